@@ -23,6 +23,7 @@
 #include "records/recevents.h"
 #include "net/netcert.h"
 #include "net/netport.h"
+#include "net/netsecret.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -93,7 +94,8 @@ bool netShare(int32_t port) {
     // Every share says where it listens, so that a choice of an earlier
     // share in this process never carries over unasked.
     if (const auto& scope = netTransport().setShareScope) scope(netShareLoopbackOnly());
-    const int32_t result = netTransport().share(netConnectionPassword(), port);
+    // A share made with the share wizard has a password of its own.
+    const int32_t result = netTransport().share(netSharePasswordFor(DbPath.toStdString()), port);
     if (result > 0) {
         // The library answers 1 for every failure: a port another program
         // holds is the one a user can mend, so it is named.
@@ -160,7 +162,7 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
                            std::string& user, std::string& pass, bool quiet) {
     int32_t wait = netWaitAdd(204, "lev0", 0, 5000);
     txtDebugLog("ffnConnect");
-    const int32_t er = netTransport().connect(target, netConnectionPassword(), port);
+    const int32_t er = netTransport().connect(target, netServerPasswordFor(target, port), port);
     txtDebugLog("er=" + std::to_string(er));
     if (er >= 1) {
         netWaitDrop(wait);

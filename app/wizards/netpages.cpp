@@ -27,6 +27,7 @@
 #include "dialogs/product.h"
 #include "net/netcert.h"
 #include "net/netport.h"
+#include "net/netsecret.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/access.h"
@@ -56,6 +57,9 @@ constexpr int16_t kTcpPortText = 7811;  // "TCP port [*]"
 constexpr int16_t kAccessTexts = 7270;
 // 0 no server address, 1 a port that is no port.
 constexpr int16_t kConnectRefusals = 7273;
+// 0 the share password shown by the share wizard, 1 it could not be kept,
+// 2 the connect wizard's share password label.
+constexpr int16_t kSharePasswordTexts = 7275;
 // Names of users without a password shown before "and N more".
 constexpr size_t kShownNames = 6;
 
@@ -123,6 +127,12 @@ WizardNetHooks defaults() {
     h.backupCopy = [] { neBackupCopy(); };
     h.computerIps = storeIps;
     h.serverFingerprint = storeFingerprint;
+    h.keptSharePassword = [] { return netKeptSharePassword(DbPath.toStdString()); };
+    h.keepSharePassword = [](const std::string& password) {
+        return netKeepSharePassword(DbPath.toStdString(), password);
+    };
+    h.newSharePassword = netNewSharePassword;
+    h.keepServerPassword = netKeepServerPassword;
     h.addRecentFile = [](const std::string& entry) {
         auto& files = ProgramOptions.files;
         std::rotate(files.begin(), files.end() - 1, files.end());
@@ -304,16 +314,18 @@ NetClientPage::NetClientPage(WizardHost& host)
     placeLabel(netCLab[1], "netCLab1", txtGet(kClientLabels, 1), kLabelLeft, 1860, kLabelWidth);
     NetCText[0].Move(kLeft, 1830, 2400, 315);
     NetCText[0].SetPasswordChar("*");
-    for (int i = 0; i < 2; ++i) {
-        netCCombo[i].SetVisible(true);
-        NetCText[i].SetVisible(true);
-    }
+    // The share password, when the server's share wizard gave one.
+    placeLabel(netCLab[5], "netCLab5", txtGet(kSharePasswordTexts, 2), kLabelLeft, 2280, kLabelWidth);
+    NetCText[2].Move(kLeft, 2250, 2400, 315);
+    NetCText[2].SetPasswordChar("*");
+    for (int i = 0; i < 2; ++i) netCCombo[i].SetVisible(true);
+    for (int i = 0; i < 3; ++i) NetCText[i].SetVisible(true);
     netSaveButt.setObjectName(QStringLiteral("netSaveButt"));
     netSaveButt.SetCaption(txtGet(kSaveTexts, 2));
-    netSaveButt.Move(kLeft, 2400, 2400, 375);
-    placeLabel(NetCLogLab, "NetCLogLab", txtGet(kLinkTexts, 0), kLabelLeft, 2940, 5055);
+    netSaveButt.Move(kLeft, 2700, 2400, 375);
+    placeLabel(NetCLogLab, "NetCLogLab", txtGet(kLinkTexts, 0), kLabelLeft, 3120, 5055);
     NetCLogLab.SetVisible(false);
-    placeLabel(NetCHelpLab, "NetCHelpLab", txtGet(kLinkTexts, 1), kLabelLeft, 3360, 5055);
+    placeLabel(NetCHelpLab, "NetCHelpLab", txtGet(kLinkTexts, 1), kLabelLeft, 3390, 5055);
     linkStyle(NetCHelpLab);
 
     connect(&netSaveButt, &CommandButton::Click, this, [this] { saveLinkFile(); });
@@ -332,6 +344,7 @@ void NetClientPage::fillServers() {
 void NetClientPage::setUp() {
     NetCText[1].SetText(ProgramOptions.netUser);
     NetCText[0].SetText("");
+    NetCText[2].SetText("");
     NetCLogLab.SetVisible(false);
     fillServers();
     fillPorts(netCCombo[1]);
@@ -366,6 +379,10 @@ bool NetClientPage::finish() {
     // the page while it waits.
     NetCFrame.window()->repaint();
     const int32_t port = portOf(netCCombo[1].Text());
+    // A share password typed is kept for this server, so that reconnecting
+    // and the next connection use it; an empty box uses the kept one.
+    if (const std::string share = NetCText[2].Text(); !share.empty())
+        wzNetHooks().keepServerPassword(hostName.empty() ? std::string("127.0.0.1") : hostName, port, share);
     const bool ok = wzNetHooks().connect(hostName, port, NetCText[1].Text(), NetCText[0].Text());
     NetCLogLab.SetVisible(false);
     host_.setFinishEnabled(true);
@@ -405,6 +422,7 @@ NetServerPage::NetServerPage(WizardHost& host)
       netSScopeOpt(&NetSAccessFrame),
       netSAccessCheck(&NetSAccessFrame),
       netSAccessLab(&NetSAccessFrame),
+      netSPassLab(&NetSAccessFrame),
       host_(host) {
     NetSFrame.setObjectName(QStringLiteral("NetSFrame"));
     NetSFrame.SetBorderStyle(0);
@@ -497,6 +515,9 @@ NetServerPage::NetServerPage(WizardHost& host)
     netSAccessLab[1].SetCaption(txtGet(kAccessTexts, 4));
     netSAccessLab[2].SetCaption(txtGet(kAccessTexts, 5));
     netSAccessLab[2].setStyleSheet(QStringLiteral("color: #a00000;"));
+    // What clients type to reach the share, below the choices.
+    placeLabel(netSPassLab, "netSPassLab", "", 120, 3420, 5055);
+    netSPassLab.setTextInteractionFlags(Qt::TextSelectableByMouse);
     NetSAccessFrame.hide();
 }
 
@@ -514,6 +535,11 @@ void NetServerPage::setUp() {
     const bool loopback = netShareLoopbackOnly();
     netSScopeOpt[loopback ? 0 : 1].SetValue(true);
     showScope();
+    // A database shared for the first time gets a password of its own.
+    const std::optional<std::string> kept = wzNetHooks().keptSharePassword();
+    newSharePassword_ = !kept;
+    sharePassword_ = kept ? *kept : wzNetHooks().newSharePassword();
+    netSPassLab.SetCaption(glMsgArg(txtGet(kSharePasswordTexts, 0), sharePassword_));
     netSAccessCheck[0].SetValue(ParGetNum(Head.props, "login_hide_list") != 0 ? 1 : 0);
     netSAccessCheck[1].SetValue(netEmptyLoginAllowed() ? 1 : 0);
     const std::vector<std::string> names = wzUsersWithoutPassword();
@@ -566,6 +592,15 @@ bool NetServerPage::finish() {
         wzStartServerMonitor(wzNetHooks().monitorProgram(), args, password);
         wzNetHooks().endProgram();
         return true;
+    }
+    // The new share password is kept before the share asks clients for it;
+    // when it cannot be kept the share falls back on the program's own
+    // password, and the user is told.
+    if (newSharePassword_) {
+        if (wzNetHooks().keepSharePassword(sharePassword_))
+            newSharePassword_ = false;
+        else
+            suMsgBox(txtGet(kSharePasswordTexts, 1), vbExclamation);
     }
     wzNetHooks().resetClients();
     // A failed share keeps the wizard open, to choose another port.

@@ -1,17 +1,20 @@
 // A changed server certificate on the client: the library's refusal line
 // read, the box with both fingerprints, and the two answers it takes to
 // trust the new certificate (either No leaves it refused, and nothing
-// retries on its own).
+// retries on its own). The share password kept for a share and for a
+// server, in the credential store's file.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/credstore.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "fake_services.h"
 #include "net/netcert.h"
+#include "net/netsecret.h"
 #include "net/netstate.h"
 #include "testpaths.h"
 
@@ -100,6 +103,49 @@ TEST_F(NetCertTest, NoRefusalAsksNothingAndAFailedPinIsNotTrusted) {
     box.expect(glMsgArg(txtGet(7274, 4), "127.0.0.1:5145"), vbYes);
     EXPECT_FALSE(netHandleCertRefusal());
     EXPECT_TRUE(NetState.certificateRefused);
+}
+
+// ---- the share password --------------------------------------------------
+
+class SharePasswordTest : public ::testing::Test {
+protected:
+    void SetUp() override { credUseFileOnly(true); }
+    void TearDown() override {
+        credUseFileOnly(false);
+        netTransportReset();
+    }
+    kzmtest::FakeFolders folders_;
+};
+
+// A share and a server without a kept password speak the program's own;
+// a kept one is used for that database or that server alone, and an empty
+// one typed forgets it. New passwords are 16 letters of the unambiguous
+// alphabet, and differ.
+TEST_F(SharePasswordTest, KeptPasswordsAreUsedWhereTheyWereKept) {
+    const std::string builtIn = netConnectionPassword();
+    EXPECT_EQ(netSharePasswordFor("/data/a.zqd"), builtIn);
+    EXPECT_EQ(netServerPasswordFor("db.example", 6420), builtIn);
+    ASSERT_TRUE(netKeepSharePassword("/data/a.zqd", "k7mwq2xr9pdt4hvn"));
+    EXPECT_EQ(netSharePasswordFor("/data/a.zqd"), "k7mwq2xr9pdt4hvn");
+    EXPECT_EQ(netSharePasswordFor("/data/b.zqd"), builtIn);
+    EXPECT_FALSE(netKeepSharePassword("", "x"));
+    EXPECT_FALSE(netKeepSharePassword("/data/b.zqd", ""));
+
+    ASSERT_TRUE(netKeepServerPassword("db.example", 6420, "pw-of-share"));
+    EXPECT_EQ(netServerPasswordFor("db.example", 6420), "pw-of-share");
+    EXPECT_EQ(netServerPasswordFor("db.example", 6421), builtIn);
+    EXPECT_EQ(netServerPasswordFor("other.example", 6420), builtIn);
+    // The server's kept password is not the share's of the same name.
+    EXPECT_EQ(netSharePasswordFor("db.example:6420"), builtIn);
+    ASSERT_TRUE(netKeepServerPassword("db.example", 6420, ""));
+    EXPECT_EQ(netServerPasswordFor("db.example", 6420), builtIn);
+
+    const std::string a = netNewSharePassword(), b = netNewSharePassword();
+    EXPECT_NE(a, b);
+    for (const std::string& p : {a, b}) {
+        ASSERT_EQ(p.size(), 16u);
+        EXPECT_EQ(p.find_first_not_of("abcdefghijkmnpqrstuvwxyz23456789"), std::string::npos) << p;
+    }
 }
 
 }  // namespace

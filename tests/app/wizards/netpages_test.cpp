@@ -74,6 +74,16 @@ protected:
         h.resetClients = [this] { calls.push_back("clients 0"); };
         h.computerIps = [] { return std::string("  10.0.0.2|192.168.1.4  "); };
         h.serverFingerprint = [this] { return fingerprint; };
+        h.keptSharePassword = [this] { return keptShare; };
+        h.keepSharePassword = [this](const std::string& password) {
+            keptShares.push_back(password);
+            return keepShareAnswer;
+        };
+        h.newSharePassword = [] { return std::string("k7mwq2xr9pdt4hvn"); };
+        h.keepServerPassword = [this](const std::string& host, int32_t port, const std::string& password) {
+            calls.push_back("keep " + host + ":" + std::to_string(port) + " " + password);
+            return true;
+        };
         h.monitorProgram = [] { return QStringLiteral("/nonexistent/monitor"); };
         h.closeDatabase = [this] { calls.push_back("close"); };
         h.endProgram = [this] { calls.push_back("end"); };
@@ -99,6 +109,9 @@ protected:
     bool shareAnswer = true;
     std::string loggedIn;
     std::string fingerprint;
+    std::optional<std::string> keptShare;
+    std::vector<std::string> keptShares;
+    bool keepShareAnswer = true;
     std::vector<std::string> calls;
     std::vector<std::string> recent;
 };
@@ -208,6 +221,69 @@ TEST_F(NetWizardTest, FinishAsksForTheAddressAndARealPort) {
     });
     EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
     EXPECT_EQ(calls, (std::vector<std::string>{"127.0.0.1 6421  "}));
+}
+
+// A database shared for the first time gets a share password of its own,
+// shown on the second step and kept before the share starts; a kept one is
+// shown and used as it is; one that cannot be kept is said to leave the
+// built-in password in use, and the share still starts.
+TEST_F(NetWizardTest, TheShareGetsAPasswordOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> kept;
+        bool keepWorks;
+        std::string shown;
+        std::vector<std::string> keptAfter;
+    };
+    const Case cases[] = {
+        {"new", std::nullopt, true, "k7mwq2xr9pdt4hvn", {"k7mwq2xr9pdt4hvn"}},
+        {"kept", std::string("mine-already"), true, "mine-already", {}},
+        {"cannot be kept", std::nullopt, false, "k7mwq2xr9pdt4hvn", {"k7mwq2xr9pdt4hvn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keptShare = c.kept;
+        keepShareAnswer = c.keepWorks;
+        keptShares.clear();
+        calls.clear();
+        modals.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            NetServerPage& p = server(f);
+            p.netSCheck[0].SetValue(0);
+            f.NextButt.Press();
+            EXPECT_TRUE(p.netSPassLab.isVisible());
+            EXPECT_EQ(p.netSPassLab.Caption(), glMsgArg(txtGet(7275, 0), c.shown));
+            if (!c.keepWorks) box.expect(txtGet(7275, 1), vbOK);
+            f.FinButt.Press();
+        });
+        EXPECT_TRUE(suShowWizard(kNetServerWizard, "", ""));
+        EXPECT_EQ(keptShares, c.keptAfter);
+        EXPECT_EQ(calls, (std::vector<std::string>{"clients 0", "share 6420"}));
+    }
+}
+
+// A share password typed in the connect wizard is kept for that server
+// before the connection is tried; an empty box keeps nothing.
+TEST_F(NetWizardTest, TheClientKeepsTheSharePasswordTyped) {
+    ProgramOptions.netUser.clear();
+    for (const std::string share : {"k7mwq2xr9pdt4hvn", ""}) {
+        SCOPED_TRACE(share);
+        calls.clear();
+        modals.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            NetClientPage& p = client(f);
+            EXPECT_EQ(p.NetCText[2].Text(), "");
+            p.netCCombo[0].SetText("db.example");
+            p.netCCombo[1].SetText("6421");
+            p.NetCText[2].SetText(share);
+            f.FinButt.Press();
+        });
+        EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
+        std::vector<std::string> want;
+        if (!share.empty()) want.push_back("keep db.example:6421 " + share);
+        want.push_back("db.example 6421  ");
+        EXPECT_EQ(calls, want);
+    }
 }
 
 // Set-up shows the login and the servers; a failed connection keeps the
