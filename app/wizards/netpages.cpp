@@ -516,7 +516,10 @@ NetServerPage::NetServerPage(WizardHost& host)
     netSAccessLab[2].SetCaption(txtGet(kAccessTexts, 5));
     netSAccessLab[2].setStyleSheet(QStringLiteral("color: #a00000;"));
     // What clients type to reach the share, below the choices.
-    placeLabel(netSPassLab, "netSPassLab", "", 120, 3420, 5055);
+    placeLabel(netSPassLab, "netSPassLab", "", 120, 3375, 5055);
+    netSPassLab.Move(120, 3375, 5055, 360);
+    netSPassLab.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    netSPassLab.setWordWrap(true);
     netSPassLab.setTextInteractionFlags(Qt::TextSelectableByMouse);
     NetSAccessFrame.hide();
 }

@@ -24,11 +24,14 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "net/netsecret.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
+#include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
@@ -232,6 +235,73 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     EXPECT_NE(neNetMode(), kNetClient);
     send("quit");
     host.waitForFinished(5000);
+}
+
+// A database shared with the wizard gets a share password of its own: the
+// second step shows it, it is kept for the user, and a copy of the program
+// that speaks the built-in password is not let in, while one that was given
+// the password shown connects.
+TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_EQ(neNetMode(), kNetLocal);
+    ASSERT_FALSE(netKeptSharePassword(DbPath.toStdString()).has_value());
+    quint16 tcp = 0;
+    const int32_t port = freeShareValue(tcp);
+    ASSERT_NE(port, 0);
+    std::string shown;
+    std::string problems = throughShareWizard(m, [&](WizardForm& wizard, NetServerPage& page) {
+        page.netSCheck[0].SetValue(0);
+        page.netSPort.SetText(std::to_string(port));
+        acc::click(wizard.NextButt, 300);
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSPassLab.isVisible()));
+        shown = page.netSPassLab.Caption();
+        shot("n128-share-password");
+        for (const std::string& f : acc::layoutFaults(wizard)) ADD_FAILURE() << "second step: " << f;
+        // The demo's users have no password: let them in, so that only the
+        // share password decides.
+        acc::click(page.netSAccessCheck[1]);
+        acc::click(wizard.FinButt, 300);
+    });
+    EXPECT_EQ(problems, "");
+    ASSERT_EQ(neNetMode(), kNetServer);
+    const std::optional<std::string> kept = netKeptSharePassword(DbPath.toStdString());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->size(), 16u);
+    EXPECT_NE(*kept, netConnectionPassword());
+    EXPECT_EQ(shown, glMsgArg(txtGet(7275, 0), *kept));
+
+    QProcess host;
+    std::string out;
+    QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                     [&] { out += host.readAllStandardOutput().toStdString(); });
+    host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    auto send = [&host](const std::string& line) { host.write((line + "\n").c_str()); };
+    auto count = [&out](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    };
+    QDir texts = QFileInfo(acc::runPaths().source).dir();
+    texts.cdUp();
+    send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
+    send("label " + netWindowHooks().buildLabel());
+    send("security " + acc::runPaths().home.toStdString() + "/n128client");
+    const std::string target = "127.0.0.1\t" + std::to_string(port) + "\tUser 1\t";
+    // The built-in password: not let in.
+    send("connect " + target);
+    ASSERT_TRUE(waitUntil([&] { return count("CONNECTED\n") + count("CONNECT_FAILED\n") == 1; })) << out;
+    EXPECT_EQ(count("CONNECT_FAILED\n"), 1u) << out;
+    // The password the wizard showed: connected.
+    send("sharepw 127.0.0.1\t" + std::to_string(port) + "\t" + *kept);
+    send("connect " + target);
+    ASSERT_TRUE(waitUntil([&] { return count("CONNECTED\n") + count("CONNECT_FAILED\n") == 2; })) << out;
+    EXPECT_EQ(count("CONNECTED\n"), 1u) << out;
+    send("disconnect");
+    send("quit");
+    if (!host.waitForFinished(5000)) host.kill();
+    netStopShare();
+    settle(300);
 }
 
 }  // namespace
