@@ -48,6 +48,7 @@ void netInstallHooks() {
                                  const std::string& password, bool quiet) {
         netConnect(host, port, login, password, quiet);
     };
+    frontHooks().netCertificateRefused = [] { return NetState.certificateRefused; };
     actionHooks().askServer = [](int32_t waitCode, const std::string& replyCommand,
                                  const std::string& request, const std::string& text,
                                  int32_t timeoutMs, std::string& reply) {

@@ -22,7 +22,9 @@
 #include "persist/nethooks.h"
 #include "records/recevents.h"
 #include "net/netcheck.h"
+#include "net/netcert.h"
 #include "net/netport.h"
+#include "net/netsecret.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netsend.h"
@@ -98,7 +100,8 @@ bool netShare(int32_t port) {
     // Every share says where it listens, so that a choice of an earlier
     // share in this process never carries over unasked.
     if (const auto& scope = netTransport().setShareScope) scope(netShareLoopbackOnly());
-    const int32_t result = netTransport().share(netConnectionPassword(), port);
+    // A share made with the share wizard has a password of its own.
+    const int32_t result = netTransport().share(netSharePasswordFor(DbPath.toStdString()), port);
     if (result > 0) {
         // The library answers 1 for every failure: a port another program
         // holds is the one a user can mend, so it is named.
@@ -168,11 +171,14 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
                            std::string& user, std::string& pass, bool quiet) {
     int32_t wait = netWaitAdd(204, "lev0", 0, 5000);
     txtDebugLog("ffnConnect");
-    const int32_t er = netTransport().connect(target, netConnectionPassword(), port);
+    const int32_t er = netTransport().connect(target, netServerPasswordFor(target, port), port);
     txtDebugLog("er=" + std::to_string(er));
     if (er >= 1) {
         netWaitDrop(wait);
-        if (!quiet) fail(1858, 2);
+        // A changed server certificate is asked about once, quiet or not:
+        // trusted, the connection is made again; else nothing retries.
+        if (netHandleCertRefusal()) return NetConnectStep::again;
+        if (!quiet && !NetState.certificateRefused) fail(1858, 2);
         return NetConnectStep::failed;
     }
     NetState.transportEnded = false;
@@ -278,6 +284,7 @@ bool connectClosed(const std::string& host, int32_t port, const std::string& log
     NetState.hostText = host;
     NetState.closFlag = false;
     NetState.lostChangeTold = false;
+    NetState.certificateRefused = false;
     NetState.folderViewChoices.clear();
     const std::string target = host.empty() ? std::string("127.0.0.1") : host;
     neSetNetSecurityFolder();

@@ -64,6 +64,21 @@ NetTransport defaultTransport() {
         a->ffnDisConnect(&result);
         return result;
     };
+    t.pinRefusal = [] {
+        const StrovaneApi* a = lib();
+        if (!a || !a->ffnPinRefusal) return std::string();
+        char text[512] = "";
+        int32_t capacity = sizeof text, result = 1;
+        a->ffnPinRefusal(text, &capacity, &result);
+        return result == 0 ? std::string(text) : std::string();
+    };
+    t.trustRefusedServer = [] {
+        const StrovaneApi* a = lib();
+        if (!a || !a->ffnTrustRefusedServer) return int32_t{1};
+        int32_t result = 1;
+        a->ffnTrustRefusedServer(&result);
+        return result;
+    };
     t.toClient = [](int32_t clientId, const std::string& data) {
         const StrovaneApi* a = lib();
         if (!a) return int32_t{1};

@@ -61,6 +61,9 @@ struct NetStateRec {
     // started: until then its element calls go to the server, not the file.
     bool transportEnded = true;
     bool lostChangeTold = false;           // client: the lost connection said a change was not saved
+    // client: the last attempt was refused for a changed server certificate
+    // and the user did not trust the new one; nothing retries on its own.
+    bool certificateRefused = false;
     std::string userName;                  // client: the login in use
     std::string folderViewChoices;         // client: per-folder view choices
     // The failed logins of the last minute, oldest first.
@@ -81,6 +84,12 @@ struct NetTransport {
     std::function<int32_t(const std::string& host, const std::string& password, int32_t port)>
         connect;
     std::function<int32_t()> disConnect;
+    // The last connect refused because the server's certificate is not the
+    // one pinned at the first connection: "host:port pinned presented" (the
+    // fingerprints as hex); "" when it was not refused for that.
+    std::function<std::string()> pinRefusal;
+    // Pins that server to the certificate it presented (0 done).
+    std::function<int32_t()> trustRefusedServer;
     std::function<int32_t(int32_t clientId, const std::string& data)> toClient;
     std::function<int32_t(const std::string& data)> toServer;
     std::function<int32_t(int32_t clientId, int32_t level)> setAccessLevel;

@@ -25,6 +25,10 @@ struct FrontHooks {
     std::function<void(const std::string& host, int32_t port, const std::string& login,
                        const std::string& password, bool quiet)>
         netConnect;
+    // True when the last connection attempt was refused because the
+    // server's certificate changed and the user did not trust the new one:
+    // the reconnect page then stops its count. Default: false.
+    std::function<bool()> netCertificateRefused;
     // The open-file dialog: the chosen file, or "cancel"; an empty filter
     // stands for the program's database files. Default: "cancel".
     std::function<QString(const std::string& filter, const std::string& title)> openFileDialog;

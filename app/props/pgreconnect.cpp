@@ -1,7 +1,8 @@
 // The reconnect page (19): shown to a client that lost its server. It names
 // the server, counts down to an automatic reconnection with the last
 // connection's parameters, retries fifteen seconds after each failure, and
-// offers to reconnect at once or to give up. The count lives in the
+// offers to reconnect at once or to give up. A server refused for a changed
+// certificate (and not trusted) ends the count. The count lives in the
 // timer's Tag ("" while no count runs, so that ticks arriving during an
 // attempt do nothing and attempts never overlap).
 #include <QApplication>
@@ -75,6 +76,13 @@ void OptionsForm::ReconnectTimerTick() {
     }
     // Given up or closed while the attempt ran: no further count.
     if (shown && !isVisible()) return;
+    // The server showed another certificate and the user did not trust it:
+    // another attempt would only be refused (and asked about) again, so the
+    // count stops; "Reconnect now" still tries.
+    if (frontHooks().netCertificateRefused && frontHooks().netCertificateRefused()) {
+        ReconnectLab[3]->SetCaption(txtGet(7274, 5));
+        return;
+    }
     ReconnectLab[3]->SetCaption(txtGet(4230, 1));
     ReconnectTimer.Tag = "15";
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QProcess>
 #include <QTemporaryFile>
 
@@ -23,7 +25,9 @@
 #include "dialogs/launchers.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
+#include "net/netcert.h"
 #include "net/netport.h"
+#include "net/netsecret.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "persist/access.h"
@@ -46,17 +50,30 @@ constexpr int16_t kAddressTexts = 1862;  // 0 several addresses, 1 one address
 constexpr int16_t kMonitorQuestion = 4240;
 constexpr int16_t kFingerprintHeading = 6981;
 constexpr int16_t kTcpPortText = 7811;  // "TCP port [*]"
-// 0 where the share listens, 1 and 2 the two choices, 3 the user names box,
-// 4 what it does, 5 the users without a password, 6 allowing them, 7 "and
-// [*] more".
+// 0 where the share listens (the local network), 1 and 2 the two choices,
+// 3 the user names box, 4 what it does, 5 the users without a password, 6
+// allowing them, 7 "and [*] more", 8 where the share listens (this computer
+// only).
 constexpr int16_t kAccessTexts = 7270;
+// 0 no server address, 1 a port that is no port.
+constexpr int16_t kConnectRefusals = 7273;
+// 0 the share password shown by the share wizard, 1 it could not be kept,
+// 2 the connect wizard's share password label.
+constexpr int16_t kSharePasswordTexts = 7275;
 // Names of users without a password shown before "and N more".
 constexpr size_t kShownNames = 6;
 
 constexpr const char* kPorts[] = {"6420", "6421", "6422", "6423", "6424"};
 constexpr int kAddressCapacity = 5000;
 
-int32_t portOf(const std::string& text) { return static_cast<int32_t>(std::lround(ccVal(text))); }
+int32_t portOf(const std::string& text) { return wzPortValue(text).value_or(0); }
+
+// A port box takes digits only, five at most; what it holds is checked
+// again at Finish (1 to 65535), for a value set from a link file.
+void digitsOnly(ComboBox& c) {
+    if (QLineEdit* edit = c.lineEdit())
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
+}
 
 void fillPorts(ComboBox& c) {
     c.Clear();
@@ -110,6 +127,12 @@ WizardNetHooks defaults() {
     h.backupCopy = [] { neBackupCopy(); };
     h.computerIps = storeIps;
     h.serverFingerprint = storeFingerprint;
+    h.keptSharePassword = [] { return netKeptSharePassword(DbPath.toStdString()); };
+    h.keepSharePassword = [](const std::string& password) {
+        return netKeepSharePassword(DbPath.toStdString(), password);
+    };
+    h.newSharePassword = netNewSharePassword;
+    h.keepServerPassword = netKeepServerPassword;
     h.addRecentFile = [](const std::string& entry) {
         auto& files = ProgramOptions.files;
         std::rotate(files.begin(), files.end() - 1, files.end());
@@ -155,6 +178,21 @@ void wzPushRecentServer(const std::string& host) {
     ProgramOptions.netIpn = static_cast<int16_t>(list.size());
 }
 
+std::optional<int32_t> wzPortValue(const std::string& box) {
+    const std::string t = trimmed(box);
+    if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int32_t value = std::stoi(t);
+    if (value < 1 || value > 0xFFFF) return std::nullopt;
+    return value;
+}
+
+std::string wzConnectRefusal(const std::string& host, const std::string& portBox) {
+    if (trimmed(host).empty()) return txtGet(kConnectRefusals, 0);
+    if (!wzPortValue(portBox)) return txtGet(kConnectRefusals, 1);
+    return {};
+}
+
 std::string wzTcpPortText(const std::string& portBox) {
     const int32_t value = portOf(portBox);
     if (value <= 0 || value > 0xFFFF) return {};
@@ -180,14 +218,7 @@ bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port) 
     return true;
 }
 
-std::string wzFingerprintText(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i < hex.size(); ++i) {
-        if (i > 0) out += i % 32 == 0 ? "\r\n" : i % 4 == 0 ? " " : "";
-        out += hex[i];
-    }
-    return out;
-}
+std::string wzFingerprintText(const std::string& hex) { return netFingerprintText(hex); }
 
 std::vector<std::string> wzUsersWithoutPassword() {
     std::vector<std::string> names;
@@ -271,6 +302,7 @@ NetClientPage::NetClientPage(WizardHost& host)
     placeLabel(netCLab[4], "netCLab4", txtGet(kPortLabels, 0), 3660, 420, 540);
     netCCombo[1].Move(4200, 390, 975, 315);
     fillPorts(netCCombo[1]);
+    digitsOnly(netCCombo[1]);
     // Under the port box: the TCP port a firewall must let through.
     placeLabel(netCTcpLab, "netCTcpLab", wzTcpPortText(kPorts[0]), 3660, 735, 1515);
     netCTcpLab.setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -282,16 +314,18 @@ NetClientPage::NetClientPage(WizardHost& host)
     placeLabel(netCLab[1], "netCLab1", txtGet(kClientLabels, 1), kLabelLeft, 1860, kLabelWidth);
     NetCText[0].Move(kLeft, 1830, 2400, 315);
     NetCText[0].SetPasswordChar("*");
-    for (int i = 0; i < 2; ++i) {
-        netCCombo[i].SetVisible(true);
-        NetCText[i].SetVisible(true);
-    }
+    // The share password, when the server's share wizard gave one.
+    placeLabel(netCLab[5], "netCLab5", txtGet(kSharePasswordTexts, 2), kLabelLeft, 2280, kLabelWidth);
+    NetCText[2].Move(kLeft, 2250, 2400, 315);
+    NetCText[2].SetPasswordChar("*");
+    for (int i = 0; i < 2; ++i) netCCombo[i].SetVisible(true);
+    for (int i = 0; i < 3; ++i) NetCText[i].SetVisible(true);
     netSaveButt.setObjectName(QStringLiteral("netSaveButt"));
     netSaveButt.SetCaption(txtGet(kSaveTexts, 2));
-    netSaveButt.Move(kLeft, 2400, 2400, 375);
-    placeLabel(NetCLogLab, "NetCLogLab", txtGet(kLinkTexts, 0), kLabelLeft, 2940, 5055);
+    netSaveButt.Move(kLeft, 2700, 2400, 375);
+    placeLabel(NetCLogLab, "NetCLogLab", txtGet(kLinkTexts, 0), kLabelLeft, 3120, 5055);
     NetCLogLab.SetVisible(false);
-    placeLabel(NetCHelpLab, "NetCHelpLab", txtGet(kLinkTexts, 1), kLabelLeft, 3360, 5055);
+    placeLabel(NetCHelpLab, "NetCHelpLab", txtGet(kLinkTexts, 1), kLabelLeft, 3390, 5055);
     linkStyle(NetCHelpLab);
 
     connect(&netSaveButt, &CommandButton::Click, this, [this] { saveLinkFile(); });
@@ -310,6 +344,7 @@ void NetClientPage::fillServers() {
 void NetClientPage::setUp() {
     NetCText[1].SetText(ProgramOptions.netUser);
     NetCText[0].SetText("");
+    NetCText[2].SetText("");
     NetCLogLab.SetVisible(false);
     fillServers();
     fillPorts(netCCombo[1]);
@@ -323,7 +358,14 @@ void NetClientPage::setUp() {
 }
 
 bool NetClientPage::finish() {
-    const std::string hostName = netCCombo[0].Text();
+    // Without an address or with a port that is no port nothing is tried:
+    // the open database stays open and the user is told what to mend.
+    if (const std::string refusal = wzConnectRefusal(netCCombo[0].Text(), netCCombo[1].Text()); !refusal.empty()) {
+        suMsgBox(refusal, vbExclamation);
+        netCCombo[trimmed(netCCombo[0].Text()).empty() ? 0 : 1].setFocus();
+        return false;
+    }
+    const std::string hostName = trimmed(netCCombo[0].Text());
     wzPushRecentServer(hostName);
     ProgramOptions.netUser = NetCText[1].Text();
     fillServers();
@@ -337,6 +379,10 @@ bool NetClientPage::finish() {
     // the page while it waits.
     NetCFrame.window()->repaint();
     const int32_t port = portOf(netCCombo[1].Text());
+    // A share password typed is kept for this server, so that reconnecting
+    // and the next connection use it; an empty box uses the kept one.
+    if (const std::string share = NetCText[2].Text(); !share.empty())
+        wzNetHooks().keepServerPassword(hostName.empty() ? std::string("127.0.0.1") : hostName, port, share);
     const bool ok = wzNetHooks().connect(hostName, port, NetCText[1].Text(), NetCText[0].Text());
     NetCLogLab.SetVisible(false);
     host_.setFinishEnabled(true);
@@ -376,6 +422,7 @@ NetServerPage::NetServerPage(WizardHost& host)
       netSScopeOpt(&NetSAccessFrame),
       netSAccessCheck(&NetSAccessFrame),
       netSAccessLab(&NetSAccessFrame),
+      netSPassLab(&NetSAccessFrame),
       host_(host) {
     NetSFrame.setObjectName(QStringLiteral("NetSFrame"));
     NetSFrame.SetBorderStyle(0);
@@ -386,6 +433,7 @@ NetServerPage::NetServerPage(WizardHost& host)
     netSPort.Move(1740, 390, 1095, 315);
     netSPort.SetVisible(true);
     fillPorts(netSPort);
+    digitsOnly(netSPort);
     // Beside the port box: the TCP port the share listens on, which a
     // firewall must let through and which no other program may hold.
     placeLabel(netSTcpLab, "netSTcpLab", wzTcpPortText(kPorts[0]), 2955, 420, 2220);
@@ -462,10 +510,17 @@ NetServerPage::NetServerPage(WizardHost& host)
     wrapped(2, 120, 2220, 5055, 390);
     wrapped(3, 360, 2610, 4815, 390);
     check(1, 3060);
-    netSAccessLab[0].SetCaption(txtGet(kAccessTexts, 0));
+    for (int i = 0; i < 2; ++i)
+        connect(&netSScopeOpt[i], &QRadioButton::toggled, this, [this] { showScope(); });
     netSAccessLab[1].SetCaption(txtGet(kAccessTexts, 4));
     netSAccessLab[2].SetCaption(txtGet(kAccessTexts, 5));
     netSAccessLab[2].setStyleSheet(QStringLiteral("color: #a00000;"));
+    // What clients type to reach the share, below the choices.
+    placeLabel(netSPassLab, "netSPassLab", "", 120, 3375, 5055);
+    netSPassLab.Move(120, 3375, 5055, 360);
+    netSPassLab.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    netSPassLab.setWordWrap(true);
+    netSPassLab.setTextInteractionFlags(Qt::TextSelectableByMouse);
     NetSAccessFrame.hide();
 }
 
@@ -482,6 +537,12 @@ void NetServerPage::setUp() {
     // The choices of the last share, as the database keeps them.
     const bool loopback = netShareLoopbackOnly();
     netSScopeOpt[loopback ? 0 : 1].SetValue(true);
+    showScope();
+    // A database shared for the first time gets a password of its own.
+    const std::optional<std::string> kept = wzNetHooks().keptSharePassword();
+    newSharePassword_ = !kept;
+    sharePassword_ = kept ? *kept : wzNetHooks().newSharePassword();
+    netSPassLab.SetCaption(glMsgArg(txtGet(kSharePasswordTexts, 0), sharePassword_));
     netSAccessCheck[0].SetValue(ParGetNum(Head.props, "login_hide_list") != 0 ? 1 : 0);
     netSAccessCheck[1].SetValue(netEmptyLoginAllowed() ? 1 : 0);
     const std::vector<std::string> names = wzUsersWithoutPassword();
@@ -492,6 +553,10 @@ void NetServerPage::setUp() {
 
 void NetServerPage::stepShown(int16_t step) {
     if (step == 0) showAddresses();
+}
+
+void NetServerPage::showScope() {
+    netSAccessLab[0].SetCaption(txtGet(kAccessTexts, netSScopeOpt[0].Value() ? 8 : 0));
 }
 
 void NetServerPage::showAddresses() {
@@ -510,7 +575,12 @@ bool NetServerPage::finish() {
     ParSet(Head.props, kNetLoopbackKey, netSScopeOpt[0].Value() ? "1" : "0");
     ParSet(Head.props, "login_hide_list", std::to_string(netSAccessCheck[0].Value()));
     ParSet(Head.props, kNetEmptyLoginKey, std::to_string(netSAccessCheck[1].Value()));
-    const int32_t port = portOf(netSPort.Text());
+    const std::optional<int32_t> chosen = wzPortValue(netSPort.Text());
+    if (!chosen) {
+        suMsgBox(txtGet(kConnectRefusals, 1), vbExclamation);
+        return false;
+    }
+    const int32_t port = *chosen;
     // The monitor box is on the first step, hidden while the second shows:
     // what counts is whether the box itself was hidden (no monitor).
     if (netSCheck[1].Value() == 1 && !netSCheck[1].isHidden()) {
@@ -525,6 +595,15 @@ bool NetServerPage::finish() {
         wzStartServerMonitor(wzNetHooks().monitorProgram(), args, password);
         wzNetHooks().endProgram();
         return true;
+    }
+    // The new share password is kept before the share asks clients for it;
+    // when it cannot be kept the share falls back on the program's own
+    // password, and the user is told.
+    if (newSharePassword_) {
+        if (wzNetHooks().keepSharePassword(sharePassword_))
+            newSharePassword_ = false;
+        else
+            suMsgBox(txtGet(kSharePasswordTexts, 1), vbExclamation);
     }
     wzNetHooks().resetClients();
     // A failed share keeps the wizard open, to choose another port.

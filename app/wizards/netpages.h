@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ struct WizardNetHooks {
     // which clients pin at their first connection; "" when it cannot be
     // had. Default: the store library, in the program's security folder.
     std::function<std::string()> serverFingerprint;
+    // The open database's share password as kept for this user (nullopt:
+    // none yet), and keeping a new one (true when kept).
+    std::function<std::optional<std::string>()> keptSharePassword;
+    std::function<bool(const std::string& password)> keepSharePassword;
+    // A new share password.
+    std::function<std::string()> newSharePassword;
+    // Keeps the share password typed for a server (empty: forgets it).
+    std::function<bool(const std::string& host, int32_t port, const std::string& password)> keepServerPassword;
     // The recent-files list takes a new entry (and the options are saved).
     // Registered by the start-up layer; default: the entry goes to the
     // front of ProgramOptions.files.
@@ -69,6 +78,13 @@ void wzNetHooksReset();
 // front, an older copy of it is removed, the oldest entry drops off when
 // the list is full.
 void wzPushRecentServer(const std::string& host);
+// The port value a port box's text gives: digits only (spaces around them
+// allowed), 1 to 65535; nullopt for anything else ("64a20", "0", "70000").
+std::optional<int32_t> wzPortValue(const std::string& box);
+// Why the connect page's Finish cannot connect with this address and port
+// box (an empty address: the program would otherwise connect to this
+// computer; a port that is no port), "" when both will do.
+std::string wzConnectRefusal(const std::string& host, const std::string& portBox);
 // "TCP port 5145" for the port box's text "6420" (the share's value goes
 // into the socket address unswapped); "" when the text is no port.
 std::string wzTcpPortText(const std::string& portBox);
@@ -104,9 +120,11 @@ public:
     PicBox NetCFrame;
     // 0 the server address, 1 the port.
     ControlArray<ComboBox> netCCombo;
-    // 0 the password, 1 the login.
+    // 0 the password, 1 the login, 2 the share password (empty: the one
+    // kept for the server, else the program's own).
     ControlArray<TextBox> NetCText;
-    // 0 address, 1 password, 2 login, 3 the heading, 4 port.
+    // 0 address, 1 password, 2 login, 3 the heading, 4 port, 5 the share
+    // password.
     ControlArray<Label> netCLab;
     // The TCP port the port box's value connects to.
     Label netCTcpLab;
@@ -167,12 +185,21 @@ public:
     // warning on users without a password, 3 their names (2 and 3 hidden
     // when every user has a password).
     ControlArray<Label> netSAccessLab;
+    // The share password clients type (selectable).
+    Label netSPassLab;
 
     // The addresses clients reach the share at: 127.0.0.1 when this
     // computer only is chosen, else the computer's addresses.
     void showAddresses();
+    // Where the share listens, as the second step's heading says it: the
+    // choice of this computer only or the local network.
+    void showScope();
 
 private:
+    // The share password shown; new (not yet kept) when the database had
+    // none.
+    std::string sharePassword_;
+    bool newSharePassword_ = false;
     WizardHost& host_;
 };
 

@@ -256,8 +256,16 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *   ffnConnect(host, &hostLen, password, &passLen, &port, &result): connects
  *     (time-out 5 s) and starts client mode: element reads go to the server.
  *     A server whose certificate differs from the one pinned at the first
- *     connection is refused with a message. Events: 200 connected, 204 level,
- *     111 throttle, 300 messages, 202 ended.
+ *     connection is refused without a message of the library's own: the
+ *     program reads the refusal with ffnPinRefusal. Events: 200 connected,
+ *     204 level, 111 throttle, 300 messages, 202 ended.
+ *   ffnPinRefusal(text, &capacity, &result): when the last ffnConnect was
+ *     refused because the server's certificate is not the pinned one,
+ *     "host:port pinned presented" (the two SHA-256 fingerprints as hex) and
+ *     result 0; otherwise (or capacity too small) result 1 and "".
+ *   ffnTrustRefusedServer(&result): pins that server to the certificate it
+ *     presented (its line in "known-servers" replaced); result 1 when there
+ *     is no such refusal or the file cannot be written.
  *   ffnDisConnect(&result), ffnToServer(data, &len, &result).
  *   ffnFileOperation(&op, fileName, &id, &result): 1 creates, 2 rewrites
  *     element id from the file, in chunks of 10,000 bytes, one per call:
@@ -444,6 +452,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                                int32_t* id, int32_t* result))                     \
     X(void, ffGetComputerIPs, (char* ips, int32_t* capacity))                    \
     X(void, ffnServerFingerprint, (char* print, int32_t* capacity, int32_t* result)) \
+    X(void, ffnPinRefusal, (char* text, int32_t* capacity, int32_t* result))       \
+    X(void, ffnTrustRefusedServer, (int32_t* result))                            \
     X(void, ffBatchBegin, (void))                                                \
     X(void, ffBatchEnd, (void))                                                  \
     X(void, ffPatchEl, (int32_t* id, int32_t* oldSize, int32_t* count,            \

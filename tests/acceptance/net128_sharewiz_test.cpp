@@ -1,11 +1,11 @@
 // Acceptance checks of who may connect to a shared database, as a user meets
 // them. The share wizard, opened from the File menu, says on its second step
-// where the share listens, what hiding the user names does, and warns with
-// the names of the users who have no password; the choices made there are
-// those of the share and come back when the wizard opens again, after the
-// database was closed and opened. A copy of the program that connects as a
-// user without a password to a share that does not allow it is told why,
-// and stays local. See docs/acceptance.md.
+// where the share listens (following the choice made there), what hiding
+// the user names does, and warns with the names of the users who have no
+// password; the choices made there are those of the share and come back
+// when the wizard opens again, after the database was closed and opened. A
+// copy of the program that connects as a user without a password to a share
+// that does not allow it is told why, and stays local. See docs/acceptance.md.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,8 +32,10 @@
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
+#include "net/netsecret.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
+#include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
@@ -124,6 +126,10 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         // On the caption, where a user clicks.
         QTest::mouseClick(&page.netSScopeOpt[0], Qt::LeftButton, {}, QPoint(30, page.netSScopeOpt[0].height() / 2));
         settle(150);
+        // The heading no longer speaks of every network connection.
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessLab[0].Caption() == txtGet(7270, 8)))
+            << page.netSAccessLab[0].Caption();
+        shot("n128-share-this-computer");
         acc::click(page.netSAccessCheck[0]);
         acc::click(page.netSAccessCheck[1]);
         EXPECT_TRUE(page.netSScopeOpt[0].Value());
@@ -342,6 +348,71 @@ TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     ::kill(static_cast<pid_t>(first.process.processId()), SIGCONT);
     acc::settle(300);
     netDisconnect();
+// A database shared with the wizard gets a share password of its own: the
+// second step shows it, it is kept for the user, and a copy of the program
+// that speaks the built-in password is not let in, while one that was given
+// the password shown connects.
+TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_EQ(neNetMode(), kNetLocal);
+    ASSERT_FALSE(netKeptSharePassword(DbPath.toStdString()).has_value());
+    quint16 tcp = 0;
+    const int32_t port = freeShareValue(tcp);
+    ASSERT_NE(port, 0);
+    std::string shown;
+    std::string problems = throughShareWizard(m, [&](WizardForm& wizard, NetServerPage& page) {
+        page.netSCheck[0].SetValue(0);
+        page.netSPort.SetText(std::to_string(port));
+        acc::click(wizard.NextButt, 300);
+        EXPECT_TRUE(ACC_EVENTUALLY(page.netSPassLab.isVisible()));
+        shown = page.netSPassLab.Caption();
+        shot("n128-share-password");
+        for (const std::string& f : acc::layoutFaults(wizard)) ADD_FAILURE() << "second step: " << f;
+        // The demo's users have no password: let them in, so that only the
+        // share password decides.
+        acc::click(page.netSAccessCheck[1]);
+        acc::click(wizard.FinButt, 300);
+    });
+    EXPECT_EQ(problems, "");
+    ASSERT_EQ(neNetMode(), kNetServer);
+    const std::optional<std::string> kept = netKeptSharePassword(DbPath.toStdString());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->size(), 16u);
+    EXPECT_NE(*kept, netConnectionPassword());
+    EXPECT_EQ(shown, glMsgArg(txtGet(7275, 0), *kept));
+
+    QProcess host;
+    std::string out;
+    QObject::connect(&host, &QProcess::readyReadStandardOutput,
+                     [&] { out += host.readAllStandardOutput().toStdString(); });
+    host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    auto send = [&host](const std::string& line) { host.write((line + "\n").c_str()); };
+    auto count = [&out](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    };
+    QDir texts = QFileInfo(acc::runPaths().source).dir();
+    texts.cdUp();
+    send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
+    send("label " + netWindowHooks().buildLabel());
+    send("security " + acc::runPaths().home.toStdString() + "/n128client");
+    const std::string target = "127.0.0.1\t" + std::to_string(port) + "\tUser 1\t";
+    // The built-in password: not let in.
+    send("connect " + target);
+    ASSERT_TRUE(waitUntil([&] { return count("CONNECTED\n") + count("CONNECT_FAILED\n") == 1; })) << out;
+    EXPECT_EQ(count("CONNECT_FAILED\n"), 1u) << out;
+    // The password the wizard showed: connected.
+    send("sharepw 127.0.0.1\t" + std::to_string(port) + "\t" + *kept);
+    send("connect " + target);
+    ASSERT_TRUE(waitUntil([&] { return count("CONNECTED\n") + count("CONNECT_FAILED\n") == 2; })) << out;
+    EXPECT_EQ(count("CONNECTED\n"), 1u) << out;
+    send("disconnect");
+    send("quit");
+    if (!host.waitForFinished(5000)) host.kill();
+    netStopShare();
+    settle(300);
 }
 
 }  // namespace

@@ -8,12 +8,19 @@
 //   name the server refused;
 // - sharing on a port another program holds names that port, and the wizard
 //   stays open to choose another; the port boxes and the network window say
-//   which TCP port is used.
+//   which TCP port is used;
+// - the connect wizard asks for a missing address and takes a port of
+//   digits from 1 to 65535 only, and tries nothing otherwise;
+// - a server back with another certificate is asked about once, with both
+//   fingerprints; not trusted, the reconnect count stops; trusted after a
+//   confirmation, the client connects.
 // A kzm-nethost process is the second running program where a server is
 // needed. See docs/acceptance.md.
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTcpServer>
@@ -22,11 +29,14 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/inputdlg.h"
@@ -35,6 +45,7 @@
 #include "harness.h"
 #include "loopwait.h"
 #include "mainwin/mainform.h"
+#include "net/netcert.h"
 #include "net/netport.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -126,9 +137,14 @@ class Host {
 public:
     // source: the database file it shares a copy of (the demo as it comes
     // when empty).
-    explicit Host(const QString& source = {}) {
+    // port: the port value to share on (0: a free one); security: the
+    // folder under the run's home with its certificate (another folder,
+    // another certificate).
+    explicit Host(const QString& source = {}, int32_t port = 0, const std::string& security = "w7pins") {
         const QString served = acc::runPaths().home + "/served.zqd";
         QFile::remove(served);
+        // A host killed earlier may have left its journal beside the copy.
+        QFile::remove(served + "-journal");
         ok_ = QFile::copy(source.isEmpty() ? acc::runPaths().source : source, served);
         QFile(served).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QDir texts = QFileInfo(acc::runPaths().source).dir();
@@ -139,13 +155,13 @@ public:
         ok_ = ok_ && process_.waitForStarted(kzmtest::scaledMs(5000));
         send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
         send("label " + netWindowHooks().buildLabel());
-        send("security " + acc::runPaths().home.toStdString() + "/w7pins");
+        send("security " + acc::runPaths().home.toStdString() + "/" + security);
         send("open " + served.toStdString() + "\tAdmin\t");
         send("passwd User 1\tpw-one");
         ok_ = ok_ && waitFor([this] { return saw("PASSWD\n") || saw("FAILED\n"); }) && saw("PASSWD\n");
         // A port found free may be taken before the host binds it.
         for (int attempt = 0; ok_ && attempt < 5 && port_ == 0; ++attempt) {
-            const int32_t tried = freeShareValue();
+            const int32_t tried = port != 0 ? port : freeShareValue();
             const size_t from = out_.size();
             send("share " + std::to_string(tried));
             waitFor([&] {
@@ -628,6 +644,168 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     EXPECT_EQ(neNetMode(), kNetLocal);
     for (QMenu* menu : {m.mnuFile, m.mnuAdd, m.mnuFolder, m.mnuREp, m.mnuMod}) acc::prepareMenu(*menu);
     EXPECT_EQ(menuStates(), closed);
+}
+
+// The address and port as a user types them: letters never reach the port
+// box; with no address, or a port out of range, Finish says what is wrong,
+// tries nothing and leaves the open database as it was.
+TEST(Accept, W7NetconnTheWizardAsksForAnAddressAndARealPort) {
+    acc::mainWindow();
+    const Shown before = workInClients();
+    ASSERT_GT(before.record, 0);
+    std::vector<std::string> told;
+    bool checked = false;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            settle(200);
+            // What a user once typed into the wrong box.
+            QLineEdit* portEdit = page.netCCombo[1].lineEdit();
+            ASSERT_NE(portEdit, nullptr);
+            portEdit->selectAll();
+            QTest::keyClicks(portEdit, "6420127.0.0.1User 1");
+            shot("w7-netconn-port-typed");
+            const std::string typed = page.netCCombo[1].Text();
+            EXPECT_TRUE(std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) << typed;
+            EXPECT_LE(typed.size(), 5u) << typed;
+            // No address.
+            page.netCCombo[0].SetText("");
+            page.netCCombo[1].SetText("6420");
+            acc::click(wizard.FinButt, 300);
+            EXPECT_TRUE(waitFor([&] { return told.size() == 1; }));
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
+            expectShown(before, "after Finish without an address");
+            // A port out of range, typed.
+            page.netCCombo[0].SetText("127.0.0.1");
+            portEdit->selectAll();
+            QTest::keyClicks(portEdit, "70000");
+            acc::click(wizard.FinButt, 300);
+            EXPECT_TRUE(waitFor([&] { return told.size() == 2; }));
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
+            expectShown(before, "after Finish with port 70000");
+            checked = true;
+            acc::click(wizard.CancelButt);
+        });
+        for (int i = 0; i < 2; ++i)
+            path.expect("kzmMessageBox", [&told, i](QWidget& w) {
+                if (auto* box = qobject_cast<QMessageBox*>(&w)) told.push_back(box->text().toStdString());
+                shot(i == 0 ? "w7-netconn-no-address" : "w7-netconn-bad-port");
+                QTest::keyClick(&w, Qt::Key_Return);
+            });
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(told, (std::vector<std::string>{txtGet(7273, 0), txtGet(7273, 1)}));
+    expectShown(before, "after the wizard closed");
+}
+
+// The fingerprint pinned for peer in the client's known servers ("" none).
+std::string pinOf(const std::string& peer) {
+    QFile f(suUserDataFolder() + "/known-servers");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() == 2 && words[0].toStdString() == peer) return words[1].toStdString();
+    }
+    return {};
+}
+
+// The server comes back with another certificate while the client waits to
+// reconnect. The client asks once, showing both fingerprints; not trusted,
+// its count stops (no box every 15 seconds). "Reconnect now" asks again;
+// Yes and a confirmation trust the new certificate and the client connects.
+TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
+    acc::mainWindow();
+    Host first;
+    const int32_t port = first.port();
+    ASSERT_NE(port, 0) << first.out();
+    {
+        acc::PathResponder path;
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        EXPECT_EQ(path.problems(), "");
+    }
+    ASSERT_EQ(neNetMode(), kNetClient) << first.out();
+    const std::string peer = "127.0.0.1:" + std::to_string(netTcpPort(port));
+    const std::string firstPrint = pinOf(peer);
+    ASSERT_EQ(firstPrint.size(), 64u);
+
+    std::vector<std::string> asked;  // the refusal boxes' texts
+    std::string confirmation;
+    std::unique_ptr<Host> second;
+    bool checked = false;
+    acc::PathResponder path;
+    path.expect("OptionsForm", [&](QWidget& w) {
+        auto& form = static_cast<OptionsForm&>(w);
+        // The server is back, set up anew: another certificate.
+        second = std::make_unique<Host>(QString(), port, "w7pins-new");
+        ASSERT_EQ(second->port(), port) << second->out();
+        // The page's own attempt is refused and asked about; not trusted,
+        // the count stops.
+        EXPECT_TRUE(waitFor([&] { return form.ReconnectLab[3]->Caption() == txtGet(7274, 5); }, 40000))
+            << form.ReconnectLab[3]->Caption();
+        shot("w7-netconn-cert-stopped");
+        EXPECT_EQ(form.ReconnectTimer.Tag, "");
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(neNetMode(), kNetLocal);
+        EXPECT_EQ(pinOf(peer), firstPrint);
+        // Reconnect now: asked again, trusted this time.
+        acc::click(*form.ReconnectButt[1], 300);
+        EXPECT_TRUE(waitFor([&] { return !form.isVisible(); }, 30000));
+        checked = true;
+    });
+    path.expect("kzmMessageBox", [&asked](QWidget& w) {
+        if (auto* box = qobject_cast<QMessageBox*>(&w)) asked.push_back(box->text().toStdString());
+        shot("w7-netconn-cert-asked");
+        // Enter: No, the box's default.
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    path.expect("kzmMessageBox", [&asked](QWidget& w) {
+        if (auto* box = qobject_cast<QMessageBox*>(&w)) asked.push_back(box->text().toStdString());
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (b->text().remove('&') == QStringLiteral("Yes")) return acc::click(*b);
+        ADD_FAILURE() << "no Yes";
+    });
+    path.expect("kzmMessageBox", [&confirmation](QWidget& w) {
+        if (auto* box = qobject_cast<QMessageBox*>(&w)) confirmation = box->text().toStdString();
+        shot("w7-netconn-cert-confirm");
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (b->text().remove('&') == QStringLiteral("Yes")) return acc::click(*b);
+        ADD_FAILURE() << "no Yes";
+    });
+    first.kill();
+    EXPECT_TRUE(waitFor([&checked] { return checked; }, 90000));
+    settle(500);
+    EXPECT_EQ(path.problems(), "");
+    shot("w7-netconn-cert-trusted");
+    EXPECT_EQ(neNetMode(), kNetClient);
+    const std::string newPrint = pinOf(peer);
+    EXPECT_EQ(newPrint.size(), 64u);
+    EXPECT_NE(newPrint, firstPrint);
+    // Each box named the server and showed both fingerprints.
+    ASSERT_EQ(asked.size(), 2u);
+    // The box may show line ends as LF alone.
+    auto plain = [](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+        return t;
+    };
+    for (const std::string& text : asked) {
+        EXPECT_NE(text.find(peer), std::string::npos) << text;
+        EXPECT_NE(plain(text).find(plain(netFingerprintText(firstPrint))), std::string::npos) << text;
+        EXPECT_NE(plain(text).find(plain(netFingerprintText(newPrint))), std::string::npos) << text;
+    }
+    EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), peer)));
+    netDisconnect();
+    settle(300);
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ struct Client {
     std::atomic<int32_t> waitStepMs{10000};
     int wakeFd = -1;
     SSL_CTX* ctx = nullptr;
+    // The last connect refused because the server's certificate is not the
+    // one pinned: the program asks its user whether to trust the new one.
+    PinRefusal refusal;  // guarded by m
 };
 
 Client& cl() {
@@ -316,6 +319,10 @@ int connectWithTimeout(const sockaddr_in& addr) {
 
 int32_t flnConnect(const std::string& host, std::string_view password, uint16_t port) {
     auto& c = cl();
+    {
+        std::lock_guard lock(c.m);
+        c.refusal = {};
+    }
     if (host.empty() || flnServerRunning()) return 1;
     {
         std::lock_guard lock(c.m);
@@ -355,8 +362,18 @@ int32_t flnConnect(const std::string& host, std::string_view password, uint16_t 
     auto tls = std::make_shared<TlsStream>(fd, ssl);
     if (!tls->handshake(kHandshakeTimeoutMs)) return 1;
     const std::string peer = host + ":" + std::to_string(ntohs(port));
-    if (!flnCheckPin(peer, flnPeerFingerprint(ssl), err)) {
-        flMsgBox(err, "Network", kStyleWarning);
+    const std::string presented = flnPeerFingerprint(ssl);
+    std::string pinned;
+    if (!flnCheckPin(peer, presented, err, &pinned)) {
+        // A changed certificate is the program's to show, with both
+        // fingerprints and the choice to trust it; other failures are
+        // shown here.
+        if (!pinned.empty()) {
+            std::lock_guard lock(c.m);
+            c.refusal = {peer, pinned, presented};
+        } else {
+            flMsgBox(err, "Network", kStyleWarning);
+        }
         return 1;
     }
     if (c.wakeFd < 0) c.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -393,6 +410,26 @@ int32_t flnConnect(const std::string& host, std::string_view password, uint16_t 
         ffSyncOff();
         return 1;
     }
+    return 0;
+}
+
+PinRefusal flnPinRefusal() {
+    auto& c = cl();
+    std::lock_guard lock(c.m);
+    return c.refusal;
+}
+
+int32_t flnTrustRefusedServer() {
+    auto& c = cl();
+    PinRefusal r;
+    {
+        std::lock_guard lock(c.m);
+        r = c.refusal;
+    }
+    std::string err;
+    if (r.peer.empty() || !flnReplacePin(r.peer, r.presented, err)) return 1;
+    std::lock_guard lock(c.m);
+    c.refusal = {};
     return 0;
 }
 

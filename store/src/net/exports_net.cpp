@@ -136,4 +136,23 @@ STROVANE_API void ffnServerFingerprint(char* print, int32_t* capacity, int32_t* 
     });
 }
 
+STROVANE_API void ffnPinRefusal(char* text, int32_t* capacity, int32_t* result) {
+    *result = 1;
+    guarded("ffnPinRefusal", [&] {
+        if (!text || !capacity || *capacity <= 0) return;
+        text[0] = 0;
+        const PinRefusal r = flnPinRefusal();
+        if (r.peer.empty()) return;
+        const std::string line = r.peer + " " + r.pinned + " " + r.presented;
+        if (line.size() + 1 > static_cast<size_t>(*capacity)) return;
+        std::memcpy(text, line.c_str(), line.size() + 1);
+        *result = 0;
+    });
+}
+
+STROVANE_API void ffnTrustRefusedServer(int32_t* result) {
+    *result = 1;
+    guarded("ffnTrustRefusedServer", [&] { *result = flnTrustRefusedServer(); });
+}
+
 }  // extern "C"

@@ -46,6 +46,17 @@ int32_t flnCloseClient(int32_t clientId);
 // Client role (`ffnConnect`, `ffnDisConnect`, `ffnToServer`, `ffnFileOperation`).
 int32_t flnConnect(const std::string& host, std::string_view password, uint16_t port);
 int32_t flnDisConnect();
+// A connect refused because the server's certificate is not the one pinned
+// for it: the peer ("host:port"), the pinned and the presented fingerprints.
+struct PinRefusal {
+    std::string peer, pinned, presented;
+};
+// The refusal of the last connect (empty fields when it was not refused
+// for its certificate).
+PinRefusal flnPinRefusal();
+// Pins the last refused peer to the certificate it presented; 1 when there
+// is no such refusal or the pin cannot be written.
+int32_t flnTrustRefusedServer();
 int32_t flnToServer(std::string_view data);
 int32_t flnFileOperation(int32_t operation, const std::string& fileName, int32_t id);
 bool flnClientRunning();

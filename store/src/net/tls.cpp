@@ -262,7 +262,8 @@ std::string flnPeerFingerprint(SSL* ssl) {
     return hex;
 }
 
-bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::string& err) {
+bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::string& err,
+                 std::string* pinned) {
     if (fingerprint.empty()) {
         err = "the server showed no certificate";
         return false;
@@ -281,6 +282,7 @@ bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::s
             std::string who, print;
             if (!(words >> who >> print) || who != peer) continue;
             if (print == fingerprint) return true;
+            if (pinned) *pinned = print;
             err = "The certificate of the server " + peer +
                   " has changed since the first connection. The connection was refused. "
                   "If the server was set up anew, remove its line from " + pins + ".";
@@ -297,6 +299,41 @@ bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::s
     ::close(fd);
     if (!ok) err = "cannot write " + pins;
     return ok;
+}
+
+bool flnReplacePin(const std::string& peer, const std::string& fingerprint, std::string& err) {
+    if (fingerprint.empty() || peer.empty() || flnSecurityFolder().empty()) {
+        err = "nothing to pin";
+        return false;
+    }
+    std::lock_guard lock(gPinMutex);
+    const std::string pins = path("known-servers");
+    std::string kept;
+    {
+        std::ifstream in(pins);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string who;
+            if (words >> who && who == peer) continue;
+            kept += line + "\n";
+        }
+    }
+    kept += peer + " " + fingerprint + "\n";
+    const std::string fresh = pins + ".new";
+    int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        err = "cannot write " + fresh;
+        return false;
+    }
+    bool ok = ::write(fd, kept.data(), kept.size()) == static_cast<ssize_t>(kept.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(fresh.c_str(), pins.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        err = "cannot write " + pins;
+        return false;
+    }
+    return true;
 }
 
 TlsStream::~TlsStream() {

@@ -39,8 +39,14 @@ bool flnAttachSocket(SSL* ssl, int fd);
 // SHA-256 fingerprint of the peer's certificate as hex ("" when none).
 std::string flnPeerFingerprint(SSL* ssl);
 // Checks the fingerprint against the pin for `peer` ("host:port"), pinning
-// it when the peer has no pin yet. false with the reason in err.
-bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::string& err);
+// it when the peer has no pin yet. false with the reason in err; when the
+// peer is pinned to another certificate, that pin goes to *pinned.
+bool flnCheckPin(const std::string& peer, const std::string& fingerprint, std::string& err,
+                 std::string* pinned = nullptr);
+// Pins `peer` to `fingerprint` in place of what it was pinned to (its line
+// replaced, the other lines kept; the file is replaced whole, so that a
+// failed write leaves the old one). false with the reason in err.
+bool flnReplacePin(const std::string& peer, const std::string& fingerprint, std::string& err);
 
 // One TLS stream over a non-blocking socket. All TLS calls on the stream go
 // through its own mutex, so the receiving thread and senders on other

@@ -541,6 +541,33 @@ TEST_F(ReconnectTest, TheCountGoesDownAndRetriesFifteenSecondsAfterAFailure) {
     EXPECT_EQ(attempts.size(), 2u);
 }
 
+// A server refused for a changed certificate the user did not trust: the
+// count stops after that attempt (another would only be refused and asked
+// about again); "Reconnect now" still tries.
+TEST_F(ReconnectTest, ARefusedCertificateStopsTheCount) {
+    bool refused = true;
+    frontHooks().netCertificateRefused = [&refused] { return refused; };
+    modals_->expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        uiTimersAdvance(19000);
+        ASSERT_EQ(attempts.size(), 1u);
+        EXPECT_EQ(line(f), txtGet(7274, 5));
+        EXPECT_EQ(f.ReconnectTimer.Tag, "");
+        uiTimersAdvance(60000);
+        EXPECT_EQ(attempts.size(), 1u);
+        EXPECT_TRUE(f.isVisible());
+        // Trusted this time, but the server is not there: the count runs.
+        refused = false;
+        f.ReconnectButt[1]->Press();
+        EXPECT_EQ(attempts.size(), 2u);
+        EXPECT_EQ(f.ReconnectTimer.Tag, "15");
+        f.ReconnectButt[0]->Press();
+    });
+    suShowReconnectDialog();
+    frontHooks().netCertificateRefused = nullptr;
+    EXPECT_EQ(attempts.size(), 2u);
+}
+
 TEST_F(ReconnectTest, GivingUpOrTheCloseBoxStopsTheCountAndTheNextOpeningStartsAt20) {
     for (int how = 0; how < 2; ++how) {
         SCOPED_TRACE(how);

@@ -6,6 +6,7 @@
 // second step (where the share listens, the user names before login, the
 // users without a password) read from and written to the head's options.
 #include <QLineEdit>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -73,6 +74,16 @@ protected:
         h.resetClients = [this] { calls.push_back("clients 0"); };
         h.computerIps = [] { return std::string("  10.0.0.2|192.168.1.4  "); };
         h.serverFingerprint = [this] { return fingerprint; };
+        h.keptSharePassword = [this] { return keptShare; };
+        h.keepSharePassword = [this](const std::string& password) {
+            keptShares.push_back(password);
+            return keepShareAnswer;
+        };
+        h.newSharePassword = [] { return std::string("k7mwq2xr9pdt4hvn"); };
+        h.keepServerPassword = [this](const std::string& host, int32_t port, const std::string& password) {
+            calls.push_back("keep " + host + ":" + std::to_string(port) + " " + password);
+            return true;
+        };
         h.monitorProgram = [] { return QStringLiteral("/nonexistent/monitor"); };
         h.closeDatabase = [this] { calls.push_back("close"); };
         h.endProgram = [this] { calls.push_back("end"); };
@@ -98,6 +109,9 @@ protected:
     bool shareAnswer = true;
     std::string loggedIn;
     std::string fingerprint;
+    std::optional<std::string> keptShare;
+    std::vector<std::string> keptShares;
+    bool keepShareAnswer = true;
     std::vector<std::string> calls;
     std::vector<std::string> recent;
 };
@@ -153,6 +167,122 @@ TEST(NetLink, TheLineReadsBackAndAPortThatIsNoNumberIsTheDefault) {
         if (!c.ok) continue;
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(port, c.port);
+    }
+}
+
+// A port box's text is a port only as digits from 1 to 65535: letters, a
+// sign, a fraction or a number out of range are refused, not read as far as
+// they go ("6420127.0.0.1User 1" once became a port).
+TEST_F(NetWizardTest, APortIsDigitsFromOneTo65535) {
+    struct Case {
+        const char* box;
+        std::optional<int32_t> value;
+    };
+    for (const Case& c : {Case{"6420", 6420}, Case{" 6421 ", 6421}, Case{"1", 1}, Case{"65535", 65535},
+                          Case{"00080", 80}, Case{"", std::nullopt}, Case{"0", std::nullopt},
+                          Case{"65536", std::nullopt}, Case{"99999", std::nullopt},
+                          Case{"6420127.0.0.1User 1", std::nullopt}, Case{"64a20", std::nullopt},
+                          Case{"6420.5", std::nullopt}, Case{"-6420", std::nullopt}, Case{"+6420", std::nullopt},
+                          Case{"&H1A", std::nullopt}, Case{"1e3", std::nullopt}, Case{"123456", std::nullopt}}) {
+        SCOPED_TRACE(c.box);
+        EXPECT_EQ(wzPortValue(c.box), c.value);
+        EXPECT_EQ(wzTcpPortText(c.box).empty(), !c.value.has_value());
+    }
+    // The address is asked for before the port.
+    EXPECT_EQ(wzConnectRefusal("", "6420"), txtGet(7273, 0));
+    EXPECT_EQ(wzConnectRefusal("   ", "abc"), txtGet(7273, 0));
+    EXPECT_EQ(wzConnectRefusal("127.0.0.1", "6420127.0.0.1User 1"), txtGet(7273, 1));
+    EXPECT_EQ(wzConnectRefusal("db.example", " 6420"), "");
+}
+
+// Finish with no address or a port that is no port tries nothing: the
+// user is told, the wizard stays open, and the connection is made once
+// both are mended. The port box takes no letters as they are typed.
+TEST_F(NetWizardTest, FinishAsksForTheAddressAndARealPort) {
+    ProgramOptions.netUser.clear();
+    modals.expect(kWizardObjectName, [this](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetClientPage& p = client(f);
+        p.netCCombo[1].lineEdit()->clear();
+        QTest::keyClicks(p.netCCombo[1].lineEdit(), "64a2b0");
+        EXPECT_EQ(p.netCCombo[1].Text(), "6420");
+        p.netCCombo[0].SetText("");
+        box.expect(txtGet(7273, 0), vbOK);
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        p.netCCombo[0].SetText("127.0.0.1");
+        p.netCCombo[1].SetText("70000");
+        box.expect(txtGet(7273, 1), vbOK);
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(calls.empty());
+        p.netCCombo[1].SetText("6421");
+        f.FinButt.Press();
+    });
+    EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
+    EXPECT_EQ(calls, (std::vector<std::string>{"127.0.0.1 6421  "}));
+}
+
+// A database shared for the first time gets a share password of its own,
+// shown on the second step and kept before the share starts; a kept one is
+// shown and used as it is; one that cannot be kept is said to leave the
+// built-in password in use, and the share still starts.
+TEST_F(NetWizardTest, TheShareGetsAPasswordOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> kept;
+        bool keepWorks;
+        std::string shown;
+        std::vector<std::string> keptAfter;
+    };
+    const Case cases[] = {
+        {"new", std::nullopt, true, "k7mwq2xr9pdt4hvn", {"k7mwq2xr9pdt4hvn"}},
+        {"kept", std::string("mine-already"), true, "mine-already", {}},
+        {"cannot be kept", std::nullopt, false, "k7mwq2xr9pdt4hvn", {"k7mwq2xr9pdt4hvn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keptShare = c.kept;
+        keepShareAnswer = c.keepWorks;
+        keptShares.clear();
+        calls.clear();
+        modals.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            NetServerPage& p = server(f);
+            p.netSCheck[0].SetValue(0);
+            f.NextButt.Press();
+            EXPECT_TRUE(p.netSPassLab.isVisible());
+            EXPECT_EQ(p.netSPassLab.Caption(), glMsgArg(txtGet(7275, 0), c.shown));
+            if (!c.keepWorks) box.expect(txtGet(7275, 1), vbOK);
+            f.FinButt.Press();
+        });
+        EXPECT_TRUE(suShowWizard(kNetServerWizard, "", ""));
+        EXPECT_EQ(keptShares, c.keptAfter);
+        EXPECT_EQ(calls, (std::vector<std::string>{"clients 0", "share 6420"}));
+    }
+}
+
+// A share password typed in the connect wizard is kept for that server
+// before the connection is tried; an empty box keeps nothing.
+TEST_F(NetWizardTest, TheClientKeepsTheSharePasswordTyped) {
+    ProgramOptions.netUser.clear();
+    for (const std::string share : {"k7mwq2xr9pdt4hvn", ""}) {
+        SCOPED_TRACE(share);
+        calls.clear();
+        modals.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            NetClientPage& p = client(f);
+            EXPECT_EQ(p.NetCText[2].Text(), "");
+            p.netCCombo[0].SetText("db.example");
+            p.netCCombo[1].SetText("6421");
+            p.NetCText[2].SetText(share);
+            f.FinButt.Press();
+        });
+        EXPECT_TRUE(suShowWizard(kNetClientWizard, "", ""));
+        std::vector<std::string> want;
+        if (!share.empty()) want.push_back("keep db.example:6421 " + share);
+        want.push_back("db.example 6421  ");
+        EXPECT_EQ(calls, want);
     }
 }
 
@@ -522,7 +652,8 @@ TEST_F(NetWizardTest, TheSecondStepKeepsWhoMayConnect) {
             f.NextButt.Press();
             EXPECT_TRUE(p.NetSAccessFrame.isVisible());
             EXPECT_FALSE(p.NetSFrame.isVisible());
-            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, 0));
+            // The heading says where the share listens, following the choice.
+            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, c.loopback ? 8 : 0));
             EXPECT_EQ(p.netSScopeOpt[0].Value(), c.loopback);
             EXPECT_EQ(p.netSScopeOpt[1].Value(), !c.loopback);
             EXPECT_EQ(p.netSAccessCheck[0].Value(), c.hide ? 1 : 0);
@@ -532,6 +663,7 @@ TEST_F(NetWizardTest, TheSecondStepKeepsWhoMayConnect) {
             // Every choice turned over; back on the first step the
             // addresses follow the scope; then Finish.
             p.netSScopeOpt[c.loopback ? 1 : 0].SetValue(true);
+            EXPECT_EQ(p.netSAccessLab[0].Caption(), txtGet(7270, c.loopback ? 0 : 8));
             f.BackButt.Press();
             EXPECT_EQ(p.netSIPsLab[1].Caption(), c.loopback ? "10.0.0.2\r\n192.168.1.4" : "127.0.0.1");
             f.NextButt.Press();

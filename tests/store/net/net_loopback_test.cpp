@@ -453,16 +453,49 @@ TEST(NetLoopback, ChangedServerCertificateIsRefused) {
         EXPECT_FALSE(strovane::st().clientMode);
         EXPECT_FALSE(events.waitFor(200, 300));
     }
-    std::vector<std::string> texts = messages.take();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("has changed"), std::string::npos) << texts[0];
-    // Without the stale pin the server's certificate is pinned anew. The
-    // client disconnects, connects again and stops the server.
-    std::remove((dir.path + "/client/known-servers").c_str());
+    // The library shows nothing itself: the program reads the refusal, with
+    // the pinned and the presented fingerprints, and may trust the new one.
+    EXPECT_TRUE(messages.take().empty());
+    const std::string peer = "127.0.0.1:" + std::to_string(tcpPortOf(port));
+    char text[200] = "x";
+    int32_t capacity = 100, result = -1;
+    ffnPinRefusal(text, &capacity, &result);  // too small for the line
+    EXPECT_EQ(result, 1);
+    capacity = sizeof text;
+    ffnPinRefusal(text, &capacity, &result);
+    ASSERT_EQ(result, 0);
+    std::istringstream words{std::string(text)};
+    std::string who, pinned, presented;
+    words >> who >> pinned >> presented;
+    EXPECT_EQ(who, peer);
+    EXPECT_EQ(pinned, std::string(64, 'a'));
+    ffnSetSecurityFolder((dir.path + "/server").c_str());
+    char print[80] = "";
+    int32_t printCapacity = sizeof print;
+    ffnServerFingerprint(print, &printCapacity, &result);
+    EXPECT_EQ(presented, std::string(print));
+    ffnSetSecurityFolder((dir.path + "/client").c_str());
+    // Trusted: the peer's line is replaced, other lines are kept, and there
+    // is nothing left to trust.
+    std::ofstream(dir.path + "/client/known-servers", std::ios::app) << "10.0.0.9:5145 " << std::string(64, 'b') << "\n";
+    ffnTrustRefusedServer(&result);
+    EXPECT_EQ(result, 0);
+    {
+        std::ifstream in(dir.path + "/client/known-servers");
+        const std::string pins((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(pins, "10.0.0.9:5145 " + std::string(64, 'b') + "\n" + peer + " " + presented + "\n");
+    }
+    ffnTrustRefusedServer(&result);
+    EXPECT_EQ(result, 1);
+    ffnPinRefusal(text, &capacity, &result);
+    EXPECT_EQ(result, 1);
+    // The client connects, disconnects, connects again and stops the
+    // server.
     {
         EventLog events;
-        int32_t hostLen = 0, passLen = 0, p = port, result = 1, len = 4, r = 0;
-        ffnConnect("localhost", &hostLen, kPassword, &passLen, &p, &result);
+        int32_t hostLen = 0, passLen = 0, p = port, len = 4, r = 0;
+        result = 1;
+        ffnConnect("127.0.0.1", &hostLen, kPassword, &passLen, &p, &result);
         ASSERT_EQ(result, 0) << ::testing::PrintToString(messages.take());
         EXPECT_TRUE(events.waitFor(204));
         ffnDisConnect(&r);

@@ -6,6 +6,7 @@
 //   security DIR                  the folder of its certificate pins
 //   login LOGIN PASSWORD          what its login dialog answers (TAB-separated)
 //   connect HOST PORT LOGIN PASSWORD   (fields TAB-separated) connects
+//   sharepw HOST PORT PASSWORD    the share password it speaks to that server
 //   open PATH LOGIN PASSWORD      opens a database file (TAB-separated)
 //   passwd LOGIN PASSWORD         gives a user of the open database a password
 //   share PORT                    shares the open database
@@ -57,6 +58,7 @@
 #include "net/install.h"
 #include "net/netdbaction.h"
 #include "net/netqueue.h"
+#include "net/netsecret.h"
 #include "net/netsend.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
@@ -128,6 +130,11 @@ void command(const std::string& line) {
         const bool ok = netConnect(f[0], std::stoi(f[1]), f[2], f[3], false);
         say(ok ? "CONNECTED" : "CONNECT_FAILED");
         say("MODE " + std::to_string(netMode()));
+    } else if (verb == "sharepw") {
+        // host, port, the share password to speak to that server.
+        const auto f = fields(rest);
+        if (f.size() < 3) return say("UNKNOWN sharepw");
+        say(netKeepServerPassword(f[0], std::stoi(f[1]), f[2]) ? "SHAREPW" : "SHAREPW_FAILED");
     } else if (verb == "send") {
         const auto f = fields(rest);
         const int32_t rc = netToServer(f[0], f.size() > 1 ? f[1] : std::string());
