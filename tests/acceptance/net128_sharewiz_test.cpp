@@ -348,6 +348,8 @@ TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     ::kill(static_cast<pid_t>(first.process.processId()), SIGCONT);
     acc::settle(300);
     netDisconnect();
+}
+
 // A database shared with the wizard gets a share password of its own: the
 // second step shows it, it is kept for the user, and a copy of the program
 // that speaks the built-in password is not let in, while one that was given
