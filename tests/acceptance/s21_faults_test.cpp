@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/partext.h"
+#include "dialogs/options.h"
 #include "export/runpage.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
