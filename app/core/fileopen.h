@@ -7,8 +7,9 @@
 #include <string_view>
 
 // Opens `file` (its name already set) for reading, or for writing (creating or
-// emptying it). On failure shows, with the critical icon and the product
-// title, "Sorry, Where is an error in programm." followed by two line breaks,
-// the path, " : ", True or False for forReading, " : ", callerLabel, " : " and
-// the system's error number, and returns false; the file stays closed.
+// emptying it). On failure the user gets one plain sentence (text 9741)
+// naming the file, whether it was to be read or written and the system's
+// reason, with the warning icon; the database log gets "<callerLabel>
+// failed: " and the same sentence as an error line. Returns false then and
+// the file stays closed.
 bool suOpenFileChecked(QFile& file, bool forReading, std::string_view callerLabel);

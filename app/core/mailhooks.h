@@ -21,6 +21,8 @@ struct OutgoingMail {
     std::vector<std::string> attachments;  // file paths, in order
     std::string from;         // sender address (the SMTP route only)
     std::string bcc;          // blind copies, ";"- or ","-separated
+    std::string origin;       // what the mail was made from, as the user knows
+                              // it ("record 12"), for the mailing's summary
 };
 
 struct MailHooks {

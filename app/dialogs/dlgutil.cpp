@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "actions/timertick.h"
+#include "core/fileopen.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/sysservices.h"
@@ -96,13 +97,7 @@ void suSetControlBorder(QWidget& control, int16_t style) { uiSetElementBorder(co
 bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
                        const std::string& callerLabel) {
     file.setFileName(path);
-    if (file.open(forReading ? QIODevice::ReadOnly : (QIODevice::WriteOnly | QIODevice::Truncate)))
-        return true;
-    suMsgBox("Sorry, Where is an error in programm.\r\n\r\n" + codecFromQString(path) + " : " +
-                 sysBoolToText(forReading) + " : " + callerLabel + " : " +
-                 std::to_string(static_cast<int>(file.error())),
-             vbCritical);
-    return false;
+    return suOpenFileChecked(file, forReading, callerLabel);
 }
 
 std::string dlgFreshTriggerText(const std::string& previous) {

@@ -55,10 +55,10 @@ int16_t suLowByte(int32_t value);
 // grown to count + 15 when the room's upper index is below count + 2.
 void suIntListAdd(IntList& list, int32_t value);
 
-// Opens file (its name set to path) for reading, or for writing (created or
-// emptied). On failure shows (style 16) "Sorry, Where is an error in
-// programm.", two line breaks, the path, the reading flag, the caller's label
-// and the error number, each after " : ", and returns false.
+// Sets file's name to path and opens it as the guarded open of
+// core/fileopen.h does: a failure tells the user in one plain sentence
+// which file could not be read or written and why, logs it under
+// callerLabel, and returns false.
 bool suOpenFileChecked(QFile& file, const QString& path, bool forReading,
                        const std::string& callerLabel);
 

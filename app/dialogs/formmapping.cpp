@@ -11,7 +11,7 @@
 bool suPickFormMapping(const FormRec& source, const FormRec& target, bool sameForm) {
     SelectFieldForm& form = suSelectFieldForm();
     if (form.isVisible()) {
-        suMsgBox("SelectFieldForm Already Shown", vbExclamation);
+        suReportFault("SelectFieldForm", "asked for while it is already shown");
         return false;
     }
     MapForms[0] = source;

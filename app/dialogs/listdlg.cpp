@@ -80,7 +80,7 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
     SelectFieldForm& form = suSelectFieldForm();
     // 10 (first): a request while the window is shown leaves it alone.
     if (form.isVisible()) {
-        suMsgBox("SelectFieldForm Already Shown", vbExclamation);
+        suReportFault("SelectFieldForm", "asked for while it is already shown");
         return currentKey;
     }
     // 3.

@@ -23,8 +23,8 @@ void suPrepareChoiceArrays(std::vector<std::string>& keys, std::vector<std::stri
 //  - count 0: text 513/0 (caption in "[*]"), the current key back, nothing
 //    replayed or recorded;
 //  - replaying: the recorded "list" answer, CancelButt.Tag "", no window;
-//  - the window already shown: "SelectFieldForm Already Shown", the current
-//    key back, the shown window untouched;
+//  - the window already shown: a fault report (logged, the user notified,
+//    no box), the current key back, the shown window untouched;
 //  - otherwise shown modally; the answer (single choice: the chosen key or
 //    the current key; multi-select and check list: the keys joined by CR LF,
 //    "" for none; a cancelled list: the current key, a cancelled check list

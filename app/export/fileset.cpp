@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int32_t kAttachmentField = -10;
+// "The template's file set names a stored query (id [*]) that no longer exists; ..."
+constexpr int16_t kMissingQueryText = 9740;
 
 std::vector<std::string> splitFilesetLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -83,7 +85,7 @@ void addDiskFiles(const std::string& pattern, const std::string& mask, std::vect
 }  // namespace
 
 void toCreateFileset(const std::string& spec, const RecordRec& record, std::vector<QString>& files,
-                     const VarFrame& vars) {
+                     const VarFrame& vars, std::set<std::string>* missingTold) {
     std::vector<std::string> lines = splitFilesetLines(spec);
     try {
         for (size_t i = 0; i < lines.size() && !full(files); ++i) {
@@ -108,7 +110,10 @@ void toCreateFileset(const std::string& spec, const RecordRec& record, std::vect
             } else if (kind == "recs_by_query") {
                 const int16_t q = adQueryIndexById(static_cast<int32_t>(std::atol(arg.c_str())), true);
                 if (q < 0) {
-                    suMsgBox("Error: Query for record attachments was not found", vbOKOnly | vbExclamation);
+                    // The template outlived its query: the user can mend the
+                    // file set, so the sentence names the query it lacks.
+                    if (!missingTold || missingTold->insert(arg).second)
+                        suMsgBox(glMsgArg(txtGet(kMissingQueryText, 0), arg), vbOKOnly | vbExclamation);
                     continue;
                 }
                 int32_t count = 0;
@@ -120,14 +125,15 @@ void toCreateFileset(const std::string& spec, const RecordRec& record, std::vect
             }
         }
     } catch (const std::exception& e) {
-        suMsgBox(std::string("Error while creating fileset: \r\n0: ") + e.what(), vbOKOnly | vbExclamation);
+        // The files gathered so far still go; the fault is logged, not shown.
+        suReportFault("toCreateFileset", e.what());
     }
 }
 
 void toAddFilesetFiles(const RecordRec& record, std::string& settings, std::vector<QString>& files,
-                       const VarFrame& vars) {
+                       const VarFrame& vars, std::set<std::string>* missingTold) {
     toUpgradeFileset(settings);
-    toCreateFileset(ParGet(settings, "fileset"), record, files, vars);
+    toCreateFileset(ParGet(settings, "fileset"), record, files, vars, missingTold);
 }
 
 void toUpgradeFileset(std::string& settings) {

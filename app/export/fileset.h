@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,15 @@ inline constexpr size_t kMaxFilesetFiles = 1000;
 
 // Appends the files of spec to files (which may already hold paths), for
 // record and vars. Records are read with the current user's rights: a
-// record the user may not read adds nothing. A missing query shows a
-// message and the other lines still count.
+// record the user may not read adds nothing. A missing query is told to
+// the user in a sentence naming its id (text 9740) and the other lines
+// still count; a run over many records passes missingTold, which keeps the
+// ids already told so that each is told once per run.
 void toCreateFileset(const std::string& spec, const RecordRec& record, std::vector<QString>& files,
-                     const VarFrame& vars);
+                     const VarFrame& vars, std::set<std::string>* missingTold = nullptr);
 // toUpgradeFileset on settings, then toCreateFileset with its fileset.
 void toAddFilesetFiles(const RecordRec& record, std::string& settings, std::vector<QString>& files,
-                       const VarFrame& vars);
+                       const VarFrame& vars, std::set<std::string>* missingTold = nullptr);
 // Builds fileset from mail_add_files (a "file" line with mask "*" for each
 // path; a path holding ">" is refused with text 2246 line 3) and
 // mail_add_rec_att (not 0: a "current_rec" line), only when fileset is

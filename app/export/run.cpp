@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <algorithm>
+#include <set>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,8 @@ namespace {
 
 // "The file was saved as [*]. No program ... opens it. Open its folder?"
 constexpr int16_t kSavedNotOpenedText = 7470;
+// Line 2: "record [*]", how a mail's summary names the record it was for.
+constexpr int16_t kMailOriginText = 9742;
 
 // The record list published while a run works.
 struct PublishedRun {
@@ -68,6 +71,8 @@ struct RunFrame {
     TextOutTemplate& t;
     const VarFrame& vars;
     ExpandOptions options;
+    // The missing queries of the file set already told in this run.
+    std::set<std::string> missingQueriesTold;
 
     std::string part(int index, int32_t entry) const {
         return toExpandText(t.parts[static_cast<size_t>(index)], records[static_cast<size_t>(entry)], vars,
@@ -235,8 +240,16 @@ void warnLeftOut(size_t leftOut, size_t limit, const std::string& where) {
 // the tagged files, then the template's file set for the record.
 std::string mailPart(RunFrame& r, int part, int32_t j, std::vector<QString>& files) {
     std::string body = toAttachFileTags(r.part(part, j), files);
-    toAddFilesetFiles(r.records[static_cast<size_t>(j)], r.t.settings, files, r.vars);
+    toAddFilesetFiles(r.records[static_cast<size_t>(j)], r.t.settings, files, r.vars, &r.missingQueriesTold);
     return body;
+}
+
+// The record a mail was made for, as the mailing's summary names it: its
+// title in quotes before "record <id>" when its form gives one.
+std::string mailOrigin(const RecordRec& record) {
+    std::string origin = glMsgArg(txtGetOr(kMailOriginText, 2, "record [*]"), record.id);
+    const std::string title = txtTrimBlanks(viewsRecordTitle(record));
+    return title.empty() ? origin : "\"" + title + "\" (" + origin + ")";
 }
 
 // The addresses, subject, sender and blind copies of a mail, for entry.
@@ -248,6 +261,7 @@ OutgoingMail mailHead(RunFrame& r, int32_t entry) {
     mail.subject = r.part(2, entry);
     mail.from = ParGetExpanded(r.t.settings, "smtp_from", record, r.vars);
     mail.bcc = ParGetExpanded(r.t.settings, "mail_bcc", record, r.vars);
+    mail.origin = mailOrigin(record);
     return mail;
 }
 
@@ -393,7 +407,7 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
     const std::string folder = glFolderPart(outputPath);
     const std::string base = glFileBaseName(outputPath);
 
-    RunFrame r{records, count, t, vars, {}};
+    RunFrame r{records, count, t, vars, {}, {}};
     r.options.relativeFolder = base + ".files";
     r.options.outputFolder = folder + base + ".files";
     r.options.testMode = testMode;

@@ -263,7 +263,7 @@ void HostForm::adopt(QWidget& control, int16_t kind, int index) {
 
 int16_t frGetObjN(HostForm& host, int16_t kind) {
     if (!kindInRange(kind)) {
-        suMsgBox("Error: frGetObjN", 48);
+        suReportFault("frGetObjN", "element kind " + std::to_string(kind) + " is unknown");
         return 0;
     }
     int highest = -1;
@@ -276,7 +276,7 @@ int16_t frGetObjN(HostForm& host, int16_t kind) {
 
 Control* frGetObj(HostForm& host, int16_t kind, int controlIndex) {
     if (!kindInRange(kind)) {
-        suMsgBox("Error: frGetObj", 48);
+        suReportFault("frGetObj", "element kind " + std::to_string(kind) + " is unknown");
         return nullptr;
     }
     if (controlIndex < 0) return nullptr;

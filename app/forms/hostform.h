@@ -177,14 +177,14 @@ private:
 
 // The number of loaded items of the array of kind: the highest loaded
 // index below kTemplateItemIndex plus 1 (1 on a fresh host). A kind outside
-// 0..13 shows "Error: frGetObjN" (style 48) and gives 0.
+// 0..13 is a fault report (logged, the user notified, no box) and gives 0.
 int16_t frGetObjN(HostForm& host, int16_t kind);
 // Item controlIndex of the array of kind, created when it does not exist
 // (only then: a label is raised, a shape lowered and, on the designer, its
 // SomeGrR item made and lowered, a combo gets its ComboPic item with the
 // picture "icons/combo.gif", a rich-text box is reset). On the designer a
-// combo answers its ComboPic item. A kind outside 0..13 shows "Error:
-// frGetObj" (style 48) and gives nullptr. New items start hidden.
+// combo answers its ComboPic item. A kind outside 0..13 is a fault
+// report (logged, the user notified, no box) and gives nullptr. New items start hidden.
 Control* frGetObj(HostForm& host, int16_t kind, int controlIndex);
 // The control of element elementIndex of the form the host shows; nullptr
 // when the host shows no form or the form has no such element.

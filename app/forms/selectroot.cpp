@@ -53,6 +53,8 @@ int32_t ChooserLastHeight = 0;
 namespace {
 
 constexpr int32_t kMainFolder = 3;
+// "The quick search uses a stored query (id [*]) that no longer exists."
+constexpr int16_t kQuickSearchQueryText = 9743;
 constexpr int kEnter = 13;
 // The longest parent chain walked up to the default folder.
 constexpr int kMaxPathFolders = 129;
@@ -403,7 +405,7 @@ void SelectRootForm::QuickSearch() {
     if (txtTrimBlanks(text).empty()) return;
     const int32_t queryId = vbCLng(numberSetting(settings_, "inputrec_query_id"));
     if (!neQueryExists(queryId)) {
-        suMsgBox("ERROR: Query with ID " + std::to_string(queryId) + " was not found", vbExclamation);
+        suMsgBox(glMsgArg(txtGet(kQuickSearchQueryText, 0), queryId), vbExclamation);
         return;
     }
     const int16_t index = adQueryIndexById(queryId, false);

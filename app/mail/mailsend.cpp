@@ -36,12 +36,14 @@ bool gStoreOpen = false;
 struct MailingCounts {
     int kept = 0;   // SMTP mails that failed and wait in the queue
     int saved = 0;  // mails written into Drafts
+    std::vector<std::string> noRecipient;  // what each mail without a recipient was for
 };
 MailingCounts gCounts;
 
 constexpr int16_t kMsKeptTexts = 7611;
 constexpr int16_t kMsSavedTexts = 7612;
 constexpr int16_t kMsConnectTexts = 1767;
+constexpr int16_t kMsNoRecipientTexts = 9742;
 
 // "1 ..." from line 0 or "n ..." from line 1 of text id.
 std::string msCounted(int16_t id, int n) { return n == 1 ? txtGet(id, 0) : glMsgArg(txtGet(id, 1), n); }
@@ -49,7 +51,14 @@ std::string msCounted(int16_t id, int n) { return n == 1 ? txtGet(id, 0) : glMsg
 // The end-of-mailing summary; "" when there is nothing to say.
 std::string msSummary(bool& failed) {
     std::string text;
-    failed = gCounts.kept > 0;
+    failed = gCounts.kept > 0 || !gCounts.noRecipient.empty();
+    if (const size_t n = gCounts.noRecipient.size(); n > 0) {
+        std::string names;
+        for (const std::string& origin : gCounts.noRecipient) names += (names.empty() ? "" : ", ") + origin;
+        text += n == 1 ? glMsgArg(txtGet(kMsNoRecipientTexts, 0), names)
+                       : glMsgArgs(txtGet(kMsNoRecipientTexts, 1), {std::to_string(n), names});
+        if (gCounts.kept > 0 || gCounts.saved > 0) text += "\r\n\r\n";
+    }
     if (gCounts.kept > 0) {
         const SmtpState& smtp = smtpState();
         if (!smtp.connected && !smtp.connectError.empty())
@@ -63,6 +72,12 @@ std::string msSummary(bool& failed) {
                                                          codecToQString(mlMailStoreRoot() + ".Drafts"))));
     }
     return text;
+}
+
+// True when addresses holds no address at all: empty, or only blanks and
+// the separators between addresses.
+bool msNoAddress(const std::string& addresses) {
+    return addresses.find_first_not_of(" \t\r\n;,") == std::string::npos;
 }
 
 int msRoute(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_send_via"))); }
@@ -194,6 +209,14 @@ void MailSend(const std::string& settings, const OutgoingMail& given) {
         const std::string bcc = ParGet(settings, "mail_s_bcc");
         if (!recipients.empty()) mail.to = recipients;
         if (!bcc.empty()) mail.bcc = bcc;
+        if (msNoAddress(mail.to)) {
+            // A template whose recipient field is empty for this record: the
+            // mail goes nowhere, not even into a queue; the summary names it.
+            const std::string origin = mail.origin.empty() ? mail.subject : mail.origin;
+            txtDbLog("Mail not sent, no recipient: " + origin, "warning", true);
+            gCounts.noRecipient.push_back(origin);
+            return;
+        }
         const int route = msRoute(settings);
         const int save = msSaveCopy(settings);
         if (route == 0) {

@@ -31,13 +31,16 @@
 // address, or on a failure (with a warning box).
 bool MailPrepare(std::string& settings);
 // Sends one mail through the route of settings; a failure shows its text
-// (information box) and ends this mail only.
+// (information box) and ends this mail only. A mail without a recipient
+// (empty, or only blanks and separators) is neither sent, queued nor saved:
+// it is logged and counted for the summary under its origin.
 void MailSend(const std::string& settings, const OutgoingMail& mail);
 // Closes what the mailing opened (failures are only logged) and says what
 // the mailing did that the user would not see otherwise, in one box: the
-// mails kept for a later resend (with the connection's failure when the
-// server could not be reached, warning icon) and the mails saved to Drafts
-// (information icon). Nothing when there is nothing to say.
+// mails not sent for want of a recipient, each named (text 9742, warning
+// icon), the mails kept for a later resend (with the connection's failure
+// when the server could not be reached, warning icon) and the mails saved
+// to Drafts (information icon). Nothing when there is nothing to say.
 void MailEnd(const std::string& settings);
 // Opens the mail store (its folders made when missing); true when open. A
 // failure shows "Could not open the mail folders:" and the reason.

@@ -268,7 +268,7 @@ void OptionsForm::Init() {
     case 18: initColourRules(); break;
     case 20: initSheet(); break;
     default:
-        if (noPage(OptTypeNow)) suMsgBox("Error: Options", vbOKOnly, AppTitle);
+        if (noPage(OptTypeNow)) suReportFault("Options", "no page for settings kind " + std::to_string(OptTypeNow));
         break;
     }
     // 9. The common tail; 10.

@@ -11,7 +11,7 @@
 // 12 file set, 13 user-function properties, 14 fonts and view options,
 // 16 access rights, 17 update package, 18 colour rules, 19 reconnect,
 // 20 sheet properties; 8, 9, 15 and numbers outside 1..20 are no page
-// ("Error: Options").
+// (a fault report: logged, the user notified, no box).
 #pragma once
 
 #include <QDialog>

@@ -191,7 +191,8 @@ void configure(Grid& grid, const std::string& sheetText) {
         if (!accepted) continue;
         const std::string key = gridNum(c);
         if (const int same = m.ColumnNumber(key); same >= kGridFirstSheetCol) {
-            suMsgBox("Error: Same: " + gridNum(same) + "-" + gridNum(m.Cols()));
+            suReportFault("tsSet", "field " + key + " already has column " + gridNum(same) + " of " +
+                                                gridNum(m.Cols()));
             continue;
         }
 
@@ -288,7 +289,8 @@ void grSetStyleFont(GridStyle& style, const FontRec& font) { style.font = font; 
 
 void tsSet(Grid& grid, const std::string& sheet) {
     const int32_t formId = ParGetNum(sheet, "ts_form_id");
-    if (formId != -1 && frFormIndex(formId) < 1) suMsgBox("ERROR: tsSet, Incorrect Form ID");
+    if (formId != -1 && frFormIndex(formId) < 1)
+        suReportFault("tsSet", "the sheet names form " + std::to_string(formId) + ", which does not exist");
     grid.SetRedraw(false);
     try {
         configure(grid, sheet);

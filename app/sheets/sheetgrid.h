@@ -40,11 +40,11 @@ extern int32_t GridDefaultBackColor;
 void grSetStyleFont(GridStyle& style, const FontRec& font);
 
 // Configures grid from sheet (copied; the caller's text is not changed):
-// checks the form ("ERROR: tsSet, Incorrect Form ID" when ts_form_id is not
-// -1 and names no form, then goes on), repairs the copy (tsCheckColumns,
+// checks the form (a fault report, logged with the user notified, when
+// ts_form_id is not -1 and names no form, then goes on), repairs the copy (tsCheckColumns,
 // tsEnsureColDefaults) into the grid's Tag, rebuilds the columns (a
-// repeated column id shows "Error: Same: " + the existing column's number +
-// "-" + the column count and is skipped), applies the styles and leaves the
+// repeated column id is a fault report naming the existing column's
+// number and the column count, and is skipped), applies the styles and leaves the
 // grid without rows and drawing on. The header font becomes the measuring
 // font (grMeasureFont). A failing grid call ends the configuration: drawing
 // goes back on and the error is written to the database log.

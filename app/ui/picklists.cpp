@@ -93,7 +93,8 @@ void pickListHooksReset() { pickListHooksStore() = defaultPickListHooks(); }
 
 void GetSpecialElByI(int16_t index, int32_t& id, std::string& name) {
     if (index < 0 || index >= static_cast<int16_t>(SpecialElementIds.size())) {
-        suMsgBox("ERROR: GetSpecialElByI - to big index");
+        suReportFault("GetSpecialElByI", "index " + std::to_string(index) + " lies outside the " +
+                                             std::to_string(SpecialElementIds.size()) + " special elements");
         name.clear();
         return;
     }

@@ -85,8 +85,8 @@ PickListHooks& pickListHooks();
 void pickListHooksReset();
 
 // Gives the id and name (text 855, line index) of the special element at
-// index 0..12. Another index shows "ERROR: GetSpecialElByI - to big index",
-// leaves id unchanged and gives an empty name.
+// index 0..12. Another index is a fault report (logged, the user notified,
+// no box), leaves id unchanged and gives an empty name.
 void GetSpecialElByI(int16_t index, int32_t& id, std::string& name);
 
 // The name of the special element with this id; "" for any other id.

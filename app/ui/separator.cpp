@@ -29,7 +29,7 @@ void SetSeparator(PicBox& box, std::string_view caption, bool noLine, bool noIco
     if (!noIcon) {
         const ImageList* images = uiMenuImages();
         if (!images || images->IndexOf(iconKey) == 0) {
-            suMsgBox("SetSeparator Error: 5 icon not found: " + std::string(iconKey), vbOKOnly, "");
+            suReportFault("SetSeparator", "no menu image \"" + std::string(iconKey) + "\" to draw");
             return;
         }
         images->Draw(box, iconKey, x + px, px, true);

@@ -16,7 +16,7 @@ inline constexpr int32_t kEtchHighlight = static_cast<int32_t>(0x80000014);
 // Draws the heading into box (see above). The box first takes the colour of
 // the panel it sits on (recording it for the controls placed on the box).
 // captionColour -1 prints in the box's fore colour. A failure (an icon key
-// that the menu image list lacks) ends the routine with the message
-// "SetSeparator Error: " followed by its number and description.
+// that the menu image list lacks) ends the routine with a fault report
+// (logged, the user notified, no box).
 void SetSeparator(PicBox& box, std::string_view caption, bool noLine, bool noIcon, bool framed,
                   std::string_view iconKey, int32_t captionColour);

@@ -1,11 +1,12 @@
-// The guarded file open: success in both directions and the message that
-// names the file, the direction, the caller and the system's error number.
+// The guarded file open: success in both directions and, on failure, the
+// plain sentence that names the file, the direction and the system's reason,
+// with the caller's label kept for the log.
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "core/fileopen.h"
 #include "fake_services.h"
@@ -30,25 +31,38 @@ TEST(GuardedOpen, OpensForReadingAndForWritingReplacingTheFile) {
     EXPECT_EQ(f.readAll(), "new");
 }
 
-TEST(GuardedOpen, FailureNamesFileDirectionCallerAndErrorNumber) {
+TEST(GuardedOpen, FailureTellsFileDirectionAndReasonAndLogsTheCaller) {
     kzmtest::FakeFolders folders;
-    QString missing = folders.programFolder() + "no-such-folder/file.txt";
+    const QString missing = folders.programFolder() + "no-such-folder/file.txt";
+    const QString folder = folders.programFolder();  // a folder is no file to write
     struct Case {
+        QString path;
         bool forReading;
-        const char* flag;
+        std::string sentence;
     };
-    for (const Case& c : {Case{true, "True"}, Case{false, "False"}}) {
+    const std::vector<Case> cases = {
+        {missing, true,
+         "The file " + missing.toStdString() + " could not be opened for reading: no such file or directory."},
+        {missing, false,
+         "The file " + missing.toStdString() + " could not be opened for writing: no such file or directory."},
+        {folder, false, "The file " + folder.toStdString() + " could not be opened for writing: is a directory."},
+    };
+    for (const Case& c : cases) {
         kzmtest::FakeMessageBox box;
-        box.expect("Sorry, Where is an error in programm.", vbOK);
-        QFile f(missing);
+        kzmtest::FakeDbLog log;
+        box.expect("The file ", vbOK);
+        QFile f(c.path);
         EXPECT_FALSE(suOpenFileChecked(f, c.forReading, "myCaller"));
         EXPECT_FALSE(f.isOpen());
         ASSERT_EQ(box.messages().size(), 1u);
-        EXPECT_EQ(box.messages()[0].text, "Sorry, Where is an error in programm.\r\n\r\n" +
-                                              missing.toStdString() + " : " + c.flag +
-                                              " : myCaller : " + std::to_string(ENOENT));
-        EXPECT_EQ(box.messages()[0].buttons, vbCritical);
+        EXPECT_EQ(box.messages()[0].text, c.sentence);
+        EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
         EXPECT_EQ(box.messages()[0].title, "");
+        // The routine's label is for whoever reads the log, never for the box.
+        EXPECT_EQ(box.messages()[0].text.find("myCaller"), std::string::npos);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, "myCaller failed: " + c.sentence);
+        EXPECT_EQ(log.lines()[0].category, "error");
     }
 }
 

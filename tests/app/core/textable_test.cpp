@@ -134,15 +134,18 @@ TEST_F(TextTableTest, AFileThatCannotBeOpenedIsReportedAndNotRead) {
     ASSERT_TRUE(txtLoad(good, false));
     QString missing = folders.programFolder() + "Texts/main_zzz.txt";
     FakeMessageBox box;
-    box.expect("Sorry, Where is an error in programm.", vbOK);
+    kzmtest::FakeDbLog log;
+    box.expect("could not be opened", vbOK);
     EXPECT_FALSE(txtLoad(missing, false));
     box.verifyAllConsumed();
+    // The loaded table lacks the sentence: its English words stand in.
+    const std::string sentence =
+        "The file " + missing.toStdString() + " could not be opened for reading: no such file or directory.";
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text.rfind("Sorry, Where is an error in programm.\r\n\r\n" +
-                                               missing.toStdString() + " : True : txtLoad : ",
-                                           0),
-              0u);
-    EXPECT_EQ(box.messages()[0].buttons, vbCritical);
+    EXPECT_EQ(box.messages()[0].text, sentence);
+    EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "txtLoad failed: " + sentence);
     EXPECT_EQ(txtGet(5), "kept");  // the table is untouched
 }
 

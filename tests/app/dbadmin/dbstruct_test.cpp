@@ -108,9 +108,11 @@ TEST_F(StructReport, RegisteredForTheConsoleAndReportsAFileItCannotWrite) {
     EXPECT_TRUE(QFile::exists(out.path() + "/console.html"));
 
     kzmtest::FakeMessageBox box;
-    box.expect("Sorry", vbOK);
+    box.expect("could not be opened for writing", vbOK);
     EXPECT_FALSE(StructExportToFile(out.path() + "/no/such/folder/stat.html"));
     box.verifyAllConsumed();
+    EXPECT_EQ(box.messages().at(0).text, "The file " + (out.path() + "/no/such/folder/stat.html").toStdString() +
+                                             " could not be opened for writing: no such file or directory.");
     dialogTargetsReset();
 }
 

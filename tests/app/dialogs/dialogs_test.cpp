@@ -322,11 +322,18 @@ TEST(SmallRoutines, OpenFileChecked) {
     EXPECT_TRUE(suOpenFileChecked(f, dir.filePath("new.txt"), true, "test"));
     f.close();
     kzmtest::FakeMessageBox box;
-    box.expect("missing.txt : True : LoadCurrentLang : ", vbOK);
+    kzmtest::FakeDbLog log;
+    const std::string missing = dir.filePath("missing.txt").toStdString();
+    box.expect("could not be opened", vbOK);
     EXPECT_FALSE(suOpenFileChecked(f, dir.filePath("missing.txt"), true, "LoadCurrentLang"));
     EXPECT_FALSE(f.isOpen());
     box.verifyAllConsumed();
-    EXPECT_EQ(box.messages().at(0).buttons, vbCritical);
+    // The user reads the file and the reason; the caller is named in the log.
+    EXPECT_EQ(box.messages().at(0).text,
+              "The file " + missing + " could not be opened for reading: no such file or directory.");
+    EXPECT_EQ(box.messages().at(0).buttons, vbExclamation);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text.rfind("LoadCurrentLang failed: The file " + missing, 0), 0u);
 }
 
 TEST(SmallRoutines, IntListGrowth) {

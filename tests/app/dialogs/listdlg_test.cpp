@@ -173,9 +173,13 @@ TEST_F(ListDialogTest, LabelPlacementCloseBoxAndSecondRequest) {
         auto& f = asForm(w);
         EXPECT_EQ(f.lv1.Top(), 120);
         EXPECT_EQ(f.ListGrid.Top(), 120);
-        box.expect("SelectFieldForm Already Shown", vbOK);
+        kzmtest::FakeDbLog log;
+        const size_t boxesBefore = box.messages().size();
         std::vector<std::string> keys{"z"};
         EXPECT_EQ(suSelectFromList({"zz"}, keys, {}, 1, false, "other", "Again", {}), "other");
+        EXPECT_EQ(box.messages().size(), boxesBefore) << "no box for a second request";
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text.rfind("SelectFieldForm failed: ", 0), 0u) << log.lines()[0].text;
         EXPECT_EQ(f.lv1.Count(), 3);
         EXPECT_EQ(f.windowTitle(), "Pick");
         f.close();

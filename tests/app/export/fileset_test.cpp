@@ -13,6 +13,7 @@
 #include "export_fixture.h"
 #include "../records/records_fixture.h"
 #include "fake_services.h"
+#include "testpaths.h"
 #include "persist/recvalues.h"
 
 namespace kzmtest {
@@ -76,13 +77,20 @@ TEST_F(FilesetTest, LinesTakeTheFilesTheirMasksFit) {
     for (const Case& c : cases) EXPECT_EQ(names(c.spec), c.names) << c.spec;
 }
 
+// A template that outlived its query: the user reads which query is gone,
+// in plain words; the other lines of the file set still count.
 TEST_F(FilesetTest, AMissingQueryIsToldAndTheOtherLinesStillCount) {
+    static const bool textsLoaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
+    ASSERT_TRUE(textsLoaded);
     FakeMessageBox box;
     box.answerAllWithDefault();
     const std::string spec = line("recs_by_query", "987", "*") + "\r\n" + line("file", disk_.toStdString() + "z*", "");
     EXPECT_EQ(names(spec), std::vector<std::string>{"z.txt"});
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "Error: Query for record attachments was not found");
+    EXPECT_EQ(box.messages()[0].text,
+              "The template's file set names a stored query (id 987) that no longer exists; the attachments "
+              "of that query's records were not added.");
+    EXPECT_EQ(box.messages()[0].buttons, vbOKOnly | vbExclamation);
 }
 
 TEST_F(FilesetTest, AListStopsAtAThousandPaths) {

@@ -155,9 +155,31 @@ TEST_F(ExportMailTest, AMailPerRecordCarriesItsTaggedFilesAndTheFileSet) {
     EXPECT_EQ(second.from, "shop-12.5@shop.test");
     EXPECT_EQ(fileNames(second.attachments), std::vector<std::string>{"terms.pdf"});
     EXPECT_EQ(ParGet(t.settings, "htmlrep"), "");
+    // Each mail names its record for the mailing's summary.
+    EXPECT_NE(first.origin.find("record " + std::to_string(lamp_.id)), std::string::npos) << first.origin;
+    EXPECT_NE(second.origin.find("record " + std::to_string(chair_.id)), std::string::npos) << second.origin;
 
     // Expanded settings never reach the log.
     for (const FakeDbLog::Line& line : log.lines()) EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+}
+
+// A file set naming a query that is gone is told once per run, however
+// many mails it is gathered for; the other lines still give their files.
+TEST_F(ExportMailTest, AMissingQueryOfTheFileSetIsToldOncePerRun) {
+    static const bool textsLoaded = txtLoad(QString::fromStdString(englishTexts()), false);
+    ASSERT_TRUE(textsLoaded);
+    FakeMailService mail;
+    const std::string gone = "-" + fileSetSeparator() + "recs_by_query" + fileSetSeparator() + "987" +
+                             fileSetSeparator() + "*";
+    TextOutTemplate t = mailTemplate(7, {"a@shop.test", "A", "S", "B"},
+                                     {{"mail_send_via", "0"}, {"fileset", gone + "\r\n" + filesetLine("*.pdf")}});
+    const size_t before = box_.messages().size();
+    run(t, {lamp_, chair_});
+    ASSERT_EQ(mail.sent.size(), 2u);
+    EXPECT_EQ(fileNames(mail.sent[1].mail.attachments), std::vector<std::string>{"terms.pdf"});
+    ASSERT_EQ(box_.messages().size(), before + 1);
+    EXPECT_EQ(box_.messages().back().text.rfind("The template's file set names a stored query (id 987)", 0), 0u)
+        << box_.messages().back().text;
 }
 
 TEST_F(ExportMailTest, OneMailOfAllRecordsCollectsBodiesAndAttachments) {

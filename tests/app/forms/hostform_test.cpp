@@ -119,18 +119,22 @@ TEST_F(HostFormTest, UnloadingHidesItemZeroOfTheFormThatWasShown) {
     }
 }
 
-TEST_F(HostFormTest, KindsOutsideTheTableGiveTheirMessages) {
+// An unknown kind is the program's fault: logged under the routine's name,
+// the user notified in plain words, no box.
+TEST_F(HostFormTest, KindsOutsideTheTableAreReportedAsFaults) {
     TestHost host;
-    FakeMessageBox box;
-    box.expect("Error: frGetObjN", vbOK);
-    box.expect("Error: frGetObj", vbOK);
+    FakeMessageBox box;  // fails the test on any box
+    kzmtest::FakeDbLog log;
+    kzmtest::FakeNotifications notes;
     EXPECT_EQ(frGetObjN(host, 14), 0);
     EXPECT_EQ(frGetObj(host, -1, 0), nullptr);
-    box.verifyAllConsumed();
-    ASSERT_EQ(box.messages().size(), 2u);
-    EXPECT_EQ(box.messages()[0].text, "Error: frGetObjN");
-    EXPECT_EQ(box.messages()[0].buttons, 48);
-    EXPECT_EQ(box.messages()[1].text, "Error: frGetObj");
+    EXPECT_TRUE(box.messages().empty());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text, "frGetObjN failed: element kind 14 is unknown");
+    EXPECT_EQ(log.lines()[1].text, "frGetObj failed: element kind -1 is unknown");
+    EXPECT_EQ(log.lines()[0].category, "error");
+    ASSERT_EQ(notes.notes().size(), 2u);
+    EXPECT_EQ(notes.notes()[0].text.find("frGetObj"), std::string::npos);
 }
 
 TEST_F(HostFormTest, ElementEventsReachTheHostWithKindAndIndex) {

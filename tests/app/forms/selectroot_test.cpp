@@ -274,7 +274,7 @@ TEST_F(Chooser, QuickSearchWithAMissingQueryReportsIt) {
     // A blank box does nothing.
     w.QueryText.SetText("   ");
     w.QuickSearch();
-    box.expect("ERROR: Query with ID 42 was not found", vbOK);
+    box.expect("The quick search uses a stored query (id 42) that no longer exists.", vbOK);
     w.QueryText.SetText("Ann");
     w.QuickSearch();
     box.verifyAllConsumed();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "core/codec.h"
@@ -369,6 +370,64 @@ TEST_F(MailSendTest, AMailingSaysAtItsEndWhatWasKeptOrSaved) {
     MailEnd(program);
     EXPECT_EQ(box_.messages().size(), 3u);
     EXPECT_EQ(program_.messages().size(), 1u);
+}
+
+// A template whose recipient field is empty for a record makes a mail with
+// no address: on no route is it sent, queued for a resend or saved, and the
+// mailing's end names each such record as not sent.
+TEST_F(MailSendTest, AMailWithoutARecipientIsNeitherSentNorQueuedAndTheEndNamesIt) {
+    const int closed = freePort();
+    ASSERT_GT(closed, 0);
+    struct Route {
+        const char* name;
+        std::string settings;
+    };
+    const Route routes[] = {
+        {"program", settingsOf({{"mail_send_via", "0"}, {"mail_save_outlook", "1"}})},
+        {"store", settingsOf({{"mail_send_via", "1"}, {"mail_save_outlook", "0"}})},
+        {"smtp down", settingsOf({{"mail_send_via", "2"}})},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        box_.answerAllWithDefault();
+        const size_t boxesBefore = box_.messages().size();
+        EXPECT_FALSE(smtpConnect("127.0.0.1:" + std::to_string(closed), "", "", false));
+        smtpSetSendMode(2);
+        std::string settings = route.settings;
+        ASSERT_TRUE(MailPrepare(settings));
+        int n = 0;
+        for (const char* to : {"", "   ", " ;\t, "}) {
+            OutgoingMail m = mail(to);
+            m.origin = "record " + std::to_string(++n);
+            MailSend(settings, m);
+        }
+        EXPECT_EQ(program_.messages().size(), 0u);
+        EXPECT_TRUE(maildirMails(storeRoot(), "Drafts").empty());
+        EXPECT_TRUE(maildirMails(storeRoot(), "Sent").empty());
+        EXPECT_TRUE(mailQueue().entries.empty());
+        EXPECT_EQ(box_.messages().size(), boxesBefore) << "nothing is said before the end";
+        MailEnd(settings);
+        ASSERT_EQ(box_.messages().size(), boxesBefore + 1);
+        EXPECT_EQ(box_.messages().back().text,
+                  "3 mails were not sent because they have no recipient: record 1, record 2, record 3.");
+        EXPECT_EQ(box_.messages().back().buttons, vbExclamation);
+    }
+
+    // Among good mails a single empty one is left out, the others go.
+    std::string program = settingsOf({{"mail_send_via", "0"}});
+    ASSERT_TRUE(MailPrepare(program));
+    MailSend(program, mail());
+    OutgoingMail empty = mail(" ");
+    empty.origin = "\"Lamp\" (record 7)";
+    MailSend(program, empty);
+    MailSend(program, mail("ann@example.com"));
+    MailEnd(program);
+    EXPECT_EQ(program_.messages().size(), 2u);
+    EXPECT_EQ(box_.messages().back().text, "1 mail was not sent because it has no recipient: \"Lamp\" (record 7).");
+    const auto logged = std::count_if(log_.lines().begin(), log_.lines().end(), [](const auto& line) {
+        return line.text == "Mail not sent, no recipient: \"Lamp\" (record 7)";
+    });
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(MailSendTest, ALoginIsNeverSentToAServerWithoutEncryption) {

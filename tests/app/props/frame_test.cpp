@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QTest>
 
+#include <algorithm>
+
 #include "core/services.h"
 #include "core/textable.h"
 #include "dialogs/targets.h"
@@ -70,9 +72,14 @@ TEST_F(PropsTest, EachPageTypeLaysOutItsCaptionTabsButtonsAndFrame) {
         SCOPED_TRACE(c.page);
         f.setWindowTitle("before");
         const bool noPage = c.caption.empty();
-        if (noPage) messages_->expect("Error: Options", vbOK);
+        kzmtest::FakeDbLog log;
         f.actText.Tag = c.page;
         f.actText.SetText(std::string("fresh ") + c.page);
+        // No page is the program's fault: logged, never a box.
+        const auto faults = std::count_if(log.lines().begin(), log.lines().end(), [](const auto& line) {
+            return line.text.rfind("Options failed: ", 0) == 0 && line.category == "error";
+        });
+        EXPECT_EQ(faults, noPage ? 1 : 0);
         EXPECT_EQ(f.windowTitle().toStdString(), noPage ? "before" : c.caption);
         EXPECT_EQ(tabKeys(f), c.tabs);
         EXPECT_EQ(f.ApplyButt.isEnabled(), c.apply);

@@ -98,19 +98,29 @@ TEST_F(SheetGrid, ColumnsAndKeyColumns) {
     EXPECT_TRUE(grid.MultiSelect());
 }
 
+// A sheet that repeats a column or names a missing form is faulty data: the
+// log names the fault, the user gets the plain notification, no box.
 TEST_F(SheetGrid, RepeatedColumnIsRefused) {
-    FakeMessageBox box;
-    box.expect("Error: Same: 4-4", vbOK);
+    FakeMessageBox box;  // fails the test on any box
+    kzmtest::FakeDbLog log;
+    kzmtest::FakeNotifications notes;
     tsSet(grid, sheet({57, 57}));
-    box.verifyAllConsumed();
+    EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(keys(), (std::vector<std::string>{"-1", "-100", "-200", "57"}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "tsSet failed: field 57 already has column 4 of 4");
+    EXPECT_EQ(log.lines()[0].category, "error");
+    ASSERT_EQ(notes.notes().size(), 1u);
+    EXPECT_EQ(notes.notes()[0].linkAction, "log");
 }
 
 TEST_F(SheetGrid, UnknownFormKeepsOnlySpecialColumns) {
-    FakeMessageBox box;
-    box.expect("ERROR: tsSet, Incorrect Form ID", vbOK);
+    FakeMessageBox box;  // fails the test on any box
+    kzmtest::FakeDbLog log;
     tsSet(grid, sheet({-3, 57, -2}, 77));
-    box.verifyAllConsumed();
+    EXPECT_TRUE(box.messages().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "tsSet failed: the sheet names form 77, which does not exist");
     EXPECT_EQ(keys(), (std::vector<std::string>{"-1", "-100", "-200", "-3", "-2"}));
     // Form -1 (the general sheets) is no error.
     tsSet(grid, sheet({-3, -2, -5}, -1));

@@ -266,11 +266,21 @@ TEST_F(Separator, ABoxOnAPanelTakesAndRecordsThePanelsColour) {
     EXPECT_EQ(box.BackColor(), kGrey) << "a box on its form keeps its colour";
 }
 
-TEST_F(Separator, AnUnknownIconEndsTheRoutineWithAMessage) {
-    kzmtest::FakeMessageBox messages;
-    messages.expect("SetSeparator Error: ", vbOK);
+// A missing icon is the program's fault: logged, the user told in plain
+// words, never a box with the routine's name.
+TEST_F(Separator, AnUnknownIconEndsTheRoutineWithAFaultReport) {
+    kzmtest::FakeMessageBox messages;  // fails the test on any box
+    kzmtest::FakeDbLog log;
+    kzmtest::FakeNotifications notes;
     SetSeparator(box, "Title", false, false, false, "nosuchkey", -1);
-    messages.verifyAllConsumed();
+    EXPECT_TRUE(messages.messages().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].category, "error");
+    EXPECT_EQ(log.lines()[0].text.rfind("SetSeparator failed: ", 0), 0u) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("nosuchkey"), std::string::npos);
+    ASSERT_EQ(notes.notes().size(), 1u);
+    EXPECT_EQ(notes.notes()[0].text.find("SetSeparator"), std::string::npos);
+    EXPECT_EQ(notes.notes()[0].linkAction, "log");
     EXPECT_EQ(at(box, 100, 5), kGrey) << "nothing more drawn";
 }
 

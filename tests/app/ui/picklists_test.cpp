@@ -133,16 +133,20 @@ TEST_F(PickLists, SpecialElementsByIndexAndById) {
 }
 
 TEST_F(PickLists, SpecialElementIndexOutOfRangeIsReported) {
-    kzmtest::FakeMessageBox box;
+    kzmtest::FakeMessageBox box;  // fails the test on any box
     for (int16_t bad : {int16_t{13}, int16_t{-1}}) {
-        box.expect("ERROR: GetSpecialElByI - to big index", vbOK);
+        kzmtest::FakeDbLog log;
         int32_t id = 77;
         std::string name = "old";
         GetSpecialElByI(bad, id, name);
         EXPECT_EQ(id, 77) << bad;
         EXPECT_EQ(name, "") << bad;
+        ASSERT_EQ(log.lines().size(), 1u) << bad;
+        EXPECT_EQ(log.lines()[0].category, "error");
+        EXPECT_EQ(log.lines()[0].text.rfind("GetSpecialElByI failed: index " + std::to_string(bad), 0), 0u)
+            << log.lines()[0].text;
     }
-    box.verifyAllConsumed();
+    EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_F(PickLists, FormListSkipsUnlistedFormsAndSelectsById) {

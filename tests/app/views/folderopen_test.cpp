@@ -231,11 +231,9 @@ TEST_F(FolderOpenTest, EdgeCases) {
         EXPECT_EQ(RootNow.id, c.rootAfter);
         EXPECT_EQ(RecordNow.id, c.recordAfter);
         if (c.rootAfter > 0) EXPECT_EQ(RootNow.viewFlag, c.viewFlag);
-        // Placing the Person form speaks up about its multi-relational
-        // grid's sheet; that message is the form runtime's, not under test.
-        std::vector<std::string> shown = takeMessages();
-        std::erase(shown, std::string("ERROR: tsSet, Incorrect Form ID"));
-        EXPECT_EQ(shown, c.messages);
+        // The form runtime's complaint about a grid's sheet is logged, not
+        // shown, so the boxes are the folder opening's own.
+        EXPECT_EQ(takeMessages(), c.messages);
         EXPECT_EQ(ElEventsMuted, mutedBefore);
         if (c.check) c.check();
     }
