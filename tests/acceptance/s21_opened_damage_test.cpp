@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/formglobals.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
