@@ -77,16 +77,6 @@ void neDamagedPartMessage(const std::string& what, const std::string& detail) {
     state().notes.push_back(detail);
 }
 
-void neOpenedDamageMessage(const std::string& what) {
-    const std::string file = codecFromQString(QFileInfo(DbPath).fileName());
-    const std::string text = "The database " + file + " is damaged (" + what +
-                             "): everything that can be read is open and nothing was written over "
-                             "the damage; Check and Restore are under File > Security and "
-                             "backup..., on the Advanced page.";
-    txtDebugLog("Damaged database: " + text);
-    suMsgBox(text, vbOKOnly | vbExclamation, "", false);
-}
-
 bool neHoldStoreMessage(const std::string& text, const std::string& title) {
     if (!state().active || title != kStoreTitle) return false;
     state().seen = true;

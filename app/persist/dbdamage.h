@@ -43,12 +43,6 @@ void neDamageMessage(const std::string& text);
 // detail goes to the debug log.
 void neDamagedPartMessage(const std::string& what, const std::string& detail);
 
-// Tells the user, in one plain sentence, that the database just opened is
-// damaged (what: the damaged parts as a user knows them), that what can be
-// read is open and nothing was written over the damage, and where Check and
-// Restore are. The text also goes to the debug log.
-void neOpenedDamageMessage(const std::string& what);
-
 // Holds back a store message while a DamageQuiet scope lives: true when it
 // was held back (the caller shows nothing), false when it must be shown.
 bool neHoldStoreMessage(const std::string& text, const std::string& title);

@@ -96,7 +96,6 @@ OpenHooks defaultOpenHooks() {
                  vbOKOnly | vbExclamation);
         return QString();
     };
-    h.openedDamage = [](const QString&) { return std::string(); };
     return h;
 }
 
@@ -459,8 +458,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     // over a sound layout table (which the store cannot tell from another
     // kind of file): the user hears so before any question, conversion or
     // read, and the file is never written.
-    const bool localFile = DbFile.mode == 1 || DbFile.mode == 3 || DbFile.mode == 5;
-    if (localFile) {
+    if (DbFile.mode == 1 || DbFile.mode == 3 || DbFile.mode == 5) {
         const std::string damage = neOpenFileDamage();
         if (!damage.empty()) {
             txtDebugLog("Damaged database: " + damage);
@@ -558,10 +556,4 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     if (ParGet(Head.props, "treeview_wb") == "1")
         openHooks().showTreeHtml(ParGet(Head.props, "treeview_html"));
     neLogActivity(CurrentUserIndex, txtGet(6220, 0));
-
-    // A local database that opened but holds damage says so at once, while
-    // what can be read stays open and Check and Restore stay within reach.
-    if (localFile && !ImportSourceOpen && openHooks().openedDamage)
-        if (const std::string damage = openHooks().openedDamage(path); !damage.empty())
-            neOpenedDamageMessage(damage);
 }

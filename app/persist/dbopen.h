@@ -67,12 +67,6 @@ struct OpenHooks {
     // (a repaired copy or a backup copy), "" to open nothing. Default: the
     // plain message (text 7570 lines 0 and 1), "".
     std::function<QString(const QString& path)> damagedDatabase;
-    // The damage the full check finds in the database just opened at path,
-    // named as a user knows it ("record 44 "Smith" of Clients"), "" when it
-    // finds none. A file that opens may still hold damaged elements the
-    // open's structural check does not look into (a record's texts, a
-    // folder's list). Default: "".
-    std::function<std::string(const QString& path)> openedDamage;
 };
 
 OpenHooks& openHooks();

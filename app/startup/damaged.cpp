@@ -229,25 +229,4 @@ QString suDamagedDatabase(const QString& path) {
     return {};
 }
 
-std::string suOpenedDamage(const QString& path) {
-    const DbCheckFindings found = dpCheckFile(path, {});
-    if (found.stopped) return {};
-    if (!found.readable) return "its layout cannot be read";
-    if (found.damaged.empty()) return {};
-    // The first few damaged parts by name, the rest counted.
-    constexpr size_t kNamed = 3;
-    std::string what;
-    const size_t n = found.damaged.size();
-    for (size_t i = 0; i < n && i < kNamed; ++i) {
-        const DbDamage& d = found.damaged[i];
-        if (i > 0) what += (i + 1 == n) ? " and " : ", ";
-        what += d.id == 0 ? std::string("the file's layout") : d.what;
-    }
-    if (n > kNamed) what += " and " + std::to_string(n - kNamed) + " other parts";
-    return what + " cannot be read";
-}
-
-void suInstallDamagedHook() {
-    openHooks().damagedDatabase = suDamagedDatabase;
-    openHooks().openedDamage = suOpenedDamage;
-}
+void suInstallDamagedHook() { openHooks().damagedDatabase = suDamagedDatabase; }

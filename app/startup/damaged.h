@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <string>
-
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -56,12 +54,5 @@ QString suDamagedDatabase(const QString& path);
 // backup copies are offered instead). Nothing else is written.
 bool suCheckAndRepairFile(const QString& path);
 
-// What the damage check finds in the database file at path that opened:
-// its damaged parts as a user knows them, the first three by name ("record
-// 44 "Smith" of Clients and folder 29 "Orders" cannot be read"), "" when
-// the file is sound. Nothing is written.
-std::string suOpenedDamage(const QString& path);
-
-// Installs suDamagedDatabase as openHooks().damagedDatabase and
-// suOpenedDamage as openHooks().openedDamage.
+// Installs suDamagedDatabase as openHooks().damagedDatabase.
 void suInstallDamagedHook();
