@@ -196,6 +196,11 @@ void elComboCommit(HostForm& host, RecordRec& record, int32_t formIndex, int con
     int16_t elementIndex = -1;
     const ElementRec* found = elFindElement(formIndex, kElCombo, controlIndex, elementIndex);
     if (!combo || !found || !combo->isEditable()) return;
+    // Only a text the user typed since the value was shown is read: a combo
+    // left after the record it showed was replaced (another folder shown,
+    // records imported) still holds the old record's text, which must not
+    // be written into the new one.
+    if (!combo->lineEdit() || !combo->lineEdit()->isModified()) return;
     const ElementRec e = *found;
     const std::string typed = combo->Text();
     const std::string held = adGetData(record, e.id);

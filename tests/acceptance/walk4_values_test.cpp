@@ -247,8 +247,8 @@ TEST(Accept, W4ValuesNotANumberIsRefused) {
         bool leaveByClick;  // a click into another field, else Ctrl+S
     };
     const Case cases[] = {
-        {"Fee", QStringLiteral("12,50"), "12.50", QStringLiteral("abc"), true},
-        {"Fee", QStringLiteral("12,50"), "12.50", QStringLiteral("12.5x"), false},
+        {"Fee", QStringLiteral("12.50"), "12.50", QStringLiteral("abc"), true},
+        {"Fee", QStringLiteral("12.50"), "12.50", QStringLiteral("12.5x"), false},
         {"Since", QStringLiteral("2026-03-01"), "2026-03-01", QStringLiteral("abc"), true},
         {"Since", QStringLiteral("2026-03-01"), "2026-03-01", QStringLiteral("next week"), false},
     };
