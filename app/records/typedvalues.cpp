@@ -41,7 +41,9 @@ std::string tvMessage(int line, std::initializer_list<std::string_view> values) 
 TypedValue tvReadNumber(const ElementRec& element, std::string_view typed) {
     const QLocale locale;
     const int places = adTypedDecimals(element);
-    const TypedNumber number = glReadTypedNumber(typed, locale, places, kTypedNumberLimit);
+    // A whole-number field refuses a fraction; a field that shows decimal
+    // places keeps every place typed (the display rounds to its format).
+    const TypedNumber number = glReadTypedNumber(typed, locale, places == 0 ? 0 : -1, kTypedNumberLimit);
     if (number.fault == TypedNumber::kNone) return {number.plain, {}};
     const std::string example = glTypedNumberExample(locale, places);
     if (number.fault == TypedNumber::kTooPrecise)

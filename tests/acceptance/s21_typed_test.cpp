@@ -185,7 +185,7 @@ TEST(Accept, S21NumbersReadWithTheUsersSeparators) {
         {"Open", order, "2026-041", pages, "1,5", nullptr, "typed like 1,250"},
         {"Translators", translator, "Peter Schulz", rate, "1,250.75", "1250.75", "1250.75" + euro},
         {"Translators", translator, "Peter Schulz", rate, "2,500", "2500", "2500.00" + euro},
-        {"Translators", translator, "Peter Schulz", rate, "2.555", nullptr, "at most 2 decimal places"},
+        {"Translators", translator, "Peter Schulz", rate, "2.5", "2.5", "2.50" + euro},
     };
     std::string failures;
     for (const Case& c : cases) {

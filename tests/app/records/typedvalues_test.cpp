@@ -70,7 +70,7 @@ TEST_F(TypedValuesTest, NumbersInTheUsersLocaleAndTheFieldsKind) {
         {&kEnglish, "-3", "-3", "-3"},
         {&kEnglish, "1e3", "1000", "1000"},
         {&kEnglish, "abc", "number Pages 1,250", "number Rate 1,250.75"},
-        {&kEnglish, "2.555", "whole Pages 1,250", "places Rate 2 1,250.75"},
+        {&kEnglish, "2.555", "whole Pages 1,250", "2.555"},  // places beyond the format kept
         {&kEnglish, "2.50", "whole Pages 1,250", "2.50"},
         {&kEnglish, "3.000", "3", "3.00"},
         {&kEnglish, " 007 ", "7", "7"},

@@ -305,7 +305,9 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
             std::optional<std::string> answer;
             for (int i = 0; ok && i < 2500 && !answer && !crowd.stopping(); ++i) {
                 if (!p.pump()) break;
-                answer = p.takeText("CCRE");
+                // "wait" says the password is being checked: the answer follows.
+                while (auto t = p.takeText("CCRE"))
+                    if (*t != "CCRE" + netCcreWait()) answer = t;
                 if (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             ++(answer && answer->find("welcome") != std::string::npos ? welcomed : failed);
