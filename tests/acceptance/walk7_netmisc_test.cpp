@@ -207,8 +207,9 @@ TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
     EXPECT_NE(login.find(" | User 1 | ***"), std::string::npos) << login;
     // The changed record: its id as a number, the new value as its text.
     const std::string id = std::to_string(record);
-    EXPECT_NE(changed.find("DBCH rec_changed | " + id + " | False | record " + id + ", folder "), std::string::npos)
-        << all;
+    // (A client's save carries its request number after "False".)
+    EXPECT_NE(changed.find("DBCH rec_changed | " + id + " | False"), std::string::npos) << all;
+    EXPECT_NE(changed.find(" | record " + id + ", folder "), std::string::npos) << all;
     EXPECT_NE(changed.find(std::to_string(contact) + "=Readable Rosa"), std::string::npos) << changed;
     EXPECT_EQ(changed.find("??"), std::string::npos) << changed;
 

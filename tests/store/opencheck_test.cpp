@@ -23,7 +23,7 @@ std::string diskBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void patchFile(const std::string& path, uint64_t offset, const std::string& bytes) {
+void patchOpenFile(const std::string& path, uint64_t offset, const std::string& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -85,7 +85,7 @@ protected:
         ADD_FAILURE() << "no slot holds " << id;
         return 0;
     }
-    void patchAt(uint64_t offset, const std::string& bytes) { patchFile(path_, offset, bytes); }
+    void patchAt(uint64_t offset, const std::string& bytes) { patchOpenFile(path_, offset, bytes); }
     std::vector<int32_t> ids_;
 };
 
@@ -191,7 +191,7 @@ TEST_F(OpenCheckTest, EveryStructuralDamageIsFoundAtOpen) {
 // a file of another kind. A file of another kind stays one.
 TEST_F(OpenCheckTest, ZeroedHeadIsDamageAndOtherFilesAreNoDatabase) {
     buildFile();
-    patchFile(path_, 0, std::string(512, '\0'));
+    patchOpenFile(path_, 0, std::string(512, '\0'));
     ASSERT_EQ(openDatabase(), 3);
     OpenCheck c = checkOpen();
     EXPECT_EQ(c.result, 1);

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/textable.h"
+#include "testpaths.h"
 #include "core/partext.h"
 #include "core/txtutil.h"
 #include "core/services.h"
@@ -267,6 +269,8 @@ TEST_F(Chooser, NewRecordButtonIsDisabledOnTheMainFolder) {
 }
 
 TEST_F(Chooser, QuickSearchWithAMissingQueryReportsIt) {
+    // The message's text comes from the forms' text table.
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::sourceDir() + "/tests/app/forms/forms_texts.txt"), false));
     FakeMessageBox box;
     SelectRootForm w;
     w.Init(kDocs, 0, true, false, -1, false,

@@ -33,8 +33,9 @@ TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
     }
     // The list forwards its key presses and mouse releases; the multi-line
     // and rich-text boxes their key presses (typing into a record another
-    // user holds is told); the three text boxes their right-click menu.
-    EXPECT_EQ(rows, 20);
+    // user holds is told); the three text boxes their right-click menu;
+    // the combo its leaving (a typed value read against its list).
+    EXPECT_EQ(rows, 21);
     EXPECT_TRUE(formHooks().elTextCommit);
     mwElementRoutines().clear();
     formHooksReset();

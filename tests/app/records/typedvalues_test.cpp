@@ -72,12 +72,12 @@ TEST_F(TypedValuesTest, NumbersInTheUsersLocaleAndTheFieldsKind) {
         {&kEnglish, "abc", "number Pages 1,250", "number Rate 1,250.75"},
         {&kEnglish, "2.555", "whole Pages 1,250", "2.555"},  // places beyond the format kept
         {&kEnglish, "2.50", "whole Pages 1,250", "2.50"},
-        {&kEnglish, "3.000", "3", "3.00"},
+        {&kEnglish, "3.000", "3", "3.000"},
         {&kEnglish, " 007 ", "7", "7"},
         {&kEnglish, "12,34,567", "number Pages 1,250", "number Rate 1,250.75"},
         {&kEnglish, "1,250 000", "number Pages 1,250", "number Rate 1,250.75"},
         // German: "." groups thousands, "," is the decimal separator.
-        {&kGerman, "2,500", "whole Pages 1.250", "2.50"},
+        {&kGerman, "2,500", "whole Pages 1.250", "2.500"},
         {&kGerman, "1,5", "whole Pages 1.250", "1.5"},
         {&kGerman, "1.5", "number Pages 1.250", "number Rate 1.250,75"},
         {&kGerman, "1,250.75", "number Pages 1.250", "number Rate 1.250,75"},
