@@ -324,9 +324,12 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
                     c.name, welcomed.load(), failed.load(), notConnected.load(), closedUnanswered.load(),
                     unanswered.load());
         // The crowd's password checks run on the check workers, not on the
-        // program's thread: the victim and another login are held during
-        // the crowd and after it.
-        expectHeld(h, c.name);
+        // program's thread: the victim is answered during the crowd and
+        // after it. Another login during the crowd is one more honest login
+        // among its fifty and takes its turn at the workers: it is bounded
+        // after the crowd only.
+        expectHeld(h, c.name, false);
+        EXPECT_LT(h.worstDuring, scaledMs(kAnswerMs)) << c.name;
         EXPECT_EQ(welcomed.load(), c.clients);
     }
 }

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <random>
 
 #include "actions/actionline.h"
 #include "net/netlogin.h"
@@ -30,9 +31,20 @@ namespace {
 // conversion) and back.
 int32_t shareValue(quint16 tcp) { return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8)); }
 
+// A port free on every address (where the share listens), taken below the
+// system's range of ports for outgoing connections: the attacks open
+// thousands of connections, whose local ports would otherwise soon take the
+// one found free before the share binds it.
 int32_t freeShareValue() {
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<int> range(20000, 32000);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        const auto port = static_cast<quint16>(range(pick));
+        if (probe.listen(QHostAddress::Any, port)) return shareValue(port);
+    }
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    if (!probe.listen(QHostAddress::Any, 0)) return 0;
     return shareValue(probe.serverPort());
 }
 
