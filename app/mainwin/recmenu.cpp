@@ -191,6 +191,7 @@ void mwAttachRecordOpenNew(MainForm& m) {
         open->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 0)));
         add->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 1)));
         open->setEnabled(RecordNow.id > 0);
+        open->setToolTip(open->isEnabled() ? QString() : uiToWidget(txtGet(kRecordOpenNewTexts, 2)));
         add->setVisible(mayAddHere());
         greyByAccess(m);
     });

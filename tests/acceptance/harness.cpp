@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,15 @@ int64_t nowMs() {
 std::atomic<int64_t> gBeat{0};
 std::atomic<bool> gRunning{true};
 
+// The name the run's files carry: the check's, with its shard where the
+// check runs in shards (KZM_SHARD="k/n"), so that checks side by side never
+// write one file. Set before the watchdog starts, read by it.
+std::string gRunName = "run";
+std::string runName(const std::string& check) {
+    const QByteArray shard = qgetenv("KZM_SHARD");
+    return shard.isEmpty() ? check : check + ".shard-" + shard.left(shard.indexOf('/')).toStdString();
+}
+
 void watchdog(int stallSeconds, int totalSeconds) {
     const int64_t start = nowMs();
     while (gRunning) {
@@ -69,7 +79,9 @@ void watchdog(int stallSeconds, int totalSeconds) {
                              : "acceptance: FAILED: the check ran longer than %d seconds\n",
                      stalled ? stallSeconds : totalSeconds);
         // The GUI thread does not answer: the screen is taken from outside.
-        const std::string png = (gPaths.shots + QStringLiteral("/hang.png")).toStdString();
+        const std::string png =
+            (gPaths.shots + QStringLiteral("/") + QString::fromStdString(gRunName) + QStringLiteral(".hang.png"))
+                .toStdString();
         const std::string cmd = "import -window root '" + png + "' 2>/dev/null";
         if (std::system(cmd.c_str()) == 0) std::fprintf(stderr, "acceptance: screenshot %s\n", png.c_str());
         std::fflush(stderr);
@@ -272,7 +284,7 @@ bool makeRunFolders(const QString& source) {
 class FailureArtefacts final : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo& info) override {
-        name_ = std::string(info.test_suite_name()) + "." + info.name();
+        name_ = acc::runName(std::string(info.test_suite_name()) + "." + info.name());
         count_ = 0;
     }
     void OnTestPartResult(const testing::TestPartResult& result) override {
@@ -323,6 +335,8 @@ int main(int argc, char** argv) {
         return QDir(build).absoluteFilePath(QStringLiteral("acceptance"));
     }();
 
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) acc::gRunName = acc::runName(argv[i] + 15);
     std::thread dog(acc::watchdog, 20, 170);
     QByteArray program(argv[0]);
     QByteArray db = acc::runPaths().db.toLocal8Bit();

@@ -4,6 +4,9 @@
 // item must open a window (which gets the layout check), show a message,
 // change what the screen shows, or be disabled; the program must never end
 // or stop answering. The items that do nothing are reported together.
+// The sweep runs in shards (KZM_SHARD="k/n"): shard k chooses the
+// items of every n-th menu, each menu beginning on the same folder as in a
+// whole sweep, so the shards run side by side in their own programs.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +28,17 @@
 namespace {
 
 using acc::mainWindow;
+
+// This run's shard of the menus: {k, n}, {0, 1} for the whole sweep.
+std::pair<int, int> sweepShard() {
+    const QByteArray v = qgetenv("KZM_SHARD");
+    const QList<QByteArray> kn = v.split('/');
+    bool okK = false, okN = false;
+    const int k = kn.size() == 2 ? kn[0].toInt(&okK) : 0;
+    const int n = kn.size() == 2 ? kn[1].toInt(&okN) : 1;
+    if (!okK || !okN || n < 1 || k < 0 || k >= n) return {0, 1};
+    return {k, n};
+}
 using acc::settle;
 
 // Items not chosen in the sweep, by their menu path as the menus caption
@@ -250,19 +264,29 @@ TEST(Accept, MenuSweep) {
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     Sweep sweep;
+    const auto [shard, shards] = sweepShard();
+    // The menus in sweep order (the bar's, then the two context menus);
+    // this shard's are every shards-th.
+    int menuIndex = 0;
+    const auto mine = [&] { return menuIndex++ % shards == shard; };
 
     // The menu bar, item by item (each menu prepared as it opens).
     std::vector<QString> paths;
+    std::vector<QString> allPaths;
     for (QAction* top : m.menuBar()->actions()) {
         // A menu the window greys as a whole (no record to work on) is a
         // state, not an item.
         if (!top->menu() || !top->isVisible() || !top->isEnabled()) continue;
         std::vector<Leaf> items;
         leaves(*top->menu(), acc::plainCaption(top->text()), items, 1);
-        for (const Leaf& leaf : items) paths.push_back(leaf.path);
+        const bool chosenHere = mine();
+        for (const Leaf& leaf : items) {
+            allPaths.push_back(leaf.path);
+            if (chosenHere) paths.push_back(leaf.path);
+        }
     }
     for (const QString& left : kNotInSweep)
-        EXPECT_NE(std::find(paths.begin(), paths.end(), left), paths.end())
+        EXPECT_NE(std::find(allPaths.begin(), allPaths.end(), left), allPaths.end())
             << left.toStdString() << " is kept out of the sweep but no menu item has that path";
     QString menuNow;
     for (const QString& path : paths) {
@@ -300,6 +324,7 @@ TEST(Accept, MenuSweep) {
          }},
     };
     for (const Context& c : contexts) {
+        if (!mine()) continue;
         if (mwQuitRequested()) break;
         acc::selectFolder(QStringLiteral("Clients"));
         std::vector<QString> found;
@@ -332,13 +357,13 @@ TEST(Accept, MenuSweep) {
         answers.onMenu = nullptr;
     }
 
-    acc::shot("sweep-end");
+    acc::shot("sweep-end-" + std::to_string(shard + 1));
     // The program still answers: a folder can be selected.
     EXPECT_FALSE(mwQuitRequested()) << "the sweep ended the program";
     if (!mwQuitRequested()) {
         EXPECT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
     }
-    EXPECT_GT(sweep.chosen, 10);
+    EXPECT_GT(sweep.chosen, 10 / shards);
     std::string nothing;
     for (const std::string& n : sweep.nothing) nothing += "\n  " + n;
     EXPECT_TRUE(sweep.nothing.empty()) << sweep.nothing.size() << " menu item(s) did nothing:" << nothing;

@@ -259,22 +259,27 @@ TEST(Accept, W5ScriptsEmptyScriptFrames) {
 // program's title whole; with the Tools menu open it waits, so Timers... is
 // chosen from it and the timer is stopped there.
 TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
+    // Longer than the timer's interval and a tick of the timers' clock.
+    constexpr int kHoldMs = 5000;
     QAction* timers = timersItem();
     ASSERT_NE(timers, nullptr) << "Tools has no Timers item";
     MainForm& m = mainWindow();
-    // The timer as the timers dialog makes it: every 10 seconds, enabled.
+    // The timer as the timers dialog makes it, enabled, every 3 seconds (the
+    // dialog's default is 10: the holds below need only outlast the interval
+    // and a tick of the timers' clock).
     const int32_t id = frNewTimer();
     ASSERT_GT(id, 0);
     {
         TimerDef& t = TimerList.items[static_cast<size_t>(frTimerIndex(id))];
         t.name = "Reminder";
         t.enabled = -1;
+        ParSet(t.options, "per_sec", "3");
         t.action = bbBuildActionLine("show", {"Time for a break", "", "ok : OK", ""});
     }
     const auto timer = [id]() -> TimerDef& { return TimerList.items[static_cast<size_t>(frTimerIndex(id))]; };
     m.activateWindow();
 
-    // The boxes the timer brings up: the first is held open for 12 seconds
+    // The boxes the timer brings up: the first is held open for 5 seconds
     // (longer than the timer's interval) and then answered OK; any other is
     // counted and answered at once.
     int boxes = 0;
@@ -306,7 +311,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
                 titleNeeds = uiMsgBoxTitleWidth(title, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")),
                                                 screen ? screen->availableGeometry().width() : 0);
                 shot("w5-scripts-timer-box");
-                settle(12000);
+                settle(kHoldMs);
                 holding = false;
             }
             for (QAbstractButton* b : box->buttons())
@@ -337,7 +342,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
 
     // Due again at once (its interval passed while the box was open): the
     // next tick may show it; then the user opens Tools with the mouse and
-    // takes 12 seconds over it, longer than the interval.
+    // takes 5 seconds over it, longer than the interval.
     settle(1200);
     const int before = boxes;
     QMenuBar* bar = m.menuBar();
@@ -350,7 +355,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
     QMenu* menu = tools->menu();
     ASSERT_TRUE(menu && menu->isVisible()) << "the Tools menu did not open";
     shot("w5-scripts-timer-tools-menu");
-    settle(12000);
+    settle(kHoldMs);
     EXPECT_EQ(boxes, before) << "the timer's box came up over the open menu";
     ASSERT_TRUE(menu->isVisible()) << "the Tools menu was closed under the user";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(timers).center());
@@ -360,7 +365,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
 
     // Stopped: no more boxes.
     const int stopped = boxes;
-    settle(12000);
+    settle(kHoldMs);
     EXPECT_EQ(boxes, stopped) << "the stopped timer fired";
     shot("w5-scripts-timer-stopped");
 }
