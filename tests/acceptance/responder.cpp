@@ -62,9 +62,16 @@ void AnswerEverything::modalOpened(QWidget& window) {
         s.message = true;
         s.text = box->text().toStdString();
         seen.push_back(s);
-        settle(50);
         ++count_;
-        if (++messageShots_[s.text] <= 2) shot("modal-" + std::to_string(count_) + "-message");
+        // A message asked again and again (the same words, other numbers:
+        // "restore record with ID=348") keeps the screens of its first two.
+        std::string kind = s.text;
+        for (char& c : kind)
+            if (c >= '0' && c <= '9') c = '#';
+        if (++messageShots_[kind] <= 2) {
+            settle(50);
+            shot("modal-" + std::to_string(count_) + "-message");
+        }
         if ((messageAnswer == 0 || !pressAnswer(*box, messageAnswer)) && !pressAnswer(*box, vbCancel) &&
             !pressAnswer(*box, vbNo) && !pressAnswer(*box, vbOK)) {
             if (QAbstractButton* b = box->button(QMessageBox::Cancel)) b->click();
