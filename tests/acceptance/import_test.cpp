@@ -35,19 +35,6 @@ using acc::click;
 using acc::settle;
 using acc::shot;
 
-// An SQLite file made with statements.
-void makeDb(const QString& path, const std::vector<QString>& statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "accept_import");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString& s : statements) ASSERT_TRUE(q.exec(s)) << s.toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("accept_import");
-}
-
 std::vector<QString> column(const QString& path, const QString& sql) {
     std::vector<QString> out;
     {
@@ -85,10 +72,10 @@ TEST(Accept, ImportExportOutsideDatabase) {
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.path() + "/people.db";
     const QString target = dir.path() + "/export.db";
-    makeDb(source, {"CREATE TABLE people (name TEXT, mail TEXT, city TEXT)",
+    acc::makeSqliteFile(source, {"CREATE TABLE people (name TEXT, mail TEXT, city TEXT)",
                     "INSERT INTO people VALUES ('Kite Ltd', 'kite@example.org', 'Bergen')",
                     "INSERT INTO people VALUES ('Lark AB', 'lark@example.org', 'Malmo')"});
-    makeDb(target, {"CREATE TABLE clients (name TEXT, mail TEXT)"});
+    acc::makeSqliteFile(target, {"CREATE TABLE clients (name TEXT, mail TEXT)"});
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
     const int32_t clients = RootNow.id;

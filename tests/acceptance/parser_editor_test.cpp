@@ -53,7 +53,6 @@ int32_t clientsField(const std::string& name) {
 }
 
 TEST(Accept, ParserEditorFileParser) {
-    MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder("Clients"));
     settle(300);
     const QString first = writeSample("first.txt", "a;b;c\r\nd;e;f");
@@ -101,27 +100,15 @@ TEST(Accept, ParserEditorFileParser) {
         click(editor.OkButt);
     });
     pressButton(path, QStringLiteral("No"));
-    acc::prepareMenu(*m.mnuFile);
-    acc::prepareMenu(*m.mnuIm2Menu);
-    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
-    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled())) << "Import > Parse records from > Text file is not offered";
-    item.trigger();
-    settle(300);
+    ASSERT_TRUE(acc::chooseTextParserItem()) << "Import > Parse records from > Text file is not offered";
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     ASSERT_EQ(ParserList.count, 1);
 
     // The parser chosen from the list reads a second file into new records.
     acc::PathResponder run;
-    run.expect("SelectFieldForm", [](QWidget& w) {
-        auto& f = static_cast<SelectFieldForm&>(w);
-        f.lv1.Select(0);
-        shot("parser-choose");
-        f.OkButt.Press();
-    });
-    typeFileName(run, second, "parser-run-file");
-    acc::prepareMenu(*m.mnuIm2Menu);
-    item.trigger();
+    acc::queueFirstParserRun(run, second, "parser-choose", "parser-run-file");
+    ASSERT_TRUE(acc::chooseTextParserItem());
     settle(500);
     EXPECT_EQ(run.problems(), "");
     shot("parser-new-records");

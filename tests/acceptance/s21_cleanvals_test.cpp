@@ -43,19 +43,6 @@ using acc::click;
 using acc::settle;
 using acc::shot;
 
-// An SQLite file made with statements.
-void makeDb(const QString& path, const std::vector<QString>& statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "s21_cleanvals");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString& s : statements) ASSERT_TRUE(q.exec(s)) << s.toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("s21_cleanvals");
-}
-
 std::vector<int32_t> recordsOf(int32_t folderId) {
     FolderRec f;
     neLoadFolder(folderId, f, false, true);
@@ -94,7 +81,7 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.path() + "/clients.db";
-    makeDb(target, {"CREATE TABLE clients (name TEXT, regular INTEGER)"});
+    acc::makeSqliteFile(target, {"CREATE TABLE clients (name TEXT, regular INTEGER)"});
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
     const int32_t clients = RootNow.id;
@@ -158,7 +145,7 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.path() + "/notes.db";
     // Chr(7) through char(), a NUL through a blob read as text.
-    makeDb(source, {"CREATE TABLE notes (name TEXT, notes TEXT)",
+    acc::makeSqliteFile(source, {"CREATE TABLE notes (name TEXT, notes TEXT)",
                     "INSERT INTO notes VALUES ('Bell Ltd', 'ring' || char(7) || 'ring')",
                     "INSERT INTO notes VALUES ('Nul Oy', CAST(x'6e756c006e756c' AS TEXT))",
                     "INSERT INTO notes VALUES ('Plain AB', 'nothing odd')"});

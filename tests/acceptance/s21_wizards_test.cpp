@@ -67,14 +67,6 @@ constexpr const char* kBlocks = "Kai Berg\nAnn Holm\n---\nLis Dahl\nTor Vik\n---
 const std::vector<std::pair<std::string, std::string>> kClients = {
     {"Kai Berg", "Ann Holm"}, {"Lis Dahl", "Tor Vik"}, {"Ute Sand", "Ola Ness"}};
 
-QString writeFile(const char* name, const std::string& bytes) {
-    const QString path = acc::runPaths().home + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return path;
-}
-
 // The (name, contact person) of the folder's records from position from on.
 std::vector<std::pair<std::string, std::string>> clientsFrom(int32_t folderId, int32_t from, int32_t name,
                                                              int32_t contact) {
@@ -120,14 +112,13 @@ void makeBlocksParser(WizardForm& wizard, NewParserPage& page, int32_t name, int
 }
 
 TEST(Accept, S21ParserWizardReadsEveryBlock) {
-    MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
     ASSERT_GT(contact, 0);
-    const QString file = writeFile("blocks.txt", kBlocks);
+    const QString file = acc::writeHomeFile("blocks.txt", kBlocks);
     std::string failures;
 
     acc::PathResponder path({"WizardForm"});
@@ -149,12 +140,7 @@ TEST(Accept, S21ParserWizardReadsEveryBlock) {
         click(editor.OkButt);
     });
     pressButton(path, QStringLiteral("No"));  // not applied to the sample now
-    acc::prepareMenu(*m.mnuFile);
-    acc::prepareMenu(*m.mnuIm2Menu);
-    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled());
-    item.trigger();
-    settle(300);
+    ASSERT_TRUE(acc::chooseTextParserItem());
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     ASSERT_EQ(ParserList.count, 1);
@@ -164,14 +150,8 @@ TEST(Accept, S21ParserWizardReadsEveryBlock) {
     const int32_t folder = RootNow.id;
     const int32_t before = RootNow.recordCount;
     acc::PathResponder run;
-    run.expect("SelectFieldForm", [](QWidget& w) {
-        auto& f = static_cast<SelectFieldForm&>(w);
-        f.lv1.Select(0);
-        f.OkButt.Press();
-    });
-    typeFileName(run, file);
-    acc::prepareMenu(*m.mnuIm2Menu);
-    item.trigger();
+    acc::queueFirstParserRun(run, file);
+    ASSERT_TRUE(acc::chooseTextParserItem());
     EXPECT_TRUE(waitFor([&] { return RootNow.recordCount >= before + 3; }));
     settle(200);
     shot("s21-parser-records");
@@ -181,13 +161,12 @@ TEST(Accept, S21ParserWizardReadsEveryBlock) {
 }
 
 TEST(Accept, S21ParserWizardEscapeKeepsTheFields) {
-    MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     settle(300);
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
-    const QString file = writeFile("columns.txt", "Kai Berg;Ann Holm\nLis Dahl;Tor Vik\n");
+    const QString file = acc::writeHomeFile("columns.txt", "Kai Berg;Ann Holm\nLis Dahl;Tor Vik\n");
     std::string failures;
     acc::PathResponder path({"WizardForm"});
     pressButton(path, QStringLiteral("Yes"));
@@ -221,12 +200,7 @@ TEST(Accept, S21ParserWizardEscapeKeepsTheFields) {
         click(wizard.CancelButt);
     });
     typeFileName(path, file);
-    acc::prepareMenu(*m.mnuFile);
-    acc::prepareMenu(*m.mnuIm2Menu);
-    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
-    ASSERT_TRUE(item.isVisible() && item.isEnabled());
-    item.trigger();
-    settle(300);
+    ASSERT_TRUE(acc::chooseTextParserItem());
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
 }
@@ -238,7 +212,7 @@ TEST(Accept, S21ParserEditorOffersNoSecondApply) {
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
-    const QString file = writeFile("sample.txt", kBlocks);
+    const QString file = acc::writeHomeFile("sample.txt", kBlocks);
     const int32_t folder = RootNow.id;
     const int32_t before = RootNow.recordCount;
     std::string failures;

@@ -3,9 +3,12 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include "harness.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
+#include "mainwin/menus_options.h"
 #include "mainwin/toolbars.h"
 #include "parsers/parserdefs.h"
 #include "persist/dbclose.h"
@@ -51,6 +55,27 @@ void click(QWidget& w, int settleMs, const std::source_location& at) {
 void clickGreyed(QWidget& w, int settleMs) {
     QTest::mouseClick(&w, Qt::LeftButton);
     settle(settleMs);
+}
+
+QString writeHomeFile(const QString& name, const std::string& bytes) {
+    const QString path = runPaths().home + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+void makeSqliteFile(const QString& path, const std::vector<QString>& statements) {
+    const QString connection = QStringLiteral("acc_make_sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open()) << path.toStdString();
+        QSqlQuery q(db);
+        for (const QString& s : statements) ASSERT_TRUE(q.exec(s)) << s.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void typeFileName(PathResponder& path, const QString& file, const std::string& shotName, const char* dialog,
@@ -132,6 +157,28 @@ void pickKey(PathResponder& path, const std::string& key, const std::string& sho
         if (!shotName.empty()) shot(shotName);
         click(f.OkButt);
     });
+}
+
+bool chooseTextParserItem(const std::source_location& at) {
+    MainForm& m = mainWindow();
+    prepareMenu(*m.mnuFile);
+    prepareMenu(*m.mnuIm2Menu);
+    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
+    if (!waitFor([&item] { return item.isVisible() && item.isEnabled(); }, 5000, at)) return false;
+    item.trigger();
+    settle(300);
+    return true;
+}
+
+void queueFirstParserRun(PathResponder& path, const QString& file, const std::string& chooseShot,
+                         const std::string& fileShot) {
+    path.expect("SelectFieldForm", [chooseShot](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        f.lv1.Select(0);
+        if (!chooseShot.empty()) shot(chooseShot);
+        f.OkButt.Press();
+    });
+    typeFileName(path, file, fileShot);
 }
 
 QPoint addToolbarButton(const std::string& caption, const std::string& line) {

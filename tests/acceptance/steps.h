@@ -12,6 +12,7 @@
 #include <functional>
 #include <source_location>
 #include <string>
+#include <vector>
 
 #include "responder.h"
 
@@ -27,6 +28,12 @@ void click(QWidget& w, int settleMs = 150, const std::source_location& at = std:
 // A left click on a control the check expects greyed (to see that it does
 // nothing), without waiting for it to be enabled.
 void clickGreyed(QWidget& w, int settleMs = 150);
+
+// Writes bytes to a file of that name in the run's home folder and gives
+// its path.
+QString writeHomeFile(const QString& name, const std::string& bytes);
+// Makes an SQLite file at path with the statements (each must succeed).
+void makeSqliteFile(const QString& path, const std::vector<QString>& statements);
 
 // Queues the answer of a file dialog (open or save, by its object name):
 // the name typed into its name box, then the dialog accepted. nameFilter
@@ -56,6 +63,15 @@ void pickFolder(PathResponder& path, const std::string& name, const std::string&
 // Queues the answer of a list chooser: the entry of that key selected, then
 // OK.
 void pickKey(PathResponder& path, const std::string& key, const std::string& shotName = {});
+
+// Chooses File > Import's item that parses a text file (the menus prepared
+// as they open), once it is offered, then lets its windows run. False when
+// it stays hidden or greyed.
+bool chooseTextParserItem(const std::source_location& at = std::source_location::current());
+// Queues a run of a stored parser as the text-file item starts it: the first
+// parser of the chooser taken, then the file's name typed.
+void queueFirstParserRun(PathResponder& path, const QString& file, const std::string& chooseShot = {},
+                         const std::string& fileShot = {});
 
 // Puts a button with the caption running the action line at the end of the
 // database's first tool bar and draws the bar. Returns the button's centre

@@ -51,19 +51,6 @@ using acc::click;
 using acc::settle;
 using acc::shot;
 
-// An SQLite file made with statements.
-void makeDb(const QString& path, const std::vector<QString>& statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "w7_import");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const QString& s : statements) ASSERT_TRUE(q.exec(s)) << s.toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("w7_import");
-}
-
 int32_t childNamed(int32_t parent, const std::string& name) {
     FolderRec f;
     neLoadFolder(parent, f, false, true);
@@ -131,7 +118,7 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.path() + "/clients.db";
-    makeDb(source, {"CREATE TABLE clients (name TEXT, land TEXT, regular INTEGER)",
+    acc::makeSqliteFile(source, {"CREATE TABLE clients (name TEXT, land TEXT, regular INTEGER)",
                     "INSERT INTO clients VALUES ('Kite Ltd', 'Germany', 54)",
                     "INSERT INTO clients VALUES ('Lark AB', 'Spain', 31)",
                     "INSERT INTO clients VALUES ('Wren Oy', 'Italy', NULL)",
@@ -247,11 +234,11 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.path() + "/people.db";
     const QString target = dir.path() + "/export.db";
-    makeDb(source, {"CREATE TABLE people (name TEXT, mail TEXT, notes TEXT)",
+    acc::makeSqliteFile(source, {"CREATE TABLE people (name TEXT, mail TEXT, notes TEXT)",
                     "INSERT INTO people VALUES ('Kite Ltd', 'kite@example.org', 'a')",
                     "INSERT INTO people VALUES ('Lark AB', 'lark@example.org', 'b')",
                     "INSERT INTO people VALUES ('Wren Oy', 'wren@example.org', 'c')"});
-    makeDb(target, {"CREATE TABLE clients (name TEXT, mail TEXT, notes TEXT)"});
+    acc::makeSqliteFile(target, {"CREATE TABLE clients (name TEXT, mail TEXT, notes TEXT)"});
     const int32_t orders = childNamed(kMainFolderId, "Orders");
     ASSERT_GT(orders, 0);
     std::string sub = "Archive";

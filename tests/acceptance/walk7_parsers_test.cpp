@@ -47,14 +47,6 @@ using acc::settle;
 using acc::shot;
 using acc::typeFileName;
 
-QString writeFile(const char* name, const std::string& bytes) {
-    const QString path = acc::runPaths().home + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return path;
-}
-
 // The (name, contact person) of every record in the folder shown.
 std::vector<std::pair<std::string, std::string>> shownClients(MainForm& m, int32_t name, int32_t contact) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -95,7 +87,7 @@ TEST(Accept, W7ParseUtf8TextFile) {
     ASSERT_GT(name, 0);
     ASSERT_GT(contact, 0);
     // The file as a UTF-8 editor writes it.
-    const QString file = writeFile("clients-utf8.txt",
+    const QString file = acc::writeHomeFile("clients-utf8.txt",
                                    "New clients\n"
                                    "Name: Luc\xC3\xAD" "a G\xC3\xB3mez;Contact: Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\n"
                                    "Name: Zo\xC3\xAB Bront\xC3\xAB;Contact: \xC3\x85got \xC3\x98ren\n");
@@ -186,7 +178,7 @@ TEST(Accept, W7ParserLastBlockField) {
     ASSERT_GT(contact, 0);
     // Blocks of two lines, "#" between them; the last line of the file has
     // no line break.
-    const QString file = writeFile("blocks.txt", "Kai Berg\r\nAnn Holm\r\n#\r\nLis Dahl\r\nTor Vik");
+    const QString file = acc::writeHomeFile("blocks.txt", "Kai Berg\r\nAnn Holm\r\n#\r\nLis Dahl\r\nTor Vik");
     std::string failures;
 
     acc::PathResponder path({"WizardForm"});
@@ -227,12 +219,7 @@ TEST(Accept, W7ParserLastBlockField) {
         click(editor.OkButt);
     });
     pressButton(path, QStringLiteral("No"));
-    acc::prepareMenu(*m.mnuFile);
-    acc::prepareMenu(*m.mnuIm2Menu);
-    QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
-    ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
-    item.trigger();
-    settle(300);
+    ASSERT_TRUE(acc::chooseTextParserItem());
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     ASSERT_EQ(ParserList.count, 1);
@@ -240,14 +227,8 @@ TEST(Accept, W7ParserLastBlockField) {
 
     const int32_t before = RootNow.recordCount;
     acc::PathResponder run;
-    run.expect("SelectFieldForm", [](QWidget& w) {
-        auto& f = static_cast<SelectFieldForm&>(w);
-        f.lv1.Select(0);
-        f.OkButt.Press();
-    });
-    typeFileName(run, file);
-    acc::prepareMenu(*m.mnuIm2Menu);
-    item.trigger();
+    acc::queueFirstParserRun(run, file);
+    ASSERT_TRUE(acc::chooseTextParserItem());
     settle(500);
     EXPECT_EQ(run.problems(), "");
     shot("w7-parsers-lastblock-records");
