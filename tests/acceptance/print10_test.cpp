@@ -3,7 +3,9 @@
 // their own tabs; a group total offers what can be totalled and prints the
 // right sums; a group header prints the group field whole. The printouts
 // are read from the PDF the print window writes. See docs/acceptance.md.
+#include <QApplication>
 #include <QImage>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/inputdlg.h"
 #include "dialogs/selectfield.h"
+#include "reports/areaprops.h"
+#include "reports/printerform.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "core/partext.h"
@@ -24,6 +29,7 @@
 #include "pagesteps.h"
 #include "steps.h"
 #include "ui/picklists.h"
+#include "ui/printer.h"
 
 namespace {
 
@@ -275,6 +281,62 @@ TEST(Accept, P10CalendarNewRecordTitleAsTheHelpSays) {
     const std::string page = acc::helpPageText("folders.htm");
     EXPECT_NE(page.find("a new record has no title yet, so the title ends at the colon"), std::string::npos)
         << page;
+}
+
+// The style editor: the text button puts the new text into the band in
+// edit (the page header once its heading was clicked), the text's colour
+// rules button says what it is, and the help says how items are added and
+// why the style row gives way while an item is selected.
+TEST(Accept, P10StyleEditorTextItemAndColourRules) {
+    showFolder({}, QStringLiteral("Clients"));
+    std::string failures, rulesCaption;
+    int32_t slotOfNewText = -1;
+    bool styleRowHidden = false;
+    acc::PathResponder path;
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        settle(600);
+        // The page header's heading puts it in edit; then the text button.
+        PicBox& header = f.ViewPicB[f.SlotPos[kRepSlotPageHeader]];
+        QTest::mouseMove(&header, QPoint(60, 8));
+        QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(60, 8));
+        settle(300);
+        QWidget* text = f.AddElBar[0].ButtonWidget("0");
+        if (text == nullptr) {
+            failures += "\nno text button";
+            f.close();
+            return;
+        }
+        QTest::mouseClick(text, Qt::LeftButton);
+        settle(300);
+        slotOfNewText = f.ElNow >= 0 ? f.ArSlotNow : -1;
+        styleRowHidden = !f.RepOptPic.isVisible();
+        // The Text page of the new item.
+        QTest::mouseClick(f.Panel->ElPropList.viewport(), Qt::LeftButton, {},
+                          f.Panel->ElPropList.visualItemRect(f.Panel->ElPropList.topLevelItem(1)).center());
+        settle(300);
+        shot("p10-text-page");
+        rulesCaption = f.Panel->taCRButt.text().toStdString();
+        f.close();
+        settle(200);
+    });
+    path.expect("InputForm", [&](QWidget& w) {
+        settle(200);
+        acc::click(static_cast<InputForm&>(w).OkButt);
+    });
+    QAction* entry = reportEditorItem();
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    settle(400);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(slotOfNewText, kRepSlotPageHeader) << "the new text is not in the page header";
+    EXPECT_TRUE(styleRowHidden);
+    EXPECT_NE(rulesCaption.find("Colour rules"), std::string::npos) << rulesCaption;
+    const std::string page = acc::helpPageText("reports.htm");
+    EXPECT_NE(page.find("put it into the band in edit, in the middle of the part you see"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("gives way to the item"), std::string::npos) << page;
 }
 
 }  // namespace
