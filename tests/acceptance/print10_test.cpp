@@ -339,4 +339,22 @@ TEST(Accept, P10StyleEditorTextItemAndColourRules) {
     EXPECT_NE(page.find("gives way to the item"), std::string::npos) << page;
 }
 
+// The print window's narrow layout, its printer panel and its empty texts
+// panel are as the help says.
+TEST(Accept, P10PrintWindowAsTheHelpSays) {
+    const std::string page = acc::helpPageText("printing.htm");
+    for (const char* sentence : {"in a very narrow window they shrink away and Show groups moves over the page buttons",
+                                 "shows in bold blue with a grey shadow",
+                                 "The panel is always there and stays empty for a style that asks for no texts"})
+        EXPECT_NE(page.find(sentence), std::string::npos) << sentence << "\n" << page;
+}
+
+// The user tool bar's buttons are flat until the mouse is over them: the
+// help says so, and names the sample button "Show Message".
+TEST(Accept, P10FlatToolbarButtonsAsTheHelpSays) {
+    const std::string page = acc::helpPageText("dbprops.htm");
+    EXPECT_NE(page.find("rises as a button only while the mouse is over it"), std::string::npos) << page;
+    EXPECT_NE(page.find("Show Message"), std::string::npos) << page;
+}
+
 }  // namespace
