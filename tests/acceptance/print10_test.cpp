@@ -357,4 +357,12 @@ TEST(Accept, P10FlatToolbarButtonsAsTheHelpSays) {
     EXPECT_NE(page.find("Show Message"), std::string::npos) << page;
 }
 
+// The record list's columns keep their stored widths with large fonts and
+// the list scrolls sideways: the help says so.
+TEST(Accept, P10ListColumnsWithLargeFontsAsTheHelpSays) {
+    const std::string page = acc::helpPageText("folders.htm");
+    EXPECT_NE(page.find("the last ones lie beyond its right edge and the list scrolls sideways"), std::string::npos)
+        << page;
+}
+
 }  // namespace
