@@ -408,8 +408,10 @@ void AreaForm::buildControls() {
     connect(&TmpList, &TreeViewCtl::NodeClick, this, [this](TreeNode node) { TreeNodeClick(node); });
     connect(&RepNameText, &TextBox::Change, this, [this] { RepNameChange(); });
     connect(&RSColCombo, &ComboBox::Click, this, [this] { ColComboChange(); });
-    connect(&RepModButt[0], &CommandButton::Click, this, [this] { ShowRSOptions(1); });
-    connect(&RepModButt[1], &CommandButton::Click, this, [this] { ShowRSOptions(3); });
+    // The settings dialog's tabs are General (grouping and sorting) first,
+    // Layout, then Printer and margins.
+    connect(&RepModButt[0], &CommandButton::Click, this, [this] { ShowRSOptions(kRsTabPrinter); });
+    connect(&RepModButt[1], &CommandButton::Click, this, [this] { ShowRSOptions(kRsTabGeneral); });
     connect(&ViewPicScroll, &ScrollBar::Change, this, [this] { ViewPicScrollChange(); });
     connect(&VScroll1, &ScrollBar::Change, this, [this] { VScrollChange(); });
     connect(&HScroll1, &ScrollBar::Change, this, [this] { HScrollChange(); });

@@ -260,6 +260,9 @@ public:
     // ---- Options (areaoptions.cpp) ---------------------------------------
     void SetRepOpts();
     void ColComboChange();
+    // Opens the style's settings dialog on a tab: kRsTabGeneral (name,
+    // grouping, sorting) or kRsTabPrinter (margins and printer).
+    static constexpr int kRsTabGeneral = 1, kRsTabPrinter = 3;
     void ShowRSOptions(int tab);
 
     // ---- The canvas (areacanvas.cpp) -------------------------------------

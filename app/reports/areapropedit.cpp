@@ -400,7 +400,7 @@ void AreaForm::ColourRulesClick() {
     if (ElNow < 0) return;
     std::string& ps = ArWork.items[static_cast<size_t>(ElNow)].props;
     if (arPanelDialogs().editColorRules(ps, ArWork.formId))
-        Panel->taCRButt.SetCaption(grColorRuleCaption(ArWork.items[static_cast<size_t>(ElNow)].props, "1"));
+        Panel->taCRButt.SetCaption(arColourRulesCaption(ArWork.items[static_cast<size_t>(ElNow)].props));
 }
 
 void AreaForm::PicCheckClick() {

@@ -215,6 +215,12 @@ AreaPanel::AreaPanel(QWidget* parent)
     MRConfig.hide();
 }
 
+std::string arColourRulesCaption(const std::string& itemProps) {
+    const int32_t rules = ParGetNum(itemProps, "cr_1_n");
+    const std::string caption = txtGet(3103, 1);
+    return rules > 0 ? caption + " (" + std::to_string(rules) + ")" : caption;
+}
+
 AreaPanel::~AreaPanel() = default;
 
 void AreaPanel::Layout(int w, int h) {
@@ -279,7 +285,7 @@ void AreaPanel::Layout(int w, int h) {
     taLabel8.Move(60, y + 30, lab, 270);
     taLineSpace.Move(cx, y, 900, 330);
     y += row + gap;
-    taCRButt.Move(cx, y, 900, row);
+    taCRButt.Move(cx, y, cw, row);
     // Background and picture.
     y = 420;
     taLabel1.Move(60, y + 30, lab, 270);
@@ -341,8 +347,6 @@ void AreaForm::buildPanel() {
     p.taPicXButt.SetCaption("X");
     p.taBkXButt.setToolTip(QString::fromStdString(txtGet(1430, 0)));
     p.taPicXButt.setToolTip(QString::fromStdString(txtGet(1430, 1)));
-    // The colour rules button shows "<=>" and the number of rules: its
-    // tooltip says what it opens.
     p.taCRButt.setToolTip(QString::fromStdString(txtGet(3103, 1)));
     p.ElFixPosCheck.SetCaption(txtGet(1668, 0));
     p.LineLab.SetCaption(txtGet(1627, 0));
@@ -558,7 +562,7 @@ void AreaForm::ShowElProps() {
         // 2.7
         p.taLineSpace.SetText(ParGet(ps, "linespace"));
         p.taAlignCombo.SetListIndex(std::clamp(parNum(ps, "talign"), 0, 3));
-        p.taCRButt.SetCaption(grColorRuleCaption(ps, "1"));
+        p.taCRButt.SetCaption(arColourRulesCaption(ps));
         // 2.8 Picture.
         const bool hasPic = !ParGet(ps, "pic").empty();
         p.taPicCheck.SetValue(parNum(ps, "picsize") == 1 ? 1 : 0);

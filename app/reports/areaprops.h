@@ -63,6 +63,10 @@ struct AreaPanelDialogs {
 AreaPanelDialogs& arPanelDialogs();
 void arResetPanelDialogs();
 
+// The caption of an item's colour rules button: "Colour rules..." and, when
+// the item has rules, their count ("Colour rules... (2)").
+std::string arColourRulesCaption(const std::string& itemProps);
+
 // The controls of the panel, children of one picture box on the window.
 class AreaPanel {
 public:

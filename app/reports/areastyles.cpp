@@ -73,7 +73,7 @@ void AreaForm::RSBarClick(const std::string& key) {
     } else if (key == "delete") {
         DeleteRS();
     } else if (key == "props") {
-        ShowRSOptions(1);
+        ShowRSOptions(kRsTabGeneral);
     } else if (key == "up" || key == "down") {
         MoveRS(key == "up");
     }

@@ -1,17 +1,20 @@
 // Grouping with sums (see repgroup.h).
 #include "repgroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
-#include "dialogs/fieldpick.h"
+#include "dialogs/dlgutil.h"
+#include "dialogs/listdlg.h"
 #include "formula/compiler.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/model.h"
+#include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "repdrawarea.h"
 #include "repmodel.h"
@@ -19,8 +22,10 @@
 
 namespace {
 
-constexpr int16_t kTextPickSum = 1558, kTextTotalOf = 1572;
+constexpr int16_t kTextPickSum = 1558, kTextTotalOf = 1572, kTextRecordCount = 3320;
 constexpr int32_t kHeaderBand = 450, kItemsDown = 550;
+// Value kinds a group total can add up: numbers and formulas.
+constexpr int16_t kKindNumber = 8, kKindFormula = 109;
 
 int32_t grRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -35,6 +40,32 @@ ReportItem& taggedOrNew(ReportArea& area, const char* tag) {
     ReportItem& item = area.items[static_cast<size_t>(index)];
     ParSet(item.props, "specname", "");
     return item;
+}
+
+// Asks for what to total in each group: the number fields of the form and
+// the number of records (a text field has no total: it would print 0).
+// Returns the chosen field, kRepGroupCountRecords, or 0 when cancelled.
+int32_t pickGroupTotal(int32_t formId) {
+    std::vector<std::string> keys, texts, icons;
+    auto add = [&](const std::string& key, const std::string& text) {
+        keys.push_back(key);
+        texts.push_back(text);
+        icons.emplace_back("dbnext");
+    };
+    const int32_t formIndex = frFormIndex(formId);
+    if (formIndex > 0 && static_cast<size_t>(formIndex) < FormsTable.size()) {
+        const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+        for (const ElementRec& el : neFormElements(form)) {
+            if (!neElementHoldsData(el, false)) continue;
+            const int16_t kind = adFieldValueKind(form, el.id, 1);
+            if (kind == kKindNumber || kind == kKindFormula) add("ffff" + std::to_string(el.id), el.name);
+        }
+    }
+    add("ffff" + std::to_string(kRepGroupCountRecords), txtGet(kTextRecordCount, 0));
+    const std::string answer = suSelectFromList(texts, keys, icons, static_cast<int32_t>(keys.size()), false, "",
+                                                txtGet(kTextPickSum, 0), txtGet(kTextPickSum, 1));
+    if (answer.empty()) return 0;
+    return suKeyNumber(answer);
 }
 
 }  // namespace
@@ -54,7 +85,12 @@ void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) 
     for (int32_t i = 0; i < area.itemCount && static_cast<size_t>(i) < area.items.size(); ++i)
         area.items[static_cast<size_t>(i)].y += kItemsDown;
     {
+        // A new header spans the report's width, so the group's value (or a
+        // check box's caption) prints whole; a template's header keeps its size.
+        const bool fromTemplate = repFindItemByKey(area, "specname", "group_header") >= 0;
         ReportItem& header = taggedOrNew(area, "group_header");
+        if (!fromTemplate)
+            header.width = std::max(header.width, grRound(ccVal(ParGet(report.props, "width"))) - 40);
         header.kind = kRepItemData;
         ParSet(header.props, "field", std::to_string(groupField));
         header.x = 0;
@@ -72,19 +108,20 @@ void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) 
     const int32_t line1 = height + 50;
     ParSet(report.props, "group_line1", std::to_string(line1));
 
-    if (sumField == 0)
-        sumField = suPickField(area.formId, 0, txtGet(kTextPickSum, 0), txtGet(kTextPickSum, 1), "", 0);
-    if (sumField <= 0) return;
+    if (sumField == 0) sumField = pickGroupTotal(area.formId);
+    const bool countRecords = sumField == kRepGroupCountRecords;
+    if (sumField <= 0 && !countRecords) return;
     if (rightEdge == -1) rightEdge = grRound(ccVal(ParGet(report.props, "width"))) - 40;
 
-    const std::string fieldName = frElName(sumField, area.formId);
+    const std::string fieldName = countRecords ? std::string() : frElName(sumField, area.formId);
     {
         ReportItem& label = taggedOrNew(area, "group_label");
         label.kind = kRepItemText;
         label.width = 2000;
         label.x = rightEdge - 3000;
         label.y = line1 + 50;
-        ParSet(label.props, "text", txtGet(kTextTotalOf, 0) + " " + fieldName + ":");
+        ParSet(label.props, "text",
+               countRecords ? txtGet(kTextRecordCount, 0) + ":" : txtGet(kTextTotalOf, 0) + " " + fieldName + ":");
     }
     {
         ReportItem& sum = taggedOrNew(area, "group_sum");
@@ -93,6 +130,12 @@ void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) 
         sum.y = line1 + 50;
         sum.width = 1000;
         CompiledFormula compiled;
+        if (countRecords) {
+            ccCompile("groupcount()", compiled);
+            sum.text2 = neMakeMathValue("groupcount()", compiled);
+            ParSet(sum.props, "txtformat", "");
+            return;
+        }
         ccCompile("groupagg(" + std::to_string(sumField) + ", 0)", compiled);
         sum.text2 = neMakeMathValue("groupagg(|" + fieldName + "|, |sum|)", compiled);
         const int32_t formIndex = frFormIndex(area.formId);

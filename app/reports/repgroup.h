@@ -9,9 +9,14 @@
 
 #include <cstdint>
 
+// The sum field that totals the number of records of each group.
+constexpr int32_t kRepGroupCountRecords = -2;
+
 // Groups the record area of the report at reportIndex by its group_by
 // field. sumField (in and out): the field to total; 0 asks the user (text
-// 1558) and passes the choice back; below 1 adds no footer. rightEdge (in
-// and out): where the footer items end; -1 means the report's width - 40.
-// A report without a record area is left unchanged.
+// 1558: the number fields of the area's form and the number of records)
+// and passes the choice back; kRepGroupCountRecords totals the records;
+// any other value below 1 adds no footer. rightEdge (in and out): where the
+// footer items end; -1 means the report's width - 40. A report without a
+// record area is left unchanged.
 void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge);

@@ -304,6 +304,8 @@ void repAreaFromForm(int32_t formIndex, ReportArea& area, int32_t sheetMode) {
                    el.sheetId == form.sheets[static_cast<size_t>(sheetMode)].id;
         }
         if (!take || el.left > form.designWidth) continue;
+        // A printout shows values, not controls: a button has none.
+        if (el.kind == ekButton) continue;
         repNewItem(area, count);
         ReportItem& item = area.items[static_cast<size_t>(count)];
         item.width = el.width;
@@ -315,7 +317,9 @@ void repAreaFromForm(int32_t formIndex, ReportArea& area, int32_t sheetMode) {
         ParSet(item.props, "col", std::to_string(el.foreColour));
         ParSet(item.props, "bkcol", std::to_string(el.backColour));
         ParSet(item.props, "linew", std::to_string(static_cast<int>(glClamp(el.borderStyle, 0, 1))));
-        if (el.kind == ekFlag) ParSet(item.props, "linew", "0");  // a check box has no frame on its form
+        // A check box has no frame on its form; a picture field's frame is
+        // the control's, not its value's (an empty picture prints nothing).
+        if (el.kind == ekFlag || el.kind == ekImage) ParSet(item.props, "linew", "0");
         if (el.kind == ekShape) {
             shapeItem(el, item);
         } else if (el.kind == ekStaticImage) {

@@ -39,6 +39,17 @@ QString eventText(const CalendarEvent& e, bool withTime) {
     return t;
 }
 
+// A day column's heading, as long as the column has room for: "Mon 14 Dec",
+// else "Mon 14", else "14" (a narrow column at a large font size).
+QString calDayHeading(const QLocale& locale, QDate day, const QFontMetrics& fm, int width) {
+    const int room = width - 4;
+    for (const char* format : {"ddd d MMM", "ddd d"}) {
+        const QString text = locale.toString(day, QString::fromLatin1(format));
+        if (fm.horizontalAdvance(text) <= room) return text;
+    }
+    return QString::number(day.day());
+}
+
 }  // namespace
 
 struct CalendarControl::Scene {
@@ -469,7 +480,7 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
             const QDate day = s.first.addDays(d);
             const QRect head = s.column(d, s.dayHead);
             p.setPen(Qt::black);
-            p.drawText(head, Qt::AlignCenter, locale.toString(day, QStringLiteral("ddd d MMM")));
+            p.drawText(head, Qt::AlignCenter, calDayHeading(locale, day, fm, head.width()));
             const QRect band = s.column(d, s.band);
             if (inSelection(dayStartMs(day), dayStartMs(day) + kCalDayMs) && selection_.AllDay)
                 p.fillRect(band.adjusted(1, 1, 0, 0), kSelection);

@@ -31,6 +31,7 @@
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
 #include "responder.h"
+#include "pagesteps.h"
 #include "steps.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
@@ -40,41 +41,15 @@ namespace {
 using acc::settle;
 using acc::shot;
 
-QString rdRun(const QString& tool, const QStringList& args) {
-    const QString exe = QStandardPaths::findExecutable(tool);
-    if (exe.isEmpty()) return {};
-    QProcess p;
-    p.start(exe, args);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString rdRun(const QString& tool, const QStringList& args) { return acc::runTool(tool, args); }
 
 bool rdToolsMissing() {
     return QStandardPaths::findExecutable("pdftotext").isEmpty() ||
            QStandardPaths::findExecutable("pdftoppm").isEmpty();
 }
 
-// File > Print on the shown folder, all records of the folder, Print into
-// pdf; the layout faults of the window are collected.
 void rdPrintShownFolder(const QString& pdf, const char* name, std::string& failures) {
-    prnCurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
-    prnCurrentPrinter().setOutputFileName(pdf);
-    acc::PathResponder path({kPrinterFormObjectName});
-    path.expect(kPrinterFormObjectName, [&](QWidget& w) {
-        auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
-        ASSERT_TRUE(glSelectByItemData(f.WhereCombo, kSetCurrentFolder));
-        settle(500);
-        shot(name);
-        QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-        settle(500);
-        QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
-    });
-    acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    settle(500);
-    failures += path.problems();
-    prnCurrentPrinter().setOutputFileName(QString());
+    acc::printShownFolderToPdf(pdf, name, failures);
 }
 
 // A word of the PDF with its box in points.

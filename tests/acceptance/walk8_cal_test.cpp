@@ -11,6 +11,7 @@
 // expression naming no field marked in the page. See docs/acceptance.md.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
@@ -596,4 +597,51 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     }
     EXPECT_NE(told.find("No such folder"), std::string::npos) << told;
     EXPECT_EQ(RootNow.id, page);
+}
+
+// At 144-dpi fonts (the check's own environment) the full week's day
+// headings stay within their columns: no heading's ink crosses the border
+// between two days, as "Mon 14 DeTue 15 Dec" did.
+TEST(Accept, P10CalendarFullWeekHeadingsFitTheirColumns) {
+    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    settle(300);
+    const int32_t folder = makeOrdersCalendar([](OptionsForm&) {});
+    ASSERT_GT(folder, 0);
+    MainForm& m = acc::mainWindow();
+    m.xCal.ShowViewSwitch(false);
+    m.xCal.SetViewType(kCalFullWeekView);
+    m.xCal.SetDate(QDate(2027, 1, 13));  // a week without orders
+    settle(400);
+    shot("p10-cal-full-week");
+    // The top of the day slots at a column's middle: the headings lie above.
+    const int midX = m.xCal.width() / 2;
+    int slotsTop = -1;
+    for (int y = 0; y < m.xCal.height() && slotsTop < 0; ++y)
+        if (m.xCal.HitTest(uiPxToTwips(midX), uiPxToTwips(y)).kind == CalendarHit::Kind::Slot) slotsTop = y;
+    ASSERT_GT(slotsTop, 0);
+    // The borders between the days, where the day under the mouse changes.
+    const int probeY = m.xCal.height() * 2 / 3;
+    std::vector<int> borders;
+    QDate before;
+    for (int x = 0; x < m.xCal.width(); ++x) {
+        const CalendarHit h = m.xCal.HitTest(uiPxToTwips(x), uiPxToTwips(probeY));
+        if (h.kind != CalendarHit::Kind::Slot) continue;
+        if (before.isValid() && h.Time.date() != before) borders.push_back(x);
+        before = h.Time.date();
+    }
+    ASSERT_EQ(borders.size(), 6u) << "the full week shows seven days";
+    const QImage view = m.xCal.grab().toImage();
+    const double ratio = view.width() / static_cast<double>(std::max(1, m.xCal.width()));
+    std::string crossed;
+    for (int b : borders)
+        for (int y = 0; y < slotsTop; ++y)
+            for (int x = b - 2; x <= b + 2; ++x) {
+                const QPoint at(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+                if (view.valid(at) && qGray(view.pixel(at)) < 100) {
+                    crossed += " " + std::to_string(b);
+                    x = b + 3;
+                    y = slotsTop;
+                }
+            }
+    EXPECT_EQ(crossed, "") << "headings run over the day borders at x";
 }

@@ -456,6 +456,17 @@ TEST_F(AreaPropsTest, HandlersWriteTheirKeysAndRefreshAsTheyShould) {
              p.taCRButt.Press();
          },
          [&] { EXPECT_EQ(key(1, "crule_1_n"), "1"); }},
+        {"the colour rules button names what it opens and counts the rules",
+         [&] {
+             select(1, "prop1");
+             EXPECT_EQ(p.taCRButt.Caption(), txtGet(3103, 1));
+             d.editColorRules = [](std::string& ps, int32_t) {
+                 ParSet(ps, "cr_1_n", "2");
+                 return true;
+             };
+             p.taCRButt.Press();
+         },
+         [&] { EXPECT_EQ(p.taCRButt.Caption(), txtGet(3103, 1) + " (2)"); }},
         {"margin typed in inches: written without refresh, then fitted and redrawn",
          [&] {
              select(0, "prop5");

@@ -401,6 +401,35 @@ TEST_F(AreaFromFormTest, FramesPicturesAndActionTextsPrintAsTheFormShowsThem) {
     EXPECT_EQ(ParGet(status.props, "field"), "33");
 }
 
+// A printout shows values, not controls: a button is left out, and a
+// framed picture field prints its picture without the control's frame (an
+// empty one prints nothing), while a framed text keeps its frame.
+TEST_F(AreaFromFormTest, ButtonsAreLeftOutAndPictureFieldsHaveNoFrame) {
+    FormRec& f = FormsTable[1];
+    auto add = [&f](int32_t id, int16_t kind, const char* name) {
+        ElementRec e;
+        e.id = id;
+        e.kind = kind;
+        e.name = name;
+        e.width = 900;
+        e.height = 300;
+        e.borderStyle = 1;
+        f.elements.push_back(e);
+        f.elementCount = static_cast<int16_t>(f.elements.size());
+    };
+    add(40, ekButton, "Done");
+    add(41, ekImage, "Photo");
+    ReportArea a;
+    repAreaFromForm(1, a, -1);
+    ASSERT_EQ(a.itemCount, 4);  // Title, Name, City, Photo
+    EXPECT_EQ(places(a).find("Done"), std::string::npos) << places(a);
+    const ReportItem& photo = a.items[3];
+    EXPECT_EQ(photo.kind, kRepItemData);
+    EXPECT_EQ(ParGet(photo.props, "field"), "41");
+    EXPECT_EQ(ParGet(photo.props, "linew"), "0");
+    EXPECT_EQ(ParGet(a.items[1].props, "linew"), "1");  // the framed text Name
+}
+
 TEST_F(AreaFromFormTest, TableDefaultsOnlyForMultiRelationalFields) {
     FormRec& f = FormsTable[1];
     ElementRec grid;

@@ -367,7 +367,9 @@ TEST_F(RepRunTest, GroupingMovesTheItemsDownAndAddsTheHeader) {
     EXPECT_EQ(header.kind, kRepItemData);
     EXPECT_EQ(header.x, 0);
     EXPECT_EQ(header.y, 200);
-    EXPECT_EQ(header.width, 1000);
+    // The header spans the report (width 10000 less 40), so a long value
+    // or a check box's caption prints whole.
+    EXPECT_EQ(header.width, 9960);
     EXPECT_EQ(header.height, 400);
     EXPECT_EQ(ParGet(header.props, "field"), "1");
     EXPECT_EQ(ParGet(report().props, "group_line0"), "450");
@@ -442,6 +444,39 @@ TEST_F(RepRunTest, GroupingReusesTaggedTemplateItemsAndAsksForTheField) {
     EXPECT_EQ(ParGet(reused.props, "bkcol"), "255");
     EXPECT_EQ(ParGet(reused.props, "specname"), "");
     EXPECT_EQ(reused.x, 4000);
+}
+
+TEST_F(RepRunTest, GroupTotalOffersNumberFieldsAndTheRecordCount) {
+    repInstallHooks();
+    ParSet(report().props, "group_by", "1");
+    ParSet(report().props, "width", "10000");
+    // A text field has no total: only the number field and the count are
+    // offered. The count totals the records of each group.
+    ScriptedModals modals;
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        EXPECT_EQ(f.lv1.IndexOfKey("ffff1"), -1) << "the text field Name";
+        EXPECT_GE(f.lv1.IndexOfKey("ffff2"), 0) << "the number field Qty";
+        const int count = f.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords));
+        ASSERT_GE(count, 0);
+        EXPECT_EQ(f.lv1.Text(count), txtGet(3320, 0));
+        f.lv1.Select(count);
+        f.OkButt.Press();
+    });
+    int32_t sum = 0, right = -1;
+    repAddGrouping(report_, sum, right);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(sum, kRepGroupCountRecords);
+    const ReportArea& r = area(kRepSlotRecord);
+    ASSERT_EQ(r.itemCount, 3);
+    EXPECT_EQ(ParGet(r.items[1].props, "text"), txtGet(3320, 0) + ":");
+    EXPECT_EQ(r.items[2].kind, kRepItemFormula);
+    EXPECT_EQ(neMathValueText(r.items[2].text2), "groupcount()");
+    // Groups by Name: A, A, B.
+    run({15, 16, 17});
+    const int32_t totalOrdinal = repCountValueItems(r) - 1;
+    EXPECT_EQ(repPrintState().RecordValues[1][static_cast<size_t>(totalOrdinal)], "2");
+    EXPECT_EQ(repPrintState().RecordValues[2][static_cast<size_t>(totalOrdinal)], "1");
 }
 
 }  // namespace
