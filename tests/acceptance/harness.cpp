@@ -2,6 +2,7 @@
 // the run's folders, the watchdog, the answers to every modal window, and
 // the start of the real program with the checks inside its event loop.
 #include "harness.h"
+#include "shard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,8 +62,8 @@ std::atomic<bool> gRunning{true};
 // write one file. Set before the watchdog starts, read by it.
 std::string gRunName = "run";
 std::string runName(const std::string& check) {
-    const QByteArray shard = qgetenv("KZM_SHARD");
-    return shard.isEmpty() ? check : check + ".shard-" + shard.left(shard.indexOf('/')).toStdString();
+    const auto [k, n] = shard();
+    return n == 1 ? check : check + ".shard-" + std::to_string(k);
 }
 
 void watchdog(int stallSeconds, int totalSeconds) {

@@ -20,6 +20,7 @@
 
 #include "grids/gridstore.h"
 #include "harness.h"
+#include "shard.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -59,13 +60,14 @@ struct WindowSize {
     int width;   // 0: as it is
     int height;
     bool maximised;
+    int part;  // the sizes of one part are taken in turn, by one shard
 };
 constexpr WindowSize kSizes[] = {
-    {"first-show", 0, 0, false},  // as the start left it, before any resize
-    {"1024x768", 1024, 768, false},
-    {"1400x900", 1400, 900, false},
-    {"maximised", 0, 0, true},
-    {"resized", 1180, 820, false},  // the user makes the maximised window smaller
+    {"first-show", 0, 0, false, 0},  // as the start left it, before any resize
+    {"1024x768", 1024, 768, false, 0},
+    {"1400x900", 1400, 900, false, 1},
+    {"maximised", 0, 0, true, 2},
+    {"resized", 1180, 820, false, 2},  // the user makes the maximised window smaller
 };
 
 TEST(Accept, Layout) {
@@ -73,6 +75,7 @@ TEST(Accept, Layout) {
     const std::vector<QString> folders = acc::folderNames();
     ASSERT_GT(folders.size(), 1u) << "the folder tree of the demo database is empty";
     for (const WindowSize& size : kSizes) {
+        if (!acc::inShard(size.part)) continue;
         if (size.maximised) acc::maximiseMain();
         else if (size.width > 0) acc::resizeMain(size.width, size.height);
         // The window as it is, then with each folder selected.

@@ -24,21 +24,12 @@
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "responder.h"
+#include "shard.h"
 
 namespace {
 
 using acc::mainWindow;
 
-// This run's shard of the menus: {k, n}, {0, 1} for the whole sweep.
-std::pair<int, int> sweepShard() {
-    const QByteArray v = qgetenv("KZM_SHARD");
-    const QList<QByteArray> kn = v.split('/');
-    bool okK = false, okN = false;
-    const int k = kn.size() == 2 ? kn[0].toInt(&okK) : 0;
-    const int n = kn.size() == 2 ? kn[1].toInt(&okN) : 1;
-    if (!okK || !okN || n < 1 || k < 0 || k >= n) return {0, 1};
-    return {k, n};
-}
 using acc::settle;
 
 // Items not chosen in the sweep, by their menu path as the menus caption
@@ -264,11 +255,11 @@ TEST(Accept, MenuSweep) {
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     Sweep sweep;
-    const auto [shard, shards] = sweepShard();
+    const auto [shard, shards] = acc::shard();
     // The menus in sweep order (the bar's, then the two context menus);
     // this shard's are every shards-th.
     int menuIndex = 0;
-    const auto mine = [&] { return menuIndex++ % shards == shard; };
+    const auto mine = [&] { return acc::inShard(menuIndex++); };
 
     // The menu bar, item by item (each menu prepared as it opens).
     std::vector<QString> paths;
