@@ -182,7 +182,13 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
         return 0;
     }
     const int32_t n = static_cast<int32_t>(ids.size());
-    if (adCheckFolderRecordLimit(target, n, -1, 0) == 0) return 0;
+    // Little free disk space is asked about as for a new record: refused
+    // quietly, a Delete or a move did nothing without a word.
+    if (!recordSlots().checkDiskSpace(false)) {
+        hideProgress();
+        return 0;
+    }
+    if (adCheckFolderRecordLimit(target, n, -1, -1) == 0) return 0;
     const int32_t only = ParGetNum(target.props, "root_rectype");
     if (only > 0) {
         for (int32_t id : ids) {
