@@ -32,6 +32,7 @@
 #include "persist/folders.h"
 #include "persist/importmaps.h"
 #include "persist/lookups.h"
+#include "persist/mathvalue.h"
 #include "persist/model.h"
 #include "persist/recordpack.h"
 #include "persist/records.h"
@@ -242,8 +243,7 @@ public:
     // else the value to store (for a combo perhaps the list's spelling).
     std::optional<std::string> take(int32_t fieldId, std::string_view value, std::string& reason) const {
         const auto it = fields_.find(fieldId);
-        // A stored file's value is the program's own and is stored anew.
-        if (it == fields_.end() || value.empty() || neIsFileValue(std::string(value))) return std::string(value);
+        if (it == fields_.end() || value.empty() || ownStructuredValue(value)) return std::string(value);
         if (!adOutsideValueFits(value)) {
             reason = "it holds NUL or Chr(5) to Chr(8)";
             return std::nullopt;
@@ -299,6 +299,13 @@ public:
     }
 
 private:
+    // A value the program itself keeps in a field with its own separator
+    // bytes: a stored file's value (stored anew by the import), a formula's
+    // value, an action text. These come over as they are.
+    static bool ownStructuredValue(std::string_view value) {
+        return neIsMathValue(value) || neIsActionText(value) || neIsFileValue(std::string(value));
+    }
+
     struct Field {
         std::optional<ElementRec> combo;
         std::vector<std::string> items;
