@@ -13,7 +13,9 @@
 // sync the disk refused (a full disk, a failing disk; persist/storewatch.h):
 // the store then puts the file back as it was before the batch and its own
 // message goes to the log; the commit tells the user once, in one plain
-// sentence, what was not done, and stored() tells the caller.
+// sentence, what was not done, and stored() tells the caller. A watching
+// scope inside another watching one leaves the watch and the sentence to
+// the outer one, so that a change is told once.
 #pragma once
 
 #include <optional>
