@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/codec.h"
@@ -31,6 +32,7 @@
 #include "persist/folders.h"
 #include "persist/importmaps.h"
 #include "persist/lookups.h"
+#include "persist/mathvalue.h"
 #include "persist/model.h"
 #include "persist/recordpack.h"
 #include "persist/records.h"
@@ -38,7 +40,10 @@
 #include "persist/recwrite.h"
 #include "persist/recordelem.h"
 #include "persist/storedfiles.h"
+#include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/outsidevalue.h"
+#include "records/typedvalues.h"
 #include "records/bulkwrite.h"
 #include "records/onechange.h"
 #include "records/folderops.h"
@@ -54,6 +59,7 @@ constexpr int16_t kRecordSourceCaption = 2875;   // line 1
 constexpr int16_t kRecordTargetCaptions = 2880;  // 0 recs, 1 root, 2 sync
 constexpr int16_t kRecordSummary = 2885;         // 0 added, 1 overwritten, 2 none
 constexpr int32_t kRecordAttachments = -10;
+constexpr int16_t kValuesNotStoredText = 8110;   // line 1 "Values not stored: [*]."
 
 // The temporary file of a stored file, or of attachment m (m >= 0).
 QString recordCarryPath(int32_t fileId, int m) {
@@ -200,6 +206,111 @@ bool elementHoldsFiles(const RecordElementView& view) {
 struct RecordCounts {
     int32_t added = 0;
     int32_t synced = 0;
+    int32_t notStored = 0;  // values refused on the way in (ValueChecks)
+};
+
+// The values of a record from another database checked on their way into
+// the target form, as every import checks values from outside: a plain
+// value (text, date, time, number, yes/no) holding NUL or Chr(5)..Chr(8)
+// (adOutsideValueFits) is refused whole, and a combo with its own list
+// takes an item in the list's spelling or, where it takes nothing else,
+// refuses a value its list lacks (adOutsideComboValue). Files, links,
+// formulas and the program's own fields keep their structure and pass.
+class ValueChecks {
+public:
+    explicit ValueChecks(int32_t formId) {
+        const int32_t at = frFormIndex(formId);
+        if (at < 1) return;
+        const FormRec& form = FormsTable[static_cast<size_t>(at)];
+        const size_t n = std::min(static_cast<size_t>(std::max<int16_t>(form.elementCount, 0)), form.elements.size());
+        for (size_t i = 0; i < n; ++i) {
+            const ElementRec& e = form.elements[i];
+            if (e.id <= 0) continue;
+            const int16_t kind = adFieldValueKind(form, e.id, 0);
+            if (kind != kValueText && kind != kValueDate && kind != kValueTime && kind != kValueNumber &&
+                kind != kValueFlag)
+                continue;
+            Field f;
+            if (adOwnListCombo(e)) {
+                f.combo = e;
+                f.items = adFixedListItems(e);
+            }
+            fields_.emplace(e.id, std::move(f));
+        }
+    }
+
+    // What field fieldId takes for value: nullopt when refused (reason set),
+    // else the value to store (for a combo perhaps the list's spelling).
+    std::optional<std::string> take(int32_t fieldId, std::string_view value, std::string& reason) const {
+        const auto it = fields_.find(fieldId);
+        if (it == fields_.end() || value.empty() || ownStructuredValue(value)) return std::string(value);
+        if (!adOutsideValueFits(value)) {
+            reason = "it holds NUL or Chr(5) to Chr(8)";
+            return std::nullopt;
+        }
+        const Field& f = it->second;
+        if (!f.combo) return std::string(value);
+        std::optional<std::string> item = adOutsideComboValue(*f.combo, f.items, std::string(value));
+        if (!item) reason = "it is not an item of the list of the field \"" + f.combo->name + "\"";
+        return item;
+    }
+
+    // True when the form has no field to check.
+    bool empty() const { return fields_.empty(); }
+
+    // Whether a record element holds a value take() refuses or changes.
+    bool changes(const RecordElementView& view) const {
+        if (fields_.empty()) return false;
+        std::string reason;
+        for (int32_t k = 0; k < view.fieldCount; ++k) {
+            const int32_t id = leGet4(view.fieldIds + 4 * k);
+            if (!fields_.contains(id)) continue;
+            const std::string_view text = neRecordElementText(view, k);
+            const std::optional<std::string> taken = take(id, text, reason);
+            if (!taken || *taken != text) return true;
+        }
+        return false;
+    }
+
+    // Gives each field of record what take() gives it; a refused value is
+    // removed, logged with the source record's id and counted.
+    void apply(RecordRec& record, int32_t sourceRecordId, int32_t& notStored) const {
+        if (fields_.empty()) return;
+        std::vector<std::pair<int32_t, std::optional<std::string>>> changed;
+        const auto n = std::min({static_cast<size_t>(std::max<int16_t>(record.fieldCount, 0)), record.fieldIds.size(),
+                                 record.texts.size()});
+        std::string reason;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t id = record.fieldIds[i];
+            if (!fields_.contains(id)) continue;
+            std::optional<std::string> taken = take(id, record.texts[i], reason);
+            if (!taken) {
+                txtDbLog("Record import: a value of source record " + std::to_string(sourceRecordId) +
+                             " was not stored: " + reason + ": " + adShownOutsideValue(record.texts[i]),
+                         "warning", notStored > 0);
+                ++notStored;
+            }
+            if (!taken || *taken != record.texts[i]) changed.emplace_back(id, std::move(taken));
+        }
+        for (auto& [id, value] : changed) {
+            if (value) adStoreData(record, id, *value, -2);
+            else adRemoveData(record, id);
+        }
+    }
+
+private:
+    // A value the program itself keeps in a field with its own separator
+    // bytes: a stored file's value (stored anew by the import), a formula's
+    // value, an action text. These come over as they are.
+    static bool ownStructuredValue(std::string_view value) {
+        return neIsMathValue(value) || neIsActionText(value) || neIsFileValue(std::string(value));
+    }
+
+    struct Field {
+        std::optional<ElementRec> combo;
+        std::vector<std::string> items;
+    };
+    std::unordered_map<int32_t, Field> fields_;
 };
 
 // Steps 2 to 10; the caller shows the summary.
@@ -350,6 +461,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     // takes the next numbers, as a new record of the form does, and the
     // counters are saved with the batch that holds the records.
     NewRecordNumbers numbers(targetForm);
+    const ValueChecks checks(targetForm);
     // The run holds every kept record in memory until it ends, so a batch
     // may be as large: up to 100,000 records (or a second) a commit, which
     // makes the commits' fixed cost small against the records' own writes
@@ -379,7 +491,13 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             // The new record is the kept one: every value a new record of
             // the form starts with would be replaced by the kept values, so
             // none is worked out.
-            if (kind == KeptRecords::kElement) {
+            // A record whose values the target's checks would change is
+            // written as a record, with those values cleaned.
+            RecordElementView view;
+            const bool cleanElement = kind == KeptRecords::kElement && !checks.empty() &&
+                                      neParseRecordElement(packed, 0, view) &&
+                                      checks.changes(view);
+            if (kind == KeptRecords::kElement && !cleanElement) {
                 // Copied element to element.
                 sourceRecordId = leGet4(packed.data() + 4);
                 const int32_t id = neCreateRecordFromElement(packed, targetForm, folderId, user);
@@ -392,8 +510,13 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
                 if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
                 continue;
             }
-            if (!netDataToRecord(packed, target)) continue;
+            if (cleanElement) {
+                neRecordElementToRecord(view, target);
+            } else if (!netDataToRecord(packed, target)) {
+                continue;
+            }
             sourceRecordId = target.id;
+            checks.apply(target, sourceRecordId, counts.notStored);
             // (A file that cannot be stored again is logged with the source
             // record's id.)
             if (files) storeRecordFilesAgain(target);
@@ -416,6 +539,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             adDeleteRecordFiles(target);
             ++counts.synced;
             txtIdMapSet(ImportIdMaps.RecordIdMap, sourceRecordId, target.id);
+            checks.apply(record, sourceRecordId, counts.notStored);
             copyRecordValues(record, target, files);
             int32_t writer = -1;
             neWriteRecord(target, writer);
@@ -440,11 +564,17 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
     neClearModel();
     RecordCounts counts;
     runRecordImport(mode, counts);
+    std::string summary;
     if (counts.added >= 1)
-        suMsgBox(glReplaceAll(txtGet(kRecordSummary, 0), "[*]", std::to_string(counts.added)), vbOKOnly | vbInformation);
+        summary = glReplaceAll(txtGet(kRecordSummary, 0), "[*]", std::to_string(counts.added));
     else if (counts.synced < 1)
-        suMsgBox(txtGet(kRecordSummary, 2), vbOKOnly | vbInformation);
+        summary = txtGet(kRecordSummary, 2);
     else
-        suMsgBox(glReplaceAll(txtGet(kRecordSummary, 1), "[*]", std::to_string(counts.synced)), vbOKOnly | vbInformation);
+        summary = glReplaceAll(txtGet(kRecordSummary, 1), "[*]", std::to_string(counts.synced));
+    // Values refused on the way in are counted, as every import counts them
+    // (each is in the database log).
+    if (counts.notStored > 0)
+        summary += "\r\n" + glReplaceAll(txtGet(kValuesNotStoredText, 1), "[*]", std::to_string(counts.notStored));
+    suMsgBox(summary, vbOKOnly | vbInformation);
     mwProgress(200, "");
 }

@@ -71,10 +71,7 @@ ImportedValue yesNo(const std::string& text) {
 
 // Every line of text must be an item of the list box's list.
 ImportedValue listValue(const ElementRec& element, const std::string& text) {
-    std::vector<std::string> items;
-    int32_t count = 0;
-    frSplitList(ParGet(element.props, "liststr"), 2, items, count);
-    items.resize(static_cast<size_t>(std::max(count, 0)));
+    const std::vector<std::string> items = adFixedListItems(element);
     std::string stored;
     size_t from = 0;
     while (from <= text.size()) {
@@ -83,35 +80,21 @@ ImportedValue listValue(const ElementRec& element, const std::string& text) {
         const std::string line = txtTrimWhite(text.substr(from, end - from));
         from = end + 1;
         if (line.empty()) continue;
-        const auto it = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
-            return sameNoCase(txtTrimWhite(item), line);
-        });
-        if (it == items.end()) return {"", ImportValueProblem::NotInList};
+        const std::string* item = adListItemMatch(items, line);
+        if (!item) return {"", ImportValueProblem::NotInList};
         if (!stored.empty()) stored += "\r\n";
-        stored += *it;
+        stored += *item;
     }
     return {stored, ImportValueProblem::None};
 }
 
-// A combo box with its own list: an item is taken in the list's spelling
-// whatever its letter case; a value the list lacks is kept as it came when
-// the combo takes such values, else reported.
+// A combo box with its own list (adOutsideComboValue): an item is taken in
+// the list's spelling whatever its letter case; a value the list lacks is
+// kept as it came when the combo takes such values, else reported.
 ImportedValue comboValue(const ElementRec& element, const std::string& text) {
-    std::vector<std::string> items;
-    int32_t count = 0;
-    frSplitList(ParGet(element.props, "liststr"), 2, items, count);
-    items.resize(static_cast<size_t>(std::max(count, 0)));
-    const std::optional<std::string> value = adComboValue(element, items, text);
+    std::optional<std::string> value = adOutsideComboValue(element, text);
     if (!value) return {"", ImportValueProblem::NotInList};
-    // A value outside the list keeps its blanks, as every text does.
-    const bool listItem = std::find(items.begin(), items.end(), *value) != items.end();
-    return {listItem ? *value : text, ImportValueProblem::None};
-}
-
-// Whether element is a combo box whose items are its own list (not those
-// of another combo or of other records).
-bool ownListCombo(const ElementRec& element) {
-    return element.kind == ekCombo && ParGetNum(element.props, "combo_type") == 0;
+    return {std::move(*value), ImportValueProblem::None};
 }
 
 }  // namespace
@@ -124,7 +107,7 @@ ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
         rule.list = true;
         rule.element = element;
     }
-    if (element.id == elementId && ownListCombo(element)) {
+    if (element.id == elementId && adOwnListCombo(element)) {
         rule.combo = true;
         rule.element = element;
     }
@@ -166,7 +149,7 @@ std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numeri
     if (element.id != elementId) return {};
     if (element.kind == ekList) return txtGet(kRuleTexts, kRuleListStrict);
     if (element.kind == ekCombo)
-        return txtGet(kRuleTexts, !ownListCombo(element) || vbVal(ParGet(element.props, "canedit")) == 1
+        return txtGet(kRuleTexts, !adOwnListCombo(element) || vbVal(ParGet(element.props, "canedit")) == 1
                                       ? kRuleListFree
                                       : kRuleListStrict);
     switch (adFieldValueKind(form, elementId, 0)) {

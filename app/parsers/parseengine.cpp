@@ -31,9 +31,11 @@
 #include "persist/nethooks.h"
 #include "records/bulkfolder.h"
 #include "records/fieldvalues.h"
+#include "records/formlookups.h"
 #include "records/outsidevalue.h"
 #include "records/recadd.h"
 #include "records/recevents.h"
+#include "records/typedvalues.h"
 
 std::string ParserTestResults;
 
@@ -337,7 +339,11 @@ PsRules psReadRules(const std::string& def) {
         rule.occurrence = takeOccurrenceTag(rule.left);
         rule.fromStart = rule.left.find("[BEGIN]") != std::string::npos || rule.left.empty();
         rule.toEnd = rule.right.find("[END]") != std::string::npos || rule.right.empty();
-        if (form && !out.varsOnly && rule.fieldId > 0) rule.kind = adFieldValueKind(*form, rule.fieldId, 0);
+        if (form && !out.varsOnly && rule.fieldId > 0) {
+            rule.kind = adFieldValueKind(*form, rule.fieldId, 0);
+            const ElementRec element = frGetEl(rule.fieldId, *form);
+            if (element.id == rule.fieldId && adOwnListCombo(element) && !rule.repeatField) rule.combo = element;
+        }
         out.rules.push_back(std::move(rule));
     }
     return out;
@@ -402,6 +408,20 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                 ParSet(ParserTestResults, "e" + index, "");
             }
             if (!rule.varName.empty()) bbSetVar(vars, rule.varName, value);
+            if (!test && !def.varsOnly && rule.fieldId > 0 && rule.combo) {
+                // An item of the combo's list in the list's spelling; a
+                // value its list lacks and does not take is refused.
+                std::optional<std::string> item = adOutsideComboValue(*rule.combo, value);
+                if (!item) {
+                    txtDbLog("Parser: a value for the field \"" + rule.combo->name + "\" was not stored: \"" +
+                                 adShownOutsideValue(value) + "\" is not an item of its list",
+                             "warning", def.refusedValues > 0);
+                    ++def.refusedValues;
+                    if (def.chained) p = R + right.size();
+                    continue;
+                }
+                value = std::move(*item);
+            }
             if (!test && !def.varsOnly && rule.fieldId > 0) {
                 if (rule.kind >= 0) adNormalizeValueOfKind(rule.kind, value);
                 if (rule.repeatField)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ struct PsRules {
         int32_t fieldId = 0;
         bool repeatField = false;  // an earlier rule fills the same field: the value is added
         int16_t kind = -1;         // the field's value kind (-1: the record type is not known)
+        // The field is a combo box with its own list: a value is matched
+        // against it (records/typedvalues.h, adOutsideComboValue).
+        std::optional<ElementRec> combo;
         std::string varName;
         std::string format;
     };
@@ -95,7 +99,8 @@ struct PsRules {
     // without an action (which might write them) that is needed once only.
     bool resultsCleared = false;
     // Values refused in this run for holding NUL or Chr(5)..Chr(8)
-    // (records/outsidevalue.h): each is logged, the first also told.
+    // (records/outsidevalue.h), or for a combo whose list lacks them and
+    // takes nothing else: each is logged, the first also told.
     int32_t refusedValues = 0;
 };
 PsRules psReadRules(const std::string& def);

@@ -163,7 +163,8 @@ std::string psImportOutlook(RecordRec& record, VarFrame& vars, const std::string
         }
         return {};
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
+        // The exception's own text is for the log; the user is told plainly.
+        suReportFault("psImportOutlook", e.what());
         if (!context.empty()) suMsgBox(context, vbInformation);
         return {};
     }

@@ -326,7 +326,8 @@ void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, boo
         f2ReadElEnd();
         if (!good) {
             defaultFolder(id, folder);
-            suMsgBox("ERROR: Database Root with ID:" + std::to_string(id) + "is damaged");
+            neDamagedPartMessage("folder " + std::to_string(id),
+                                 "folder element " + std::to_string(id) + " is not a readable folder");
             return;
         }
         if (!headerOnly && !ImportSourceOpen) neFolderCachePut(folder, false);

@@ -555,7 +555,7 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     if (FormsReadResult == 0) {
         f2ReadElEnd();
         FormsDamaged = true;
-        neDamageMessage("ERROR: Database Forms is damaged.");
+        neDamagedPartMessage("the list of forms", "Database Forms is damaged.");
         return 0;
     }
     f2SetDirection(kStreamRead);
@@ -568,7 +568,7 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     if (type != kFormsTypeWord) {
         f2ReadElEnd();
         FormsDamaged = true;
-        neDamageMessage("ERROR: Database Forms is damaged.");
+        neDamagedPartMessage("the list of forms", "Database Forms is damaged.");
         return 0;
     }
     txtDebugLog("Somever readed");
@@ -582,7 +582,7 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     }
     FormsDamaged = f2ReadDamaged();
     if (FormsDamaged) {
-        neDamageMessage("ERROR: Database Forms is damaged.");
+        neDamagedPartMessage("the list of forms", "Database Forms is damaged.");
         return 0;
     }
     if (!keepDependencies) neRebuildDependencies();

@@ -521,7 +521,7 @@ int16_t neLoadHead(DbHead& head) {
     if (f2ReadElBegin(1) == 0) {
         f2ReadElEnd();
         HeadDamaged = true;
-        neDamageMessage("ERROR: Database Head is damaged.");
+        neDamagedPartMessage("the database's head", "Database Head is damaged.");
         return 0;
     }
     f2SetDirection(kStreamRead);
@@ -536,7 +536,7 @@ int16_t neLoadHead(DbHead& head) {
                      "opened here.",
                      vbOKOnly | vbExclamation, "", false);
         else
-            neDamageMessage("ERROR: Database Head is damaged.");
+            neDamagedPartMessage("the database's head", "Database Head is damaged.");
         return 0;
     }
     HeadVersion = type;
@@ -546,7 +546,7 @@ int16_t neLoadHead(DbHead& head) {
     HeadDamaged = f2ReadDamaged();
     if (HeadDamaged) {
         gVarsConversionPending = false;
-        neDamageMessage("ERROR: Database Head is damaged.");
+        neDamagedPartMessage("the database's head", "Database Head is damaged.");
         return 0;
     }
     if (gVarsConversionPending) {

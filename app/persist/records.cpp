@@ -18,6 +18,8 @@
 #include "core/idmap.h"
 #include "core/lebytes.h"
 #include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "editedrecs.h"
 #include "editlocks.h"
@@ -95,9 +97,21 @@ bool recordWritable(const RecordRec& record) {
     return total <= std::numeric_limits<int32_t>::max();
 }
 
+// "The record [*] was not saved: ..." for a record recordWritable refuses.
+constexpr int16_t kRecordNotWritableText = 7754;
+
+// The detail (its field count) goes to the log; the user reads which record
+// was not saved and that the stored copy is unchanged.
 void reportDamagedRecord(const RecordRec& record) {
-    suMsgBox("ERROR: Record with ID:" + std::to_string(record.id) + " has " +
-             std::to_string(record.fieldCount) + " fields and cannot be saved");
+    const std::string id = std::to_string(record.id);
+    txtDbLog("Record " + id + " was not written: it has " + std::to_string(record.fieldCount) +
+                 " fields, more than it holds or a record can hold",
+             "error", true);
+    suMsgBox(glMsgArg(txtGetOr(kRecordNotWritableText, 0,
+                               "The record [*] was not saved: it is too large or damaged to be stored. The copy "
+                               "on the disk was left as it was."),
+                      id),
+             vbExclamation);
 }
 
 // The access test of every record handed out: the current user must be

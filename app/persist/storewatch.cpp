@@ -7,7 +7,9 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/folders.h"
 #include "persist/model.h"
+#include "persist/records.h"
 #include "persist/storelib.h"
 
 namespace {
@@ -15,6 +17,9 @@ namespace {
 // "The disk holding [*] is full ...", "... could not be written ...", and
 // the lines of a bulk run that stopped.
 constexpr int32_t kSaveFailedTexts = 7752;
+// The other changes a disk refused: per StoreChangeKind after NewRecord a
+// pair of lines, the full disk first, then any other failure.
+constexpr int32_t kChangeFailedTexts = 7753;
 
 int gWatches = 0;
 
@@ -52,3 +57,22 @@ std::string neRunStoppedText(int error, const std::string& file, int64_t stored)
 }
 
 void neReportSaveFailure(int error) { suMsgBox(neSaveFailureText(error, Head.dbPath), vbExclamation); }
+
+std::string neChangeFailureText(StoreChangeKind kind, int error, const std::string& file) {
+    // A new record that did not reach the disk was not saved, as an edit.
+    if (kind == StoreChangeKind::NewRecord) return neSaveFailureText(error, file);
+    const int line = 2 * (static_cast<int>(kind) - static_cast<int>(StoreChangeKind::DeleteRecords)) +
+                     (neIsDiskFullError(error) ? 0 : 1);
+    return glMsgArg(txtGet(kChangeFailedTexts, static_cast<int16_t>(line)), file);
+}
+
+void neForgetUnstoredChanges() {
+    neClearRecordCache();
+    neClearFolderCache();
+    if (RootNow.id > 0) neLoadFolder(RootNow.id, RootNow, false, true);
+}
+
+void neReportChangeFailure(StoreChangeKind kind, int error) {
+    neForgetUnstoredChanges();
+    suMsgBox(neChangeFailureText(kind, error, Head.dbPath), vbExclamation);
+}

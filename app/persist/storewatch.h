@@ -46,3 +46,28 @@ std::string neRunStoppedText(int error, const std::string& file, int64_t stored)
 
 // Tells the user once (the message service) that a record save failed.
 void neReportSaveFailure(int error);
+
+// A user's change of the store other than a save of a record, for the
+// sentence that tells that the disk refused it.
+enum class StoreChangeKind {
+    NewRecord,      // "... the record was not saved ..." (as a save)
+    DeleteRecords,  // "... the records were not deleted ..."
+    MoveRecords,    // "... the records were not moved ..."
+    NewFolder,      // "... the folder was not made ..."
+    CopyRecords,    // "... the records were not copied ..."
+};
+
+// What the user is told when a change of that kind failed with error: a
+// full disk (ENOSPC, EDQUOT) and any other failure each in one plain
+// sentence naming the file (stored bytes).
+std::string neChangeFailureText(StoreChangeKind kind, int error, const std::string& file);
+
+// After a change the disk refused (the store put the file back as it was):
+// the record and folder caches are emptied, since they may hold what the
+// disk does not, and the shown folder (RootNow) is read again; then the
+// user is told once (neChangeFailureText, the open database's file).
+void neReportChangeFailure(StoreChangeKind kind, int error);
+
+// The caches emptied and RootNow read again, as neReportChangeFailure does,
+// without telling anyone (a bulk run tells its own sentence).
+void neForgetUnstoredChanges();

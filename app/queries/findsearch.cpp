@@ -20,6 +20,7 @@
 #include "persist/recwrite.h"
 #include "records/bulkwrite.h"
 #include "records/fieldvalues.h"
+#include "records/formlookups.h"
 #include "records/recaccess.h"
 #include "records/selection.h"
 #include "records/typedvalues.h"
@@ -291,10 +292,9 @@ bool isPlainNumber(std::string_view text) {
 // (adReadTypedValue). False when the field cannot take it.
 bool readReplacedNumber(const FormRec& form, int32_t fieldId, std::string& value) {
     if (value.empty() || isPlainNumber(value)) return true;
-    const auto element = std::find_if(form.elements.begin(), form.elements.end(),
-                                      [fieldId](const ElementRec& e) { return e.id == fieldId; });
-    if (element == form.elements.end()) return true;
-    const TypedValue typed = adReadTypedValue(*element, value);
+    const ElementRec element = frGetEl(fieldId, form);
+    if (element.id != fieldId) return true;
+    const TypedValue typed = adReadTypedValue(element, value);
     if (!typed.stored) return false;
     value = *typed.stored;
     return true;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -39,6 +40,8 @@ namespace {
 // The most queries the table keeps (one slot of the table stays free).
 constexpr int16_t kMaxQueries = 1024;
 constexpr int32_t kRightSeeHidden = 33;
+// "The rules of the query \"[*]\" are missing ..."
+constexpr int16_t kNoRuleSetText = 7755;
 
 std::unique_ptr<QueryForm>& formSlot() {
     static std::unique_ptr<QueryForm> form;
@@ -219,7 +222,12 @@ void QueryForm::LoadQueryPage() {
     RuleSetIndex = frRuleSetIndex(q.ruleSetId);
     const RuleGridHost host = ruleHost();
     if (RuleSetIndex == -1) {
-        suMsgBox("ERROR: No ruleset for query", vbOKOnly);
+        // The query names a rule set the database no longer has: logged
+        // with the ids, told in one plain sentence.
+        txtDbLog("Query editor: query " + std::to_string(query()->id) + " names rule set " +
+                     std::to_string(query()->ruleSetId) + ", which does not exist",
+                 "error", true);
+        suMsgBox(glMsgArg(txtGet(kNoRuleSetText, 0), query()->name), vbOKOnly | vbExclamation);
         // Nothing to edit: an empty grid, the rule and buffer buttons off.
         RulesGrid.Model().RemoveAllRows();
         for (QWidget* w : host.ruleButt)

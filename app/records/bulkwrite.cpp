@@ -125,9 +125,7 @@ void BulkWrite::storeFailed() {
     change_.reset();
     watch_.reset();
     folders_.clear();
-    neClearRecordCache();
-    neClearFolderCache();
-    if (RootNow.id > 0) neLoadFolder(RootNow.id, RootNow, false, true);
+    neForgetUnstoredChanges();
     suMsgBox(neRunStoppedText(error, Head.dbPath, committed_), vbExclamation);
 }
 

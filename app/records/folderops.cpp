@@ -182,7 +182,13 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
         return 0;
     }
     const int32_t n = static_cast<int32_t>(ids.size());
-    if (adCheckFolderRecordLimit(target, n, -1, 0) == 0) return 0;
+    // Little free disk space is asked about as for a new record: refused
+    // quietly, a Delete or a move did nothing without a word.
+    if (!recordSlots().checkDiskSpace(false)) {
+        hideProgress();
+        return 0;
+    }
+    if (adCheckFolderRecordLimit(target, n, -1, -1) == 0) return 0;
     const int32_t only = ParGetNum(target.props, "root_rectype");
     if (only > 0) {
         for (int32_t id : ids) {
@@ -218,8 +224,9 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     }
 
     const std::string movedText = txtGet(2700, 2);
-    // The records and both folders' lists: one change.
-    OneStoreChange change;
+    // The records and both folders' lists: one change (one the disk refused
+    // is told and moves nothing).
+    OneStoreChange change(StoreChangeKind::MoveRecords);
     for (int32_t i = 0; i < n; ++i) {
         RecordRec r;
         neLoadAdRec(ids[static_cast<size_t>(i)], r, false, false);
@@ -232,7 +239,10 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     const int32_t sourceCountBefore = source.recordCount;
     neAppendFolderRecords(targetId, ids, false);
     neRemoveFolderRecords(sourceId, ids, false);
-    change.commit();
+    if (!change.stored()) {
+        hideProgress();
+        return 0;
+    }
     // The views take the folders with their lists as held in memory (read
     // again where no cache holds them), each taken just before its use.
     FolderRec sourceCopy, targetCopy;
@@ -302,9 +312,12 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
     const int32_t user = userIndex == -1 ? CurrentUserIndex : userIndex;
     FolderRec folder;
     neInitNewFolder(folder, std::to_string(user));
+    // The folder's element and its parent's list: one change (one the disk
+    // refused is told and makes no folder).
+    OneStoreChange change(StoreChangeKind::NewFolder);
     int32_t id = 0;
     neCreateEmptyEl(id, kTypeFolder);
-    if (id <= 0) return -1;
+    if (id <= 0) return -1;  // a refusal of the disk is told as the scope ends
     folder.id = id;
     folder.parentId = parentId;
     folder.icon = icon;
@@ -322,6 +335,7 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
     parent.subfolderIds[static_cast<size_t>(at)] = id;
     parent.subfolderCount = at + 1;
     neSaveFolder(parentId, parent, false);
+    if (!change.stored()) return -1;
     RecordViewsService* views = recordViewsService();
     if (views) views->treeEnsureNode(id);
     if (noOpen == 0) viewsSetRoot(id, 0);

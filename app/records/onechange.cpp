@@ -6,8 +6,18 @@
 namespace {
 
 int depth = 0;
+// Watching scopes open: one inside another leaves the watch (and the one
+// sentence) to the outer one.
+int watching = 0;
 
 }  // namespace
+
+OneStoreChange::OneStoreChange(StoreChangeKind kind) : OneStoreChange() {
+    if (watching > 0) return;
+    ++watching;
+    kind_ = kind;
+    watch_.emplace();
+}
 
 OneStoreChange::OneStoreChange() {
     open_ = true;
@@ -21,8 +31,28 @@ OneStoreChange::~OneStoreChange() { commit(); }
 void OneStoreChange::commit() {
     if (!open_) return;
     open_ = false;
-    if (--depth > 0) return;
+    if (--depth > 0) {
+        check();
+        return;
+    }
     if (const StrovaneApi* api = gStrovaneBound) api->ffBatchEnd();
+    check();
+}
+
+bool OneStoreChange::stored() {
+    commit();
+    return !refused_;
+}
+
+void OneStoreChange::check() {
+    if (!watch_) return;
+    const bool failed = watch_->failed();
+    const int error = watch_->error();
+    watch_.reset();
+    --watching;
+    if (!failed || !kind_) return;
+    refused_ = true;
+    neReportChangeFailure(*kind_, error);
 }
 
 int adStoreChangeDepth() { return depth; }

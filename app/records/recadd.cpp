@@ -450,15 +450,18 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
     }
 
     // The record's element, its content and the folder's list: one change.
-    OneStoreChange change;
+    // One the disk refused (full, failing) is told in one plain sentence
+    // and adds nothing.
+    OneStoreChange change(StoreChangeKind::NewRecord);
     RecordRec record = adCreateRecordElement(formId);
-    if (record.id <= 0) return none;
-    if (inFolder) adSetRecordFolderId(record, folderId);
-    adInitNewRecord(record, formId, explicitValues, userIndex);
-    int32_t writer = -1;
-    neWriteRecord(record, writer);
-    if (inFolder) appendToFolder(folder, {record.id}, formId);
-    change.commit();
+    if (record.id > 0) {
+        if (inFolder) adSetRecordFolderId(record, folderId);
+        adInitNewRecord(record, formId, explicitValues, userIndex);
+        int32_t writer = -1;
+        neWriteRecord(record, writer);
+        if (inFolder) appendToFolder(folder, {record.id}, formId);
+    }
+    if (!change.stored() || record.id <= 0) return none;
 
     bool reopened = false;
     if (inFolder) {
@@ -527,8 +530,9 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
         return 0;
     }
 
-    // The clones, the counters and the folder's list: one change.
-    OneStoreChange change;
+    // The clones, the counters and the folder's list: one change (one the
+    // disk refused is told and copies nothing).
+    OneStoreChange change(StoreChangeKind::CopyRecords);
     std::vector<int32_t> made;
     made.reserve(ids.size());
     bool countersGrew = false, failed = false;
@@ -558,7 +562,10 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     }
     if (countersGrew) neSaveForms();
     appendToFolder(folder, made, 0);
-    change.commit();
+    if (!change.stored()) {
+        mwProgress(200, "");
+        return 0;
+    }
     if (failed) {
         mwProgress(200, "");
         afterAppend(folder);

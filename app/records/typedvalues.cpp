@@ -17,6 +17,7 @@
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "formula/formatstring.h"
+#include "records/formlookups.h"
 
 namespace {
 
@@ -117,11 +118,43 @@ std::string adEditableValue(const ElementRec& element, std::string_view stored) 
     }
 }
 
+const std::string* adListItemMatch(const std::vector<std::string>& items, std::string_view text) {
+    const std::string wanted = txtTrimBlanks(text);
+    if (wanted.empty()) return nullptr;
+    for (const std::string& item : items)
+        if (cp::equalNoCase(codecCodePage(), txtTrimBlanks(item), wanted)) return &item;
+    return nullptr;
+}
+
 std::optional<std::string> adComboValue(const ElementRec& element, const std::vector<std::string>& items,
                                         std::string_view text) {
+    if (const std::string* item = adListItemMatch(items, text)) return *item;
     const std::string wanted = txtTrimBlanks(text);
-    for (const std::string& item : items)
-        if (cp::equalNoCase(codecCodePage(), txtTrimBlanks(item), wanted)) return item;
     if (wanted.empty() || vbVal(ParGet(element.props, "canedit")) == 1) return wanted;
+    return std::nullopt;
+}
+
+bool adOwnListCombo(const ElementRec& element) {
+    return element.kind == ekCombo && ParGetNum(element.props, "combo_type") == 0;
+}
+
+std::vector<std::string> adFixedListItems(const ElementRec& element) {
+    std::vector<std::string> items;
+    int32_t count = 0;
+    frSplitList(ParGet(element.props, "liststr"), 2, items, count);
+    items.resize(static_cast<size_t>(std::max(count, 0)));
+    return items;
+}
+
+std::optional<std::string> adOutsideComboValue(const ElementRec& element, const std::string& text) {
+    if (text.empty()) return text;
+    return adOutsideComboValue(element, adFixedListItems(element), text);
+}
+
+std::optional<std::string> adOutsideComboValue(const ElementRec& element, const std::vector<std::string>& items,
+                                               const std::string& text) {
+    if (text.empty()) return text;
+    if (const std::string* item = adListItemMatch(items, text)) return *item;
+    if (vbVal(ParGet(element.props, "canedit")) == 1 || txtTrimBlanks(text).empty()) return text;
     return std::nullopt;
 }

@@ -64,3 +64,26 @@ inline constexpr int kComboValueRefusedText = 5339;
 // list ("canedit" 1); else nullopt: refused.
 std::optional<std::string> adComboValue(const ElementRec& element, const std::vector<std::string>& items,
                                         std::string_view text);
+
+// The item of items that text names: the first equal to it once both are
+// trimmed of blanks, letter case ignored (the code page's case table);
+// nullptr when none is (a blank text names none). The one match of a value
+// against a list that every typed and imported value goes through.
+const std::string* adListItemMatch(const std::vector<std::string>& items, std::string_view text);
+
+// Whether element is a combo box whose items are its own fixed list
+// ("combo_type" 0), not those of another field or of other records.
+bool adOwnListCombo(const ElementRec& element);
+
+// What an own-list combo element takes for a value from outside the
+// program (an import, a parser run): an item of its list in the list's
+// spelling whatever the letter case ("united kingdom" is "United
+// Kingdom"); a value the list lacks as it came (blanks kept, as every text
+// keeps them) where the combo takes such values ("canedit" 1), else
+// nullopt: refused, for the caller to report. An empty text stays empty.
+std::optional<std::string> adOutsideComboValue(const ElementRec& element, const std::string& text);
+// The same with the combo's items split once for a run (adFixedListItems).
+std::optional<std::string> adOutsideComboValue(const ElementRec& element, const std::vector<std::string>& items,
+                                               const std::string& text);
+// The items of a combo or list box element's fixed list ("liststr"), as listed.
+std::vector<std::string> adFixedListItems(const ElementRec& element);

@@ -270,8 +270,10 @@ bool cmdDeleteRecords(FolderRec& folder,
     const int32_t count = static_cast<int32_t>(ids.size());
     const bool small = count < kDeleteRowByRowLimit;
     bool mainRecordDeleted = false;
-    // The records, their files and the folders' lists: one change.
-    OneStoreChange change;
+    // The records, their files and the folders' lists: one change (one the
+    // disk refused is told and deletes nothing; the folder is shown again
+    // as the store holds it).
+    OneStoreChange change(StoreChangeKind::DeleteRecords);
     for (int32_t i = count - 1; i >= 0; --i) {
         const int32_t id = ids[static_cast<size_t>(i)];
         RecordRec record;
@@ -307,7 +309,11 @@ bool cmdDeleteRecords(FolderRec& folder,
     } else {
         neSaveFolder(folder.id, folder, true);
     }
-    change.commit();
+    if (!change.stored()) {
+        frSetRoot(RootNow.id, 0, 0);
+        mwProgress(200, std::string());
+        return false;
+    }
     adAfterFolderChange(folder);
 
     if (mainRecordDeleted) {

@@ -46,7 +46,9 @@ std::vector<int32_t> subfolders(const FolderRec& f) {
     return std::vector<int32_t>(f.subfolderIds.begin(), f.subfolderIds.begin() + subfolderCount(f));
 }
 
-void addFailed(const std::string& why) { suMsgBox("lstAddRoot: ERROR (DEBUG): " + why, vbOKOnly, "", false); }
+// A node the tree would not take: a fault of the program, logged with its
+// detail; the user gets the plain notification, and the tree is rebuilt.
+void addFailed(const std::string& why) { suReportFault("lstAddRoot", why); }
 
 // The node of the parent, or of the main folder's top level ("" key).
 struct Placement {

@@ -1,13 +1,20 @@
-// Acceptance check of a save on a full disk, as a user meets it: the demo
-// database on a small file system of its own (a tmpfs mounted for the
+// Acceptance checks of changes on a full disk, as a user meets them: the
+// demo database on a small file system of its own (a tmpfs mounted for the
 // check; where none can be mounted, the acceptance program's full-disk
 // stand-ins of fulldisk.h refuse every write that grows a file of its
-// folder), opened with File > Open; a client's record shown, the disk
-// filled up to the last byte, a new value typed into the form and Ctrl+S.
-// One plain message says that the disk holding the file is full and the
-// record was not saved; nothing says "Record saved."; the form still shows
-// the typed value and the store holds the old one. Space freed, Ctrl+S
-// again stores the value, also after reopening. See docs/acceptance.md.
+// folder), opened with File > Open.
+// - DiskFullSave: a client's record shown, the disk filled up to the last
+//   byte, a new value typed into the form and Ctrl+S. One plain message
+//   says that the disk holding the file is full and the record was not
+//   saved; nothing says "Record saved."; the form still shows the typed
+//   value and the store holds the old one. Space freed, Ctrl+S again
+//   stores the value, also after reopening.
+// - DiskFullChanges: on the full disk Add > (the form) for a new record,
+//   Delete (into the Recycle Bin), Add > Add a folder... and Delete in the
+//   Recycle Bin are each refused with one plain sentence (never the store's
+//   own box) and change nothing in the store or the list; with space again
+//   each works.
+// See docs/acceptance.md.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +38,9 @@
 #include "grids/gridstore.h"
 #include "fulldisk.h"
 #include "harness.h"
+#include "dialogs/inputdlg.h"
 #include "mainwin/mainform.h"
+#include "persist/folders.h"
 #include "mainwin/statusline.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -156,48 +166,71 @@ std::vector<acc::ModalSeen> typeAndSave(QLineEdit& box, const std::string& text)
     return boxes;
 }
 
-TEST(Accept, DiskFullSave) {
-    MainForm& m = mainWindow();
-    const QString good = DbPath;
-    ASSERT_FALSE(good.isEmpty());
-    ASSERT_TRUE(neCloseDB());
-    // Room for the database, its journal and a little more.
-    const QString folder = QFileInfo(good).absolutePath() + "/small";
-    SmallDisk disk(folder, static_cast<size_t>(QFileInfo(good).size()) * 3 + (256 << 10));
-    const QString filler = folder + "/filler";
-    // The disk filled up to its last byte, and room made again.
-    std::function<bool()> fill = [&] { return fillDisk(filler) > 0; };
-    std::function<bool()> makeRoom = [&] { return QFile::remove(filler); };
-    if (!disk.mounted()) {
-        std::printf("no tmpfs can be mounted here (%s): the full-disk stand-ins fill the disk\n",
-                    disk.why().c_str());
-        ASSERT_TRUE(acc::fullDiskStandInsBound()) << "the acceptance program does not export its stand-ins";
-        const std::string canonical = QFileInfo(folder).canonicalFilePath().toStdString();
-        fill = [canonical] {
-            acc::setFullDiskFolder(canonical);
-            return true;
-        };
-        makeRoom = [] {
-            acc::setFullDiskFolder({});
-            return true;
-        };
-    }
-    struct Room {
-        ~Room() { acc::setFullDiskFolder({}); }
-    } room;
-    const QString db = folder + "/Full.zqd";
-    ASSERT_TRUE(QFile::copy(good, db));
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+// The demo database copied onto the small disk and opened with File >
+// Open; fill() fills the disk to its last byte, makeRoom() frees it again.
+class DatabaseOnSmallDisk {
+public:
+    DatabaseOnSmallDisk()
+        : folder_(QFileInfo(DbPath).absolutePath() + "/small"),
+          disk_(folder_, static_cast<size_t>(QFileInfo(DbPath).size()) * 3 + (256 << 10)) {}
+    ~DatabaseOnSmallDisk() { acc::setFullDiskFolder({}); }
 
-    {
-        acc::PathResponder open;
-        acc::typeFileName(open, db, "diskfull-open-dialog");
-        acc::prepareMenu(*m.mnuFile);
-        m.mnuFile2.Item(1).trigger();
-        for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
+    // True when the copy is open; failures are test failures.
+    bool open() {
+        MainForm& m = mainWindow();
+        const QString good = DbPath;
+        EXPECT_FALSE(good.isEmpty());
+        if (good.isEmpty() || !neCloseDB()) return false;
+        const QString filler = folder_ + "/filler";
+        fill_ = [filler] { return fillDisk(filler) > 0; };
+        makeRoom_ = [filler] { return QFile::remove(filler); };
+        if (!disk_.mounted()) {
+            std::printf("no tmpfs can be mounted here (%s): the full-disk stand-ins fill the disk\n",
+                        disk_.why().c_str());
+            if (!acc::fullDiskStandInsBound()) {
+                ADD_FAILURE() << "the acceptance program does not export its stand-ins";
+                return false;
+            }
+            const std::string canonical = QFileInfo(folder_).canonicalFilePath().toStdString();
+            fill_ = [canonical] {
+                acc::setFullDiskFolder(canonical);
+                return true;
+            };
+            makeRoom_ = [] {
+                acc::setFullDiskFolder({});
+                return true;
+            };
+        }
+        const QString db = folder_ + "/Full.zqd";
+        if (!QFile::copy(good, db)) {
+            ADD_FAILURE() << "the demo could not be copied onto the small disk";
+            return false;
+        }
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            acc::PathResponder openFile;
+            acc::typeFileName(openFile, db, "diskfull-open-dialog");
+            acc::prepareMenu(*m.mnuFile);
+            m.mnuFile2.Item(1).trigger();
+            for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
+        }
+        EXPECT_FALSE(NoDatabaseOpen) << "the copy on the small disk did not open";
+        EXPECT_EQ(QFileInfo(DbPath).fileName(), QStringLiteral("Full.zqd"));
+        return !NoDatabaseOpen && QFileInfo(DbPath).fileName() == QStringLiteral("Full.zqd");
     }
-    ASSERT_FALSE(NoDatabaseOpen) << "the copy on the small disk did not open";
-    ASSERT_EQ(QFileInfo(DbPath).fileName(), QStringLiteral("Full.zqd"));
+    bool fill() { return fill_(); }
+    bool makeRoom() { return makeRoom_(); }
+
+private:
+    QString folder_;
+    SmallDisk disk_;
+    std::function<bool()> fill_;
+    std::function<bool()> makeRoom_;
+};
+
+TEST(Accept, DiskFullSave) {
+    DatabaseOnSmallDisk disk;
+    ASSERT_TRUE(disk.open());
 
     const Shown shown = openFirstClient();
     ASSERT_GT(shown.id, 0) << "Clients lists no record";
@@ -206,7 +239,7 @@ TEST(Accept, DiskFullSave) {
     ASSERT_NE(box, nullptr);
 
     // The disk full to its last byte, then the edit and Ctrl+S.
-    ASSERT_TRUE(fill());
+    ASSERT_TRUE(disk.fill());
     const std::string edit = shown.value + " on a full disk";
     const std::vector<acc::ModalSeen> told = typeAndSave(*box, edit);
     shot("diskfull-refused");
@@ -222,7 +255,7 @@ TEST(Accept, DiskFullSave) {
     EXPECT_EQ(storedValue(shown.id, shown.elementId), shown.value) << "the refused value reached the store";
 
     // Space again: the same edit is saved with Ctrl+S.
-    ASSERT_TRUE(makeRoom());
+    ASSERT_TRUE(disk.makeRoom());
     const std::vector<acc::ModalSeen> after = typeAndSave(*box, edit);
     shot("diskfull-saved");
     for (const acc::ModalSeen& s : after) ADD_FAILURE() << "saving with space again said: " << acc::describe(s);
@@ -232,6 +265,175 @@ TEST(Accept, DiskFullSave) {
     // And so after the database is opened again.
     ASSERT_TRUE(acc::reopenDatabase());
     EXPECT_EQ(storedValue(shown.id, shown.elementId), edit) << "after reopening";
+    ASSERT_TRUE(neCloseDB());
+}
+
+// The records of a folder as the store holds them.
+std::vector<int32_t> storedRecords(int32_t folderId) {
+    FolderRec f;
+    neLoadFolderRaw(folderId, f);
+    return {f.recordIds.begin(), f.recordIds.begin() + std::clamp<int32_t>(f.recordCount, 0,
+                                                                           static_cast<int32_t>(f.recordIds.size()))};
+}
+
+// The id of the list's first record, made the current row.
+int32_t selectFirstRow() {
+    MainForm& m = mainWindow();
+    GridStore& model = m.MainGrid.Model();
+    const int32_t first = model.HeaderRows();
+    if (model.RowIndexCount() <= first) return 0;
+    m.MainGrid.setFocus();
+    m.MainGrid.SetRowIndex(first);
+    settle(300);
+    return std::atoi(std::as_const(model).CellText(model.RowNumberAt(first), kGridIdCol).c_str());
+}
+
+// Runs a user's step with every question answered Yes and an input box
+// given name; the message boxes shown meanwhile.
+std::vector<acc::ModalSeen> answeredYes(const std::function<void()>& step, const std::string& name = {}) {
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.clear();
+    all.messageAnswer = vbYes;
+    all.onWindow = [name](QWidget& w) {
+        auto* input = qobject_cast<InputForm*>(&w);
+        if (!input) return;
+        input->Text1.setFocus();
+        input->Text1.selectAll();
+        QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+        acc::click(input->OkButt);
+    };
+    step();
+    settle(800);
+    all.messageAnswer = 0;
+    all.onWindow = nullptr;
+    std::vector<acc::ModalSeen> boxes;
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) boxes.push_back(s);
+    return boxes;
+}
+
+// "" when the boxes hold the sentence once and no store box; else what
+// was shown.
+std::string toldOnce(const std::vector<acc::ModalSeen>& boxes, const std::string& sentence) {
+    int found = 0;
+    std::string all;
+    for (const acc::ModalSeen& s : boxes) {
+        all += "\n  " + acc::describe(s);
+        if (s.text == sentence) ++found;
+        if (s.title.find("Protection") != std::string::npos || s.text.find("No space") != std::string::npos)
+            found = 100;
+    }
+    return found == 1 ? std::string() : "expected \"" + sentence + "\" once, shown:" + all;
+}
+
+// A box that tells of a refused change or shows the store's own text (the
+// question about little free disk space is neither).
+bool refusal(const acc::ModalSeen& s) {
+    return s.text.find("is full") != std::string::npos || s.text.find("could not be written") != std::string::npos ||
+           s.title.find("Protection") != std::string::npos || s.text.find("No space") != std::string::npos;
+}
+
+// The Add menu's entry for a new record of the shown folder's form.
+QAction* addRecordItem() {
+    MainForm& m = mainWindow();
+    acc::prepareMenu(*m.mnuAdd);
+    for (int i = 0; m.mnuAddRec2.Exists(i); ++i)
+        if (m.mnuAddRec2.Item(i).isVisible()) return &m.mnuAddRec2.Item(i);
+    return nullptr;
+}
+
+TEST(Accept, DiskFullChanges) {
+    MainForm& m = mainWindow();
+    DatabaseOnSmallDisk disk;
+    ASSERT_TRUE(disk.open());
+    const std::string file = DbPath.toStdString();
+    const auto sentence = [&file](const std::string& what, const std::string& again) {
+        return "The disk holding " + file + " is full: " + what + " Free some space and " + again;
+    };
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(500);
+    const int32_t clients = RootNow.id;
+    const std::vector<int32_t> before = storedRecords(clients);
+    ASSERT_FALSE(before.empty());
+    const std::vector<std::string> topBefore = acc::topFolderNames();
+    const std::string folderName = "Made on a full disk";
+
+    ASSERT_TRUE(disk.fill());
+    // A new record of the folder's form.
+    QAction* add = addRecordItem();
+    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
+    std::vector<acc::ModalSeen> told = answeredYes([add] { add->trigger(); });
+    shot("diskfull-new-record");
+    EXPECT_EQ(toldOnce(told, sentence("the record was not saved.", "save again.")), "") << "a new record";
+    EXPECT_EQ(storedRecords(clients), before) << "a new record on the full disk";
+
+    // Delete: the record into the Recycle Bin.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    const int32_t moved = selectFirstRow();
+    ASSERT_GT(moved, 0);
+    told = answeredYes([&m] { QTest::keyClick(&m.MainGrid, Qt::Key_Delete); });
+    shot("diskfull-move");
+    EXPECT_EQ(toldOnce(told, sentence("the records were not moved.", "move them again.")), "") << "a move";
+    EXPECT_EQ(storedRecords(clients), before) << "a move on the full disk";
+    EXPECT_EQ(m.MainGrid.Model().RowIndexCount() - m.MainGrid.Model().HeaderRows(),
+              static_cast<int32_t>(before.size()))
+        << "the list lost the row the disk kept";
+
+    // A new folder.
+    told = answeredYes(
+        [&m] {
+            acc::prepareMenu(*m.mnuAdd);
+            m.mnuAddFolder.Item(0).trigger();
+        },
+        folderName);
+    shot("diskfull-new-folder");
+    EXPECT_EQ(toldOnce(told, sentence("the folder was not made.", "add it again.")), "") << "a new folder";
+    EXPECT_EQ(acc::topFolderNames(), topBefore) << "a new folder on the full disk";
+
+    // With space the record goes into the Recycle Bin; on the full disk
+    // again, deleting it there is refused.
+    ASSERT_TRUE(disk.makeRoom());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    ASSERT_EQ(selectFirstRow(), moved);
+    told = answeredYes([&m] { QTest::keyClick(&m.MainGrid, Qt::Key_Delete); });
+    for (const acc::ModalSeen& s : told)
+        if (refusal(s)) ADD_FAILURE() << "moving with space said: " << acc::describe(s);
+    const std::vector<int32_t> bin = storedRecords(Head.recycleBinId);
+    ASSERT_NE(std::find(bin.begin(), bin.end(), moved), bin.end()) << "the record did not reach the Recycle Bin";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Recycle Bin")));
+    settle(400);
+    ASSERT_TRUE(disk.fill());
+    ASSERT_GT(selectFirstRow(), 0);
+    told = answeredYes([&m] { QTest::keyClick(&m.MainGrid, Qt::Key_Delete); });
+    shot("diskfull-delete");
+    // A delete may need no new room on the disk (a full tmpfs takes it):
+    // then it is done without a word; refused, it is told and keeps all.
+    const std::vector<int32_t> binAfter = storedRecords(Head.recycleBinId);
+    if (binAfter == bin) {
+        EXPECT_EQ(toldOnce(told, sentence("the records were not deleted.", "delete them again.")), "") << "a delete";
+    } else {
+        EXPECT_TRUE(binAfter.empty()) << "the delete left part of the Recycle Bin";
+        for (const acc::ModalSeen& s : told)
+            if (refusal(s)) ADD_FAILURE() << "a delete that was done said: " << acc::describe(s);
+    }
+
+    // With space again a new record is made.
+    ASSERT_TRUE(disk.makeRoom());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    add = addRecordItem();
+    ASSERT_NE(add, nullptr);
+    told = answeredYes([add] { add->trigger(); });
+    for (const acc::ModalSeen& s : told)
+        if (refusal(s)) ADD_FAILURE() << "a new record with space said: " << acc::describe(s);
+    EXPECT_EQ(storedRecords(clients).size(), before.size()) << "one record moved out, one added";
+
+    // The store after reopening: nothing of the refused changes.
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_EQ(acc::topFolderNames(), topBefore);
+    EXPECT_EQ(storedRecords(Head.recycleBinId), binAfter);
     ASSERT_TRUE(neCloseDB());
 }
 

@@ -23,6 +23,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/recwrite.h"
 #include "persist/storedfiles.h"
 #include "records/recadd.h"
@@ -475,3 +476,77 @@ TEST_F(RecordImportTest, ARefusedAdditionStopsAndTheSummaryCountsTheAddedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of the element named name of the form at FormsTable position 1.
+int32_t elementNamed(const std::string& name) {
+    for (const ElementRec& e : FormsTable[1].elements)
+        if (e.name == name) return e.id;
+    return -1;
+}
+
+}  // namespace
+
+// Values of the source's records meet the target's form as every import's
+// values do: a text holding the program's separator bytes or a NUL is not
+// stored, a combo takes an item of its list in the list's spelling and
+// refuses one its list lacks; the refused values are counted in the summary.
+TEST_F(RecordImportTest, ValuesAreCleanedMatchedAgainstTheListsAndCounted) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t open = folderAt("Orders/Open");
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_EQ(ids.size(), 3u);
+    const int32_t name = nameElement();
+    const int32_t country = elementNamed("Country");
+    ASSERT_GT(country, 0);
+    const std::string third = valueOf(record(ids[2]), name);
+    editSource([&] {
+        struct Change {
+            int32_t record, field;
+            std::string value;
+        };
+        const Change changes[] = {
+            {ids[0], name, "Nord\x07licht"},          // a separator byte: not stored
+            {ids[0], country, "united kingdom"},       // the list's spelling
+            {ids[1], country, "Atlantis"},             // not in a list that takes nothing else
+            {ids[1], name, std::string("A\0B", 3)},    // a NUL: not stored
+            {ids[2], country, "  FRANCE "},            // blanks and case: the item
+        };
+        for (const Change& c : changes) {
+            RecordRec r = record(c.record);
+            adStoreData(r, c.field, c.value, -2);
+            int32_t user = -1;
+            neWriteRecord(r, user);
+        }
+    });
+    const std::string counted = "\r\n" + glReplaceAll(txtGet(8110, 1), "[*]", "3");
+    // The target's Country takes only the items of its list.
+    for (ElementRec& e : FormsTable[1].elements)
+        if (e.id == country) ParSet(e.props, "canedit", "0");
+
+    // Added into another folder.
+    answerFolder(clients);
+    answerFolder(open);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    EXPECT_EQ(lastMessage(), summary(0, 3) + counted);
+    const std::vector<int32_t> made = recordsOf(open);
+    ASSERT_GE(made.size(), 3u);
+    const RecordRec a = record(made[made.size() - 3]), b = record(made[made.size() - 2]),
+                    c = record(made[made.size() - 1]);
+    EXPECT_EQ(valueOf(a, name), "");
+    EXPECT_EQ(valueOf(a, country), "United Kingdom");
+    EXPECT_EQ(valueOf(b, name), "");
+    EXPECT_EQ(valueOf(b, country), "");
+    EXPECT_EQ(valueOf(c, name), third);
+    EXPECT_EQ(valueOf(c, country), "France");
+
+    // Overwriting the records of the same ids.
+    answerFolder(clients);
+    answerFolder(clients);
+    ieImportRecords(source_.toStdString(), kImportModeSync);
+    EXPECT_EQ(lastMessage(), summary(1, 3) + counted);
+    EXPECT_EQ(valueOf(record(ids[0]), country), "United Kingdom");
+    EXPECT_EQ(valueOf(record(ids[0]), name), "");
+    EXPECT_EQ(valueOf(record(ids[1]), country), "");
+}

@@ -247,6 +247,47 @@ TEST_F(ParsersTest, ValuesHoldingSeparatorBytesAreRefused) {
     EXPECT_EQ(ParGet(ParserTestResults, "0"), "KiteChr(7)Ltd");
 }
 
+// A value for a combo with its own list matches the list as every import
+// does: an item in the list's spelling whatever its case; a value the list
+// lacks is kept where the combo takes such values, else refused, logged and
+// counted, the field keeping what it held.
+TEST_F(ParsersTest, ComboValuesMatchTheirListRegardlessOfCase) {
+    startOnClients("pars_combo.zqd");
+    const std::string def = makeDef({{"Country", "k=", ";", ""}, {"Contact person", "c=", ";", ""}});
+    ElementRec* country = nullptr;
+    for (int32_t f = 1; f <= Head.formCount && !country; ++f)
+        for (ElementRec& e : FormsTable[static_cast<size_t>(f)].elements)
+            if (e.id == field("Country")) country = &e;
+    ASSERT_NE(country, nullptr);
+    struct Case {
+        const char* canedit;
+        std::string text, stored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"0", "united kingdom", "United Kingdom", false},
+        {"0", " FRANCE ", "France", false},
+        {"0", "Atlantis", "Spain", true},
+        {"1", "united kingdom", "United Kingdom", false},
+        {"1", "Atlantis", "Atlantis", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " canedit " + c.canedit);
+        ParSet(country->props, "canedit", c.canedit);
+        PsRules rules = psReadRules(def);
+        FakeDbLog log;
+        adSetData(RecordNow, field("Country"), "Spain");
+        VarFrame vars;
+        psExtractFields("k=" + c.text + ";c=Ann;", RecordNow, rules, vars, false);
+        EXPECT_EQ(adGetData(RecordNow, field("Country")), c.stored);
+        EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Ann") << "the other rules go on";
+        EXPECT_EQ(rules.refusedValues, c.refused ? 1 : 0);
+        size_t warned = 0;
+        for (const auto& l : log.lines()) warned += l.category == "warning" ? 1 : 0;
+        EXPECT_EQ(warned, c.refused ? 1u : 0u);
+    }
+}
+
 TEST_F(ParsersTest, TestModeReportsAndWritesNothing) {
     startOnClients("pars_testmode.zqd");
     adSetData(RecordNow, field("Name"), "old");

@@ -699,7 +699,7 @@ TEST_F(LoadTest, ADamagedHeadOrFormsElementLeavesNoDatabaseOpen) {
     struct Case {
         int32_t element;
         const char* message;
-    } cases[] = {{1, "ERROR: Database Head is damaged."}, {2, "ERROR: Database Forms is damaged."}};
+    } cases[] = {{1, "Database Head is damaged."}, {2, "Database Forms is damaged."}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

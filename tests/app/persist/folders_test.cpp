@@ -200,7 +200,7 @@ TEST_F(FolderTest, CountsTheElementCannotHoldAreDamage) {
     s.recordCount = 1000;   // in range, but no ids follow
     const int32_t id = store(s);
     FakeMessageBox box;
-    box.expect("ERROR: Database Root with ID:" + std::to_string(id) + "is damaged", vbOK);
+    box.expect("is damaged: folder " + std::to_string(id) + " cannot be read", vbOK);
     FolderRec f;
     neLoadFolder(id, f, false, false);
     box.verifyAllConsumed();
@@ -221,7 +221,7 @@ TEST_F(FolderTest, MissingOrForeignElementsGiveAPlaceholderFolder) {
     const int32_t recordId = createEl(Bytes{}.i4(kTypeRecord).i4(0).i4(1).i4(3).i2(0).b);
     for (int32_t id : {999, recordId}) {
         FakeMessageBox box;
-        box.expect("ERROR: Database Root with ID:" + std::to_string(id) + "is damaged", vbOK);
+        box.expect("is damaged: folder " + std::to_string(id) + " cannot be read", vbOK);
         FolderRec f;
         neLoadFolder(id, f, false, false);
         box.verifyAllConsumed();

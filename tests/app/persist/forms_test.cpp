@@ -804,7 +804,7 @@ TEST_F(FormsTest, DamagedCountsAreReportedAndNeverWrittenBack) {
         writeEl(2, bad);
         forgetForms();
         FakeMessageBox box;
-        box.expect("ERROR: Database Forms is damaged.", vbOK);
+        box.expect("is damaged: the list of forms cannot be read", vbOK);
         EXPECT_EQ(load(), 0);
         box.verifyAllConsumed();
         EXPECT_TRUE(FormsDamaged);
@@ -818,7 +818,7 @@ TEST_F(FormsTest, MissingElementIsReported) {
     int32_t id = 2;
     api().ffDeleteEl(&id);
     FakeMessageBox box;
-    box.expect("ERROR: Database Forms is damaged.", vbOK);
+    box.expect("is damaged: the list of forms cannot be read", vbOK);
     EXPECT_EQ(load(), 0);
     box.verifyAllConsumed();
     EXPECT_EQ(FormsReadResult, 0);

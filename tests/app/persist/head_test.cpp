@@ -311,7 +311,7 @@ TEST_F(HeadTest, DamagedHeadIsReportedAndNeverWrittenBack) {
         writeEl(1, r.content);
         FakeMessageBox box;
         if (r.extraMessage) box.expect(r.extraMessage, vbOK);
-        box.expect("ERROR: Database Head is damaged.", vbOK);
+        box.expect("is damaged: the database's head cannot be read", vbOK);
         DbHead read;
         EXPECT_EQ(neLoadHead(read), 0);
         box.verifyAllConsumed();
@@ -321,7 +321,7 @@ TEST_F(HeadTest, DamagedHeadIsReportedAndNeverWrittenBack) {
     }
     // A missing head element.
     FakeMessageBox box;
-    box.expect("ERROR: Database Head is damaged.", vbOK);
+    box.expect("is damaged: the database's head cannot be read", vbOK);
     int32_t id = 1;
     api().ffDeleteEl(&id);
     DbHead read;
@@ -337,7 +337,7 @@ TEST_F(HeadTest, HeadWordOutsideTheKnownVersionsIsRefused) {
         int32_t word;
         const char* message;
     } rows[] = {{0x10000017, "newer version"}, {0x10000100, "newer version"},
-                {0x10000000, "ERROR: Database Head is damaged."}, {0x20000001, "ERROR: Database Head is damaged."}};
+                {0x10000000, "is damaged: the database's head cannot be read"}, {0x20000001, "is damaged: the database's head cannot be read"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.word);
         writeEl(1, Bytes().i4(r.word).b + whole.substr(4));

@@ -345,8 +345,8 @@ TEST_F(RecordTest, RecordWithTooManyFieldsIsRefusedBeforeWriting) {
     RecordRec shortArrays = makeRecord(r.id, 3, 1, {{1, "a"}});
     shortArrays.fieldCount = 4;
     FakeMessageBox box;
-    box.expect("ERROR: Record with ID:" + std::to_string(r.id) + " has 10001 fields", vbOK);
-    box.expect("has 4 fields", vbOK);
+    box.expect("The record " + std::to_string(r.id) + " was not saved: it is too large or damaged", vbOK);
+    box.expect("The record " + std::to_string(shortArrays.id) + " was not saved", vbOK);
     int32_t user = -1;
     neWriteRecord(r, user);
     neWriteRecord(shortArrays, user);
@@ -376,7 +376,7 @@ TEST_F(RecordTest, FolderAndRecordCachesNeverAnswerForEachOther) {
     EXPECT_EQ(asRecord.fieldCount, 0);
 
     FakeMessageBox box;
-    box.expect("ERROR: Database Root with ID:" + std::to_string(r.id) + "is damaged", vbOK);
+    box.expect("is damaged: folder " + std::to_string(r.id) + " cannot be read", vbOK);
     FolderRec asFolder;
     neLoadFolder(r.id, asFolder, false, false);
     box.verifyAllConsumed();

@@ -244,7 +244,7 @@ TEST_F(Walks, MissingSubfolderIsReportedAndPassedOver) {
     folder(B).subfolders = {40, B1};
     store();
     kzmtest::FakeMessageBox box;
-    box.expect("ERROR: Database Root with ID:40is damaged", vbOK);
+    box.expect("is damaged: folder 40 cannot be read", vbOK);
     EXPECT_EQ(folders(A), (Ids{B, B1, C, H1, -1}));
     box.verifyAllConsumed();
 }

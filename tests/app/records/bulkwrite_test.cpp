@@ -26,6 +26,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storelib.h"
+#include "records/folderops.h"
 #include "records/onechange.h"
 #include "records/recadd.h"
 #include "records_fixture.h"
@@ -352,6 +353,66 @@ TEST_F(BulkWriteTest, ACommitTheDiskRefusesStopsTheRunAtItsLastCommit) {
         neLoadAdRec(made[i], gone, true, false);
         EXPECT_TRUE(RecordLoadFailed) << "record " << made[i] << " of the refused batch is in the store";
     }
+}
+
+// A user's change the disk refuses (a new folder, a new record, a move of
+// records) is one batch: it is told once in its own plain sentence, leaves
+// nothing of itself in the store, and the same change is made once there
+// is room again.
+TEST_F(BulkWriteTest, UserChangesTheDiskRefusesAreToldOnceAndLeaveNothing) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    const std::string folder =
+        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    const auto subfolders = [](int32_t id) {
+        FolderRec f;
+        neLoadFolderRaw(id, f);
+        return std::vector<int32_t>(f.subfolderIds.begin(), f.subfolderIds.begin() + std::max<int32_t>(f.subfolderCount, 0));
+    };
+    const auto lastTold = [&box]() { return box.messages().empty() ? std::string() : box.messages().back().text; };
+
+    // A new folder.
+    const std::vector<int32_t> mainBefore = subfolders(kMain);
+    std::string name = "Made on a full disk";
+    acc::setFullDiskFolder(folder);
+    EXPECT_EQ(adNewFolder(kMain, -1, 0, name, -1, ""), -1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(lastTold(), neChangeFailureText(StoreChangeKind::NewFolder, ENOSPC, Head.dbPath));
+    forgetCaches();
+    EXPECT_EQ(subfolders(kMain), mainBefore);
+    acc::setFullDiskFolder({});
+    const int32_t made = adNewFolder(kMain, -1, 0, name, -1, "");
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(box.messages().size(), 1u) << "a change with room said something";
+
+    // A new record in it.
+    acc::setFullDiskFolder(folder);
+    EXPECT_EQ(adAddRecord(made, kPerson, CurrentUserIndex, -1, -1, "", 0).id, 0);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(lastTold(), neSaveFailureText(ENOSPC, Head.dbPath));
+    EXPECT_TRUE(storedList(made).empty());
+
+    // Records moved into it.
+    const std::vector<int32_t> mainRecords = storedList(kMain);
+    ASSERT_FALSE(mainRecords.empty());
+    int32_t source = -1;
+    EXPECT_EQ(adMoveRecords({mainRecords.front()}, made, -1, source), 0);
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(lastTold(), neChangeFailureText(StoreChangeKind::MoveRecords, ENOSPC, Head.dbPath));
+    EXPECT_EQ(storedList(kMain), mainRecords);
+    EXPECT_TRUE(storedList(made).empty());
+
+    // With room again both are made.
+    acc::setFullDiskFolder({});
+    EXPECT_GT(adAddRecord(made, kPerson, CurrentUserIndex, -1, -1, "", 0).id, 0);
+    source = -1;
+    EXPECT_EQ(adMoveRecords({mainRecords.front()}, made, -1, source), -1);
+    EXPECT_EQ(storedList(made).size(), 2u);
+    EXPECT_EQ(box.messages().size(), 3u) << "a change with room said something";
 }
 
 }  // namespace

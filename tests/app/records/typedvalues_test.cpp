@@ -196,5 +196,35 @@ TEST_F(TypedValuesTest, ComboListsMatchRegardlessOfCase) {
     }
 }
 
+// A value from outside (an import, a parser run) meets the same match: an
+// item in the list's spelling, a value the list lacks as it came (blanks
+// kept) where the combo takes it, else refused.
+TEST_F(TypedValuesTest, OutsideValuesMatchTheListTheSameWay) {
+    const std::string list = "Germany\r\nUnited Kingdom";
+    const ElementRec free = makeElement(1, ekCombo, "Country", {{"canedit", "1"}, {"liststr", list}});
+    const ElementRec strict = makeElement(1, ekCombo, "Country", {{"canedit", "0"}, {"liststr", list}});
+    EXPECT_EQ(adFixedListItems(strict), (std::vector<std::string>{"Germany", "United Kingdom"}));
+    struct Case {
+        const char* text;
+        std::optional<std::string> free;
+        std::optional<std::string> strict;
+    };
+    const Case cases[] = {
+        {"united kingdom", "United Kingdom", "United Kingdom"},
+        {" GERMANY  ", "Germany", "Germany"},
+        {" Atlantis ", " Atlantis ", std::nullopt},
+        {"   ", "   ", "   "},  // blanks only: no value to refuse
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(adOutsideComboValue(free, c.text), c.free) << '"' << c.text << "\" outside values allowed";
+        EXPECT_EQ(adOutsideComboValue(strict, c.text), c.strict) << '"' << c.text << "\" list only";
+    }
+    const std::vector<std::string> items = adFixedListItems(strict);
+    EXPECT_EQ(adListItemMatch(items, "UNITED kingdom"), &items[1]);
+    EXPECT_EQ(adListItemMatch(items, "United"), nullptr);
+    EXPECT_EQ(adListItemMatch(items, " "), nullptr);
+}
+
 }  // namespace
 }  // namespace kzmtest
