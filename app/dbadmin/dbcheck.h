@@ -137,3 +137,11 @@ struct DbFolderHead {
     size_t listAt = 0;
 };
 DbFolderHead dpReadFolderHead(std::string_view bytes);
+
+// The damage of the open database's folder tree, as the opening tells it:
+// every folder element reached from the main folder through the subfolder
+// lists is read once (its head, and whether its lists fit it); its cost
+// grows with the folders, not with the records. The damaged ones by name,
+// the first three ("folder 29 "Orders" cannot be read"), the rest counted;
+// "" when every folder reads whole. Nothing is written.
+std::string dpOpenedStructureDamage();

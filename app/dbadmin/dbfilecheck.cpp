@@ -18,6 +18,8 @@
 #include "core/textable.h"
 #include "dbadmin/dbcheck.h"
 #include "persist/dbopen.h"
+#include "persist/dbdamage.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -533,4 +535,47 @@ std::string dpCheckSummary(const DbCheckFindings& findings) {
     }
     if (findings.stopped) s += " " + txtGet(kSummaryTexts, 5);
     return s;
+}
+
+std::string dpOpenedStructureDamage() {
+    // A damaged element's read says so only to this walk.
+    DamageQuiet quiet;
+    std::vector<std::string> damaged;
+    std::vector<int32_t> queue{kMainFolderId};
+    std::unordered_map<int32_t, bool> seen{{kMainFolderId, true}};
+    std::string bytes;
+    for (size_t k = 0; k < queue.size(); ++k) {
+        const int32_t id = queue[k];
+        bytes.clear();
+        const bool began = f2ReadElBegin(id) != 0;
+        const bool read = began && f2ReadWhole(bytes);
+        f2ReadElEnd();
+        if (began && !read) continue;  // its size is not known here: not judged
+        const int32_t type = bytes.size() >= 4 ? le32(bytes.data()) : 0;
+        const DbFolderHead head = read ? dpReadFolderHead(bytes) : DbFolderHead{};
+        const bool sound = read && (type == kTypeFolder || type == kOldFolderType) && !head.bad &&
+                           head.ownId == id && head.listFits;
+        if (!sound) {
+            std::string name = id == kMainFolderId ? std::string("the main folder")
+                                                   : glMsgArgs(txtGet(kNameTexts, 1), {std::to_string(id)});
+            if (id != kMainFolderId && !head.bad && head.ownId == id && !head.name.empty() &&
+                !holdsStrayControl(head.name))
+                name += " \"" + head.name.substr(0, kTitleChars) + "\"";
+            damaged.push_back(std::move(name));
+            continue;
+        }
+        for (int32_t s = 0; s < head.subfolders; ++s) {
+            const int32_t sub = le32(bytes.data() + head.listAt + 4 * static_cast<size_t>(s));
+            if (sub > kMainFolderId && seen.emplace(sub, true).second) queue.push_back(sub);
+        }
+    }
+    if (damaged.empty()) return {};
+    constexpr size_t kNamed = 3;
+    std::string what;
+    for (size_t i = 0; i < damaged.size() && i < kNamed; ++i) {
+        if (i > 0) what += (i + 1 == damaged.size()) ? " and " : ", ";
+        what += damaged[i];
+    }
+    if (damaged.size() > kNamed) what += " and " + std::to_string(damaged.size() - kNamed) + " other folders";
+    return what + " cannot be read";
 }

@@ -254,4 +254,7 @@ QString suRescueFile(const QString& path) {
     return suMsgBox(question, vbYesNo | vbQuestion) == vbYes ? target : QString();
 }
 
-void suInstallDamagedHook() { openHooks().damagedDatabase = suDamagedDatabase; }
+void suInstallDamagedHook() {
+    openHooks().damagedDatabase = suDamagedDatabase;
+    openHooks().openedDamage = dpOpenedStructureDamage;
+}

@@ -62,5 +62,6 @@ bool suCheckAndRepairFile(const QString& path);
 // whether to open the new file: its path when the user says Yes, else "".
 QString suRescueFile(const QString& path);
 
-// Installs suDamagedDatabase as openHooks().damagedDatabase.
+// Installs suDamagedDatabase as openHooks().damagedDatabase and
+// dpOpenedStructureDamage as openHooks().openedDamage.
 void suInstallDamagedHook();

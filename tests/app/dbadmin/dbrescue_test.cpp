@@ -362,3 +362,26 @@ TEST_F(DbRescue, RecordsWhoseFolderIsLostGoIntoRescuedRecords) {
 }
 
 }  // namespace kzmtest
+
+namespace kzmtest {
+
+// The opening's look at the folder tree: nothing on a sound file; a folder
+// whose lists no longer fit is named with its name, and the folders under
+// it are not reached through it.
+TEST_F(DbRescue, TheOpeningNamesADamagedFolderOfTheTree) {
+    f2OpenDB(source_);
+    EXPECT_EQ(dpOpenedStructureDamage(), "");
+    f2CloseDB();
+    qsizetype from = 0, to = 0;
+    const QByteArray b = overElement(sound_, 5, 39, 8, from, to);
+    const QString damaged = file("tree.zqd");
+    ASSERT_TRUE(writeFile(damaged, b));
+    f2OpenDB(damaged);
+    const std::string said = dpOpenedStructureDamage();
+    EXPECT_NE(said.find("5 \"F5\""), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(said.find("F8"), std::string::npos) << said;
+    f2CloseDB();
+}
+
+}  // namespace kzmtest
