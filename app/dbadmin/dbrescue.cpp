@@ -582,6 +582,7 @@ void dpRescueOpenDatabase(const std::function<void()>& beforeClose) {
     if (!neCloseDB()) return;
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
+    form.SetCaptions("Rescue of a damaged database", "The rescue has ended.");
     form.show();
     form.SetStage("Rescuing the database...", 0);
     const DbRescueResult r =

@@ -241,6 +241,7 @@ QString suRescueFile(const QString& path) {
     const QString target = dpRescueName(path);
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
+    form.SetCaptions("Rescue of a damaged database", "The rescue has ended.");
     form.show();
     const std::string stage = "Rescuing " + codecFromQString(QFileInfo(path).fileName()) + "...";
     form.SetStage(stage, 0);

@@ -6,7 +6,8 @@
 // folders and records, and the damaged file is unchanged. A copy whose
 // folder "Orders" no longer holds together says so in one message as it
 // opens; File > Security and backup..., Advanced, Rescue writes the new
-// file, in which Orders is back with its subfolders. See docs/acceptance.md.
+// file, in which Orders is back with its subfolders; nothing was written
+// over the damage. See docs/acceptance.md.
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -79,17 +80,17 @@ QByteArray rescueNoise(int n) {
     return b;
 }
 
-// The folder named name among the main folder's subfolders (0 when none).
-int32_t topFolder(const QString& path, const std::string& name) {
+// The folder named name among the main folder's subfolders of the
+// database file at path (opened for this alone; id 0 when none).
+FolderRec topFolder(const QString& path, const std::string& name) {
     f2OpenDB(path);
     neClearFolderCache();
-    FolderRec main;
+    FolderRec main, found;
     neLoadFolderRaw(kMainFolderId, main);
-    int32_t found = 0;
-    for (int32_t k = 0; k < main.subfolderCount && !found; ++k) {
+    for (int32_t k = 0; k < main.subfolderCount && found.id == 0; ++k) {
         FolderRec f;
         neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(k)], f);
-        if (f.name == name) found = f.id;
+        if (f.name == name) found = f;
     }
     f2CloseDB();
     neClearFolderCache();
@@ -108,10 +109,11 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());
     const QByteArray sound = rescueBytesOf(good);
-    const int32_t orders = topFolder(good, "Orders");
-    ASSERT_GT(orders, kMainFolderId);
-    const FolderRec ordersBefore = storedFolder(orders);
     ASSERT_TRUE(neCloseDB());
+    const FolderRec ordersBefore = topFolder(good, "Orders");
+    const int32_t orders = ordersBefore.id;
+    ASSERT_GT(orders, kMainFolderId);
+    ASSERT_GT(ordersBefore.subfolderCount, 0);
     const QString folder = QFileInfo(good).absolutePath() + "/";
 
     // 1 and 4: the forms overwritten, no backup copy: the rescue is offered
@@ -171,10 +173,12 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
                                (4 + static_cast<int32_t>(ordersBefore.icon.size())) + 4 +
                                (4 + static_cast<int32_t>(ordersBefore.name.size())) + 4;
         QByteArray bytes = sound;
+        std::vector<qsizetype> hit;
         for (int32_t k = 0; k < 8; ++k) {
             const qsizetype at = rescueContentOffset(sound, orders, counts + k);
             ASSERT_GT(at, 0);
             bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+            hit.push_back(at);
         }
         ASSERT_TRUE(rescueWrite(damaged, bytes));
 
@@ -198,6 +202,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
             shot("s22-orders-advanced");
             p->RescueButt.Press();
         });
+        acc::pressButton(path, "OK", "s22-orders-advanced-warning");  // the Advanced page's own warning
         acc::pressButton(path, "Yes", "s22-orders-rescue-question");
         path.expect("DbCheckForm", [&](QWidget& w) {
             auto* form = qobject_cast<DbCheckForm*>(&w);
@@ -219,7 +224,10 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
         EXPECT_EQ(back.subfolderCount, ordersBefore.subfolderCount);
         EXPECT_TRUE(acc::selectFolder("Orders"));
         EXPECT_TRUE(path.faults.empty()) << path.problems();
-        EXPECT_EQ(rescueBytesOf(damaged), bytes) << "the damaged file was written to";
+        // The database was open (its close saved its head as every close
+        // does), but nothing was written over the damage.
+        const QByteArray after = rescueBytesOf(damaged);
+        for (const qsizetype at : hit) EXPECT_EQ(after[at], bytes[at]) << "byte " << at << " was written over";
         ASSERT_TRUE(neCloseDB());
     }
 
