@@ -11,6 +11,7 @@
 
 #include "file.h"
 #include "hugemem.h"
+#include "storedfile.h"
 #include "format.h"
 #include "textf.h"
 #include "wholefile.h"
@@ -344,6 +345,15 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
         if (s.f.parent != 0) return false;
         std::string why = walkChain(bytes, table, id, blocksStart, fileSize, content);
         if (id == 0) return false;
+        // A compressed stored file must inflate to its stated size: bytes
+        // written over its stream leave its frames whole.
+        if (why.empty() && content.size() >= 4 &&
+            getU32(reinterpret_cast<const uint8_t*>(content.view().data())) == kTypeFileCompressed) {
+            std::vector<uint8_t> file;
+            if (flUnpackFile(reinterpret_cast<const uint8_t*>(content.view().data()), content.size(), file) ==
+                UnpackStatus::damaged)
+                why = "its stored file's compressed bytes are damaged";
+        }
         if (visit(id, why.empty() ? content.view() : std::string_view(), why)) return true;
         const int32_t percent = static_cast<int32_t>(int64_t(++done) * 100 / std::max(elements, 1));
         if (percent != lastPercent) {

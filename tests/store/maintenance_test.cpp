@@ -495,6 +495,33 @@ TEST_F(MaintenanceTest, DamageCheckTellsEachElementApart) {
     EXPECT_EQ(heard.layout, std::vector<std::string>{"the file is shorter than a database's head"});
 }
 
+// A compressed stored file whose stream was written over (its frames
+// whole) is damaged; the raw one beside it is not.
+TEST_F(MaintenanceTest, DamageCheckInflatesCompressedStoredFiles) {
+    createDatabase();
+    const std::string disk = dir_ + "/text.txt";
+    std::ofstream(disk, std::ios::binary) << std::string(20000, 'a') + pattern(3000, 9) + std::string(20000, 'b');
+    int32_t packed = 0;
+    ffOutFile(&packed, disk.c_str());
+    ASSERT_GT(packed, 0);
+    const int32_t raw = createEl(pattern(100, 3));
+    LayoutFields f;
+    ASSERT_TRUE(flGetLayout(packed, f));
+    ASSERT_GT(f.blockSize, 200u);
+    ffClose();
+    patchFile(path_, f.address + 4 + f.blockSize / 2, std::string(16, '\x5A'));
+    std::map<int32_t, std::string> damaged;
+    auto visit = [](void* ctx, int32_t id, const char*, int32_t, const char* problem) -> int32_t {
+        if (id > 0 && *problem) (*static_cast<std::map<int32_t, std::string>*>(ctx))[id] = problem;
+        return 0;
+    };
+    int32_t elements = 0, result = -1;
+    ffCheckFile(path_.c_str(), visit, &damaged, nullptr, nullptr, &elements, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(damaged, (std::map<int32_t, std::string>{{packed, "its stored file's compressed bytes are damaged"}}));
+    EXPECT_FALSE(damaged.count(raw));
+}
+
 // A file whose control block was zeroed (a zeroed file head) is still
 // checked: the layout table is found by its slots, every element is heard
 // with its content, and the damaged head is named.
