@@ -5,12 +5,12 @@
 // element whose parts are sound. From those contents the new tree is
 // planned in memory: which folder each record belongs to, which folder each
 // folder hangs under, which lost folders are rebuilt. The new file then
-// gets every element under its old id (lost ids hold a placeholder for the
-// moment, so that the store hands out the same ids), records already filed
-// under the folder they now belong to. Last, with the new file open, the
-// head and forms are read (or made anew), the folders are written with
-// their new lists, "Rescued records" is added when needed, and the
-// placeholders left are deleted.
+// is written whole by the store with every element under its old id (the
+// head, the forms and the folders made anew hold a placeholder for the
+// moment), records already filed under the folder they now belong to.
+// Last, with the new file open, the head and forms are read (or made
+// anew), the folders are written with their new lists and "Rescued
+// records" is added when needed.
 #include "dbadmin/dbrescue.h"
 
 #include <QFile>
@@ -282,8 +282,7 @@ void headWords(const QString& source, int32_t (&w)[4]) {
 // Writes the new file: every kept element under its id (records carrying
 // the folder they now belong to), a placeholder at the ids of the head, the
 // forms and the folders made anew. False when it could not be written.
-bool writeElements(const StrovaneApi& api, const QString& target, const int32_t (&words)[4], const Plan& p,
-                   std::set<int32_t>& placeholders) {
+bool writeElements(const StrovaneApi& api, const QString& target, const int32_t (&words)[4], const Plan& p) {
     std::vector<int32_t> ids, sizes;
     std::string contents;
     const std::string placeholder(4, '\0');
@@ -292,7 +291,6 @@ bool writeElements(const StrovaneApi& api, const QString& target, const int32_t 
         const bool needed = id == kHeadId || id == kFormsId || p.folders.count(id) != 0;
         if (it == p.kept.end() && !needed) continue;
         std::string bytes = it == p.kept.end() ? placeholder : it->second.bytes;
-        if (it == p.kept.end()) placeholders.insert(id);
         if (const auto r = p.records.find(id); r != p.records.end()) {
             char* at = bytes.data() + kRecordFolderAt;
             lePutAt4(at, r->second.home);
@@ -484,8 +482,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
     // The new file, every element under its old id.
     int32_t w[4];
     headWords(source, w);
-    std::set<int32_t> placeholders;
-    bool ok = writeElements(*api, target, w, p, placeholders);
+    bool ok = writeElements(*api, target, w, p);
     say(75);
 
     // The head, the forms and the folders, with the new file open.
@@ -493,9 +490,11 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         f2OpenDB(target);
         ok = DbFile.mode == 1 || DbFile.mode == 5;
     }
+    bool passwordRefused = false;
+    // The new file's head and forms are read as the opening reads them,
+    // their damage messages held back (the summary tells it).
+    DamageQuiet quiet;
     if (ok) {
-        StoreWriteWatch watch;
-        DamageQuiet quiet;
         neClearModel();
         Head = DbHead{};
         out.headRebuilt = !p.kept.count(kHeadId) || neLoadHead(Head) == 0;
@@ -507,7 +506,14 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
             out.details.push_back("the database's head: made anew (its users, groups and settings are lost)");
         }
         int16_t quietForms = 1, keepDependencies = -1;
+        FormsPasswordFailed = false;
         out.formsRebuilt = !p.kept.count(kFormsId) || neLoadAllFR(quietForms, keepDependencies) == 0;
+        // A database password not given is no damage: forms made anew would
+        // hand out the records without it. Nothing is rescued.
+        passwordRefused = out.formsRebuilt && FormsPasswordFailed;
+    }
+    if (ok && !passwordRefused) {
+        StoreWriteWatch watch;
         if (out.formsRebuilt) {
             rebuildForms(p);
             out.details.push_back("the forms: rebuilt from the fields the records hold");
@@ -516,19 +522,15 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         for (int32_t i = 1; i <= Head.formCount && static_cast<size_t>(i) < FormsTable.size(); ++i) ++out.forms;
         api->ffBatchBegin();
         const bool foldersOk = writeFolders(*api, p, out);
-        for (const auto& [id, f] : p.folders) placeholders.erase(id);
-        placeholders.erase(kHeadId);
-        placeholders.erase(kFormsId);
-        for (const int32_t id : placeholders)
-            if (id != kHeadId && id != kFormsId) f2DeleteEl(id);
         if (out.headRebuilt || out.formsRebuilt) neSaveHead(Head);
         if (out.formsRebuilt) neSaveForms();
         api->ffBatchEnd();
         out.records = static_cast<int32_t>(p.records.size());
         for (const std::string& note : neDamageNotes()) txtDebugLog("Rescue: " + note);
         ok = foldersOk && !watch.failed();
-        f2CloseDB();
     }
+    f2CloseDB();
+    ok = ok && !passwordRefused;
     neClearModel();
     Head = DbHead{};
     neClearFormsModel();
@@ -537,7 +539,8 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
     if (!ok) {
         QFile::remove(target);
         QFile::remove(target + "-journal");
-        out.failure = "the new file " + codecFromQString(target) + " could not be written";
+        out.failure = passwordRefused ? std::string("the database password was not given")
+                                      : "the new file " + codecFromQString(target) + " could not be written";
     }
     return out;
 }

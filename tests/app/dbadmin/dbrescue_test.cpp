@@ -7,6 +7,7 @@
 // record the damage did not touch, value by value, in its folder; the
 // damaged file is not changed.
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 
@@ -20,6 +21,8 @@
 #include "maint_fixture.h"
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
+#include "persist/dbpassword.h"
+#include "core/pwhash.h"
 #include "persist/defaults.h"
 #include "persist/forms.h"
 #include "persist/head.h"
@@ -382,6 +385,73 @@ TEST_F(DbRescue, TheOpeningNamesADamagedFolderOfTheTree) {
     EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
     EXPECT_EQ(said.find("F8"), std::string::npos) << said;
     f2CloseDB();
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+namespace rescuetest {
+
+// Answers the database password question with answer (nullopt: cancelled).
+class RescuePassword final : public DbPasswordService {
+public:
+    explicit RescuePassword(std::optional<std::string> answer) : answer_(std::move(answer)) {
+        setDbPasswordService(this);
+    }
+    ~RescuePassword() override { setDbPasswordService(nullptr); }
+    std::optional<std::string> askPassword(const std::string&) override {
+        ++asked;
+        return answer_;
+    }
+    void showNoDatabase() override {}
+    void rebuildDependencies() override {}
+    int asked = 0;
+
+private:
+    std::optional<std::string> answer_;
+};
+
+}  // namespace rescuetest
+
+// A database protected by a password is rescued only with it: without it
+// nothing is written (forms made anew would hand its records out without
+// the password); with it the forms are the database's own.
+TEST_F(DbRescue, AProtectedDatabaseIsRescuedOnlyWithItsPassword) {
+    f2OpenDB(source_);
+    ASSERT_NE(neLoadHead(Head), 0);
+    Head.passwordProtected = -1;
+    Head.passwordCheck = *glStrHash("Secret", 0);
+    Head.enteredPassword = "Secret";
+    neSaveHead(Head);
+    neSaveForms();
+    f2CloseDB();
+    neClearModel();
+    Head = DbHead{};
+    const QByteArray protectedBytes = bytesOfFile(source_);
+    // The folder 5's counts damaged: something to rescue.
+    qsizetype from = 0, to = 0;
+    const QByteArray damagedBytes = overElement(protectedBytes, 5, 39, 8, from, to);
+    const QString damaged = file("protected.zqd");
+    ASSERT_TRUE(writeFile(damaged, damagedBytes));
+    for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("Wrong")}) {
+        RescuePassword ask(answer);
+        FakeMessageBox box;
+        box.answerAllWithDefault();
+        const QString rescued = dpRescueName(damaged);
+        const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+        EXPECT_FALSE(r.written);
+        EXPECT_NE(r.failure.find("password"), std::string::npos) << r.failure;
+        EXPECT_FALSE(QFileInfo::exists(rescued));
+        neClearModel();
+        Head = DbHead{};
+    }
+    RescuePassword ask(std::string("Secret"));
+    const QString rescued = dpRescueName(damaged);
+    const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+    ASSERT_TRUE(r.written) << r.failure;
+    EXPECT_FALSE(r.formsRebuilt);
+    EXPECT_EQ(r.foldersRebuilt, 1);
+    EXPECT_EQ(bytesOfFile(damaged), damagedBytes);
 }
 
 }  // namespace kzmtest
