@@ -490,7 +490,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         f2OpenDB(target);
         ok = DbFile.mode == 1 || DbFile.mode == 5;
     }
-    bool passwordRefused = false;
+    bool passwordRefused = false, passwordLost = false;
     // The new file's head and forms are read as the opening reads them,
     // their damage messages held back (the summary tells it).
     DamageQuiet quiet;
@@ -511,6 +511,11 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         // A database password not given is no damage: forms made anew would
         // hand out the records without it. Nothing is rescued.
         passwordRefused = out.formsRebuilt && FormsPasswordFailed;
+        // The forms hold the password's hash: a protected database whose
+        // forms are lost cannot prove its password, and forms made anew
+        // would hand its records out without one.
+        passwordLost = out.formsRebuilt && !passwordRefused && Head.passwordProtected != 0;
+        passwordRefused = passwordRefused || passwordLost;
     }
     if (ok && !passwordRefused) {
         StoreWriteWatch watch;
@@ -539,7 +544,9 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
     if (!ok) {
         QFile::remove(target);
         QFile::remove(target + "-journal");
-        out.failure = passwordRefused ? std::string("the database password was not given")
+        out.failure = passwordLost ? std::string("the database is protected by a password, and its forms, which "
+                                                 "hold it, cannot be read")
+                      : passwordRefused ? std::string("the database password was not given")
                                       : "the new file " + codecFromQString(target) + " could not be written";
     }
     return out;

@@ -452,6 +452,18 @@ TEST_F(DbRescue, AProtectedDatabaseIsRescuedOnlyWithItsPassword) {
     EXPECT_FALSE(r.formsRebuilt);
     EXPECT_EQ(r.foldersRebuilt, 1);
     EXPECT_EQ(bytesOfFile(damaged), damagedBytes);
+
+    // Its forms lost with the password they hold: not rescued.
+    neClearModel();
+    Head = DbHead{};
+    const QByteArray noForms = overElement(protectedBytes, 2, 60, 64, from, to);
+    const QString formsGone = file("protected-forms.zqd");
+    ASSERT_TRUE(writeFile(formsGone, noForms));
+    const QString target = dpRescueName(formsGone);
+    const DbRescueResult lost = dpRescueFile(formsGone, target, {});
+    EXPECT_FALSE(lost.written);
+    EXPECT_NE(lost.failure.find("protected by a password"), std::string::npos) << lost.failure;
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 }  // namespace kzmtest
