@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct StrovaneApi;
@@ -122,3 +123,25 @@ int32_t dpFirstPartType(const StrovaneApi& api, int32_t id);
 // Folder and record type words, with those of older files.
 bool dpIsFolderType(int32_t type);
 bool dpIsRecordType(int32_t type);
+
+// The head of a folder element read from its bytes (type word first), as
+// far as they hold it: its own id, name, icon, property string, colour,
+// sequence number, parent, table sheet and list counts. bad when the bytes
+// end inside the head; listFits when the counts are possible and the two id
+// lists (subfolders, then records, from listAt) lie inside the bytes.
+struct DbFolderHead {
+    bool bad = true;
+    bool listFits = false;
+    int32_t ownId = 0, backColour = 0, sequence = 0, records = 0, subfolders = 0, parent = 0, sheet = -2;
+    std::string props, icon, name;
+    size_t listAt = 0;
+};
+DbFolderHead dpReadFolderHead(std::string_view bytes);
+
+// The damage of the open database's folder tree, as the opening tells it:
+// every folder element reached from the main folder through the subfolder
+// lists is read once (its head, and whether its lists fit it); its cost
+// grows with the folders, not with the records. The damaged ones by name,
+// the first three ("folder 29 "Orders" cannot be read"), the rest counted;
+// "" when every folder reads whole. Nothing is written.
+std::string dpOpenedStructureDamage();

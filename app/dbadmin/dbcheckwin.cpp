@@ -53,9 +53,14 @@ void DbCheckForm::SetStage(const std::string& text, int percent) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void DbCheckForm::SetCaptions(const std::string& title, const std::string& ended) {
+    setWindowTitle(uiToWidget(title + " - " + suProductTitle()));
+    ended_ = ended;
+}
+
 void DbCheckForm::Finish(const std::string& summary, const std::vector<std::string>& details) {
     running_ = false;
-    StageLab.SetCaption(txtGet(kWindowTexts, 5));
+    StageLab.SetCaption(ended_.empty() ? txtGet(kWindowTexts, 5) : ended_);
     Progress.setValue(100);
     SummaryLab.SetCaption(summary);
     // A summary longer than its place pushes the list and Close down and

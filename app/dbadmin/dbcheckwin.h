@@ -31,6 +31,9 @@ public:
     // and focused.
     void Finish(const std::string& summary, const std::vector<std::string>& details);
     bool Running() const { return running_; }
+    // The window's title (the product's name follows) and the stage text
+    // Finish shows, for another run than the check (the rescue).
+    void SetCaptions(const std::string& title, const std::string& ended);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,4 +41,5 @@ protected:
 
 private:
     bool running_ = true;
+    std::string ended_;  // the stage text at the end; "" for the check's own
 };

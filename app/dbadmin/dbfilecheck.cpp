@@ -18,6 +18,8 @@
 #include "core/textable.h"
 #include "dbadmin/dbcheck.h"
 #include "persist/dbopen.h"
+#include "persist/dbdamage.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -258,33 +260,20 @@ std::string reason(int16_t r) {
 // A folder element: its record list must fit it and it must carry its own id.
 void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
     if (type == kOldFolderType) w.mendable = true;
-    FolderReader in{bytes};
-    in.i32();
-    if (type != kOldFolderType) in.text();  // property string
-    in.i32();                                // back colour
-    in.text();                               // icon
-    const int32_t ownId = in.i32();
-    const std::string_view name = in.text();
-    in.i32();  // sequence number
-    const int32_t records = in.i32();
-    const int32_t subfolders = in.i32();
-    in.i32();  // parent
-    in.i32();  // table sheet
-    if (!in.bad && ownId != id) {
+    const DbFolderHead head = dpReadFolderHead(bytes);
+    if (!head.bad && head.ownId != id) {
         w.damaged(id, reason(kOtherId));
         return;
     }
     FolderSeen seen;
     seen.id = id;
-    if (!in.bad && !holdsStrayControl(name)) seen.name.assign(name.substr(0, kTitleChars));
-    if (in.bad || records < 0 || records > kMaxFolderRecords || subfolders < 0 ||
-        subfolders > kMaxSubfolders ||
-        (static_cast<size_t>(records) + static_cast<size_t>(subfolders)) * 4 > bytes.size() - in.pos) {
+    if (!head.bad && !holdsStrayControl(head.name)) seen.name.assign(std::string_view(head.name).substr(0, kTitleChars));
+    if (!head.listFits) {
         w.damaged(id, reason(kRecordListDoesNotFit));
     } else {
-        const char* list = bytes.data() + in.pos + static_cast<size_t>(subfolders) * 4;
-        seen.records.resize(static_cast<size_t>(records));
-        if (records > 0) std::memcpy(seen.records.data(), list, static_cast<size_t>(records) * 4);
+        const char* list = bytes.data() + head.listAt + static_cast<size_t>(head.subfolders) * 4;
+        seen.records.resize(static_cast<size_t>(head.records));
+        if (head.records > 0) std::memcpy(seen.records.data(), list, static_cast<size_t>(head.records) * 4);
     }
     w.seen.mark(id, kFolderSeen, static_cast<int32_t>(w.folders.size()));
     w.folders.push_back(std::move(seen));
@@ -434,6 +423,28 @@ void reportProgress(void* ctx, int32_t* answer, int32_t* percent) {
 
 }  // namespace
 
+DbFolderHead dpReadFolderHead(std::string_view bytes) {
+    DbFolderHead h;
+    FolderReader in{bytes};
+    const int32_t type = in.i32();
+    if (type != kOldFolderType) h.props = std::string(in.text());
+    h.backColour = in.i32();
+    h.icon = std::string(in.text());
+    h.ownId = in.i32();
+    h.name = std::string(in.text());
+    h.sequence = in.i32();
+    h.records = in.i32();
+    h.subfolders = in.i32();
+    h.parent = in.i32();
+    h.sheet = in.i32();
+    h.bad = in.bad;
+    h.listAt = in.pos;
+    h.listFits = !in.bad && h.records >= 0 && h.records <= kMaxFolderRecords && h.subfolders >= 0 &&
+                 h.subfolders <= kMaxSubfolders &&
+                 (static_cast<size_t>(h.records) + static_cast<size_t>(h.subfolders)) * 4 <= bytes.size() - in.pos;
+    return h;
+}
+
 DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress) {
     DbCheckFindings out;
     const StrovaneApi* api = strovaneApi();
@@ -524,4 +535,47 @@ std::string dpCheckSummary(const DbCheckFindings& findings) {
     }
     if (findings.stopped) s += " " + txtGet(kSummaryTexts, 5);
     return s;
+}
+
+std::string dpOpenedStructureDamage() {
+    // A damaged element's read says so only to this walk.
+    DamageQuiet quiet;
+    std::vector<std::string> damaged;
+    std::vector<int32_t> queue{kMainFolderId};
+    std::unordered_map<int32_t, bool> seen{{kMainFolderId, true}};
+    std::string bytes;
+    for (size_t k = 0; k < queue.size(); ++k) {
+        const int32_t id = queue[k];
+        bytes.clear();
+        const bool began = f2ReadElBegin(id) != 0;
+        const bool read = began && f2ReadWhole(bytes);
+        f2ReadElEnd();
+        if (began && !read) continue;  // its size is not known here: not judged
+        const int32_t type = bytes.size() >= 4 ? le32(bytes.data()) : 0;
+        const DbFolderHead head = read ? dpReadFolderHead(bytes) : DbFolderHead{};
+        const bool sound = read && (type == kTypeFolder || type == kOldFolderType) && !head.bad &&
+                           head.ownId == id && head.listFits;
+        if (!sound) {
+            std::string name = id == kMainFolderId ? std::string("the main folder")
+                                                   : glMsgArgs(txtGet(kNameTexts, 1), {std::to_string(id)});
+            if (id != kMainFolderId && !head.bad && head.ownId == id && !head.name.empty() &&
+                !holdsStrayControl(head.name))
+                name += " \"" + head.name.substr(0, kTitleChars) + "\"";
+            damaged.push_back(std::move(name));
+            continue;
+        }
+        for (int32_t s = 0; s < head.subfolders; ++s) {
+            const int32_t sub = le32(bytes.data() + head.listAt + 4 * static_cast<size_t>(s));
+            if (sub > kMainFolderId && seen.emplace(sub, true).second) queue.push_back(sub);
+        }
+    }
+    if (damaged.empty()) return {};
+    constexpr size_t kNamed = 3;
+    std::string what;
+    for (size_t i = 0; i < damaged.size() && i < kNamed; ++i) {
+        if (i > 0) what += (i + 1 == damaged.size()) ? " and " : ", ";
+        what += damaged[i];
+    }
+    if (damaged.size() > kNamed) what += " and " + std::to_string(damaged.size() - kNamed) + " other folders";
+    return what + " cannot be read";
 }

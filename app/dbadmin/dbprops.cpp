@@ -25,6 +25,7 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dbadmin/dbcheck.h"
+#include "dbadmin/dbrescue.h"
 #include "dbadmin/dbimages.h"
 #include "dbadmin/dbrestore.h"
 #include "dbadmin/dbstats.h"
@@ -265,12 +266,16 @@ void DBProps::buildControls() {
     StatusLab3.setObjectName(QStringLiteral("StatusLab3"));
     StatusLab3.Move(0, 1200, 7320, 285);
     for (Label* l : {&StatusLab2, &StatusLab3}) l->setCursor(Qt::PointingHandCursor);
-    CheckButt.Move(0, 1740, 1440, 375);
-    AdvLab0.Move(1560, 1680, 5760, 720);
-    RestoreButt.Move(0, 2640, 1440, 375);
-    AdvLab1.Move(1560, 2580, 5760, 720);
+    CheckButt.Move(0, 1620, 1440, 375);
+    AdvLab0.Move(1560, 1560, 5760, 720);
+    RestoreButt.Move(0, 2400, 1440, 375);
+    AdvLab1.Move(1560, 2340, 5760, 720);
+    RescueButt.setObjectName(QStringLiteral("RescueButt"));
+    RescueButt.Move(0, 3180, 1440, 375);
+    AdvLab3.Move(1560, 3120, 5760, 645);
     AdvLab0.setWordWrap(true);
     AdvLab1.setWordWrap(true);
+    AdvLab3.setWordWrap(true);
 
     // Tool bar page: the list on the left, the item's fields on the right.
     ubFrame.setGeometry(uiTwipsToPx(120), uiTwipsToPx(120), uiTwipsToPx(7335), uiTwipsToPx(4095));
@@ -350,6 +355,10 @@ void DBProps::setCaptions() {
     AdvLab1.SetCaption(
         "Click this button to restore records from the database. This operation will destroy the folder "
         "structure of your database, but it can restore records in critical cases.");
+    RescueButt.SetCaption("Rescue");
+    AdvLab3.SetCaption(
+        "Click this button to write everything that can still be read from a damaged database into a new "
+        "file beside it, folders and records in their places. The database file itself is not changed.");
     StatButt1.SetCaption(txtGet(430, 1));
     StatButt2.SetCaption(txtGet(430, 2));
     StatExportButt.SetCaption(txtGet(kStructReportText, 0));
@@ -459,7 +468,8 @@ void DBProps::anchorControls() {
     // Advanced page.
     for (QWidget* w : {static_cast<QWidget*>(&DBVerLab), static_cast<QWidget*>(&NoAutoUpdateCheck),
                        static_cast<QWidget*>(&StatusLab2), static_cast<QWidget*>(&StatusLab3),
-                       static_cast<QWidget*>(&AdvLab0), static_cast<QWidget*>(&AdvLab1)})
+                       static_cast<QWidget*>(&AdvLab0), static_cast<QWidget*>(&AdvLab1),
+                       static_cast<QWidget*>(&AdvLab3)})
         add(*w, W);
     // Tool bar page.
     add(ubbList, H);
@@ -516,6 +526,8 @@ void DBProps::connectControls() {
     connect(&StatButt1, &CommandButton::Click, this, [this] { dpCollectStatsClick(*this); });
     connect(&StatButt2, &CommandButton::Click, this, [this] { StatButt2Click(); });
     connect(&RestoreButt, &CommandButton::Click, this, [] { dpRestoreRecords(); });
+    // The rescue closes the database: the window goes first.
+    connect(&RescueButt, &CommandButton::Click, this, [this] { dpRescueOpenDatabase([this] { hide(); }); });
 
     // Login page.
     connect(&lCheck0, &CheckBox::Click, this,

@@ -204,6 +204,8 @@ public:
     Label AdvLab0{&AdvFrame};
     CommandButton RestoreButt{&AdvFrame};
     Label AdvLab1{&AdvFrame};
+    CommandButton RescueButt{&AdvFrame};
+    Label AdvLab3{&AdvFrame};
 
     // Tool bar page.
     ListViewCtl ubbList{&ubFrame};

@@ -41,6 +41,14 @@ DamageQuiet::~DamageQuiet() {
     if (owner_) state().active = false;
 }
 
+namespace {
+// The database whose opening told the user it is damaged ("" when none).
+QString& openedDamageTold() {
+    static QString path;
+    return path;
+}
+}  // namespace
+
 std::string neOpenFileDamage() {
     const StrovaneApi* a = strovaneApi();
     if (!a) return {};
@@ -65,9 +73,11 @@ void neDamageMessage(const std::string& text) {
 
 void neDamagedPartMessage(const std::string& what, const std::string& detail) {
     txtDebugLog("Damaged database: " + detail);
+    // The opening told the user already: one message, the rest to the log.
+    if (openedDamageTold() == DbPath && !DbPath.isEmpty()) return;
     const std::string file = DbPath.isEmpty() ? std::string("open") : codecFromQString(DbPath);
     const std::string text = "The database " + file + " is damaged: " + what +
-                             " cannot be read, and nothing was written over it. Check the database "
+                             " cannot be read, and nothing was written over it. Check and Rescue are "
                              "under File > Security and backup..., on the Advanced page.";
     if (!state().active) {
         suMsgBox(text, vbOKOnly | vbExclamation, "", false);
@@ -75,6 +85,19 @@ void neDamagedPartMessage(const std::string& what, const std::string& detail) {
     }
     state().seen = true;
     state().notes.push_back(detail);
+}
+
+void neForgetOpenedDamage() { openedDamageTold().clear(); }
+
+void neOpenedDamageMessage(const std::string& what) {
+    openedDamageTold() = DbPath;
+    const std::string file = codecFromQString(QFileInfo(DbPath).fileName());
+    const std::string text = "The database " + file + " is damaged (" + what +
+                             "): everything that can be read is open and nothing was written over "
+                             "the damage. Check, Rescue and Restore are under File > Security and "
+                             "backup..., on the Advanced page.";
+    txtDebugLog("Damaged database: " + text);
+    suMsgBox(text, vbOKOnly | vbExclamation, "", false);
 }
 
 bool neHoldStoreMessage(const std::string& text, const std::string& title) {

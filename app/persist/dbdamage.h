@@ -43,6 +43,16 @@ void neDamageMessage(const std::string& text);
 // detail goes to the debug log.
 void neDamagedPartMessage(const std::string& what, const std::string& detail);
 
+// Tells the user, in one plain sentence with the warning icon, that the
+// database just opened is damaged (what: the damaged parts as a user knows
+// them), that what can be read is open and nothing was written over the
+// damage, and where Check, Rescue and Restore are. Also to the debug log.
+// While the database it named stays open, damaged parts met later go to
+// the debug log only: the user was told once. neForgetOpenedDamage ends
+// that (each opening begins with it).
+void neOpenedDamageMessage(const std::string& what);
+void neForgetOpenedDamage();
+
 // Holds back a store message while a DamageQuiet scope lives: true when it
 // was held back (the caller shows nothing), false when it must be shown.
 bool neHoldStoreMessage(const std::string& text, const std::string& title);

@@ -96,6 +96,7 @@ OpenHooks defaultOpenHooks() {
                  vbOKOnly | vbExclamation);
         return QString();
     };
+    h.openedDamage = [] { return std::string(); };
     return h;
 }
 
@@ -458,7 +459,8 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     // over a sound layout table (which the store cannot tell from another
     // kind of file): the user hears so before any question, conversion or
     // read, and the file is never written.
-    if (DbFile.mode == 1 || DbFile.mode == 3 || DbFile.mode == 5) {
+    const bool localFile = DbFile.mode == 1 || DbFile.mode == 3 || DbFile.mode == 5;
+    if (localFile) {
         const std::string damage = neOpenFileDamage();
         if (!damage.empty()) {
             txtDebugLog("Damaged database: " + damage);
@@ -544,6 +546,15 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
         neSaveForms();
     }
 
+    // A local database that opened although its structure holds damage (a
+    // folder element that cannot be read) says so at once, in one message,
+    // before the folder tree shows; what can be read stays open and Check,
+    // Rescue and Restore stay within reach.
+    if (!ImportSourceOpen) neForgetOpenedDamage();
+    if (localFile && !ImportSourceOpen && openHooks().openedDamage)
+        if (const std::string damage = openHooks().openedDamage(); !damage.empty())
+            neOpenedDamageMessage(damage);
+
     // 25-29: work mode, backup copy, start-up timers, activity log.
     txtDebugLog("Preparing work mode...");
     openHooks().hideWelcome();
@@ -556,4 +567,5 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     if (ParGet(Head.props, "treeview_wb") == "1")
         openHooks().showTreeHtml(ParGet(Head.props, "treeview_html"));
     neLogActivity(CurrentUserIndex, txtGet(6220, 0));
+
 }

@@ -67,6 +67,11 @@ struct OpenHooks {
     // (a repaired copy or a backup copy), "" to open nothing. Default: the
     // plain message (text 7570 lines 0 and 1), "".
     std::function<QString(const QString& path)> damagedDatabase;
+    // The damage of the local database just opened that its structure
+    // shows (its folder elements), named as a user knows it ("folder 29
+    // "Orders""), "" when it shows none. Its cost does not grow with the
+    // number of records. Default: "".
+    std::function<std::string()> openedDamage;
 };
 
 OpenHooks& openHooks();

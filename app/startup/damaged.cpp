@@ -24,6 +24,7 @@
 #include "core/textroutines.h"
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbcheckwin.h"
+#include "dbadmin/dbrescue.h"
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
@@ -97,6 +98,8 @@ DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool r
     BackupList->setVisible(!backups.isEmpty());
     if (!backups.isEmpty()) BackupList->setCurrentRow(0);
 
+    RescueButt = new QPushButton(line(11), this);
+    RescueButt->setObjectName(QStringLiteral("RescueButt"));
     RepairButt = new QPushButton(line(3), this);
     RepairButt->setObjectName(QStringLiteral("RepairButt"));
     RepairButt->setVisible(!repairedCopy);
@@ -107,6 +110,7 @@ DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool r
     CancelButt->setObjectName(QStringLiteral("CancelButt"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(RescueButt);
     buttons->addWidget(RepairButt);
     buttons->addWidget(OpenButt);
     buttons->addWidget(CancelButt);
@@ -121,12 +125,14 @@ DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool r
         choice_ = c;
         hide();
     };
+    connect(RescueButt, &QPushButton::clicked, this, [finish] { finish(Choice::Rescue); });
     connect(RepairButt, &QPushButton::clicked, this, [finish] { finish(Choice::Repair); });
     connect(OpenButt, &QPushButton::clicked, this, [finish] { finish(Choice::OpenBackup); });
     connect(CancelButt, &QPushButton::clicked, this, [finish] { finish(Choice::Cancel); });
     connect(BackupList, &QListWidget::itemDoubleClicked, this,
             [finish] { finish(Choice::OpenBackup); });
-    (repairedCopy ? (backups.isEmpty() ? CancelButt : OpenButt) : RepairButt)->setDefault(true);
+    // Without a backup copy the rescue is what gives the records back.
+    (backups.isEmpty() ? RescueButt : repairedCopy ? OpenButt : RepairButt)->setDefault(true);
 }
 
 QString DamagedForm::chosenBackup() const {
@@ -223,10 +229,33 @@ QString suDamagedDatabase(const QString& path) {
         if (!suCheckAndRepairFile(copy)) return suDamagedDatabase(copy);
         return copy;
     }
+    case DamagedForm::Choice::Rescue:
+        return suRescueFile(repaired ? repairedCopies().value(path) : path);
     case DamagedForm::Choice::Cancel:
         break;
     }
     return {};
 }
 
-void suInstallDamagedHook() { openHooks().damagedDatabase = suDamagedDatabase; }
+QString suRescueFile(const QString& path) {
+    const QString target = dpRescueName(path);
+    DbCheckForm form;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.SetCaptions("Rescue of a damaged database", "The rescue has ended.");
+    form.show();
+    const std::string stage = "Rescuing " + codecFromQString(QFileInfo(path).fileName()) + "...";
+    form.SetStage(stage, 0);
+    const DbRescueResult r =
+        dpRescueFile(path, target, [&form, &stage](int percent) { return form.SetStage(stage, percent), true; });
+    txtDebugLog("Rescue of " + codecFromQString(path) + ": " + dpRescueSummary(r, target));
+    form.Finish(dpRescueSummary(r, target), r.details);
+    uiShowModal(form);
+    if (!r.written) return {};
+    const std::string question = "Open the new file " + codecFromQString(QFileInfo(target).fileName()) + " now?";
+    return suMsgBox(question, vbYesNo | vbQuestion) == vbYes ? target : QString();
+}
+
+void suInstallDamagedHook() {
+    openHooks().damagedDatabase = suDamagedDatabase;
+    openHooks().openedDamage = dpOpenedStructureDamage;
+}

@@ -16,7 +16,7 @@ class QPushButton;
 class DamagedForm : public QDialog {
     Q_OBJECT
 public:
-    enum class Choice { Cancel, Repair, OpenBackup };
+    enum class Choice { Cancel, Repair, OpenBackup, Rescue };
 
     // path: the damaged file; backups: the copies to offer (newest first);
     // repairedCopy: path is a copy the check has already repaired (no
@@ -31,6 +31,7 @@ public:
     QLabel* MessageLab = nullptr;
     QLabel* BackupsLab = nullptr;
     QListWidget* BackupList = nullptr;
+    QPushButton* RescueButt = nullptr;
     QPushButton* RepairButt = nullptr;
     QPushButton* OpenButt = nullptr;
     QPushButton* CancelButt = nullptr;
@@ -41,8 +42,10 @@ private:
 };
 
 // Tells the user that the database at path is damaged and does what they
-// choose: a repaired copy ("name-repaired.ext", beside it) checked and
-// returned, a backup copy returned, or "" for cancel.
+// choose: a rescued copy ("name-rescued.ext", beside it: everything that
+// can still be read, see dbadmin/dbrescue.h) returned when the user opens
+// it after the summary, a repaired copy ("name-repaired.ext", beside it)
+// checked and returned, a backup copy returned, or "" for cancel.
 QString suDamagedDatabase(const QString& path);
 
 // Checks and repairs the database file at path, which is not the open
@@ -54,5 +57,11 @@ QString suDamagedDatabase(const QString& path);
 // backup copies are offered instead). Nothing else is written.
 bool suCheckAndRepairFile(const QString& path);
 
-// Installs suDamagedDatabase as openHooks().damagedDatabase.
+// Rescues the database file at path (none is open) into a new file beside
+// it, with the progress and the summary in the check window, then asks
+// whether to open the new file: its path when the user says Yes, else "".
+QString suRescueFile(const QString& path);
+
+// Installs suDamagedDatabase as openHooks().damagedDatabase and
+// dpOpenedStructureDamage as openHooks().openedDamage.
 void suInstallDamagedHook();

@@ -198,6 +198,15 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     database (its head names no layout and its layout table does not look
  *     like one; a head overwritten over a sound table is damage). A file of
  *     the old layout answers 0: it is converted, not checked here.
+ *   ffWriteNewFile(path, headWords, ids, sizes, contents, &count, &nextId,
+ *     &result): writes a new database file at path (through a temporary
+ *     file renamed over it when complete) holding count elements, element
+ *     ids[k] with the sizes[k] bytes of content (unscrambled, type word
+ *     first) that follow each other in contents, each under the id given
+ *     (ids ascending, 1 and above), one block each; head words 0..3 from
+ *     headWords; the next id at least nextId. The open database is not
+ *     touched. result 0 written, 1 not (ids out of order, too large, or the
+ *     file cannot be written).
  *   All of them hold the database lock for their whole run.
  *
  * Old layout:
@@ -412,6 +421,10 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                           StrovaneProgress progress, void* progressCtx,           \
                           int32_t* elements, int32_t* result))                    \
     X(void, ffCheckOpenFile, (char* problem, int32_t* capacity, int32_t* result))  \
+    X(void, ffWriteNewFile, (const char* path, const int32_t* headWords,         \
+                             const int32_t* ids, const int32_t* sizes,            \
+                             const char* contents, int32_t* count, int32_t* nextId, \
+                             int32_t* result))                                    \
     /* old-layout conversion */                                                  \
     X(void, ffConvertToV9, (const char* path))                                   \
     /* backup stream */                                                          \

@@ -11,6 +11,7 @@
 
 #include "file.h"
 #include "hugemem.h"
+#include "storedfile.h"
 #include "format.h"
 #include "textf.h"
 #include "wholefile.h"
@@ -221,6 +222,31 @@ std::string walkChain(const CheckedBytes& file, SlotTable& table, int32_t id, ui
     return {};
 }
 
+// The layout table of a file whose control block cannot be trusted: slots
+// are read from the table's start while each is free or places a part
+// behind the slots read so far and inside the file; the table ends where
+// the lowest such part begins. found: its slot count; highest: the highest
+// id it holds. False when no slot places a part.
+bool inferLayout(StoreFile& file, uint64_t fileSize, uint32_t& found, int32_t& highest) {
+    uint64_t firstBlock = fileSize;
+    highest = 0;
+    uint8_t slot[kSlotSize];
+    uint32_t k = 0;
+    for (; slotOffset(k) + kSlotSize <= firstBlock; ++k) {
+        if (file.readSome(slotOffset(k), slot, kSlotSize) != kSlotSize) return false;
+        int32_t id;
+        LayoutFields f;
+        decodeSlot(slot, id, f);
+        if (id == -1) continue;
+        if (id < 0 || f.address < slotOffset(k + 1) || f.end() > fileSize) break;
+        firstBlock = std::min<uint64_t>(firstBlock, f.address);
+        highest = std::max(highest, id);
+    }
+    if (firstBlock == fileSize || (firstBlock - kLayoutStart) % kSlotSize != 0) return false;
+    found = static_cast<uint32_t>((firstBlock - kLayoutStart) / kSlotSize);
+    return true;
+}
+
 }  // namespace
 
 int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
@@ -238,9 +264,23 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
         return kDamageCheckCannotRead;
     }
     const uint8_t* ctl = head.data() + kControlOffset;
-    const uint32_t slotCount = getU32(ctl + 4 * kCtlSlotCount);
-    const uint32_t gap = getU32(ctl + 4 * kCtlGap);
-    const int32_t nextId = getI32(ctl + 4 * kCtlNextId);
+    uint32_t slotCount = getU32(ctl + 4 * kCtlSlotCount);
+    uint32_t gap = getU32(ctl + 4 * kCtlGap);
+    int32_t nextId = getI32(ctl + 4 * kCtlNextId);
+    if (slotCount == 0 || slotOffset(slotCount) + gap > fileSize) {
+        // The control block is damaged (a zeroed or overwritten file head):
+        // the table is found by its slots, which end where the first block
+        // begins.
+        uint32_t found = 0;
+        int32_t highest = 0;
+        if (inferLayout(file, fileSize, found, highest)) {
+            visit(0, {}, textf("the file's head is damaged: its layout table (%u slots) was found by its slots",
+                               found));
+            slotCount = found;
+            gap = 0;
+            nextId = highest + 1;
+        }
+    }
     const uint64_t blocksStart = slotOffset(slotCount) + gap;
     if (blocksStart > fileSize) {
         visit(0, {}, "the layout table passes the end of the file");
@@ -305,6 +345,15 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
         if (s.f.parent != 0) return false;
         std::string why = walkChain(bytes, table, id, blocksStart, fileSize, content);
         if (id == 0) return false;
+        // A compressed stored file must inflate to its stated size: bytes
+        // written over its stream leave its frames whole.
+        if (why.empty() && content.size() >= 4 &&
+            getU32(reinterpret_cast<const uint8_t*>(content.view().data())) == kTypeFileCompressed) {
+            std::vector<uint8_t> file;
+            if (flUnpackFile(reinterpret_cast<const uint8_t*>(content.view().data()), content.size(), file) ==
+                UnpackStatus::damaged)
+                why = "its stored file's compressed bytes are damaged";
+        }
         if (visit(id, why.empty() ? content.view() : std::string_view(), why)) return true;
         const int32_t percent = static_cast<int32_t>(int64_t(++done) * 100 / std::max(elements, 1));
         if (percent != lastPercent) {

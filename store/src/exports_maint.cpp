@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "buffer.h"
 #include "damagecheck.h"
 #include "format.h"
+#include "freshfile.h"
 #include "guard.h"
 #include "layout.h"
 #include "maintenance.h"
@@ -203,6 +206,25 @@ STROVANE_API void ffCheckOpenFile(char* problem, int32_t* capacity, int32_t* res
             std::memcpy(problem, why.data(), n);
             problem[n] = 0;
         }
+    });
+}
+
+STROVANE_API void ffWriteNewFile(const char* path, const int32_t* headWords, const int32_t* ids,
+                                 const int32_t* sizes, const char* contents, int32_t* count, int32_t* nextId,
+                                 int32_t* result) {
+    guarded("ffWriteNewFile", [&] {
+        *result = 1;
+        if (!path || !headWords || *count < 0 || (*count > 0 && (!ids || !sizes || !contents))) return;
+        std::vector<FreshElement> elements;
+        elements.reserve(static_cast<size_t>(*count));
+        size_t at = 0;
+        for (int32_t k = 0; k < *count; ++k) {
+            if (sizes[k] < 0) return;
+            elements.push_back({ids[k], std::string_view(contents + at, static_cast<size_t>(sizes[k]))});
+            at += static_cast<size_t>(sizes[k]);
+        }
+        const int32_t words[4] = {headWords[0], headWords[1], headWords[2], headWords[3]};
+        *result = flWriteFreshFile(path, words, elements, *nextId) ? 0 : 1;
     });
 }
 

@@ -495,6 +495,94 @@ TEST_F(MaintenanceTest, DamageCheckTellsEachElementApart) {
     EXPECT_EQ(heard.layout, std::vector<std::string>{"the file is shorter than a database's head"});
 }
 
+// A compressed stored file whose stream was written over (its frames
+// whole) is damaged; the raw one beside it is not.
+TEST_F(MaintenanceTest, DamageCheckInflatesCompressedStoredFiles) {
+    createDatabase();
+    const std::string disk = dir_ + "/text.txt";
+    std::ofstream(disk, std::ios::binary) << std::string(20000, 'a') + pattern(3000, 9) + std::string(20000, 'b');
+    int32_t packed = 0;
+    ffOutFile(&packed, disk.c_str());
+    ASSERT_GT(packed, 0);
+    const int32_t raw = createEl(pattern(100, 3));
+    LayoutFields f;
+    ASSERT_TRUE(flGetLayout(packed, f));
+    ASSERT_GT(f.blockSize, 200u);
+    ffClose();
+    patchFile(path_, f.address + 4 + f.blockSize / 2, std::string(16, '\x5A'));
+    std::map<int32_t, std::string> damaged;
+    auto visit = [](void* ctx, int32_t id, const char*, int32_t, const char* problem) -> int32_t {
+        if (id > 0 && *problem) (*static_cast<std::map<int32_t, std::string>*>(ctx))[id] = problem;
+        return 0;
+    };
+    int32_t elements = 0, result = -1;
+    ffCheckFile(path_.c_str(), visit, &damaged, nullptr, nullptr, &elements, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(damaged, (std::map<int32_t, std::string>{{packed, "its stored file's compressed bytes are damaged"}}));
+    EXPECT_FALSE(damaged.count(raw));
+}
+
+// A file whose control block was zeroed (a zeroed file head) is still
+// checked: the layout table is found by its slots, every element is heard
+// with its content, and the damaged head is named.
+TEST_F(MaintenanceTest, DamageCheckFindsTheTableBehindAZeroedHead) {
+    createDatabase();
+    std::map<int32_t, std::string> made;
+    for (int k = 0; k < 40; ++k) made[createEl(pattern(30 + k, static_cast<uint32_t>(k)))] = pattern(30 + k, static_cast<uint32_t>(k));
+    ffClose();
+    std::string bytes = readMaintainedDisk(path_);
+    std::fill(bytes.begin(), bytes.begin() + 512, '\0');
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+    struct Heard {
+        std::map<int32_t, std::string> sound;
+        std::vector<std::string> layout;
+    } heard;
+    auto visit = [](void* ctx, int32_t id, const char* content, int32_t size, const char* problem) -> int32_t {
+        auto& h = *static_cast<Heard*>(ctx);
+        if (id == 0) h.layout.emplace_back(problem);
+        else if (!*problem) h.sound[id] = std::string(content, static_cast<size_t>(size));
+        return 0;
+    };
+    int32_t elements = 0, result = -1;
+    ffCheckFile(path_.c_str(), visit, &heard, nullptr, nullptr, &elements, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(heard.sound, made);
+    ASSERT_FALSE(heard.layout.empty());
+    EXPECT_NE(heard.layout[0].find("the file's head is damaged"), std::string::npos) << heard.layout[0];
+}
+
+// A new file written whole keeps every id it is given, past the growth of
+// the layout table that creating elements one by one would take an id for;
+// it opens, reads back and passes the structural check, and takes new
+// elements after the next id.
+TEST_F(MaintenanceTest, NewFileWrittenWholeKeepsEveryId) {
+    std::vector<int32_t> ids;
+    std::vector<int32_t> sizes;
+    std::string contents;
+    for (int32_t id = 1; id <= 700; id += (id % 3 == 0 ? 2 : 1)) {
+        const std::string c = pattern(static_cast<size_t>(5 + id % 40), static_cast<uint32_t>(id));
+        ids.push_back(id);
+        sizes.push_back(static_cast<int32_t>(c.size()));
+        contents += c;
+    }
+    const int32_t words[4] = {200, 101, 7, 123};
+    int32_t count = static_cast<int32_t>(ids.size()), next = 800, result = -1;
+    ffWriteNewFile(path_.c_str(), words, ids.data(), sizes.data(), contents.data(), &count, &next, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(openDatabase(), 1);
+    for (const int32_t id : ids)
+        EXPECT_EQ(readEl(id), pattern(static_cast<size_t>(5 + id % 40), static_cast<uint32_t>(id))) << id;
+    EXPECT_EQ(readEl(4), std::nullopt) << "an id not given holds nothing";
+    const strovane::StoreCheck check = verify();
+    EXPECT_TRUE(check.ok()) << check.report();
+    EXPECT_EQ(createEl("after"), 800);
+    int32_t zeroIds[1] = {0};
+    count = 1;
+    int32_t size0 = 0;
+    ffWriteNewFile((dir_ + "/bad.zqd").c_str(), words, zeroIds, &size0, "", &count, &next, &result);
+    EXPECT_EQ(result, 1) << "an id of 0 is element 0's";
+}
+
 TEST_F(MaintenanceTest, IntegrityWalkReportsTheFirstFramingError) {
     createDatabase();
     int32_t a = createEl("alpha");

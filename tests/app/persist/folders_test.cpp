@@ -173,7 +173,7 @@ TEST_F(FolderTest, CountsOutOfRangeLoadAsZeroWithAMessage) {
     const int32_t id = store(s);
     FakeMessageBox box;
     box.expect("subfolders of folder " + std::to_string(id) +
-                   " cannot be read, and nothing was written over it. Check the database under File > "
+                   " cannot be read, and nothing was written over it. Check and Rescue are under File > "
                    "Security and backup...",
                vbOK);
     FolderRec f;

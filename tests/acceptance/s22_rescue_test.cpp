@@ -1,0 +1,238 @@
+// Acceptance check of the rescue of a damaged database, as a user meets it.
+// A copy of the demo database with 2 KB of noise over its forms (it cannot
+// be opened) and no backup copy beside it: the "Damaged database" window
+// offers the rescue first; it writes "name-rescued.zqd" with the progress
+// and summary in the check window, the new file opens on Yes with the
+// folders and records, and the damaged file is unchanged. A copy whose
+// folder "Orders" no longer holds together says so in one message as it
+// opens; File > Security and backup..., Advanced, Rescue writes the new
+// file, in which Orders is back with its subfolders; nothing was written
+// over the damage. See docs/acceptance.md.
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dbadmin/dbcheckwin.h"
+#include "dbadmin/dbprops.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "startup/damaged.h"
+#include "steps.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+QByteArray rescueBytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool rescueWrite(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+int32_t rescueLe32(const QByteArray& b, qsizetype at) {
+    int32_t v = 0;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+
+// The file offset of content byte `at` of element id, its parts followed
+// through the layout table (free bytes left out); 0 when it has none.
+qsizetype rescueContentOffset(const QByteArray& b, int32_t id, int32_t at) {
+    struct Part { qsizetype address; int32_t size, freeBytes, next; };
+    std::map<int32_t, Part> parts;
+    for (int32_t k = 0; k < rescueLe32(b, 144); ++k) {
+        const qsizetype s = 4264 + 28 * qsizetype(k);
+        parts.try_emplace(rescueLe32(b, s), Part{rescueLe32(b, s + 4), rescueLe32(b, s + 12),
+                                                 rescueLe32(b, s + 16), rescueLe32(b, s + 20)});
+    }
+    for (int32_t part = id; part != 0 && parts.count(part); part = parts[part].next) {
+        const Part& p = parts[part];
+        if (at < p.size - p.freeBytes) return p.address + 4 + at;
+        at -= p.size - p.freeBytes;
+    }
+    return 0;
+}
+
+QByteArray rescueNoise(int n) {
+    QByteArray b(n, '\0');
+    uint32_t seed = 151;
+    for (char& c : b) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return b;
+}
+
+// The folder named name among the main folder's subfolders of the
+// database file at path (opened for this alone; id 0 when none).
+FolderRec topFolder(const QString& path, const std::string& name) {
+    f2OpenDB(path);
+    neClearFolderCache();
+    FolderRec main, found;
+    neLoadFolderRaw(kMainFolderId, main);
+    for (int32_t k = 0; k < main.subfolderCount && found.id == 0; ++k) {
+        FolderRec f;
+        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(k)], f);
+        if (f.name == name) found = f;
+    }
+    f2CloseDB();
+    neClearFolderCache();
+    return found;
+}
+
+FolderRec storedFolder(int32_t id) {
+    neClearFolderCache();
+    FolderRec f;
+    neLoadFolderRaw(id, f);
+    return f;
+}
+
+TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
+    MainForm& m = mainWindow();
+    const QString good = DbPath;
+    ASSERT_FALSE(good.isEmpty());
+    const QByteArray sound = rescueBytesOf(good);
+    ASSERT_TRUE(neCloseDB());
+    const FolderRec ordersBefore = topFolder(good, "Orders");
+    const int32_t orders = ordersBefore.id;
+    ASSERT_GT(orders, kMainFolderId);
+    ASSERT_GT(ordersBefore.subfolderCount, 0);
+    const QString folder = QFileInfo(good).absolutePath() + "/";
+
+    // 1 and 4: the forms overwritten, no backup copy: the rescue is offered
+    // first and gives the records back in a new file.
+    {
+        const QString damaged = folder + "Noforms.zqd";
+        const QString rescued = folder + "Noforms-rescued.zqd";
+        QByteArray bytes = sound;
+        const qsizetype at = rescueContentOffset(sound, 2, 2000);
+        ASSERT_GT(at, 0);
+        ASSERT_EQ(rescueContentOffset(sound, 2, 2000 + 1023), at + 1023);
+        bytes.replace(at, 1024, rescueNoise(1024));
+        ASSERT_TRUE(rescueWrite(damaged, bytes));
+
+        acc::PathResponder path({"DamagedForm", "DbCheckForm"});
+        acc::typeFileName(path, damaged, "s22-rescue-open-dialog");
+        bool rescueIsDefault = false, openOffered = true;
+        std::string summary;
+        path.expect("DamagedForm", [&](QWidget& w) {
+            auto* form = qobject_cast<DamagedForm*>(&w);
+            ASSERT_NE(form, nullptr);
+            rescueIsDefault = form->RescueButt->isDefault() && form->RescueButt->isVisible();
+            openOffered = form->OpenButt->isEnabled();
+            shot("s22-rescue-damaged-window");
+            form->RescueButt->click();
+        });
+        path.expect("DbCheckForm", [&](QWidget& w) {
+            auto* form = qobject_cast<DbCheckForm*>(&w);
+            ASSERT_NE(form, nullptr);
+            summary = form->SummaryLab.Caption();
+            shot("s22-rescue-summary");
+            form->CloseButt.Press();
+        });
+        acc::pressButton(path, "Yes", "s22-rescue-open-question");
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuFile2.Item(1).trigger();
+        ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == rescued)) << path.problems();
+        shot("s22-rescue-opened");
+        EXPECT_TRUE(rescueIsDefault) << "without a backup copy the rescue is not the default";
+        EXPECT_FALSE(openOffered);
+        EXPECT_NE(summary.find("Noforms-rescued.zqd"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("records"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("has not been changed"), std::string::npos) << summary;
+        EXPECT_TRUE(acc::selectFolder("Clients"));
+        EXPECT_GT(RootNow.recordCount, 0);
+        EXPECT_TRUE(path.faults.empty()) << path.problems();
+        EXPECT_EQ(rescueBytesOf(damaged), bytes) << "the damaged file was written to";
+        ASSERT_TRUE(neCloseDB());
+    }
+
+    // 2: the counts of folder Orders overwritten: the opening says so in one
+    // message; Advanced, Rescue brings the branch back in a new file.
+    {
+        const QString damaged = folder + "Orders.zqd";
+        const QString rescued = folder + "Orders-rescued.zqd";
+        const int32_t counts = 4 + (4 + static_cast<int32_t>(ordersBefore.props.size())) + 4 +
+                               (4 + static_cast<int32_t>(ordersBefore.icon.size())) + 4 +
+                               (4 + static_cast<int32_t>(ordersBefore.name.size())) + 4;
+        QByteArray bytes = sound;
+        std::vector<qsizetype> hit;
+        for (int32_t k = 0; k < 8; ++k) {
+            const qsizetype at = rescueContentOffset(sound, orders, counts + k);
+            ASSERT_GT(at, 0);
+            bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+            hit.push_back(at);
+        }
+        ASSERT_TRUE(rescueWrite(damaged, bytes));
+
+        acc::PathResponder path({"DBProps", "DbCheckForm"});
+        acc::typeFileName(path, damaged, "s22-orders-open-dialog");
+        std::string said;
+        acc::readMessage(path, said, "s22-orders-opened-damaged");
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuFile2.Item(1).trigger();
+        ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == damaged)) << path.problems();
+        EXPECT_NE(said.find("Orders.zqd is damaged"), std::string::npos) << said;
+        EXPECT_NE(said.find("\"Orders\""), std::string::npos) << said;
+        EXPECT_NE(said.find("Rescue"), std::string::npos) << said;
+
+        std::string summary;
+        path.expect("DBProps", [&](QWidget& w) {
+            auto* p = dynamic_cast<DBProps*>(&w);
+            ASSERT_NE(p, nullptr);
+            p->TabStrip1.SetSelectedKey("advanced");
+            settle(200);
+            shot("s22-orders-advanced");
+            p->RescueButt.Press();
+        });
+        acc::pressButton(path, "OK", "s22-orders-advanced-warning");  // the Advanced page's own warning
+        acc::pressButton(path, "Yes", "s22-orders-rescue-question");
+        path.expect("DbCheckForm", [&](QWidget& w) {
+            auto* form = qobject_cast<DbCheckForm*>(&w);
+            ASSERT_NE(form, nullptr);
+            summary = form->SummaryLab.Caption();
+            shot("s22-orders-summary");
+            form->CloseButt.Press();
+        });
+        acc::pressButton(path, "Yes", "s22-orders-open-question");
+        QAction* props = acc::menuItem({QStringLiteral("File"), QStringLiteral("Security and backup...")});
+        ASSERT_NE(props, nullptr);
+        ASSERT_TRUE(props->isVisible() && props->isEnabled());
+        props->trigger();
+        ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == rescued)) << path.problems();
+        shot("s22-orders-rescued-opened");
+        EXPECT_NE(summary.find("rebuilt"), std::string::npos) << summary;
+        const FolderRec back = storedFolder(orders);
+        EXPECT_EQ(back.name, ordersBefore.name);
+        EXPECT_EQ(back.subfolderCount, ordersBefore.subfolderCount);
+        EXPECT_TRUE(acc::selectFolder("Orders"));
+        EXPECT_TRUE(path.faults.empty()) << path.problems();
+        // The database was open (its close saved its head as every close
+        // does), but nothing was written over the damage.
+        const QByteArray after = rescueBytesOf(damaged);
+        for (const qsizetype at : hit) EXPECT_EQ(after[at], bytes[at]) << "byte " << at << " was written over";
+        ASSERT_TRUE(neCloseDB());
+    }
+
+    neLoadDB(good, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(DbPath == good));
+}
+
+}  // namespace

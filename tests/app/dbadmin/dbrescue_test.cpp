@@ -1,0 +1,469 @@
+// The rescue of a damaged database into a new file: a database of a few
+// hundred records in nested folders, with a real head and forms, is
+// damaged in one place per case (the head, the forms, the main folder, a
+// folder, a record, the layout table, a zeroed file head, a cut end, a
+// commit cut short). For each, the check names the damage, and the rescue's
+// new file passes the check, opens (head and forms load) and holds every
+// record the damage did not touch, value by value, in its folder; the
+// damaged file is not changed.
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "dbadmin/dbcheck.h"
+#include "dbadmin/dbrescue.h"
+#include "maint_fixture.h"
+#include "persist/dbclose.h"
+#include "persist/dbdamage.h"
+#include "persist/dbpassword.h"
+#include "core/pwhash.h"
+#include "persist/defaults.h"
+#include "persist/forms.h"
+#include "persist/head.h"
+#include "persist/newobjects.h"
+
+namespace kzmtest {
+namespace rescuetest {
+
+constexpr int32_t kRecordCount = 300;
+// Folders 4 to 12 under the main folder 3: 4 {6, 7}, 5 {8, 9}, 8 {10},
+// 10 {11}, 11 {12}.
+const std::map<int32_t, std::pair<int32_t, std::vector<int32_t>>> kTree = {
+    {3, {-2, {4, 5}}}, {4, {3, {6, 7}}}, {5, {3, {8, 9}}}, {6, {4, {}}},   {7, {4, {}}},
+    {8, {5, {10}}},    {9, {5, {}}},      {10, {8, {11}}}, {11, {10, {12}}}, {12, {11, {}}}};
+
+int32_t u32At(const QByteArray& b, qsizetype at) {
+    int32_t v = 0;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+
+// The bytes of the file that an element's slot and blocks take, by id
+// (single-part elements; a part of several parts counts as all of its
+// blocks), from the layout table as the file holds it.
+std::map<int32_t, std::vector<std::pair<qsizetype, qsizetype>>> elementRanges(const QByteArray& b) {
+    std::map<int32_t, std::vector<std::pair<qsizetype, qsizetype>>> out;
+    const int32_t slotCount = u32At(b, 144);
+    struct Slot { int32_t id, next, parent; qsizetype slot, address, size; };
+    std::map<int32_t, Slot> byId;
+    for (int32_t k = 0; k < slotCount; ++k) {
+        const qsizetype s = 4264 + 28 * qsizetype(k);
+        const int32_t id = u32At(b, s);
+        if (id == -1) continue;
+        byId.try_emplace(id, Slot{id, u32At(b, s + 20), u32At(b, s + 24), s, u32At(b, s + 4), u32At(b, s + 12)});
+    }
+    for (const auto& [id, s] : byId) {
+        if (s.parent != 0) continue;
+        for (int32_t part = id, guard = 0; part != 0 && byId.count(part) && guard < 100; ++guard) {
+            const Slot& p = byId[part];
+            out[id].push_back({p.slot, p.slot + 28});
+            out[id].push_back({p.address, p.address + p.size + 8});
+            part = p.next;
+        }
+    }
+    return out;
+}
+
+bool touches(const std::vector<std::pair<qsizetype, qsizetype>>& ranges, qsizetype from, qsizetype to) {
+    for (const auto& [a, e] : ranges)
+        if (a < to && from < e) return true;
+    return false;
+}
+
+QByteArray rescueNoise(int n, uint32_t seed) {
+    QByteArray b(n, '\0');
+    for (char& c : b) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return b;
+}
+
+QByteArray bytesOfFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace rescuetest
+
+using namespace rescuetest;
+
+class DbRescue : public MaintDb {
+protected:
+    void SetUp() override {
+        MaintDb::SetUp();
+        // A real head and real forms: two forms with the fields 1 and 2.
+        Head = DbHead{};
+        neInitNewHead(Head);
+        neDefaultUsersAndGroups(Head);
+        neSetUserGroupIndexes();
+        neClearFormsModel();
+        for (int16_t index = 0; index < 2; ++index) {
+            neInitNewForm(index);
+            neInitNewElement(index, 1, ekText);
+            FormRec& f = FormsTable[static_cast<size_t>(index) + 1];
+            f.elementCount = 2;
+            f.name = index == 0 ? "Clients" : "Orders";
+        }
+        Head.formCount = 2;
+        neSaveHead(Head);
+        neSaveForms();
+        // The records, spread over the folders and both forms.
+        std::map<int32_t, std::vector<int32_t>> lists;
+        for (int32_t i = 0; i < kRecordCount; ++i) {
+            const int32_t id = createEl(std::string(4, '\0'));
+            const int32_t folderId = 3 + i % 10;
+            const int32_t form = FormsTable[1 + static_cast<size_t>(i % 2)].id;
+            record(id, folderId, form,
+                   {{1, "Name " + std::to_string(i)}, {2, "Note " + std::to_string(i) + std::string(i % 7 * 9, 'x')}});
+            lists[folderId].push_back(id);
+            original_[id] = stored(id);
+        }
+        for (const auto& [id, node] : kTree) folder({id, node.first, node.second, lists[id]});
+        api().ffClose();
+        source_ = QString::fromStdString(path_);
+        sound_ = bytesOfFile(source_);
+    }
+    void TearDown() override {
+        f2CloseDB();
+        neClearModel();
+        Head = DbHead{};
+        MaintDb::TearDown();
+    }
+
+    QString file(const QString& name) { return QString::fromStdString(dir_.path().toStdString()) + "/" + name; }
+
+    std::map<int32_t, RecordRec> original_;
+    QString source_;
+    QByteArray sound_;
+};
+
+TEST_F(DbRescue, TheSoundFileChecksCleanAndOpens) {
+    EXPECT_TRUE(dpCheckFile(source_, {}).damaged.empty()) << dpCheckSummary(dpCheckFile(source_, {}));
+    f2OpenDB(source_);
+    EXPECT_NE(neLoadHead(Head), 0);
+    int16_t quiet = 1, keep = -1;
+    EXPECT_EQ(neLoadAllFR(quiet, keep), -1);
+}
+
+struct RescueCase {
+    const char* name;
+    // Makes the damaged bytes from the sound ones; sets the byte range the
+    // damage covers (to = from for a cut: everything from there on).
+    std::function<QByteArray(const QByteArray& sound, qsizetype& from, qsizetype& to)> damage;
+    bool headLost = false, formsLost = false;
+};
+
+// The file offset of content byte `at` of element id (its parts followed
+// through the layout table, their free bytes left out).
+qsizetype contentOffset(const QByteArray& b, int32_t id, int32_t at) {
+    std::map<int32_t, std::array<int32_t, 4>> parts;  // address, size, free, next
+    for (int32_t k = 0; k < u32At(b, 144); ++k) {
+        const qsizetype s = 4264 + 28 * qsizetype(k);
+        parts.try_emplace(u32At(b, s), std::array<int32_t, 4>{u32At(b, s + 4), u32At(b, s + 12), u32At(b, s + 16),
+                                                              u32At(b, s + 20)});
+    }
+    for (int32_t part = id; part != 0 && parts.count(part); part = parts[part][3]) {
+        const auto& p = parts[part];
+        if (at < p[1] - p[2]) return p[0] + 4 + at;
+        at -= p[1] - p[2];
+    }
+    return 0;
+}
+
+QByteArray overElement(const QByteArray& sound, int32_t id, int32_t at, int n, qsizetype& from, qsizetype& to) {
+    from = contentOffset(sound, id, at);
+    EXPECT_GT(from, 0) << "element " << id << " has no byte " << at;
+    EXPECT_EQ(contentOffset(sound, id, at + n - 1), from + n - 1) << "the damage spans two parts";
+    to = from + n;
+    QByteArray b = sound;
+    b.replace(from, n, rescueNoise(n, static_cast<uint32_t>(id) * 7u + 1u));
+    return b;
+}
+
+TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
+    // The 24th record: its element id.
+    const int32_t someRecord = std::next(original_.begin(), 24)->first;
+    const int32_t lastRecord = original_.rbegin()->first;
+    const std::vector<RescueCase> cases = {
+        {"head", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 1, 40, 64, f, t); }, true},
+        {"forms", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 2, 60, 64, f, t); }, false, true},
+        {"main folder", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 3, 10, 16, f, t); }},
+        // The counts of folder 5's lists (its name "F5" read whole).
+        {"folder", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 5, 39, 8, f, t); }},
+        {"record", [someRecord](const QByteArray& s, qsizetype& f, qsizetype& t) {
+             return overElement(s, someRecord, 8, 16, f, t);
+         }},
+        {"layout table", [](const QByteArray& s, qsizetype& f, qsizetype& t) {
+             f = 4264 + 28 * 40 + 3;
+             t = f + 100;
+             QByteArray b = s;
+             b.replace(f, t - f, rescueNoise(100, 5));
+             return b;
+         }},
+        {"zeroed file head", [](const QByteArray& s, qsizetype& f, qsizetype& t) {
+             f = 0;
+             t = 0;  // the table is left whole: nothing is touched
+             QByteArray b = s;
+             b.replace(0, 512, QByteArray(512, '\0'));
+             return b;
+         }},
+        {"cut end", [](const QByteArray& s, qsizetype& f, qsizetype& t) {
+             f = t = s.size() - 100;
+             return s.left(f);
+         }},
+        {"commit cut short", [this, lastRecord](const QByteArray& s, qsizetype& f, qsizetype& t) {
+             // One more record and its folder's longer list, cut where the
+             // old file ended plus a few bytes: the layout table already
+             // names the new block.
+             const QString grown = file("grown.zqd");
+             EXPECT_TRUE(writeFile(grown, s));
+             f2OpenDB(grown);
+             const int32_t id = createEl(std::string(4, '\0'));
+             record(id, 9, FormsTable[1].id, {{1, "New"}});
+             std::vector<int32_t> list = listOf(9);
+             list.push_back(id);
+             folder({9, 5, {}, list});
+             f2CloseDB();
+             (void)lastRecord;
+             const QByteArray b = bytesOfFile(grown);
+             f = t = s.size() + 10;
+             return b.left(f);
+         }},
+    };
+    for (const RescueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype from = 0, to = 0;
+        neClearModel();
+        const QByteArray damagedBytes = c.damage(sound_, from, to);
+        const bool cut = from == to && from > 0;
+        const QString damaged = file(QString("damaged-%1.zqd").arg(c.name).replace(' ', '_'));
+        ASSERT_TRUE(writeFile(damaged, damagedBytes));
+
+        // The check names the damage.
+        // (A head or forms whose blocks hold together are named by their
+        // failing read, as the check window adds it.)
+        const DbCheckFindings found = dpCheckFile(damaged, {});
+        if (c.headLost || c.formsLost) {
+            f2OpenDB(damaged);
+            DamageQuiet quiet;
+            int16_t q = 1, keep = -1;
+            EXPECT_TRUE(neLoadHead(Head) == 0 || neLoadAllFR(q, keep) == 0);
+            f2CloseDB();
+            neClearModel();
+            Head = DbHead{};
+        } else {
+            EXPECT_FALSE(found.damaged.empty() && found.readable) << dpCheckSummary(found);
+        }
+
+        // The rescue.
+        const QString rescued = dpRescueName(damaged);
+        const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+        ASSERT_TRUE(r.written) << r.failure;
+        EXPECT_EQ(r.headRebuilt, c.headLost) << dpRescueSummary(r, rescued);
+        EXPECT_EQ(r.formsRebuilt, c.formsLost) << dpRescueSummary(r, rescued);
+        EXPECT_EQ(bytesOfFile(damaged), damagedBytes) << "the damaged file was written";
+
+        // The new file checks clean and opens.
+        const DbCheckFindings again = dpCheckFile(rescued, {});
+        EXPECT_TRUE(again.readable && again.damaged.empty()) << dpCheckSummary(again);
+        f2OpenDB(rescued);
+        ASSERT_EQ(DbFile.mode, 1);
+        EXPECT_NE(neLoadHead(Head), 0);
+        int16_t quiet = 1, keep = -1;
+        EXPECT_EQ(neLoadAllFR(quiet, keep), -1);
+
+        // Every record the damage did not touch, value by value, listed by
+        // its own folder.
+        const auto ranges = elementRanges(damagedBytes.size() > sound_.size() ? damagedBytes : sound_);
+        int32_t expected = 0;
+        for (const auto& [id, before] : original_) {
+            const auto it = ranges.find(id);
+            const bool touched = it == ranges.end() ||
+                                 (cut ? touches(it->second, from, std::numeric_limits<qsizetype>::max())
+                                      : touches(it->second, from, to));
+            if (touched) continue;
+            ++expected;
+            const RecordRec now = stored(id);
+            EXPECT_EQ(now.fieldIds, before.fieldIds) << "record " << id;
+            EXPECT_EQ(now.texts, before.texts) << "record " << id;
+            EXPECT_EQ(now.formId, before.formId) << "record " << id;
+            EXPECT_EQ(now.folderId, before.folderId) << "record " << id;
+            const std::vector<int32_t> list = listOf(before.folderId);
+            EXPECT_NE(std::find(list.begin(), list.end(), id), list.end()) << "record " << id << " not listed";
+        }
+        EXPECT_GE(r.records, expected);
+        EXPECT_GT(expected, kRecordCount - 30);
+        // Every folder of the tree is there, under its parent.
+        for (const auto& [id, node] : kTree) {
+            const FolderRec f = storedFolder(id);
+            EXPECT_EQ(f.hidden, 0) << "folder " << id;
+            if (id != 3) EXPECT_EQ(f.parentId, node.first) << "folder " << id;
+            for (const int32_t sub : node.second)
+                EXPECT_NE(std::find(f.subfolderIds.begin(), f.subfolderIds.begin() + f.subfolderCount, sub),
+                          f.subfolderIds.begin() + f.subfolderCount)
+                    << "folder " << sub << " not under " << id;
+        }
+        f2CloseDB();
+        neClearModel();
+        Head = DbHead{};
+    }
+}
+
+// Records whose folder is lost altogether (no folder names it any more) go
+// into "Rescued records", one subfolder per form.
+TEST_F(DbRescue, RecordsWhoseFolderIsLostGoIntoRescuedRecords) {
+    // Folder 12 is lost with its parent's list naming it: bytes over its
+    // block's leading id and over folder 11's list.
+    QByteArray b = sound_;
+    const auto ranges = elementRanges(sound_);
+    b.replace(ranges.at(12)[1].first, 8, rescueNoise(8, 3));
+    b.replace(ranges.at(11)[1].first, 8, rescueNoise(8, 4));
+    const QString damaged = file("lost-folder.zqd");
+    ASSERT_TRUE(writeFile(damaged, b));
+    const QString rescued = dpRescueName(damaged);
+    const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+    ASSERT_TRUE(r.written) << r.failure;
+    EXPECT_GT(r.recordsRefiled, 0);
+    const std::string summary = dpRescueSummary(r, rescued);
+    EXPECT_NE(summary.find("Rescued records"), std::string::npos) << summary;
+    EXPECT_TRUE(dpCheckFile(rescued, {}).damaged.empty());
+    f2OpenDB(rescued);
+    const FolderRec main = storedFolder(3);
+    int32_t rescuedId = 0;
+    for (int32_t k = 0; k < main.subfolderCount; ++k)
+        if (storedFolder(main.subfolderIds[static_cast<size_t>(k)]).name == "Rescued records")
+            rescuedId = main.subfolderIds[static_cast<size_t>(k)];
+    ASSERT_NE(rescuedId, 0);
+    const FolderRec top = storedFolder(rescuedId);
+    std::set<std::string> names;
+    int32_t refiled = 0;
+    for (int32_t k = 0; k < top.subfolderCount; ++k) {
+        const FolderRec byForm = storedFolder(top.subfolderIds[static_cast<size_t>(k)]);
+        names.insert(byForm.name);
+        for (int32_t i = 0; i < byForm.recordCount; ++i) {
+            const RecordRec now = stored(byForm.recordIds[static_cast<size_t>(i)]);
+            EXPECT_EQ(now.folderId, byForm.id);
+            EXPECT_EQ(now.texts, original_.at(now.id).texts);
+            ++refiled;
+        }
+    }
+    EXPECT_EQ(refiled, r.recordsRefiled);
+    // Folder 12 held records of the second form only.
+    EXPECT_EQ(names, (std::set<std::string>{"Orders"}));
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+
+// The opening's look at the folder tree: nothing on a sound file; a folder
+// whose lists no longer fit is named with its name, and the folders under
+// it are not reached through it.
+TEST_F(DbRescue, TheOpeningNamesADamagedFolderOfTheTree) {
+    f2OpenDB(source_);
+    EXPECT_EQ(dpOpenedStructureDamage(), "");
+    f2CloseDB();
+    qsizetype from = 0, to = 0;
+    const QByteArray b = overElement(sound_, 5, 39, 8, from, to);
+    const QString damaged = file("tree.zqd");
+    ASSERT_TRUE(writeFile(damaged, b));
+    f2OpenDB(damaged);
+    const std::string said = dpOpenedStructureDamage();
+    EXPECT_NE(said.find("5 \"F5\""), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(said.find("F8"), std::string::npos) << said;
+    f2CloseDB();
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+namespace rescuetest {
+
+// Answers the database password question with answer (nullopt: cancelled).
+class RescuePassword final : public DbPasswordService {
+public:
+    explicit RescuePassword(std::optional<std::string> answer) : answer_(std::move(answer)) {
+        setDbPasswordService(this);
+    }
+    ~RescuePassword() override { setDbPasswordService(nullptr); }
+    std::optional<std::string> askPassword(const std::string&) override {
+        ++asked;
+        return answer_;
+    }
+    void showNoDatabase() override {}
+    void rebuildDependencies() override {}
+    int asked = 0;
+
+private:
+    std::optional<std::string> answer_;
+};
+
+}  // namespace rescuetest
+
+// A database protected by a password is rescued only with it: without it
+// nothing is written (forms made anew would hand its records out without
+// the password); with it the forms are the database's own.
+TEST_F(DbRescue, AProtectedDatabaseIsRescuedOnlyWithItsPassword) {
+    f2OpenDB(source_);
+    ASSERT_NE(neLoadHead(Head), 0);
+    Head.passwordProtected = -1;
+    Head.passwordCheck = *glStrHash("Secret", 0);
+    Head.enteredPassword = "Secret";
+    neSaveHead(Head);
+    neSaveForms();
+    f2CloseDB();
+    neClearModel();
+    Head = DbHead{};
+    const QByteArray protectedBytes = bytesOfFile(source_);
+    // The folder 5's counts damaged: something to rescue.
+    qsizetype from = 0, to = 0;
+    const QByteArray damagedBytes = overElement(protectedBytes, 5, 39, 8, from, to);
+    const QString damaged = file("protected.zqd");
+    ASSERT_TRUE(writeFile(damaged, damagedBytes));
+    for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("Wrong")}) {
+        RescuePassword ask(answer);
+        FakeMessageBox box;
+        box.answerAllWithDefault();
+        const QString rescued = dpRescueName(damaged);
+        const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+        EXPECT_FALSE(r.written);
+        EXPECT_NE(r.failure.find("password"), std::string::npos) << r.failure;
+        EXPECT_FALSE(QFileInfo::exists(rescued));
+        neClearModel();
+        Head = DbHead{};
+    }
+    RescuePassword ask(std::string("Secret"));
+    const QString rescued = dpRescueName(damaged);
+    const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+    ASSERT_TRUE(r.written) << r.failure;
+    EXPECT_FALSE(r.formsRebuilt);
+    EXPECT_EQ(r.foldersRebuilt, 1);
+    EXPECT_EQ(bytesOfFile(damaged), damagedBytes);
+
+    // Its forms lost with the password they hold: not rescued.
+    neClearModel();
+    Head = DbHead{};
+    const QByteArray noForms = overElement(protectedBytes, 2, 60, 64, from, to);
+    const QString formsGone = file("protected-forms.zqd");
+    ASSERT_TRUE(writeFile(formsGone, noForms));
+    const QString target = dpRescueName(formsGone);
+    const DbRescueResult lost = dpRescueFile(formsGone, target, {});
+    EXPECT_FALSE(lost.written);
+    EXPECT_NE(lost.failure.find("protected by a password"), std::string::npos) << lost.failure;
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+}  // namespace kzmtest
