@@ -107,7 +107,7 @@ TEST(Accept, S22InternalFaultsToldPlainly) {
     shot("s22-damaged-folder");
     const std::string file = codecFromQString(DbPath);
     EXPECT_EQ(onlyTold(messagesSeen(), "The database " + file + " is damaged: folder " + std::to_string(clients) +
-                                           " cannot be read, and nothing was written over it. Check the database "
+                                           " cannot be read, and nothing was written over it. Check and Rescue are "
                                            "under File > Security and backup..., on the Advanced page."),
               "");
     EXPECT_FALSE(m.isHidden());
