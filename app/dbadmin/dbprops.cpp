@@ -2,6 +2,7 @@
 // the three modes, the tab change, the login, backup and advanced pages,
 // the status labels, Apply, OK, the close request and help.
 #include "dbadmin/dbprops.h"
+#include "dbadmin/dbunicode.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
@@ -269,8 +270,14 @@ void DBProps::buildControls() {
     AdvLab0.Move(1560, 1680, 5760, 720);
     RestoreButt.Move(0, 2640, 1440, 375);
     AdvLab1.Move(1560, 2580, 5760, 720);
+    UnicodeButt.setObjectName(QStringLiteral("UnicodeButt"));
+    UnicodeButt.Move(0, 3345, 1440, 375);
+    AdvLab3.Move(1560, 3300, 5760, 465);
     AdvLab0.setWordWrap(true);
     AdvLab1.setWordWrap(true);
+    AdvLab3.setWordWrap(true);
+    for (QWidget* w : {static_cast<QWidget*>(&UnicodeButt), static_cast<QWidget*>(&AdvLab3)})
+        w->setVisible(dpUnicodeConversionOffered());
 
     // Tool bar page: the list on the left, the item's fields on the right.
     ubFrame.setGeometry(uiTwipsToPx(120), uiTwipsToPx(120), uiTwipsToPx(7335), uiTwipsToPx(4095));
@@ -347,6 +354,10 @@ void DBProps::setCaptions() {
         "Click this button to check the database integrity. The software will try to restore the database "
         "if it is corrupted. It can damage your data.");
     RestoreButt.SetCaption("Restore");
+    UnicodeButt.SetCaption("Unicode...");
+    AdvLab3.SetCaption(
+        "This database stores its texts in a single-byte character set. Convert it to Unicode text to keep "
+        "letters of any script; a copy of the file is made first.");
     AdvLab1.SetCaption(
         "Click this button to restore records from the database. This operation will destroy the folder "
         "structure of your database, but it can restore records in critical cases.");
@@ -516,6 +527,12 @@ void DBProps::connectControls() {
     connect(&StatButt1, &CommandButton::Click, this, [this] { dpCollectStatsClick(*this); });
     connect(&StatButt2, &CommandButton::Click, this, [this] { StatButt2Click(); });
     connect(&RestoreButt, &CommandButton::Click, this, [] { dpRestoreRecords(); });
+    connect(&UnicodeButt, &CommandButton::Click, this, [this] {
+        if (!dpConvertToUnicode()) return;
+        UnicodeButt.setVisible(false);
+        AdvLab3.setVisible(false);
+        OkButt.setFocus();
+    });
 
     // Login page.
     connect(&lCheck0, &CheckBox::Click, this,

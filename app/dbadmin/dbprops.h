@@ -204,6 +204,9 @@ public:
     Label AdvLab0{&AdvFrame};
     CommandButton RestoreButt{&AdvFrame};
     Label AdvLab1{&AdvFrame};
+    // Shown only while the database stores single-byte text.
+    CommandButton UnicodeButt{&AdvFrame};
+    Label AdvLab3{&AdvFrame};
 
     // Tool bar page.
     ListViewCtl ubbList{&ubFrame};
