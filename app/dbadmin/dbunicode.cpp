@@ -150,8 +150,9 @@ bool dpConvertToUnicode() {
     }
     neClearRecordCache();
     if (failed) {
-        suMsgBoxText(QStringLiteral("The conversion stopped: the database is not marked as Unicode text. Its "
-                                    "copy before the conversion is %1.")
+        suMsgBoxText(QStringLiteral("The conversion stopped before its end: the database is not marked as "
+                                    "Unicode text, and some of its records may already be converted. Close it "
+                                    "and put its copy %1 in its place before you work on.")
                          .arg(copy),
                      vbExclamation);
         return false;

@@ -12,8 +12,8 @@
 // rich-text fields), the folder names, and the forms' names and their
 // elements' names, settings and formats. Values that are no text (numbers,
 // flags, relation links, pictures, compiled formulas) keep their bytes. The
-// head gets its mark last, so a run that stops keeps the database an older
-// one and the copy is there to go back to.
+// head gets its mark last: a run the disk stops leaves the database unmarked
+// and tells the user to put the copy back.
 #pragma once
 
 #include <string>

@@ -328,7 +328,11 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
             ElEventsMute mute;
             box->SetText(adGetFieldValue(record, id, 0, 0, {}));
         }
-        suMsgBoxText(refusal, vbExclamation);
+        // A message naming letters the code page lacks is shown as it is.
+        if (codecUnfit(refusal).isEmpty())
+            suMsgBox(codecFromQString(refusal), vbExclamation);
+        else
+            suMsgBoxText(refusal, vbExclamation);
         return;
     }
     CalcSession calc;

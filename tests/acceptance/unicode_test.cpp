@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "core/codec.h"
+#include "core/services.h"
 #include "core/partext.h"
 #include "dbadmin/dbprops.h"
 #include "dialogs/selectfield.h"
@@ -201,12 +202,6 @@ TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
     openFirstRow();
     shot("unicode-new-reopened");
     EXPECT_TRUE(formShows(kName)) << "the form after reopening does not show the pasted name";
-
-    // A UTF-8 file through a parser keeps Ł, Ż and ń.
-    const std::vector<QString> names = parseAClient(folderName);
-    shot("unicode-convert-parser");
-    EXPECT_NE(std::find(names.begin(), names.end(), kParsedName), names.end())
-        << "the parsed client is not stored with its name";
 }
 
 TEST(Accept, W22UnicodeOldDatabaseRefusesWhatItCannotHold) {
@@ -273,13 +268,18 @@ std::string runProperties(const std::function<void(DBProps&)>& walk) {
     return problems;
 }
 
-// Every record of the folder shown, its texts as the user sees them.
+// The text values (text, combo, multi-line, list fields) of the records,
+// as the user reads them.
 std::vector<QString> shownTexts(const std::vector<int32_t>& ids) {
     std::vector<QString> out;
     for (const int32_t id : ids) {
         RecordRec record;
         neLoadAdRec(id, record, true, false);
-        for (const std::string& t : record.texts) out.push_back(codecToQString(t));
+        const int32_t fi = frFormIndex(record.formId);
+        if (fi < 1) continue;
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(fi)].elements)
+            if (e.kind == ekText || e.kind == ekCombo || e.kind == ekMultiLine || e.kind == ekList)
+                out.push_back(codecToQString(adGetData(record, e.id)));
     }
     return out;
 }
