@@ -14,8 +14,10 @@ inline constexpr char kTextStoreUtf8[] = "utf8";
 
 // Whether head marks its texts as UTF-8.
 bool neStoresUnicode(const DbHead& head);
-// Marks head's texts as UTF-8.
+// Marks head's texts as UTF-8, or takes the mark away (the pair removed:
+// the head then reads as an older database's).
 void neMarkUnicode(DbHead& head);
+void neUnmarkUnicode(DbHead& head);
 // Sets the codec and the store library's case tables to the storage of the
 // database whose head was read (or written) last.
 void neApplyTextStorage(const DbHead& head);

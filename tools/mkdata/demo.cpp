@@ -189,7 +189,7 @@ bool makeDemoDatabase(const QString& path) {
     if (!createDatabase(path)) return false;
     // The demo stands for a database made by an older version: its texts
     // are single bytes in the code page (no UTF-8 mark in its head).
-    ParSet(Head.props, kTextStoreKey, "");
+    neUnmarkUnicode(Head);
     neApplyTextStorage(Head);
     // A small translation bureau: clients, translators and their orders.
     FormsTable[1].name = "Clients";

@@ -179,7 +179,8 @@ TEST_F(DbCreateTest, ANewDatabaseStoresUnicodeTextAndOneWithoutTheMarkItsCodePag
 
     // Without the mark (an older database) the texts are single bytes in
     // the character-set option's code page, read exactly as stored.
-    ParSet(Head.props, kTextStoreKey, "");
+    neUnmarkUnicode(Head);
+    EXPECT_EQ(Head.props.find(kTextStoreKey), std::string::npos);
     neSaveHead(Head);
     Head = DbHead{};
     ASSERT_EQ(neLoadHead(Head), -1);
