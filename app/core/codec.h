@@ -1,25 +1,41 @@
 // The codec between stored texts and Qt's QString.
 //
 // In the program's model a text is a std::string holding exactly the stored
-// bytes, single-byte in the database's code page. Texts are converted only
-// where they meet Qt (widgets, regular expressions, dates) or the operating
-// system. Every byte converts to one character and back; a character the code
-// page lacks is written as "?".
+// bytes: UTF-8 in a database that stores Unicode text (every new one, and
+// every one converted in Database properties), single-byte in the
+// database's code page in an older one. Texts are converted only where they
+// meet Qt (widgets, regular expressions, dates) or the operating system.
+//
+// In a single-byte code page every byte converts to one character and back;
+// a character the code page lacks cannot be stored. Where a user's or an
+// outside text enters, codecUnfit names such characters so that the value
+// is refused with codecUnfitMessage; codecFromQString itself writes "?" for
+// them (for texts that are not stored, such as messages and log lines).
 #pragma once
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The code page in use (1252 until set).
+// The code page in use (1252 until set; 65001 while the open database
+// stores UTF-8).
 int codecCodePage();
-// Sets the code page in use; an unsupported number selects 1252.
+// Sets the single-byte code page of databases without Unicode text; an
+// unsupported number selects 1252.
 void codecSetCodePage(int codePage);
-// Sets the code page from a character-set option number (0 or 1: 1252,
+// Sets that code page from a character-set option number (0 or 1: 1252,
 // 238: 1250, 204: 1251, 161: 1253, 162: 1254, 177: 1255, 178: 1256,
 // 186: 1257, 163: 1258, 222: 874; others 1252).
 void codecSetCharSet(int charSetOption);
+// The single-byte code page set for databases without Unicode text.
+int codecSingleBytePage();
+
+// Whether the open database stores its texts as UTF-8; set when a database
+// is opened or made, cleared when none is open.
+void codecSetUnicode(bool unicode);
+bool codecIsUnicode();
 
 // Stored bytes to QString and back, in the code page in use.
 QString codecToQString(std::string_view bytes);
@@ -28,6 +44,20 @@ std::string codecFromQString(const QString& text);
 // Stored bytes in lower case (Unicode's rules, in the code page in use).
 std::string codecLower(std::string_view bytes);
 
-// The same in a given code page.
+// The same in a given code page (65001: UTF-8).
 QString codecToQString(std::string_view bytes, int codePage);
 std::string codecFromQString(const QString& text, int codePage);
+
+// The characters of text that the code page in use (or the given one)
+// cannot hold, each once, in their first order; "" when all fit (always in
+// UTF-8).
+QString codecUnfit(const QString& text);
+QString codecUnfit(const QString& text, int codePage);
+// The message (UTF-8) that refuses a text with the characters letters.
+std::string codecUnfitMessage(const QString& letters);
+
+// The number of characters in stored bytes, and the byte length of their
+// first n characters: in UTF-8 a character is one to four bytes and is never
+// cut in half; in a single-byte code page both count bytes.
+size_t codecCharCount(std::string_view bytes);
+size_t codecCharBytes(std::string_view bytes, size_t n);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/codec.h"
 #include "core/dblog.h"
 #include "core/textable.h"
 #include "strovane.h"
@@ -24,6 +25,18 @@ int suMsgBox(const std::string& text, int buttons, const std::string& title, boo
     txtDebugLog(text, "MSGBOX");  // every message, whoever answers it
     if (gMessageBox) return gMessageBox->msgBox(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.c_str());
+    return strovaneDefaultAnswer(buttons);
+}
+
+int MessageBoxService::msgBoxText(const QString& text, int buttons, const std::string& title,
+                                  bool insist) {
+    return msgBox(codecFromQString(text), buttons, title, insist);
+}
+
+int suMsgBoxText(const QString& text, int buttons, const std::string& title, bool insist) {
+    txtDebugLog(text.toStdString(), "MSGBOX");
+    if (gMessageBox) return gMessageBox->msgBoxText(text, buttons, title, insist);
+    std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.toLocal8Bit().constData());
     return strovaneDefaultAnswer(buttons);
 }
 

@@ -44,6 +44,10 @@ public:
     // Returns the answer code of the button pressed.
     virtual int msgBox(const std::string& text, int buttons, const std::string& title,
                        bool insist) = 0;
+    // The same for a text that the code page in use may not hold (it names
+    // letters a value brought in); shown as it is where the service can, as
+    // its stored form otherwise.
+    virtual int msgBoxText(const QString& text, int buttons, const std::string& title, bool insist);
 };
 
 // Registers the message-box service (nullptr: none).
@@ -54,6 +58,9 @@ MessageBoxService* messageBoxService();
 // the text goes to standard error and the box's default answer is returned.
 int suMsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = {},
              bool insist = false);
+// The same for a Unicode text (see MessageBoxService::msgBoxText).
+int suMsgBoxText(const QString& text, int buttons = vbOKOnly, const std::string& title = {},
+                 bool insist = false);
 
 // Reports a step that failed inside the program (a fault of the program or
 // of its data, never a user's mistake), in one way for every layer: the

@@ -70,19 +70,21 @@ int32_t glCountText(std::string_view s, std::string_view find) {
 
 std::string glLeft(std::string_view s, int32_t n) {
     if (n <= 0) return {};
-    return std::string(s.substr(0, static_cast<size_t>(n)));
+    return std::string(s.substr(0, codecCharBytes(s, static_cast<size_t>(n))));
 }
 
 std::string glRight(std::string_view s, int32_t n) {
     if (n <= 0) return {};
-    size_t k = std::min(s.size(), static_cast<size_t>(n));
-    return std::string(s.substr(s.size() - k));
+    const size_t count = codecCharCount(s);
+    if (static_cast<size_t>(n) >= count) return std::string(s);
+    return std::string(s.substr(codecCharBytes(s, count - static_cast<size_t>(n))));
 }
 
 std::string glDropLeft(std::string_view s, int32_t n) {
     if (n <= 0) return std::string(s);
-    if (s.size() < static_cast<size_t>(n) + 1) return {};
-    return std::string(s.substr(static_cast<size_t>(n)));
+    const size_t at = codecCharBytes(s, static_cast<size_t>(n));
+    if (at >= s.size()) return {};
+    return std::string(s.substr(at));
 }
 
 std::string glNulToComma(std::string_view s) {

@@ -48,7 +48,8 @@ int32_t glCountText(std::string_view s, std::string_view find);
 // empty what leaves text as it is.
 std::string glReplaceAll(std::string text, std::string_view what, std::string_view with);
 
-// The first (glLeft) or last (glRight) n characters of s: "" for n <= 0, the
+// The first (glLeft) or last (glRight) n characters of s (letters, never a
+// part of one, in a database that stores UTF-8): "" for n <= 0, the
 // whole of s when n is at least its length.
 std::string glLeft(std::string_view s, int32_t n);
 std::string glRight(std::string_view s, int32_t n);

@@ -2,6 +2,7 @@
 // the three modes, the tab change, the login, backup and advanced pages,
 // the status labels, Apply, OK, the close request and help.
 #include "dbadmin/dbprops.h"
+#include "dbadmin/dbunicode.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
@@ -273,9 +274,12 @@ void DBProps::buildControls() {
     RescueButt.setObjectName(QStringLiteral("RescueButt"));
     RescueButt.Move(0, 3180, 1440, 375);
     AdvLab3.Move(1560, 3120, 5760, 645);
-    AdvLab0.setWordWrap(true);
-    AdvLab1.setWordWrap(true);
-    AdvLab3.setWordWrap(true);
+    UnicodeButt.setObjectName(QStringLiteral("UnicodeButt"));
+    UnicodeButt.Move(0, 3900, 1440, 375);
+    AdvLab4.Move(1560, 3840, 5760, 690);
+    for (Label* l : {&AdvLab0, &AdvLab1, &AdvLab3, &AdvLab4}) l->setWordWrap(true);
+    for (QWidget* w : {static_cast<QWidget*>(&UnicodeButt), static_cast<QWidget*>(&AdvLab4)})
+        w->setVisible(dpUnicodeConversionOffered());
 
     // Tool bar page: the list on the left, the item's fields on the right.
     ubFrame.setGeometry(uiTwipsToPx(120), uiTwipsToPx(120), uiTwipsToPx(7335), uiTwipsToPx(4095));
@@ -352,6 +356,10 @@ void DBProps::setCaptions() {
         "Click this button to check the database integrity. The software will try to restore the database "
         "if it is corrupted. It can damage your data.");
     RestoreButt.SetCaption("Restore");
+    UnicodeButt.SetCaption("Unicode...");
+    AdvLab4.SetCaption(
+        "This database stores its texts in a single-byte character set. Convert it to Unicode text to keep "
+        "letters of any script; a copy of the file is made first.");
     AdvLab1.SetCaption(
         "Click this button to restore records from the database. This operation will destroy the folder "
         "structure of your database, but it can restore records in critical cases.");
@@ -469,7 +477,7 @@ void DBProps::anchorControls() {
     for (QWidget* w : {static_cast<QWidget*>(&DBVerLab), static_cast<QWidget*>(&NoAutoUpdateCheck),
                        static_cast<QWidget*>(&StatusLab2), static_cast<QWidget*>(&StatusLab3),
                        static_cast<QWidget*>(&AdvLab0), static_cast<QWidget*>(&AdvLab1),
-                       static_cast<QWidget*>(&AdvLab3)})
+                       static_cast<QWidget*>(&AdvLab3), static_cast<QWidget*>(&AdvLab4)})
         add(*w, W);
     // Tool bar page.
     add(ubbList, H);
@@ -528,6 +536,12 @@ void DBProps::connectControls() {
     connect(&RestoreButt, &CommandButton::Click, this, [] { dpRestoreRecords(); });
     // The rescue closes the database: the window goes first.
     connect(&RescueButt, &CommandButton::Click, this, [this] { dpRescueOpenDatabase([this] { hide(); }); });
+    connect(&UnicodeButt, &CommandButton::Click, this, [this] {
+        if (!dpConvertToUnicode()) return;
+        UnicodeButt.setVisible(false);
+        AdvLab4.setVisible(false);
+        OkButt.setFocus();
+    });
 
     // Login page.
     connect(&lCheck0, &CheckBox::Click, this,

@@ -205,7 +205,10 @@ public:
     CommandButton RestoreButt{&AdvFrame};
     Label AdvLab1{&AdvFrame};
     CommandButton RescueButt{&AdvFrame};
+    // Shown only while the database stores single-byte text.
+    CommandButton UnicodeButt{&AdvFrame};
     Label AdvLab3{&AdvFrame};
+    Label AdvLab4{&AdvFrame};
 
     // Tool bar page.
     ListViewCtl ubbList{&ubFrame};

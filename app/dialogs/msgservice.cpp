@@ -1,6 +1,7 @@
 // The message-box service around the presenter.
 #include "dialogs/msgservice.h"
 
+#include "core/codec.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/recorder.h"
@@ -49,6 +50,16 @@ DialogMessageBox::DialogMessageBox(MessageBoxService* presenter) : presenter_(pr
 
 int DialogMessageBox::msgBox(const std::string& text, int buttons, const std::string& title,
                              bool insist) {
+    return show(text, nullptr, buttons, title, insist);
+}
+
+int DialogMessageBox::msgBoxText(const QString& text, int buttons, const std::string& title,
+                                 bool insist) {
+    return show(codecFromQString(text), &text, buttons, title, insist);
+}
+
+int DialogMessageBox::show(const std::string& text, const QString* unicode, int buttons,
+                           const std::string& title, bool insist) {
     if (ieUpdateReplay("msgbox")) return vbCLng(ccVal(ReplayAnswer, 0));
 
     const int32_t option = ParGetNum(Head.props, "nomessages");
@@ -64,7 +75,9 @@ int DialogMessageBox::msgBox(const std::string& text, int buttons, const std::st
         if (frontHooks().beep) frontHooks().beep();
     } else {
         MessageBoxService& box = presenter_ ? *presenter_ : presenter();
-        result = box.msgBox(text, buttons, title.empty() ? programTitle() : title, insist);
+        const std::string& shownTitle = title.empty() ? programTitle() : title;
+        result = unicode ? box.msgBoxText(*unicode, buttons, shownTitle, insist)
+                         : box.msgBox(text, buttons, shownTitle, insist);
     }
     ieUpdateRecord("msgbox", text, std::to_string(result));
     return result;

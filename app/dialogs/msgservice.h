@@ -5,6 +5,8 @@
 // through a presenter otherwise, and records the answer given.
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 #include "core/services.h"
@@ -25,8 +27,14 @@ public:
     // 4. the answer is recorded (kind "msgbox").
     int msgBox(const std::string& text, int buttons, const std::string& title,
                bool insist) override;
+    // The same; the presenter shows text as it is.
+    int msgBoxText(const QString& text, int buttons, const std::string& title, bool insist) override;
 
 private:
+    // Both: text is the stored form (logged, recorded, answered when
+    // suppressed); unicode, when given, is what the presenter shows.
+    int show(const std::string& text, const QString* unicode, int buttons, const std::string& title,
+             bool insist);
     MessageBoxService* presenter_;
 };
 

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QStringList>
+
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/textcharset.h"
 
 namespace {
@@ -75,4 +78,28 @@ std::string toEncodeOutput(std::string bytes, const std::string& charset) {
                            page <= 1258;
     if (asciiKept && asciiOnly(bytes)) return bytes;
     return codecWriteText(codecToQString(bytes), charset);
+}
+
+QString toOutputUnfit(const std::string& bytes, const std::string& charset) {
+    const int target = codecCharsetPage(charset);
+    if (target == 0 || target == kCharsetUtf8 || asciiOnly(bytes)) return {};
+    const QString text = codecToQString(bytes);
+    if (target != kCharsetLatin1) return codecUnfit(text, target);
+    QString out;
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF && !out.contains(c)) out += c;
+    return out;
+}
+
+void toTellOutputUnfit(const QString& unfit, const std::string& charset) {
+    QStringList each;
+    for (qsizetype i = 0; i < unfit.size(); ++i) {
+        const bool pair = unfit[i].isHighSurrogate() && i + 1 < unfit.size();
+        each << unfit.mid(i, pair ? 2 : 1);
+        if (pair) ++i;
+    }
+    suMsgBoxText(QStringLiteral("The character set %1 that the export writes has no %2: nothing was written. "
+                                "Choose UTF-8 (or a character set that has these letters) for the export.")
+                     .arg(QString::fromStdString(charset), each.join(QLatin1Char(' '))),
+                 vbExclamation);
 }

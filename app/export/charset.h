@@ -5,6 +5,8 @@
 // "charset=" or an XML "encoding=" in its parts.
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 #include "persist/model.h"
@@ -19,3 +21,11 @@ std::string toOutputCharset(const TextOutTemplate& t);
 // knows, "iso-8859-1" or "latin1". Any other name gives UTF-8
 // (core/textcharset.h).
 std::string toEncodeOutput(std::string bytes, const std::string& charset);
+
+// The letters of bytes (stored texts) that charset cannot hold, each once;
+// "" for UTF-8 and for a name the program does not know (written as UTF-8).
+QString toOutputUnfit(const std::string& bytes, const std::string& charset);
+
+// Tells the user that the export to charset was not written because of the
+// letters unfit (the message names them and the character set).
+void toTellOutputUnfit(const QString& unfit, const std::string& charset);

@@ -114,7 +114,13 @@ void runOneFile(RunFrame& r, const std::string& path) {
         out += r.part(1, j);
     }
     out += r.part(2, 0);
-    if (!writeBytes(qpath, toEncodeOutput(std::move(out), toOutputCharset(r.t)))) {
+    // A letter the chosen character set lacks is never written as "?".
+    const std::string charset = toOutputCharset(r.t);
+    if (const QString unfit = toOutputUnfit(out, charset); !unfit.isEmpty()) {
+        toTellOutputUnfit(unfit, charset);
+        return;
+    }
+    if (!writeBytes(qpath, toEncodeOutput(std::move(out), charset))) {
         glCanWriteFile(qpath, false);
         return;
     }
@@ -152,7 +158,12 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
         index.write(line.data(), static_cast<qint64>(line.size()));
         const QString qfile = codecToQString(file);
         if (!glCanWriteFile(qfile, false)) break;
-        writeBytes(qfile, toEncodeOutput(r.part(0, j), charset));
+        const std::string page = r.part(0, j);
+        if (const QString unfit = toOutputUnfit(page + file, charset); !unfit.isEmpty()) {
+            toTellOutputUnfit(unfit, charset);
+            break;
+        }
+        writeBytes(qfile, toEncodeOutput(page, charset));
     }
     index.close();
     openUnlessNoOpen(r.t, qindex);

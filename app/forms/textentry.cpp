@@ -113,22 +113,28 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
 // A text the field refuses: the field gets back the text it held when the
 // edit began (nothing typed is stored), the box shows the text red and
 // remembers the refusal's message for the commit, which tells the user.
-void teRefuseTyped(TextBox& box, RecordRec& record, const ElementRec& e, const std::string& message) {
+// The message is kept as Unicode text: one that names letters the
+// database's code page lacks must show them.
+void teRefuseTypedText(TextBox& box, RecordRec& record, const ElementRec& e, const QString& message) {
     const QVariant entry = box.property(kEntryValueProperty);
     teStoreTyped(record, e.id, entry.isValid() ? entry.toByteArray().toStdString() : adGetData(record, e.id));
     box.SetForeColor(kInvalidTextColour);
-    box.setProperty(kRefusedProperty, QByteArray::fromStdString(message));
+    box.setProperty(kRefusedProperty, message);
+}
+
+void teRefuseTyped(TextBox& box, RecordRec& record, const ElementRec& e, const std::string& message) {
+    teRefuseTypedText(box, record, e, codecToQString(message));
 }
 
 // A text the field takes: the refusal is forgotten and the box is shown in
 // the element's colour.
 void teAcceptTyped(TextBox& box, const ElementRec& e) {
-    box.setProperty(kRefusedProperty, QByteArray());
+    box.setProperty(kRefusedProperty, QString());
     box.SetForeColor(e.foreColour);
 }
 
 // Whether the box holds a text its field refused (and the message then).
-std::string teRefusal(const TextBox& box) { return box.property(kRefusedProperty).toByteArray().toStdString(); }
+QString teRefusal(const TextBox& box) { return box.property(kRefusedProperty).toString(); }
 
 // The text box of controlIndex while its record may be edited; a box
 // showing a record that may not is locked, and nullptr comes back then as
@@ -172,10 +178,16 @@ bool elMaskCharFits(char maskChar, char c) {
 }
 
 bool elTextFitsMask(std::string_view text, std::string_view mask) {
-    if (text.size() != mask.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!elMaskCharFits(mask[i], text[i])) return false;
-    return true;
+    // One letter of the text to each character of the mask: a letter of
+    // several bytes (UTF-8) is matched whole, as a non-digit.
+    size_t at = 0;
+    for (const char m : mask) {
+        if (at >= text.size()) return false;
+        const size_t len = codecCharBytes(text.substr(at), 1);
+        if (len == 1 ? !elMaskCharFits(m, text[at]) : !(m == '?' || m == 'X')) return false;
+        at += len;
+    }
+    return at == text.size();
 }
 
 bool elTextMaskCheck(TextBox& box, int32_t formIndex, int16_t elementIndex) {
@@ -207,7 +219,14 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     // refused text gives the field that value back.
     if (box->Tag != "1") {
         box->setProperty(kEntryValueProperty, QByteArray::fromStdString(adGetData(record, e.id)));
-        box->setProperty(kRefusedProperty, QByteArray());
+        box->setProperty(kRefusedProperty, QString());
+    }
+    // Letters the database's code page cannot hold are refused, never
+    // stored as "?": the field keeps its value and the commit names them.
+    if (const QString unfit = codecUnfit(box->text()); !unfit.isEmpty()) {
+        teRefuseTypedText(*box, record, e, QString::fromStdString(codecUnfitMessage(unfit)));
+        box->Tag = "1";
+        return;
     }
     const int32_t subKind = ParGetNum(e.props, "ttype");
     switch (subKind) {
@@ -297,19 +316,23 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
-    if (const std::string refusal = teRefusal(*box); !refusal.empty()) {
+    if (const QString refusal = teRefusal(*box); !refusal.isEmpty()) {
         // The field kept the value it had: the box shows it again and the
         // user learns why and which form it takes. Nothing changed, so
         // nothing propagates.
         const ElementRec refused = *e;
-        box->setProperty(kRefusedProperty, QByteArray());
+        box->setProperty(kRefusedProperty, QString());
         box->Tag.clear();
         box->SetForeColor(refused.foreColour);
         {
             ElEventsMute mute;
             box->SetText(adGetFieldValue(record, id, 0, 0, {}));
         }
-        suMsgBox(refusal, vbExclamation);
+        // A message naming letters the code page lacks is shown as it is.
+        if (codecUnfit(refusal).isEmpty())
+            suMsgBox(codecFromQString(refusal), vbExclamation);
+        else
+            suMsgBoxText(refusal, vbExclamation);
         return;
     }
     CalcSession calc;

@@ -72,6 +72,19 @@ void veCommitTyped(HostForm& host, RecordRec& record, Control& control, int32_t 
     adOnFieldChanged(&host, record, elementId, 0);
 }
 
+// A typed text with letters the database's code page cannot hold is
+// refused at the commit: the field keeps its value, the control shows it
+// again and the message names the letters. True when it was refused.
+bool veRefuseUnfit(HostForm& host, RecordRec& record, int32_t formIndex, int32_t elementId, Control& control,
+                   const QString& typed) {
+    const QString unfit = codecUnfit(typed);
+    if (unfit.isEmpty()) return false;
+    control.Tag.clear();
+    frShowValues(host, record, formIndex, elementId);
+    suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+    return true;
+}
+
 }  // namespace
 
 bool elSpellCheckTextBox(TextBoxM& box) {
@@ -111,8 +124,10 @@ void elMultiTextChange(HostForm& host, RecordRec& record, int controlIndex) {
     TextBoxM* box = host.SomeTextM.find(controlIndex);
     const ElementRec* e = veElement(host, kElMultiText, controlIndex);
     if (!box || !e) return;
-    adSetData(record, e->id, box->Text(), -1, 0);
     box->Tag = "1";
+    // A text the field cannot hold is not stored; the commit refuses it.
+    if (!codecUnfit(box->toPlainText()).isEmpty()) return;
+    adSetData(record, e->id, box->Text(), -1, 0);
 }
 
 void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
@@ -131,6 +146,7 @@ void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, 
     QTextCursor caret = box->textCursor();
     caret.clearSelection();
     box->setTextCursor(caret);
+    if (veRefuseUnfit(host, record, formIndex, id, *box, box->toPlainText())) return;
     veCommitTyped(host, record, *box, id);
 }
 
@@ -139,8 +155,9 @@ void elRTFChange(HostForm& host, RecordRec& record, int controlIndex) {
     RichTextBox* box = host.SomeRTF.find(controlIndex);
     const ElementRec* e = veElement(host, kElRichText, controlIndex);
     if (!box || !e) return;
-    adSetData(record, e->id, elRichTextValue(box->Text(), box->TextRTF()), -1, 0);
     box->Tag = "1";
+    if (!codecUnfit(box->toPlainText()).isEmpty()) return;
+    adSetData(record, e->id, elRichTextValue(box->Text(), box->TextRTF()), -1, 0);
 }
 
 void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
@@ -157,6 +174,7 @@ void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
         SpellCheckBusy.richText = false;
     }
     box->SetSelLength(0);
+    if (veRefuseUnfit(host, record, formIndex, id, *box, box->toPlainText())) return;
     veCommitTyped(host, record, *box, id);
 }
 
@@ -205,6 +223,11 @@ void elComboCommit(HostForm& host, RecordRec& record, int32_t formIndex, int con
     const std::string typed = combo->Text();
     const std::string held = adGetData(record, e.id);
     if (typed == held) return;
+    if (const QString unfit = codecUnfit(combo->currentText()); !unfit.isEmpty()) {
+        veShowComboValue(host, record, formIndex, e.id, *combo);
+        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        return;
+    }
     // The combo's own list for this record (the control may also hold a
     // value shown once that its list lacks).
     std::vector<std::string> items;

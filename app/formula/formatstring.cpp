@@ -42,7 +42,7 @@ int32_t whole(double n) {
 }
 
 std::string fill(std::string v, int32_t n, char c, bool front) {
-    const int64_t k = static_cast<int64_t>(std::min(n, kMaxFill)) - static_cast<int64_t>(v.size());
+    const int64_t k = static_cast<int64_t>(std::min(n, kMaxFill)) - static_cast<int64_t>(codecCharCount(v));
     if (k <= 0) return v;
     const std::string pad(static_cast<size_t>(k), c);
     return front ? pad + v : v + pad;
@@ -93,7 +93,7 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
     case LEFT: return n > 0 ? glLeft(v, n) : glDropLeft(v, n == INT32_MIN ? INT32_MAX : -n);
     case RIGHT:
         if (n > 0) return glRight(v, n);
-        return glLeft(v, static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(v.size()) + n)));
+        return glLeft(v, static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(codecCharCount(v)) + n)));
     case TRIMS: {
         const size_t p = v.find_last_of(".?!");
         return p == std::string::npos ? v : v.substr(0, p + 1);
@@ -117,8 +117,11 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
         const auto words = txtSplit(copy, " ");
         return n >= 0 && static_cast<size_t>(n) < words.size() ? words[static_cast<size_t>(n)] : "";
     }
-    case SYMB:
-        return n >= 0 && static_cast<size_t>(n) < v.size() ? v.substr(static_cast<size_t>(n), 1) : "";
+    case SYMB: {
+        if (n < 0) return "";
+        const size_t at = codecCharBytes(v, static_cast<size_t>(n));
+        return at < v.size() ? v.substr(at, codecCharBytes(std::string_view(v).substr(at), 1)) : "";
+    }
     case REPO: return replaceArrow(v, r, true);
     case REPM: return replaceArrow(v, r, false);
     case NOTAGS: return psStripTags(v);
@@ -142,16 +145,22 @@ std::string applyFunction(Fn fn, const std::string& v, const std::string& rest, 
     case LSPC: return fill(v, n, ' ', true);
     case FSPC: return fill(v, n, ' ', false);
     case CAPI: {
-        std::string out = v;
-        if (out.empty()) return out;
-        out[0] = static_cast<char>(cp::toUpper(page, static_cast<unsigned char>(out[0])));
-        for (size_t i = 0; i + 1 < out.size(); ++i)
-            if (out[i] == ' ' && out[i + 1] != ' ')
-                out[i + 1] = static_cast<char>(cp::toUpper(page, static_cast<unsigned char>(out[i + 1])));
+        // The first letter of the text and each letter after a blank in
+        // upper case (a letter of several bytes whole).
+        std::string out;
+        out.reserve(v.size());
+        bool start = true;
+        for (size_t i = 0; i < v.size();) {
+            const size_t len = codecCharBytes(std::string_view(v).substr(i), 1);
+            const std::string_view letter = std::string_view(v).substr(i, len);
+            out += start && letter != " " ? cp::toUpper(page, letter) : std::string(letter);
+            start = letter == " ";
+            i += len;
+        }
         return out;
     }
     case MD5: return sysMD5(v);
-    case SIZE: return std::to_string(v.size());
+    case SIZE: return std::to_string(codecCharCount(v));
     case FSTR:
     case LSTR: {
         if (rest.empty()) return v;

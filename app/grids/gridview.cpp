@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/codec.h"
+#include "core/services.h"
 #include "ui/imagelist.h"
 #include "ui/keys.h"
 #include "ui/uitext.h"
@@ -1015,6 +1017,7 @@ void Grid::placeEditor() {
 void Grid::commitEdit() {
     if (!editor_ || closingEditor_) return;
     std::string value;
+    QString unfit;
     bool write = true;
     if (auto* combo = qobject_cast<QComboBox*>(editor_.data())) {
         if (combo->currentIndex() < 0) write = false;
@@ -1022,6 +1025,10 @@ void Grid::commitEdit() {
     } else if (auto* box = dynamic_cast<TextBox*>(editor_.data())) {
         write = !box->isReadOnly();
         value = box->Text();
+        // Letters the database's code page cannot hold are refused, never
+        // written as "?": the cell keeps its value.
+        unfit = codecUnfit(box->text());
+        if (!unfit.isEmpty()) write = false;
     }
     int32_t index = editIndex_;
     int col = editCol_;
@@ -1029,6 +1036,7 @@ void Grid::commitEdit() {
     closeEditor();
     if (write && number > 0) store_.SetCell(number, col, value);
     emit AfterEdit(index, col);
+    if (!unfit.isEmpty()) suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
 }
 
 void Grid::CancelEdit() { closeEditor(); }

@@ -7,6 +7,7 @@
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
 #include "actions/specialactions.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -59,7 +60,14 @@ std::string psNormBreaks(const std::string& text) {
 
 std::string psFileText(const std::string& bytes, const std::string& def) {
     const std::string named = ParGet(def, "charset");
-    return codecReadStored(bytes, named.empty() ? sysCharsetName() : named);
+    const QString text = codecReadText(bytes, named.empty() ? sysCharsetName() : named);
+    // A source with letters the database's code page lacks is not parsed:
+    // its records would hold "?" in their place.
+    if (const QString unfit = codecUnfit(text); !unfit.isEmpty()) {
+        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        return {};
+    }
+    return codecFromQString(text);
 }
 
 std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData) {

@@ -24,7 +24,9 @@ std::string psNormBreaks(const std::string& text);
 
 // A text file's bytes as stored text: UTF-8 when they are valid UTF-8 (a
 // byte-order mark dropped), else in the character set def names in its key
-// "charset", the database's code page when it names none.
+// "charset", the database's code page when it names none. A text with
+// letters the database's code page lacks is refused with a message naming
+// them (""), never stored with "?".
 std::string psFileText(const std::string& bytes, const std::string& def);
 
 // The web page at address (through mail's mlFetchWeb); "" on failure.

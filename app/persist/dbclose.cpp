@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/codec.h"
 #include "core/dblog.h"
 #include "core/idmap.h"
 #include "core/partext.h"
@@ -98,6 +99,9 @@ bool neCloseDB() {
         if (DbFile.open != 0) f2CloseDB();
         NoDatabaseOpen = true;
         DbPath.clear();
+        // Without a database texts are single bytes again, as before one
+        // was opened; the next one's head sets its own storage.
+        codecSetUnicode(false);
         neDeleteBackupCopy();
         Head.enteredPassword.clear();
         CurrentUserIndex = -1;

@@ -28,6 +28,7 @@
 #include "picimport.h"
 #include "storedfiles.h"
 #include "storelib.h"
+#include "textstore.h"
 
 namespace {
 
@@ -74,6 +75,9 @@ bool mayReplace(const QString& path) {
 bool buildNewDatabase(const StrovaneApi& api, const QString& path) {
     neClearFormsModel();
     neInitNewHead(Head);
+    // A new database keeps any Unicode text.
+    neMarkUnicode(Head);
+    neApplyTextStorage(Head);
     DbPath = path;
     Head.formCount = 1;
     Head.recycleBinId = 5;

@@ -16,6 +16,7 @@
 #include "headhooks.h"
 #include "nethooks.h"
 #include "storelib.h"
+#include "textstore.h"
 #include "userpass.h"
 
 bool HeadDamaged = false;
@@ -549,6 +550,8 @@ int16_t neLoadHead(DbHead& head) {
         neDamagedPartMessage("the database's head", "Database Head is damaged.");
         return 0;
     }
+    // Everything read from here on is in the database's own text storage.
+    neApplyTextStorage(head);
     if (gVarsConversionPending) {
         gVarsConversionPending = false;
         headHooks().varsToGlobal();

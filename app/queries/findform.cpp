@@ -360,6 +360,11 @@ void FindForm::StartClick() {
         return;
     }
     if (WhatText.Text().empty()) return;
+    // Letters the database cannot hold would be searched as "?".
+    if (const QString unfit = codecUnfit(WhatText.text()); !unfit.isEmpty()) {
+        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        return;
+    }
     runSearch();
 }
 
@@ -411,6 +416,12 @@ void FindForm::runSearch() {
 
 void FindForm::ReplaceChosen(const std::string& key) {
     if (settings_.terms.terms.empty()) return;
+    // A replacement with letters the database's code page cannot hold is
+    // refused before anything is asked or changed.
+    if (const QString unfit = codecUnfit(ReplaceText.text()); !unfit.isEmpty()) {
+        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        return;
+    }
     const std::string replacement = ReplaceText.Text();
     const std::vector<int32_t> chosen =
         key == "sel" ? grSelectedRecordIds(FindGrid, false) : grListedRecordIds(FindGrid, false);

@@ -25,6 +25,7 @@
 #include "records/selection.h"
 #include "records/typedvalues.h"
 #include "codepages.h"
+#include "core/codec.h"
 
 bool FindNarrowing = true;
 
@@ -39,7 +40,11 @@ constexpr int16_t kKindText = 1, kKindDate = 3, kKindTime = 7, kKindNumber = 8;
 constexpr int16_t kOpContains = 4;
 constexpr char kModeLiteral = '1';
 
-bool isLetter(int codePage, unsigned char c) { return cp::toLower(codePage, c) != cp::toUpper(codePage, c); }
+// In UTF-8 every byte of a letter beyond ASCII counts as a letter's.
+bool isLetter(int codePage, unsigned char c) {
+    if (codePage == cp::kUtf8 && c >= 0x80) return true;
+    return cp::toLower(codePage, c) != cp::toUpper(codePage, c);
+}
 
 // The bytes that fold to one lower-case byte: up to two kept, count how
 // many there are.
@@ -70,6 +75,8 @@ const std::array<FoldStarts, 256>& foldStarts(int codePage, const unsigned char*
 // term's first byte, candidates are found with memchr, which steps over
 // the bytes that cannot start a match many at a time.
 size_t findFolded(int codePage, std::string_view text, std::string_view term, size_t from) {
+    // UTF-8 folds whole letters, whose two cases may differ in bytes.
+    if (codePage == cp::kUtf8) return cp::findNoCase(codePage, text, term, from);
     if (term.empty() || term.size() > text.size() - from) return cp::findNoCase(codePage, text, term, from);
     const unsigned char* lower = cp::lowerTable(codePage);
     const FoldStarts& fold = foldStarts(codePage, lower)[lower[static_cast<unsigned char>(term[0])]];
@@ -161,14 +168,21 @@ int32_t FindTermAt(std::string_view text, std::string_view term, int32_t start, 
 std::string fdHitContext(std::string_view text, int32_t p, size_t length) {
     const int32_t from = std::clamp(p - kFindContextChars, 1, kFindContextFromMax);
     const int32_t before = std::clamp(p - from, 0, kFindContextChars);
-    const size_t start = std::min(static_cast<size_t>(from - 1), text.size());
-    std::string out(text.substr(start, static_cast<size_t>(before)));
+    size_t start = std::min(static_cast<size_t>(from - 1), text.size());
+    size_t count = static_cast<size_t>(before);
+    // The context never begins or ends inside a letter of several bytes.
+    while (codecIsUnicode() && count > 0 && start < text.size() &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        ++start;
+        --count;
+    }
+    std::string out(text.substr(start, count));
     const size_t at = std::min(static_cast<size_t>(p - 1), text.size());
     out += '_';
     out += text.substr(at, length);
     out += '_';
     const size_t after = std::min(at + length, text.size());
-    out += text.substr(after, static_cast<size_t>(kFindContextChars));
+    out += text.substr(after, codecCharBytes(text.substr(after), static_cast<size_t>(kFindContextChars)));
     replaceAll(out, "\r\n", " ");
     std::replace(out.begin(), out.end(), '\x07', ' ');
     return out;

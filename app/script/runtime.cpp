@@ -83,22 +83,25 @@ const VArray& arrayArg(const Variant& v) {
 }
 
 // ---- texts
+// Lengths and cuts count letters: in a database that stores UTF-8 a letter
+// of several bytes is never cut in half.
 Variant fLen(Engine&, Args a) {
-    if (a[0].isString()) return Variant::lng(static_cast<int32_t>(a[0].str().size()));
-    return Variant::lng(static_cast<int32_t>(str(a[0]).size()));
+    if (a[0].isString()) return Variant::lng(static_cast<int32_t>(codecCharCount(a[0].str())));
+    return Variant::lng(static_cast<int32_t>(codecCharCount(str(a[0]))));
 }
 Variant fLeft(Engine&, Args a) {
     const int32_t n = lng(a[1]);
     if (n < 0) raise(kErrInvalidCall);
     std::string s = str(a[0]);
-    return Variant::string(s.substr(0, static_cast<size_t>(n)));
+    return Variant::string(s.substr(0, codecCharBytes(s, static_cast<size_t>(n))));
 }
 Variant fRight(Engine&, Args a) {
     const int32_t n = lng(a[1]);
     if (n < 0) raise(kErrInvalidCall);
     std::string s = str(a[0]);
-    const size_t k = static_cast<size_t>(n) < s.size() ? static_cast<size_t>(n) : s.size();
-    return Variant::string(s.substr(s.size() - k));
+    const size_t count = codecCharCount(s);
+    const size_t k = static_cast<size_t>(n) < count ? static_cast<size_t>(n) : count;
+    return Variant::string(s.substr(codecCharBytes(s, count - k)));
 }
 Variant fMid(Engine&, Args a) {
     const int32_t start = lng(a[1]);
@@ -109,9 +112,10 @@ Variant fMid(Engine&, Args a) {
         if (len < 0) raise(kErrInvalidCall);
     }
     std::string s = str(a[0]);
-    if (static_cast<size_t>(start) > s.size()) return Variant::string({});
-    return Variant::string(s.substr(static_cast<size_t>(start - 1),
-                                    len < 0 ? std::string::npos : static_cast<size_t>(len)));
+    const size_t from = codecCharBytes(s, static_cast<size_t>(start - 1));
+    if (from >= s.size()) return Variant::string({});
+    const std::string_view rest = std::string_view(s).substr(from);
+    return Variant::string(std::string(len < 0 ? rest : rest.substr(0, codecCharBytes(rest, static_cast<size_t>(len)))));
 }
 Variant fInStr(Engine&, Args a) {
     size_t first = 0;

@@ -97,13 +97,17 @@ int uiMsgBoxTitleWidth(const QString& title, const QFontMetrics& metrics, int sc
     return screenWidth > kScreenMargin ? std::min(want, screenWidth - kScreenMargin) : want;
 }
 
-int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string& title, bool) {
+int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string& title, bool insist) {
+    return msgBoxText(uiToWidget(text), buttons, title, insist);
+}
+
+int UiMessageBox::msgBoxText(const QString& text, int buttons, const std::string& title, bool) {
     MsgBoxPlan plan = uiMsgBoxPlan(buttons);
     // A box asked for again while the same box is still open comes from an
     // event that repeats under it (a timer, a repaint, a focus change): the
     // user sees the box once, and the repeat gets the answer of closing it.
     static std::vector<std::string> open;
-    const std::string key = std::to_string(buttons) + '\x01' + title + '\x01' + text;
+    const std::string key = std::to_string(buttons) + '\x01' + title + '\x01' + text.toStdString();
     if (std::find(open.begin(), open.end(), key) != open.end())
         return plan.escapeAnswer ? plan.escapeAnswer : plan.defaultAnswer;
     open.push_back(key);
@@ -114,7 +118,7 @@ int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string
     QMessageBox box;
     box.setObjectName(QLatin1String(kMsgBoxObjectName));
     box.setWindowTitle(title.empty() ? uiProgramTitle() : uiToWidget(title));
-    box.setText(uiToWidget(text));
+    box.setText(text);
     box.setTextFormat(Qt::PlainText);
     box.setIcon(qtIcon(plan.icon));
     for (int answer : plan.answers) {

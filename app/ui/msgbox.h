@@ -35,6 +35,7 @@ public:
     // closed without a button answers its escape answer, or its default one.
     int msgBox(const std::string& text, int buttons, const std::string& title,
                bool insist) override;
+    int msgBoxText(const QString& text, int buttons, const std::string& title, bool insist) override;
 };
 
 // The width a message box keeps so that the window frame shows its title

@@ -2,6 +2,7 @@
 #include "codepages.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace cp {
 namespace {
@@ -14,9 +15,149 @@ int pageIndex(int codePage) {
     return 0;  // unsupported: 1252
 }
 
+// Byte tables of UTF-8 storage: ASCII letters fold, every other byte is
+// itself.
+struct AsciiTables {
+    unsigned char lower[256];
+    unsigned char upper[256];
+    AsciiTables() {
+        for (int b = 0; b < 256; ++b) {
+            lower[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+        }
+    }
+};
+const AsciiTables& ascii() {
+    static const AsciiTables t;
+    return t;
+}
+
+// The case maps of the Basic Multilingual Plane, gathered once from the
+// code pages' own tables (every pair of letters one of them holds) and the
+// regular runs of Latin Extended-A and the full-width Latin letters.
+struct CaseMaps {
+    std::vector<char16_t> lower, upper;
+    void pair(char32_t big, char32_t small) {
+        if (lower[big] == big) lower[big] = static_cast<char16_t>(small);
+        if (upper[small] == small) upper[small] = static_cast<char16_t>(big);
+    }
+    CaseMaps() : lower(0x10000), upper(0x10000) {
+        for (size_t u = 0; u < 0x10000; ++u) lower[u] = upper[u] = static_cast<char16_t>(u);
+        for (int p = 0; p < kCodePageCount; ++p)
+            for (int b = 0; b < 256; ++b) {
+                const char16_t u = kToUnicode[p][b];
+                const char16_t l = kToUnicode[p][kLower[p][b]];
+                if (l != u) pair(u, l);
+            }
+        // Latin Extended-A: capital and small alternate (U+0130 and U+0131,
+        // the dotted and dotless I, come from the Turkish table; U+0138 and
+        // U+0149 have no pair).
+        for (char32_t u = 0x100; u < 0x180; ++u) {
+            if (u == 0x130 || u == 0x131 || u == 0x138 || u == 0x149 || u == 0x178 || u == 0x17F) continue;
+            const bool oddFirst = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
+            if ((u % 2 == 1) == oddFirst) pair(u, u + 1);
+        }
+        for (char32_t u = 0xFF21; u <= 0xFF3A; ++u) pair(u, u + 0x20);
+    }
+};
+const CaseMaps& caseMaps() {
+    static const CaseMaps m;
+    return m;
+}
+
+// The next character of s at i, folded to lower case; i moves past it.
+char32_t nextFolded(std::string_view s, size_t& i) {
+    char32_t u = 0;
+    i += utf8CharAt(s, i, &u);
+    return foldLower(u);
+}
+
+void appendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else if (u < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+// s with each character mapped (bytes of no valid sequence kept as they are).
+template <typename Map>
+std::string mapUtf8(std::string_view s, Map map) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        char32_t u = 0;
+        const size_t n = utf8CharAt(s, i, &u);
+        if (n == 1 && static_cast<unsigned char>(s[i]) >= 0x80)
+            out.push_back(s[i]);
+        else
+            appendUtf8(out, map(u));
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace
 
+size_t utf8CharAt(std::string_view s, size_t i, char32_t* codePoint) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = at(i);
+    size_t n = 1;
+    char32_t u = b;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        u = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        u = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        u = b & 0x07;
+    }
+    bool ok = n == 1 || i + n <= s.size();
+    for (size_t k = 1; ok && k < n; ++k) {
+        ok = (at(i + k) & 0xC0) == 0x80;
+        u = (u << 6) | (at(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are no
+    // characters: their lead byte stands alone.
+    if (ok && n == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) ok = false;
+    if (ok && n == 4 && (u < 0x10000 || u > 0x10FFFF)) ok = false;
+    if (!ok) {
+        n = 1;
+        u = b;
+    }
+    if (codePoint) *codePoint = u;
+    return n;
+}
+
+size_t utf8Count(std::string_view s) {
+    size_t count = 0;
+    for (size_t i = 0; i < s.size(); ++count) i += utf8CharAt(s, i);
+    return count;
+}
+
+size_t utf8Prefix(std::string_view s, size_t n) {
+    size_t i = 0;
+    for (size_t k = 0; k < n && i < s.size(); ++k) i += utf8CharAt(s, i);
+    return i;
+}
+
+char32_t foldLower(char32_t u) { return u < 0x10000 ? caseMaps().lower[u] : u; }
+char32_t foldUpper(char32_t u) { return u < 0x10000 ? caseMaps().upper[u] : u; }
+
 bool isSupported(int codePage) {
+    if (codePage == kUtf8) return true;
     for (int n : kCodePageNumbers)
         if (n == codePage) return true;
     return false;
@@ -37,9 +178,12 @@ int codePageOfCharSet(int charSetOption) {
     }
 }
 
-char16_t toUnicode(int codePage, unsigned char b) { return kToUnicode[pageIndex(codePage)][b]; }
+char16_t toUnicode(int codePage, unsigned char b) {
+    if (codePage == kUtf8) return b;
+    return kToUnicode[pageIndex(codePage)][b]; }
 
 int fromUnicode(int codePage, char32_t u) {
+    if (codePage == kUtf8) return u < 0x80 ? static_cast<int>(u) : -1;
     const uint32_t* pairs = kFromUnicode[pageIndex(codePage)];
     if (u > 0xFFFF) return -1;
     uint32_t key = static_cast<uint32_t>(u) << 8;
@@ -48,13 +192,18 @@ int fromUnicode(int codePage, char32_t u) {
     return -1;
 }
 
-unsigned char toLower(int codePage, unsigned char b) { return kLower[pageIndex(codePage)][b]; }
+unsigned char toLower(int codePage, unsigned char b) { return lowerTable(codePage)[b]; }
 
-unsigned char toUpper(int codePage, unsigned char b) { return kUpper[pageIndex(codePage)][b]; }
+unsigned char toUpper(int codePage, unsigned char b) {
+    return codePage == kUtf8 ? ascii().upper[b] : kUpper[pageIndex(codePage)][b];
+}
 
-const unsigned char* lowerTable(int codePage) { return kLower[pageIndex(codePage)]; }
+const unsigned char* lowerTable(int codePage) {
+    return codePage == kUtf8 ? ascii().lower : kLower[pageIndex(codePage)];
+}
 
 std::string toLower(int codePage, std::string_view s) {
+    if (codePage == kUtf8) return mapUtf8(s, foldLower);
     const unsigned char* t = lowerTable(codePage);
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(t[static_cast<unsigned char>(c)]);
@@ -62,6 +211,7 @@ std::string toLower(int codePage, std::string_view s) {
 }
 
 std::string toUpper(int codePage, std::string_view s) {
+    if (codePage == kUtf8) return mapUtf8(s, foldUpper);
     const unsigned char* t = kUpper[pageIndex(codePage)];
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(t[static_cast<unsigned char>(c)]);
@@ -69,6 +219,16 @@ std::string toUpper(int codePage, std::string_view s) {
 }
 
 int compareNoCase(int codePage, std::string_view a, std::string_view b) {
+    if (codePage == kUtf8) {
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            const char32_t x = nextFolded(a, i);
+            const char32_t y = nextFolded(b, j);
+            if (x != y) return x < y ? -1 : 1;
+        }
+        if (i == a.size() && j == b.size()) return 0;
+        return i == a.size() ? -1 : 1;
+    }
     const unsigned char* t = lowerTable(codePage);
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -81,12 +241,25 @@ int compareNoCase(int codePage, std::string_view a, std::string_view b) {
 }
 
 bool equalNoCase(int codePage, std::string_view a, std::string_view b) {
+    if (codePage == kUtf8) return compareNoCase(codePage, a, b) == 0;
     return a.size() == b.size() && compareNoCase(codePage, a, b) == 0;
 }
 
 size_t findNoCase(int codePage, std::string_view hay, std::string_view needle, size_t start) {
     if (start > hay.size()) return std::string_view::npos;
     if (needle.empty()) return start;
+    if (codePage == kUtf8) {
+        // Matches start on a character's first byte and may differ from the
+        // needle in length where a letter's two cases differ in bytes.
+        for (size_t i = start; i < hay.size(); i += utf8CharAt(hay, i)) {
+            size_t h = i, k = 0;
+            bool same = true;
+            while (same && k < needle.size())
+                same = h < hay.size() && nextFolded(hay, h) == nextFolded(needle, k);
+            if (same) return i;
+        }
+        return std::string_view::npos;
+    }
     if (needle.size() > hay.size() - start) return std::string_view::npos;
     const unsigned char* t = lowerTable(codePage);
     const unsigned char first = t[static_cast<unsigned char>(needle[0])];

@@ -108,7 +108,8 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *
  * Record query and sort (under the database lock; texts are stored bytes):
  *   ffSetCodePage(&codePage): the code page whose case table text
- *     comparisons use (1252 until set; an unsupported number selects 1252).
+ *     comparisons use (1252 until set; an unsupported number selects 1252;
+ *     65001: the texts are UTF-8 and compare by whole letters).
  *   ffQuery(queryText, ids, &count, &distinctFieldId, sortText, order,
  *     &capacity): the records of the query's folders that match it, in folder
  *     order, at most capacity of them (ids and order each hold capacity

@@ -132,6 +132,20 @@ TEST(QueryValues, FoldFollowsCodePageAndDecimalSeparator) {
     EXPECT_EQ(foldFind(fold1252, "ab", "abc"), std::string_view::npos);
 }
 
+TEST(QueryValues, Utf8TextsCompareAndAreFoundByWholeLetters) {
+    // The engine's fold for a database that stores UTF-8 (code page 65001).
+    const ByteFold utf8(65001, 0);
+    EXPECT_EQ(foldCompare(utf8, "\xC5\x81\xC3\x93""D\xC5\xB9", "\xC5\x82\xC3\xB3""d\xC5\xBA"), 0);  // ŁÓDŹ, łódź
+    EXPECT_EQ(foldCompare(utf8, "\xCE\x95\xCE\xBB", "\xCE\xB5\xCE\xBB"), 0);                        // Ελ, ελ
+    EXPECT_LT(foldCompare(utf8, "Zebra", "\xC5\x81\xC3\xB3""d\xC5\xBA"), 0);  // letters in their order
+    EXPECT_LT(foldCompare(utf8, "\xC5\x82", "\xE6\x9D\xB1"), 0);               // ł before 東
+    EXPECT_EQ(foldFind(utf8, "Biuro \xC5\x81\xC3\xB3""d\xC5\xBA", "\xC5\x82\xC3\xB3""D"), 6u);
+    EXPECT_EQ(foldFind(utf8, "\xE6\x9D\xB1\xE4\xBA\xAC", "\xBA\xAC"), std::string_view::npos);  // never inside a letter
+    // A decimal separator fold keeps the byte fold (numbers are ASCII).
+    const ByteFold withSeparator(65001, '.');
+    EXPECT_EQ(foldCompare(withSeparator, "1,5", "1.5"), 0);
+}
+
 TEST(QueryValues, CTextCutsAtTheFirstZeroByte) {
     EXPECT_EQ(cText(std::string_view("ab\0cd", 5)), "ab");
     EXPECT_EQ(cText("abc"), "abc");

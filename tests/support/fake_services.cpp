@@ -39,6 +39,10 @@ int FakeMessageBox::msgBox(const std::string& text, int buttons, const std::stri
     return vbCancel;
 }
 
+int FakeMessageBox::msgBoxText(const QString& text, int buttons, const std::string& title, bool insist) {
+    return msgBox(text.toStdString(), buttons, title, insist);
+}
+
 FakeInputBox::FakeInputBox() : previous_(inputBoxService()) { setInputBoxService(this); }
 
 FakeInputBox::~FakeInputBox() { setInputBoxService(previous_); }

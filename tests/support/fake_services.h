@@ -50,6 +50,9 @@ public:
 
     int msgBox(const std::string& text, int buttons, const std::string& title,
                bool insist) override;
+    // A Unicode message is recorded as UTF-8 (it may name letters the code
+    // page in use lacks).
+    int msgBoxText(const QString& text, int buttons, const std::string& title, bool insist) override;
 
 private:
     struct Scripted {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/codec.h"
+#include "persist/textstore.h"
 #include "core/partext.h"
 #include "persist/dbclose.h"
 #include "persist/dbcreate.h"
@@ -186,6 +187,10 @@ void addFormReports(std::initializer_list<int32_t> formPositions) {
 
 bool makeDemoDatabase(const QString& path) {
     if (!createDatabase(path)) return false;
+    // The demo stands for a database made by an older version: its texts
+    // are single bytes in the code page (no UTF-8 mark in its head).
+    neUnmarkUnicode(Head);
+    neApplyTextStorage(Head);
     // A small translation bureau: clients, translators and their orders.
     FormsTable[1].name = "Clients";
     FormsTable[1].elements[0].name = "Name";

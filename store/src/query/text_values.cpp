@@ -154,11 +154,13 @@ char flProbeDecimalSeparator() {
 ByteFold::ByteFold(int codePage, char decimalSeparator) {
     const unsigned char* lower = cp::lowerTable(codePage);
     for (int b = 0; b < 256; ++b) map[b] = lower[b];
+    utf8 = codePage == cp::kUtf8 && decimalSeparator == 0;
     if (decimalSeparator == '.') map[static_cast<unsigned char>(',')] = '.';
     if (decimalSeparator == ',') map[static_cast<unsigned char>('.')] = ',';
 }
 
 int foldCompare(const ByteFold& fold, std::string_view a, std::string_view b) {
+    if (fold.utf8) return cp::compareNoCase(cp::kUtf8, a, b);
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
         const int x = fold(a[i]);
@@ -171,6 +173,7 @@ int foldCompare(const ByteFold& fold, std::string_view a, std::string_view b) {
 
 size_t foldFind(const ByteFold& fold, std::string_view hay, std::string_view needle) {
     if (needle.empty()) return 0;
+    if (fold.utf8) return cp::findNoCase(cp::kUtf8, hay, needle);
     if (needle.size() > hay.size()) return std::string_view::npos;
     const unsigned char first = fold(needle[0]);
     const size_t last = hay.size() - needle.size();

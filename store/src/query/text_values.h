@@ -45,6 +45,9 @@ char flProbeDecimalSeparator();
 // ',' to '.'; ',' maps '.' to ','; 0 rewrites nothing).
 struct ByteFold {
     unsigned char map[256];
+    // UTF-8 texts without a separator mapping compare and search by whole
+    // characters (cp::compareNoCase, cp::findNoCase).
+    bool utf8 = false;
 
     ByteFold(int codePage, char decimalSeparator);
     unsigned char operator()(char c) const { return map[static_cast<unsigned char>(c)]; }

@@ -95,4 +95,97 @@ TEST(Codec, CaseFoldingFollowsTheCodePage) {
     EXPECT_EQ(cp::findNoCase(1252, "ab", "abc"), std::string_view::npos);
 }
 
+// The names every text path is tried with.
+const char* const kNames[] = {"\xC5\x81\xC3\xB3""d\xC5\xBA",                  // Łódź
+                              "\xC5\xBB\xC3\xB3\xC5\x82\xC4\x87",          // Żółć
+                              "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",  // Ελληνικά
+                              "\xE6\x9D\xB1\xE4\xBA\xAC",                     // 東京
+                              "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e",          // Crème brûlée
+                              "Party \xF0\x9F\x8E\x89"};                        // an emoji
+
+// Switches the codec to UTF-8 storage for one test and back.
+struct UnicodeStorage {
+    UnicodeStorage() { codecSetUnicode(true); }
+    ~UnicodeStorage() { codecSetUnicode(false); }
+};
+
+TEST(CodecUtf8, EveryNameIsStoredAsItsUtf8BytesAndReadBack) {
+    UnicodeStorage on;
+    EXPECT_EQ(codecCodePage(), cp::kUtf8);
+    for (const char* name : kNames) {
+        const QString q = QString::fromUtf8(name);
+        EXPECT_EQ(codecFromQString(q), name);
+        EXPECT_EQ(codecToQString(name), q);
+        EXPECT_TRUE(codecUnfit(q).isEmpty()) << name;
+    }
+}
+
+TEST(CodecUtf8, SingleBytePageComesBackWhenADatabaseHasNoMark) {
+    codecSetCharSet(238);
+    {
+        UnicodeStorage on;
+        EXPECT_EQ(codecCodePage(), cp::kUtf8);
+        EXPECT_EQ(codecSingleBytePage(), 1250);
+    }
+    EXPECT_EQ(codecCodePage(), 1250);
+    EXPECT_EQ(codecToQString("\xA3"), QString::fromUtf8("\xC5\x81"));  // Ł read exactly as before
+    codecSetCharSet(0);
+}
+
+TEST(CodecUtf8, UnfitNamesEachLetterTheCodePageLacksOnce) {
+    const QString typed = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA \xC3\x9C""bersetzungen \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC \xC5\x81");
+    struct Case {
+        int page;
+        const char* unfit;
+    };
+    const Case cases[] = {
+        {1252, "\xC5\x81\xC5\xBA\xE6\x9D\xB1\xE4\xBA\xAC"},  // Ł ź 東 京 (ó, Ü and – fit)
+        {1250, "\xE6\x9D\xB1\xE4\xBA\xAC"},                     // 東 京
+        {1251, "\xC5\x81\xC3\xB3\xC5\xBA\xC3\x9C\xE6\x9D\xB1\xE4\xBA\xAC"},
+        {cp::kUtf8, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codecUnfit(typed, c.page), QString::fromUtf8(c.unfit)) << c.page;
+    // An emoji is one letter (a surrogate pair), named whole.
+    EXPECT_EQ(codecUnfit(QString::fromUtf8("a\xF0\x9F\x8E\x89"), 1252), QString::fromUtf8("\xF0\x9F\x8E\x89"));
+    const std::string message = codecUnfitMessage(QString::fromUtf8("\xC5\x81\xF0\x9F\x8E\x89"));
+    EXPECT_NE(message.find("\xC5\x81 \xF0\x9F\x8E\x89"), std::string::npos) << message;
+}
+
+TEST(CodecUtf8, CaseFoldingWorksOnLetters) {
+    const int u = cp::kUtf8;
+    EXPECT_TRUE(cp::equalNoCase(u, "\xC5\x81\xC3\x93""D\xC5\xB9", "\xC5\x82\xC3\xB3""d\xC5\xBA"));  // ŁÓDŹ / łódź
+    EXPECT_TRUE(cp::equalNoCase(u, "\xCE\x95\xCE\x9B", "\xCE\xB5\xCE\xBB"));                          // ΕΛ / ελ
+    EXPECT_TRUE(cp::equalNoCase(u, "\xD0\x96", "\xD0\xB6"));                                              // Ж / ж
+    EXPECT_FALSE(cp::equalNoCase(u, "\xE6\x9D\xB1", "\xE4\xBA\xAC"));
+    EXPECT_EQ(cp::toUpper(u, "\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 x"), "\xC5\xBB\xC3\x93\xC5\x81\xC4\x86 X");  // ŻÓŁĆ X
+    EXPECT_EQ(cp::toLower(u, "A\xE6\x9D\xB1\xFF"), "a\xE6\x9D\xB1\xFF");  // a stray byte stays
+    // Positions are byte offsets at a letter's first byte; a byte inside a
+    // letter never starts a match.
+    EXPECT_EQ(cp::findNoCase(u, "Stadt \xC5\x81\xC3\xB3""d\xC5\xBA", "\xC5\x82\xC3\x93"), 6u);
+    EXPECT_EQ(cp::findNoCase(u, "\xE6\x9D\xB1\xE4\xBA\xAC", "\xE4\xBA\xAC"), 3u);
+    EXPECT_EQ(cp::findNoCase(u, "\xE6\x9D\xB1", "\x9D\xB1"), std::string_view::npos);
+    EXPECT_EQ(cp::findNoCase(u, "ab", ""), 0u);
+    // Order is the letters' order (Ł after Z, 東 after every Latin letter).
+    EXPECT_LT(cp::compareNoCase(u, "zebra", "\xC5\x81\xC3\xB3""d\xC5\xBA"), 0);
+    EXPECT_LT(cp::compareNoCase(u, "\xC5\x82", "\xE6\x9D\xB1"), 0);
+    EXPECT_GT(cp::compareNoCase(u, "abc", "AB"), 0);
+    EXPECT_EQ(codecLower("X"), "x");
+}
+
+TEST(CodecUtf8, LettersAreCountedAndCutWhole) {
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";
+    const std::string emoji = "\xF0\x9F\x8E\x89!";
+    {
+        UnicodeStorage on;
+        EXPECT_EQ(codecCharCount(tokyo), 2u);
+        EXPECT_EQ(codecCharBytes(tokyo, 1), 3u);
+        EXPECT_EQ(codecCharBytes(tokyo, 5), 6u);
+        EXPECT_EQ(codecCharCount(emoji), 2u);
+        EXPECT_EQ(codecCharBytes(emoji, 1), 4u);
+        EXPECT_EQ(codecCharCount("\xC5"), 1u);  // a cut letter counts as one
+    }
+    EXPECT_EQ(codecCharCount(tokyo), 6u);  // single bytes: one byte, one letter
+    EXPECT_EQ(codecCharBytes(tokyo, 4), 4u);
+}
+
 }  // namespace

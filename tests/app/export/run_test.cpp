@@ -13,6 +13,7 @@
 #include "export/run.h"
 #include "export_fixture.h"
 #include "../records/records_fixture.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "fake_services.h"
@@ -112,7 +113,7 @@ TEST_F(ExportRunTest, TextFilesAreUtf8UnlessTheTemplateNamesACharset) {
         {"a web page naming windows-1252", "<meta charset=windows-1252>", "ext=html",
          "<meta charset=windows-1252>Lumi\xE8re"},
         {"an XML declaration", "<?xml encoding=\"ISO-8859-1\"?>", "ext=xml", "<?xml encoding=\"ISO-8859-1\"?>Lumi\xE8re"},
-        {"the charset setting", "", "ext=txt;charset=windows-1250", "Lumi?re"},
+        {"the charset setting", "", "ext=txt;charset=windows-1252", "Lumi\xE8re"},
         {"an unknown name", "", "ext=txt;charset=klingon", "Lumi\xC3\xA8re"},
     };
     for (const Case& c : cases) {
@@ -151,6 +152,50 @@ TEST_F(ExportRunTest, OneAccentedLetterAnywhereInTheFileIsWrittenInTheNamedChars
         expected.replace(at, 1, "\xC3\xA8");
         EXPECT_EQ(read(out_ + "accent.txt"), expected) << "at " << at;
     }
+}
+
+TEST_F(ExportRunTest, ALetterTheChosenCharsetLacksIsRefusedNeverWrittenAsAQuestionMark) {
+    // è is in windows-1252, the database's code page, but not in the
+    // Cyrillic windows-1251: the export is refused and names it.
+    RecordRec odd = chair_;
+    adStoreData(odd, kName, "Lumi\xE8re", -2);
+    struct Case {
+        int16_t kind;
+        const char* file;
+    };
+    for (const Case& c : {Case{2, "one.txt"}, Case{3, "rec1.txt"}}) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(QString::fromStdString(out_ + c.file));
+        const size_t before = box_.messages().size();
+        TextOutTemplate t = make(c.kind, c.kind == 2 ? "" : "[Name]", c.kind == 2 ? "[Name]" : "", "",
+                                 "ext=txt;charset=windows-1251");
+        run(t, out_ + "one.txt", {odd});
+        EXPECT_FALSE(exists(out_ + c.file)) << "a file was written with a letter its character set lacks";
+        ASSERT_EQ(box_.messages().size(), before + 1);
+        const std::string& told = box_.messages().back().text;
+        EXPECT_NE(told.find("\xC3\xA8"), std::string::npos) << told;  // è, named
+        EXPECT_NE(told.find("windows-1251"), std::string::npos) << told;
+    }
+}
+
+TEST_F(ExportRunTest, AUnicodeDatabaseWritesItsTextsInTheChosenCharset) {
+    // Stored UTF-8: written byte for byte as UTF-8, and as the letters'
+    // own bytes in a code page that has them.
+    codecSetUnicode(true);
+    RecordRec odd = chair_;
+    adStoreData(odd, kName, "\xC5\x81\xC3\xB3""d\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC", -2);  // Łódź 東京
+    TextOutTemplate utf8 = make(2, "", "[Name]", "", "ext=txt");
+    run(utf8, out_ + "utf8.txt", {odd});
+    EXPECT_EQ(read(out_ + "utf8.txt"), "\xC5\x81\xC3\xB3""d\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC");
+    RecordRec polish = chair_;
+    adStoreData(polish, kName, "\xC5\x81\xC3\xB3""d\xC5\xBA", -2);
+    TextOutTemplate cp1250 = make(2, "", "[Name]", "", "ext=txt;charset=windows-1250");
+    run(cp1250, out_ + "cp1250.txt", {polish});
+    EXPECT_EQ(read(out_ + "cp1250.txt"), "\xA3\xF3""d\x9F");
+    QFile::remove(QString::fromStdString(out_ + "cp1250.txt"));
+    run(cp1250, out_ + "cp1250.txt", {odd});  // 東京 has no bytes in windows-1250
+    EXPECT_FALSE(exists(out_ + "cp1250.txt"));
+    codecSetUnicode(false);
 }
 
 TEST_F(ExportRunTest, ADocumentIsSavedWhereTheUserChoseAndOpened) {

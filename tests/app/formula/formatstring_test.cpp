@@ -286,6 +286,35 @@ TEST_F(FormatString, CodePageBytes) {
     EXPECT_EQ(tfApplyFormat("\xC0", "text CODE 32;CODE 32"), "\xC0");
 }
 
+TEST_F(FormatString, Utf8LettersAreCountedAndCutWhole) {
+    // A database that stores UTF-8: counts and cuts are in letters, a
+    // letter of two, three or four bytes is never split.
+    codecSetUnicode(true);
+    const std::string lodz = "\xC5\x81\xC3\xB3""d\xC5\xBA";      // Łódź
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";          // 東京
+    const std::string party = "a\xF0\x9F\x8E\x89";                   // a🎉
+    struct Case {
+        std::string value;
+        const char* format;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {lodz, "text LEFT 2", "\xC5\x81\xC3\xB3"},
+        {lodz, "text RIGHT 1", "\xC5\xBA"},
+        {lodz, "text RIGHT -3", "\xC5\x81"},
+        {lodz, "text LEFT -3", "\xC5\xBA"},
+        {tokyo, "text SYMB 1", "\xE4\xBA\xAC"},
+        {tokyo, "text SIZE", "2"},
+        {party, "text SIZE", "2"},
+        {party, "text LEFT 1", "a"},
+        {tokyo, "text LSPC 4", "  " + tokyo},
+        {lodz, "text UCASE", "\xC5\x81\xC3\x93""D\xC5\xB9"},
+        {"\xC5\x82\xC3\xB3""d\xC5\xBA \xC5\xBC""aba", "text CAPI", "\xC5\x81\xC3\xB3""d\xC5\xBA \xC5\xBB""aba"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tfApplyFormat(c.value, c.format), c.expected) << c.format;
+    codecSetUnicode(false);
+}
+
 TEST(FormatEscapes, RoundTripAndTab) {
     std::string text = "a;b[c]d->e^f\tg";
     tfDecodeEscapes(text, true);

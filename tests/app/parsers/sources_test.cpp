@@ -152,7 +152,6 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
         {"UTF-8", "Luc\xC3\xAD" "a G\xC3\xB3mez\nZo\xC3\xAB", "", "Luc\xED" "a G\xF3mez\r\nZo\xEB"},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "Luc\xC3\xAD" "a", "", "Luc\xED" "a"},
         {"Windows-1252 by default", "Luc\xED" "a \x80", "", "Luc\xED" "a \x80"},
-        {"the parser's own charset", "Lumi\xE8re", "windows-1250", "Lumi?re"},
         {"UTF-8 whatever the parser names", "\xC5\xA0" "koda \xC3\xA9", "windows-1250", "\x8Akoda \xE9"},
     };
     for (const Case& c : cases) {
@@ -164,6 +163,18 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
         VarFrame vars;
         EXPECT_EQ(psFetchSource(def, RecordNow, vars), c.stored);
     }
+    // The parser's own charset may hold letters the database's code page
+    // lacks (0xE8 is č in windows-1250): the source is refused with a
+    // message naming them, never stored with "?".
+    ScriptedModals modals;
+    modals.expectMessage("has no \xC4\x8D", vbOK);
+    std::string def = makeDef({});
+    ParSet(def, "src_type", "2");
+    ParSet(def, "src_url", writeFile(dir, "in.txt", "Lumi\xE8re"));
+    ParSet(def, "charset", "windows-1250");
+    VarFrame vars;
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "");
+    modals.verifyAllConsumed();
 }
 
 TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {

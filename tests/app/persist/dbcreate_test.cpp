@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "persist/access.h"
@@ -31,6 +32,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/storelib.h"
+#include "persist/textstore.h"
 #include "persist_fixture.h"
 
 namespace {
@@ -149,6 +151,42 @@ TEST_F(DbCreateTest, TheNewDatabaseHasTheDefaultGroupsAndUsers) {
     }
     EXPECT_EQ(ParGet(Head.props, "fmuserlastid"), "4");
     EXPECT_EQ(ParGet(Head.props, "fmgrouplastid"), "3");
+}
+
+TEST_F(DbCreateTest, ANewDatabaseStoresUnicodeTextAndOneWithoutTheMarkItsCodePage) {
+    ASSERT_TRUE(neCreateDB(path_));
+    EXPECT_TRUE(neStoresUnicode(Head));
+    EXPECT_TRUE(codecIsUnicode());
+    // A folder named in three scripts keeps its letters as UTF-8.
+    const QString name = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA \xCE\x95\xCE\xBB \xE6\x9D\xB1\xE4\xBA\xAC");
+    FolderRec second;
+    neLoadFolder(4, second, false, true);
+    second.name = codecFromQString(name);
+    EXPECT_EQ(second.name, name.toStdString());
+    neSaveFolder(4, second, false);
+    ASSERT_TRUE(neCloseDB());
+    EXPECT_FALSE(codecIsUnicode()) << "no database open: single bytes again";
+
+    // Read back: the head's mark selects UTF-8 before anything else is read.
+    f2OpenDB(path_);
+    Head = DbHead{};
+    ASSERT_EQ(neLoadHead(Head), -1);
+    EXPECT_TRUE(codecIsUnicode());
+    neClearFolderCache();
+    FolderRec again;
+    neLoadFolder(4, again, false, true);
+    EXPECT_EQ(codecToQString(again.name), name);
+
+    // Without the mark (an older database) the texts are single bytes in
+    // the character-set option's code page, read exactly as stored.
+    neUnmarkUnicode(Head);
+    EXPECT_EQ(Head.props.find(kTextStoreKey), std::string::npos);
+    neSaveHead(Head);
+    Head = DbHead{};
+    ASSERT_EQ(neLoadHead(Head), -1);
+    EXPECT_FALSE(codecIsUnicode());
+    EXPECT_EQ(codecCodePage(), codecSingleBytePage());
+    f2CloseDB();
 }
 
 TEST_F(DbCreateTest, TheFixedFoldersHoldTheirTree) {

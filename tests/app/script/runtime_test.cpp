@@ -18,6 +18,20 @@ struct FnCase {
 
 std::string evalExpr(const std::string& expr) { return scripttest::runAndRead("x = " + expr); }
 
+TEST(ScriptRuntime, TextFunctionsCountLettersInAUnicodeDatabase) {
+    codecSetUnicode(true);
+    const FnCase cases[] = {
+        {"Len(\"\xC5\x81\xC3\xB3""d\xC5\xBA\")", "4|Long"},
+        {"Len(\"\xE6\x9D\xB1\xE4\xBA\xAC\")", "2|Long"},
+        {"Left(\"\xE6\x9D\xB1\xE4\xBA\xAC\", 1)", "\xE6\x9D\xB1|String"},
+        {"Right(\"\xC5\x81\xC3\xB3""d\xC5\xBA\", 2)", "d\xC5\xBA|String"},
+        {"Mid(\"\xC5\x81\xC3\xB3""d\xC5\xBA\", 2, 2)", "\xC3\xB3""d|String"},
+        {"Mid(\"\xE6\x9D\xB1\xE4\xBA\xAC\", 3)", "|String"},
+    };
+    for (const FnCase& c : cases) EXPECT_EQ(evalExpr(c.expr), c.expect) << c.expr;
+    codecSetUnicode(false);
+}
+
 TEST(ScriptRuntime, TableOfCases) {
     const FnCase cases[] = {
         // texts

@@ -1,0 +1,347 @@
+// Acceptance checks of text in any script as a user meets it: a name with
+// Polish, German and Japanese letters pasted into a new database's form is
+// stored and shown back after reopening; the same pasted into the demo (an
+// older database that stores single bytes) is refused with a message naming
+// the letters it cannot hold, and the field keeps its value; the demo
+// converted in Database properties reads as before and then keeps the name.
+// See docs/acceptance.md.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/partext.h"
+#include "dbadmin/dbprops.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "persist/folders.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "parsers/parserdefs.h"
+#include "persist/lookups.h"
+#include "persist/recvalues.h"
+#include "persist/dbopen.h"
+#include "persist/records.h"
+#include "records/fieldvalues.h"
+#include "sheets/sheetgrid.h"
+#include "responder.h"
+#include "startup/welcome.h"
+#include "steps.h"
+
+namespace {
+
+using acc::mainWindow;
+using acc::settle;
+using acc::shot;
+
+const QString kName = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA \xC3\x9C""bersetzungen \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC");
+
+// Answers the welcome window of File > New database... by finishing it as
+// it stands; every other window goes to the run's own responder.
+class FinishNewDatabase final : public acc::ScopedResponder {
+public:
+    void modalOpened(QWidget& window) override {
+        if (auto* welcome = dynamic_cast<WelcomeForm*>(&window)) {
+            settle(100);
+            welcome->NewDBOkButt.Press();
+            if (welcome->isVisible()) welcome->hide();
+            return;
+        }
+        passOn(window);
+    }
+};
+
+// The first visible one-line text box of the form pane that the user may
+// type into.
+QLineEdit* firstFormBox() {
+    for (QLineEdit* box : mainWindow().MainPic.findChildren<QLineEdit*>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly()) return box;
+    return nullptr;
+}
+
+// The text pasted over the box's text with Ctrl+V, then Ctrl+S.
+void pasteAndSave(QLineEdit& box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    settle(100);
+    QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
+    settle(400);
+}
+
+// Waits until the form pane shows a box holding text (true) or the
+// deadline passes.
+bool formShows(const QString& text, int deadlineMs = 3000) {
+    for (int waited = 0; waited <= deadlineMs; waited += 100) {
+        for (QLineEdit* box : mainWindow().MainPic.findChildren<QLineEdit*>())
+            if (box->isVisible() && box->text() == text) return true;
+        settle(100);
+    }
+    return false;
+}
+
+// Opens the first record of the list shown, as a user does (Enter).
+void openFirstRow() {
+    Grid& grid = mainWindow().MainGrid;
+    grid.setFocus();
+    grid.SetRowIndex(grid.Model().HeaderRows());
+    settle(200);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    settle(400);
+}
+
+
+// A UTF-8 text file of one client with Ł, Ż and ń, parsed through File >
+// Import > Parse records from Text file... with a parser over the Clients
+// form (added through the definition routines, as the parser editor does).
+// The names of the folder's records after the run.
+const QString kParsedName = QString::fromUtf8("\xC5\x81ukasz \xC5\xBB""ak-Le\xC5\x84");  // Łukasz Żak-Leń
+
+std::vector<QString> parseAClient(const QString& folder) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/client.txt";
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(("Name: " + kParsedName + ";\n").toUtf8());
+    }
+    const int32_t name = suFieldIdByName(1, "Name");
+    bool known = false;
+    for (int16_t i = 0; i < ParserList.count; ++i)
+        known = known || ParGet(ParserList.texts[static_cast<size_t>(i)], "name") == "Client file";
+    if (!known) {
+        std::string def;
+        psDefaults(def, FormsTable[1].id);
+        ParSet(def, "name", "Client file");
+        ParSet(def, "src_type", "2");
+        psFieldAdd(def, name, "Name: ", ";");
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"new_rec", "1"}, {"src_ask", "1"}})
+            ParSet(def, key, value);
+        EXPECT_TRUE(psAdd(FormsTable[1].id, def));
+    }
+    if (!acc::selectFolder(folder)) return {};
+    settle(300);
+    QAction* item = acc::menuItem(
+        {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
+    if (!item) return {};
+    {
+        acc::PathResponder path({"SelectFieldForm"});
+        path.expect("SelectFieldForm", [](QWidget& w) {
+            auto& f = static_cast<SelectFieldForm&>(w);
+            settle(200);
+            QTreeWidgetItem* row = nullptr;
+            for (int i = 0; i < f.lv1.topLevelItemCount() && !row; ++i)
+                if (f.lv1.topLevelItem(i)->text(0) == QLatin1String("Client file")) row = f.lv1.topLevelItem(i);
+            if (row) QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
+            settle(100);
+            QTest::mouseClick(&f.OkButt, Qt::LeftButton);
+        });
+        acc::typeFileName(path, file, "unicode-parser-file");
+        item->trigger();
+        settle(800);
+    }
+    std::vector<QString> names;
+    FolderRec shown;
+    neLoadFolderRaw(RootNow.id, shown);
+    for (int32_t i = 0; i < shown.recordCount && static_cast<size_t>(i) < shown.recordIds.size(); ++i) {
+        RecordRec r;
+        neLoadAdRec(shown.recordIds[static_cast<size_t>(i)], r, true, true);
+        names.push_back(codecToQString(adGetData(r, name)));
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
+    MainForm& m = mainWindow();
+    const QString demo = acc::runPaths().db;
+    {
+        FinishNewDatabase answer;
+        QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
+        ASSERT_NE(newDb, nullptr);
+        newDb->trigger();
+        settle(1500);
+    }
+    ASSERT_NE(DbPath, demo) << "the new database was not opened";
+    ASSERT_TRUE(codecIsUnicode()) << "a new database does not store Unicode text";
+    QAction* add = nullptr;
+    for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
+        if (m.mnuAddRec2.Item(i).isVisible()) add = &m.mnuAddRec2.Item(i);
+    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
+    add->trigger();
+    settle(700);
+    QLineEdit* box = firstFormBox();
+    ASSERT_NE(box, nullptr) << "the new record's form shows no text box";
+    pasteAndSave(*box, kName);
+    shot("unicode-new-saved");
+    const int32_t id = RecordNow.id;
+    ASSERT_GT(id, 0);
+    RecordRec stored;
+    neLoadAdRec(id, stored, true, false);
+    bool found = false;
+    for (const std::string& value : stored.texts) found = found || value == kName.toStdString();
+    EXPECT_TRUE(found) << "the record does not hold the pasted name as UTF-8";
+
+    ASSERT_TRUE(acc::reopenDatabase()) << "the new database did not open again";
+    ASSERT_TRUE(codecIsUnicode()) << "the reopened database does not store Unicode text";
+    openFirstRow();
+    shot("unicode-new-reopened");
+    EXPECT_TRUE(formShows(kName)) << "the form after reopening does not show the pasted name";
+}
+
+TEST(Accept, W22UnicodeOldDatabaseRefusesWhatItCannotHold) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    openFirstRow();
+    QLineEdit* box = firstFormBox();
+    ASSERT_NE(box, nullptr) << "the client's form shows no text box";
+    const QString before = box->text();
+    const int32_t id = RecordNow.id;
+    RecordRec was;
+    neLoadAdRec(id, was, true, false);
+
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    pasteAndSave(*box, kName);
+    shot("unicode-old-refused");
+    std::string message;
+    for (const acc::ModalSeen& s : answers.seen)
+        if (s.message) message += s.text;
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
+        EXPECT_NE(message.find(letter), std::string::npos) << "the message does not name " << letter << ": " << message;
+    EXPECT_EQ(message.find('?'), std::string::npos) << message;
+    RecordRec now;
+    neLoadAdRec(id, now, true, false);
+    EXPECT_EQ(now.texts, was.texts) << "the refused value changed the stored record";
+    EXPECT_TRUE(formShows(before)) << "the form does not show the field's kept value again";
+
+    // A UTF-8 file through a parser: refused with the letters named, no
+    // client with "?" in its name.
+    answers.clear();
+    const std::vector<QString> names = parseAClient(QStringLiteral("Clients"));
+    shot("unicode-old-parser");
+    message.clear();
+    for (const acc::ModalSeen& s : answers.seen)
+        if (s.message) message += s.text;
+    for (const char* letter : {"\xC5\x81", "\xC5\xBB", "\xC5\x84"})
+        EXPECT_NE(message.find(letter), std::string::npos) << "the parser's message does not name " << letter << ": " << message;
+    for (const QString& n : names) EXPECT_FALSE(n.contains(QLatin1Char('?'))) << n.toStdString();
+}
+
+namespace {
+
+// Opens File > Security and backup... and runs walk on the window, then
+// presses OK. Returns what went wrong on the way.
+std::string runProperties(const std::function<void(DBProps&)>& walk) {
+    acc::PathResponder path({"DBProps"});
+    path.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        settle(300);
+        walk(w);
+        if (w.isVisible()) w.OkButt.Press();
+    });
+    MainForm& m = mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    if (!m.mnuDBOpt.Item(1).isEnabled()) return "File > Security and backup... is disabled";
+    m.mnuDBOpt.Item(1).trigger();
+    settle(500);
+    std::string problems;
+    std::istringstream lines(path.problems());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.find("kzmMessageBox") == std::string::npos) problems += line + "\n";
+    return problems;
+}
+
+// The text values (text, combo, multi-line, list fields) of the records,
+// as the user reads them.
+std::vector<QString> shownTexts(const std::vector<int32_t>& ids) {
+    std::vector<QString> out;
+    for (const int32_t id : ids) {
+        RecordRec record;
+        neLoadAdRec(id, record, true, false);
+        const int32_t fi = frFormIndex(record.formId);
+        if (fi < 1) continue;
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(fi)].elements)
+            if (e.kind == ekText || e.kind == ekCombo || e.kind == ekMultiLine || e.kind == ekList)
+                out.push_back(codecToQString(adGetData(record, e.id)));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Accept, W22UnicodeConvertAnOldDatabase) {
+    ASSERT_FALSE(codecIsUnicode());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    FolderRec clients;
+    neLoadFolderRaw(RootNow.id, clients);
+    const std::vector<int32_t> ids(clients.recordIds.begin(), clients.recordIds.begin() + clients.recordCount);
+    ASSERT_FALSE(ids.empty());
+    const std::vector<QString> before = shownTexts(ids);
+    const QString folderName = codecToQString(RootNow.name);
+
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    bool offered = false;
+    std::string problems = runProperties([&](DBProps& w) {
+        w.TabStrip1.SetSelectedKey("advanced");
+        settle(300);
+        shot("unicode-convert-offered");
+        offered = w.UnicodeButt.isVisible();
+        if (!offered) return;
+        all.clear();
+        all.messageAnswer = vbYes;
+        w.UnicodeButt.Press();
+        settle(500);
+        all.messageAnswer = 0;
+        shot("unicode-convert-done");
+    });
+    EXPECT_TRUE(problems.empty()) << problems;
+    ASSERT_TRUE(offered) << "the Advanced page offers no conversion for the demo";
+    ASSERT_TRUE(codecIsUnicode()) << "the database does not store Unicode text after the conversion";
+    EXPECT_TRUE(QFile::exists(DbPath + QStringLiteral("-before-unicode"))) << "no copy was made first";
+    EXPECT_EQ(shownTexts(ids), before) << "a record's text reads differently after the conversion";
+    EXPECT_EQ(codecToQString(RootNow.name), folderName);
+
+    // Offered once: the page no longer offers it.
+    problems = runProperties([&](DBProps& w) {
+        w.TabStrip1.SetSelectedKey("advanced");
+        settle(300);
+        offered = w.UnicodeButt.isVisible();
+    });
+    EXPECT_FALSE(offered) << "the conversion is offered again";
+
+    // Now the name is kept, also after reopening.
+    openFirstRow();
+    QLineEdit* box = firstFormBox();
+    ASSERT_NE(box, nullptr);
+    pasteAndSave(*box, kName);
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_TRUE(codecIsUnicode()) << "the reopened database does not store Unicode text";
+    ASSERT_TRUE(acc::selectFolder(folderName));
+    openFirstRow();
+    shot("unicode-convert-reopened");
+    EXPECT_TRUE(formShows(kName)) << "the form after reopening does not show the pasted name";
+
+    // A UTF-8 file through a parser keeps Ł, Ż and ń.
+    const std::vector<QString> names = parseAClient(folderName);
+    shot("unicode-convert-parser");
+    EXPECT_NE(std::find(names.begin(), names.end(), kParsedName), names.end())
+        << "the parsed client is not stored with its name";
+}
