@@ -40,28 +40,10 @@
 
 namespace {
 
+using acc::helpText;
 using acc::mainWindow;
 using acc::settle;
 using acc::shot;
-
-// The text of a help page as the program's help window shows it, with runs
-// of white space made one blank; the window is closed again.
-std::string helpText(const std::string& topic) {
-    suShowHelp(topic);
-    QWidget* help = nullptr;
-    const auto shown = [&help] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) help = w;
-        return help != nullptr;
-    };
-    if (!ACC_EVENTUALLY(shown())) return "(no help window)";
-    settle(300);
-    const HtmlView* view = help->findChild<HtmlView*>();
-    const std::string text = view ? view->toPlainText().simplified().toStdString() : std::string("(no page)");
-    help->close();
-    settle(200);
-    return text;
-}
 
 bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
 

@@ -2,6 +2,7 @@
 #include "steps.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 
 #include "core/partext.h"
 #include "core/toolbar.h"
+#include "dialogs/help.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
@@ -31,6 +33,8 @@
 #include "queries/findform.h"
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
+#include "ui/htmlview.h"
+#include "ui/htmlwindow.h"
 #include "views/viewstate.h"
 #include "wizards/wizform.h"
 
@@ -240,6 +244,23 @@ void tickReplace(FindForm& f, const QString& with) {
     settle(200);
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, with);
+}
+
+std::string helpText(const std::string& topic) {
+    suShowHelp(topic);
+    QWidget* help = nullptr;
+    const auto shown = [&help] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) help = w;
+        return help != nullptr;
+    };
+    if (!ACC_EVENTUALLY(shown())) return "(no help window)";
+    settle(300);
+    const HtmlView* view = help->findChild<HtmlView*>();
+    const std::string text = view ? view->toPlainText().simplified().toStdString() : std::string("(no page)");
+    help->close();
+    settle(200);
+    return text;
 }
 
 }  // namespace acc
