@@ -7,11 +7,15 @@
 // the record window; each against the page of the help that tells it. See
 // docs/acceptance.md.
 #include <QAction>
+#include <QImage>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +39,7 @@
 #include "sheets/sheetgrid.h"
 #include "steps.h"
 #include "ui/geometry.h"
+#include "ui/picbox.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -322,6 +327,65 @@ TEST(Accept, S22RecordWindowKeysAsTheHelpSays) {
     const std::string record = helpText("folders.htm");
     EXPECT_TRUE(says(record, "The main window waits while it is open")) << record;
     EXPECT_FALSE(says(record, "can stay open beside the main window")) << record;
+}
+
+// ---- Names on narrow strips.
+
+// Columns of a strip between fromPx and toPx that hold a dark (text) pixel
+// in the strip's first 22 pixel rows, as the screen shows the strip.
+int textColumns(QWidget& strip, int fromPx, int toPx) {
+    const QImage image = strip.grab().toImage();
+    int columns = 0;
+    for (int x = std::max(fromPx, 0); x < std::min(toPx, image.width()); ++x)
+        for (int y = 2; y < std::min(22, image.height()); ++y)
+            if (QColor(image.pixel(x, y)).lightness() < 110) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
+// On a 640 x 480 screen, the bar between the tree and the list dragged 200
+// pixels to the right: the folder strip over the list still names Clients
+// and the record bar the client, each beside its label (the counter, the
+// record's state), which is no wider than its words.
+TEST(Accept, S22NarrowStripsKeepTheNames) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    PicBox* bar = nullptr;
+    for (int i : m.DragPic.Indices())
+        if (PicBox& d = m.DragPic[i]; d.isVisible() && d.cursor().shape() == Qt::SizeHorCursor &&
+            std::abs(d.mapTo(&m, QPoint(0, 0)).x() - m.MainList.mapTo(&m, QPoint(m.MainList.width(), 0)).x()) < 12)
+            bar = &d;
+    ASSERT_NE(bar, nullptr) << "no bar between the tree and the list";
+    const QPoint from(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(bar, from + QPoint(20 * step, 0), 20);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(200, 0));
+    settle(800);
+    shot("s22-narrow-strips");
+    ASSERT_GT(m.MainList.width(), 300) << "the bar did not move";
+
+    struct Strip {
+        const char* what;
+        QWidget* strip;
+        QLabel* label;
+    };
+    const Strip strips[] = {{"the folder strip", &m.RootInfPic, &m.RecNLab},
+                            {"the record bar", &m.RecordBarPic, &m.RecInfoLab}};
+    std::string failures;
+    for (const Strip& s : strips) {
+        const std::string where = std::string("\n") + s.what + ": ";
+        if (s.label->width() > s.label->sizeHint().width() + 2)
+            failures += where + "its label is " + std::to_string(s.label->width()) + " px wide for words of " +
+                        std::to_string(s.label->sizeHint().width()) + " px";
+        const int text = textColumns(*s.strip, 24, s.label->x());
+        // A name shortened to an ellipsis alone, or covered, leaves a few
+        // columns at most.
+        if (text < 25) failures += where + "only " + std::to_string(text) + " pixel columns of a name before the label";
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace
