@@ -7,6 +7,11 @@
 // the record window; each against the page of the help that tells it. See
 // docs/acceptance.md.
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QImage>
 #include <QLabel>
 #include <QApplication>
@@ -22,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/partext.h"
 #include "core/textable.h"
+#include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
 #include "forms/recform.h"
 #include "grids/gridstore.h"
@@ -34,10 +41,13 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/attachments.h"
 #include "records/fieldvalues.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
 #include "steps.h"
+#include "ui/controls.h"
 #include "ui/geometry.h"
 #include "ui/picbox.h"
 #include "views/viewstate.h"
@@ -386,6 +396,98 @@ TEST(Accept, S22NarrowStripsKeepTheNames) {
         if (text < 25) failures += where + "only " + std::to_string(text) + " pixel columns of a name before the label";
     }
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// ---- Pictures and attached files.
+
+// Translators' first record: Change the picture... of the Photo's menu with
+// a 120 x 150 PNG asks for the size with every 5 % step from 40 % (48 x 60,
+// the first above 50 x 50 pixels) to 100 %, also for a picture smaller than
+// the field; Cancel keeps the field empty. The help says so.
+TEST(Accept, S22PictureSizeAsTheHelpSays) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(400);
+    const int32_t translator = RecordNow.id;
+    ASSERT_GT(translator, 0);
+    ASSERT_EQ(storedValue(translator, "Photo"), "");
+    const QString file = acc::runPaths().home + QStringLiteral("/small.png");
+    QImage picture(120, 150, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(picture.save(file));
+    ImageCtl* photo = nullptr;
+    for (ImageCtl* c : m.MainPic.findChildren<ImageCtl*>())
+        if (c->isVisible() && c->width() > 20) photo = c;
+    ASSERT_NE(photo, nullptr) << "the form shows no picture field";
+
+    acc::PathResponder path;
+    bool chosen = false;
+    path.expect("mnPic", [&chosen](QWidget& w) {
+        auto& menu = static_cast<QMenu&>(w);
+        for (QAction* a : menu.actions())
+            if (a->isVisible() && acc::plainCaption(a->text()) == QStringLiteral("Change the picture...")) {
+                chosen = true;
+                a->trigger();
+                break;
+            }
+        menu.hide();
+    });
+    acc::typeFileName(path, file);
+    std::vector<std::string> sizes;
+    path.expect("SelectFieldForm", [&sizes](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        settle(150);
+        for (int i = 0; i < f.lv1.Count(); ++i) sizes.push_back(f.lv1.topLevelItem(i)->text(0).toStdString());
+        shot("s22-picture-sizes");
+        acc::click(f.CancelButt);
+    });
+    QTest::mouseClick(photo, Qt::RightButton, {}, photo->rect().center());
+    settle(800);
+    ASSERT_TRUE(chosen) << "the picture's menu offers no Change the picture...";
+    EXPECT_EQ(path.problems(), "");
+    ASSERT_EQ(sizes.size(), 13u) << "the size list has " << sizes.size() << " entries";
+    EXPECT_EQ(sizes.front().rfind("48x60", 0), 0u) << sizes.front();
+    EXPECT_EQ(sizes.back().rfind("120x150", 0), 0u) << sizes.back();
+    EXPECT_EQ(storedValue(translator, "Photo"), "") << "Cancel stored a picture";
+    EXPECT_TRUE(says(helpText("folders.htm"), "also for a picture smaller than the field"));
+}
+
+// Clients' first record: a file dropped onto its form is attached; the
+// record bar shows the paperclip at its left end and no strip of files
+// shows under the bar. The help says so.
+TEST(Accept, S22AttachedFilesAsTheHelpSays) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    const int32_t client = RecordNow.id;
+    ASSERT_GT(client, 0);
+    ASSERT_FALSE(m.RecLinkPic.isVisible()) << "the first client has attachments already";
+    const QString file = acc::runPaths().home + QStringLiteral("/offer.txt");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("Offer for the spring fair\n");
+    }
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at(m.BackPic.width() - 5, m.BackPic.height() - 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&m.BackPic, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&m.BackPic, &drop);
+    // The shown record holds the attachment (it is stored with the record).
+    const auto files = [client] {
+        return RecordNow.id == client ? ParGetNum(adGetData(RecordNow, kAttachmentsField), "filen") : -1;
+    };
+    EXPECT_TRUE(ACC_EVENTUALLY(files() == 1)) << "the dropped file was not attached";
+    EXPECT_TRUE(ACC_EVENTUALLY(m.RecLinkPic.isVisible())) << "no paperclip on the record bar";
+    EXPECT_LE(m.RecLinkPic.x(), 2) << "the paperclip is not at the bar's left end";
+    settle(400);
+    shot("s22-attached-file");
+    const std::string page = helpText("folders.htm");
+    EXPECT_TRUE(says(page, "shows a paperclip with their number at the left end of the record bar")) << page;
+    EXPECT_TRUE(says(page, "drop files from the file manager onto the record's form or its row in the list")) << page;
+    EXPECT_FALSE(says(page, "show in the strip under the record bar")) << page;
 }
 
 }  // namespace
