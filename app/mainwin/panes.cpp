@@ -250,18 +250,20 @@ void mwAttachPanes(MainForm& m) {
     // words would cover the folder's name on a narrow strip.
     m.RecNLab.resize(kRecordCounterPx, 15);
     m.RecNLab.SetAlignment(1);
+    m.RecNLab.setWordWrap(false);
     m.RecNLab.SetAutoSize(true);
     m.MenuIm.Add("rep", resultStripIcon(false));
     m.MenuIm.Add("find", resultStripIcon(true));
     m.RefreshRepButt[0].resize(40, 20);
-    // The record's state shows on one line: the label wraps what is wider.
-    // It stands on the painted band, so it draws no background of its own,
-    // and its text ends at the label's right edge, next to the bar's end.
+    // The record's state shows on one line. It stands on the painted band,
+    // so it draws no background of its own, and its text ends at the
+    // label's right edge, next to the bar's end.
     m.RecInfoLab.resize(kRecordStatePx, 14);
     m.RecInfoLab.SetBackStyle(0);
     m.RecInfoLab.SetAlignment(1);
     // As wide as its text: the record's title on the bar ends where the
     // state's words begin, not where a wide empty label would begin.
+    m.RecInfoLab.setWordWrap(false);
     m.RecInfoLab.SetAutoSize(true);
     m.RecRefreshLab.resize(50, 14);
     m.RecRefreshLab.SetBackStyle(0);

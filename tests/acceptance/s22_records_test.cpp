@@ -32,6 +32,7 @@
 #include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
 #include "forms/recform.h"
+#include "forms/rtfbar.h"
 #include "grids/gridstore.h"
 #include "grids/gridview.h"
 #include "harness.h"
@@ -50,6 +51,7 @@
 #include "ui/controls.h"
 #include "ui/geometry.h"
 #include "ui/picbox.h"
+#include "ui/richtextbox.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -488,6 +490,53 @@ TEST(Accept, S22AttachedFilesAsTheHelpSays) {
     EXPECT_TRUE(says(page, "shows a paperclip with their number at the left end of the record bar")) << page;
     EXPECT_TRUE(says(page, "drop files from the file manager onto the record's form or its row in the list")) << page;
     EXPECT_FALSE(says(page, "show in the strip under the record bar")) << page;
+}
+
+// ---- The rich-text bar.
+
+// Translators' first record in the record window: a click into its CV
+// shows the formatting bar above the field; a click into the Name field
+// leaves the bar where it is, as the help says it stays while the field
+// shows.
+TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
+    MainForm& m = mainWindow();
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(300);
+    chooseListOnly();
+    bool opened = false, shownInField = false, stayed = false;
+    answers.onWindow = [&](QWidget& window) {
+        auto* w = dynamic_cast<RecordForm*>(&window);
+        if (!w) return;
+        opened = true;
+        settle(300);
+        RichTextBox* cv = nullptr;
+        for (RichTextBox* r : w->findChildren<RichTextBox*>())
+            if (r->isVisible()) cv = r;
+        QWidget* name = QApplication::focusWidget();
+        if (!cv || !name || !w->RtfBar) {
+            w->OkButt.click();
+            return;
+        }
+        QTest::mouseClick(cv->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        shownInField = ACC_EVENTUALLY(w->RtfBar->RTBox.isVisible());
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, 5));
+        settle(300);
+        stayed = w->RtfBar->RTBox.isVisible();
+        shot("s22-rich-text-bar");
+        w->OkButt.click();
+    };
+    Grid& grid = m.MainGrid;
+    grid.setFocus();
+    grid.SetRowIndex(grid.Model().HeaderRows());
+    settle(200);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    settle(600);
+    answers.onWindow = nullptr;
+    ASSERT_TRUE(opened) << "Return on the row opened no record window";
+    EXPECT_TRUE(shownInField) << "a click into the CV showed no formatting bar";
+    EXPECT_TRUE(stayed) << "the bar went away when the Name field took the focus";
+    EXPECT_TRUE(says(helpText("folders.htm"), "The bar stays there while that field is on the screen"));
 }
 
 }  // namespace
