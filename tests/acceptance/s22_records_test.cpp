@@ -539,4 +539,38 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
     EXPECT_TRUE(says(helpText("folders.htm"), "The bar stays there while that field is on the screen"));
 }
 
+// Translators with Folder > Layout > Form only: bold typed into the first
+// translator's CV presses the main window's Bold; the next translator shown
+// with the record bar's ">" has an empty CV and the bar releases Bold, as
+// it shows the format where the cursor stands.
+TEST(Accept, S22RichTextBarFollowsTheRecord) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    settle(300);
+    acc::prepareMenu(*m.mnuFolder);
+    QAction* formOnly = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("Form only")});
+    ASSERT_NE(formOnly, nullptr);
+    formOnly->trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(!m.MainGrid.isVisible() && m.BackPic.isVisible()));
+    QWidget* next = m.findChild<QWidget*>(QStringLiteral("RecNavNext"));
+    ASSERT_NE(next, nullptr);
+    RichTextBox* cv = nullptr;
+    for (RichTextBox* r : m.MainPic.findChildren<RichTextBox*>())
+        if (r->isVisible()) cv = r;
+    ASSERT_NE(cv, nullptr) << "the form shows no CV";
+    ASSERT_TRUE(m.RtfBar);
+    const int32_t firstTranslator = RecordNow.id;
+    QTest::mouseClick(cv->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    settle(200);
+    cv->setFontWeight(QFont::Bold);
+    QTest::keyClicks(cv, QStringLiteral("Fluent"));
+    EXPECT_TRUE(ACC_EVENTUALLY(m.RtfBar->RTBoxBar.Value("b") == 1)) << "bold typed did not press the bar's Bold";
+    acc::click(*next);
+    ASSERT_TRUE(ACC_EVENTUALLY(RecordNow.id != firstTranslator)) << "> showed no other translator";
+    settle(300);
+    shot("s22-rich-text-next");
+    EXPECT_EQ(cv->toPlainText().toStdString(), "");
+    EXPECT_EQ(m.RtfBar->RTBoxBar.Value("b"), 0) << "the next translator's empty CV shows Bold pressed";
+}
+
 }  // namespace
