@@ -43,11 +43,10 @@ namespace {
 
 // The splitter bars the layout places.
 constexpr int kDragBars = 4;
-// Width (pixels) of the record counter on the folder strip: room for the
-// words, the numbers and the subfolder count; its text is right-aligned.
+// First widths (pixels) of the record counter on the folder strip and of
+// the record's state on the record bar; each label then takes the width of
+// its text, so that the title beside it keeps the rest of the strip.
 constexpr int kRecordCounterPx = 220;
-// Width (pixels) of the record's state on the record bar: room for "edited
-// by" and a long login.
 constexpr int kRecordStatePx = 160;
 // The smallest main window (pixels): the folder column keeps its readable
 // width beside a usable list, and the status line and the record bar keep
@@ -246,18 +245,26 @@ void mwAttachPanes(MainForm& m) {
     for (PicBox* p : {&m.ReportPic, &m.MReportPic, &m.RootInfPic, &m.RootsPic, &m.RecordBarPic})
         p->SetBorderStyle(0);
     // Sizes the layout reads before it places them. The record counter is
-    // placed by its right edge, so its text stands at the strip's right end.
+    // placed by its right edge, so its text stands at the strip's right end;
+    // it is as wide as its text, never wider: an opaque label wider than its
+    // words would cover the folder's name on a narrow strip.
     m.RecNLab.resize(kRecordCounterPx, 15);
     m.RecNLab.SetAlignment(1);
+    m.RecNLab.setWordWrap(false);
+    m.RecNLab.SetAutoSize(true);
     m.MenuIm.Add("rep", resultStripIcon(false));
     m.MenuIm.Add("find", resultStripIcon(true));
     m.RefreshRepButt[0].resize(40, 20);
-    // The record's state shows on one line: the label wraps what is wider.
-    // It stands on the painted band, so it draws no background of its own,
-    // and its text ends at the label's right edge, next to the bar's end.
+    // The record's state shows on one line. It stands on the painted band,
+    // so it draws no background of its own, and its text ends at the
+    // label's right edge, next to the bar's end.
     m.RecInfoLab.resize(kRecordStatePx, 14);
     m.RecInfoLab.SetBackStyle(0);
     m.RecInfoLab.SetAlignment(1);
+    // As wide as its text: the record's title on the bar ends where the
+    // state's words begin, not where a wide empty label would begin.
+    m.RecInfoLab.setWordWrap(false);
+    m.RecInfoLab.SetAutoSize(true);
     m.RecRefreshLab.resize(50, 14);
     m.RecRefreshLab.SetBackStyle(0);
     // The date picker keeps its width beside the calendar: wide enough for

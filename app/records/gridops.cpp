@@ -89,6 +89,9 @@ void adSortCurrentFolder(const std::string& sortText, int16_t progress) {
         }
         views->refreshRowsKeepCurrent();
     }
+    // The current record now stands elsewhere in the list: the counter
+    // names its new place.
+    adAfterFolderChange(folder);
     if (progress == -1) mwProgress(200, "");
 }
 

@@ -32,6 +32,7 @@
 #include "views/foldertree.h"
 #include "views/queryview.h"
 #include "views/rootopen.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -133,7 +134,14 @@ bool FolderViewsService::newRecordWindow(int32_t formIndex, int32_t recordId) {
 void FolderViewsService::deleteRecords(const std::vector<int32_t>& ids) { cmdDeleteRecordIds(ids); }
 
 void FolderViewsService::newRecordShown(int32_t recordId) {
-    frFocusFirstEl();
+    if (FormAreaHidden != 0) {
+        // Without a form the list is the only place the new record shows:
+        // its row takes the focus, so that Return opens it in the record
+        // window as it opens any row, and typing does not go elsewhere.
+        if (Grid* grid = mainGrid()) grid->setFocus();
+    } else {
+        frFocusFirstEl();
+    }
     showRecordAccess(recordId);
 }
 

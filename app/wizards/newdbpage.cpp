@@ -329,7 +329,7 @@ bool NewDbPage::finish() {
     // The first record type gets its folder, as a database made from the
     // Welcome window does.
     int32_t folderId = 0;
-    if (withForm && Head.formCount >= 1) folderId = wzMakeFormFolder(1, wzGetPluralName(FormsTable[1].name, txtGet(2920, 3)), false);
+    if (withForm && Head.formCount >= 1) folderId = wzMakeFormFolder(1, wzGetPluralName(FormsTable[1].name, txtGet(2920, 3)), false, true);
     neSaveHead(Head);
     neSaveForms();
     // The Add menu and the main window show the rebuilt form (in its folder).

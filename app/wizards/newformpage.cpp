@@ -32,6 +32,7 @@
 #include "ui/picklists.h"
 #include "ui/separator.h"
 #include "views/foldercmds.h"
+#include "views/foldermenu.h"
 #include "views/queryview.h"
 #include "views/rootopen.h"
 #include "wizards/shownrecord.h"
@@ -156,10 +157,27 @@ int32_t wzFormSheetId(int32_t formIndex) {
     return ParGetNum(TableSheetList.texts[static_cast<size_t>(TableSheetList.count - 1)], "ts_id");
 }
 
-int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerInAdd) {
+namespace {
+
+// The new database's empty second folder, renamed for the form: its id, or
+// 0 when it is gone, moved, or holds records or subfolders.
+int32_t takeEmptyFolder(const std::string& name) {
+    if (!neIsFolderId(kNewDatabaseFolderId)) return 0;
+    FolderRec folder;
+    neLoadFolder(kNewDatabaseFolderId, folder, false, false);
+    if (folder.parentId != kNfMainFolder || folder.recordCount > 0 || folder.subfolderCount > 0) return 0;
+    folder.name = name;
+    neSaveFolder(kNewDatabaseFolderId, folder, false);
+    return kNewDatabaseFolderId;
+}
+
+}  // namespace
+
+int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerInAdd, bool takeEmpty) {
     if (formIndex < 1 || formIndex > Head.formCount || static_cast<size_t>(formIndex) >= FormsTable.size()) return 0;
     std::string folderName = name;
-    const int32_t folderId = adNewFolder(kNfMainFolder, CurrentUserIndex, -1, folderName, -1, "<ico>root");
+    int32_t folderId = takeEmpty && !txtTrimBlanks(name).empty() ? takeEmptyFolder(name) : 0;
+    if (folderId <= 0) folderId = adNewFolder(kNfMainFolder, CurrentUserIndex, -1, folderName, -1, "<ico>root");
     if (folderId <= 0) return 0;
     FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
     FolderRec folder;
@@ -475,7 +493,7 @@ bool NewFormPage::finish() {
     if (creating()) tsSetAllSheets("edit_allow", "1");
 
     if (frCheck[0].Value() == 1) {
-        wzMakeFormFolder(ni, frText[2].Text(), !creating());
+        wzMakeFormFolder(ni, frText[2].Text(), !creating(), creating());
     } else {
         ParSet(form().props, "root_default_use", "0");
     }
@@ -502,6 +520,9 @@ bool NewFormPage::finish() {
     if (creating()) {
         neSaveHead(Head);
         neSaveForms();
+        // The Add menu offers the form that replaced the new database's
+        // first one, and no longer that one.
+        frSetAddMenus();
     }
     return true;
 }

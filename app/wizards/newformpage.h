@@ -57,8 +57,13 @@ int32_t wzFormSheetId(int32_t formIndex);
 // sheet, holding one empty record of the form, moved to the top of the
 // tree and opened; the form's "root_default_id" names it and
 // "root_default_use" says whether the Add menu offers it. 0 when no
-// folder was made.
-int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerInAdd);
+// folder was made. With takeEmpty (a database just made) the database's
+// own empty second folder (kNewDatabaseFolderId, "New folder") becomes
+// that folder when it still holds no record and no subfolder, so that the
+// new database shows no empty folder beside the form's.
+int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerInAdd, bool takeEmpty = false);
+// The second top-level folder every new database is made with.
+inline constexpr int32_t kNewDatabaseFolderId = 4;
 
 // Which elements of a relation kind (0..3) list many records: first the
 // one added to the new form, then the one added to the other form.

@@ -41,6 +41,7 @@
 
 namespace {
 
+using acc::helpText;
 using acc::mainWindow;
 using acc::settle;
 using acc::shot;

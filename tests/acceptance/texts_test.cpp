@@ -111,15 +111,19 @@ TEST(Accept, StripTextsShowWhole) {
     checkLabel(m.RecInfoLab, txtGet(92, 5), failures);
     checkLabel(m.RecNLab, m.RecNLab.Caption(), failures);
 
-    // Every other state fits the same label: read only, editing, and a
-    // record edited by another user, named by the longest login there is.
+    // Every other state shows whole on the same label, which takes the
+    // width of its words: read only, editing, and a record edited by
+    // another user, named by the longest login there is.
     std::string longestLogin = "Administrator";
     for (const UserRec& user : UserList.items)
         if (user.login.size() > longestLogin.size()) longestLogin = user.login;
+    const std::string shownState = m.RecInfoLab.Caption();
     for (const std::string& state : {txtGet(92, 0), txtGet(92, 2), txtGet(92, 3) + " " + longestLogin}) {
         if (state.empty()) failures += "\na state of the record bar has no text";
+        m.RecInfoLab.SetCaption(state);
         if (std::string cut = cutOnLabel(m.RecInfoLab, state); !cut.empty()) failures += "\n" + cut;
     }
+    m.RecInfoLab.SetCaption(shownState);
 
     EXPECT_TRUE(failures.empty()) << failures;
 }

@@ -40,6 +40,7 @@
 #include "responder.h"
 #include "sheets/sheetgrid.h"
 #include "startup/welcome.h"
+#include "pagesteps.h"
 #include "steps.h"
 #include "ui/geometry.h"
 #include "wizards/newdbpage.h"
@@ -239,6 +240,84 @@ TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
     ASSERT_TRUE(acc::reopenDatabase());
     settle(500);
     check("reopened");
+}
+
+// The forms the Add menu offers, by caption.
+std::vector<std::string> addMenuForms() {
+    MainForm& m = acc::mainWindow();
+    acc::prepareMenu(*m.mnuAdd);
+    std::vector<std::string> forms;
+    for (int i = 0; m.mnuAddRec2.Exists(i); ++i)
+        if (m.mnuAddRec2.Item(i).isVisible()) forms.push_back(acc::plainCaption(m.mnuAddRec2.Item(i).text()).toStdString());
+    return forms;
+}
+
+// A new database with a form, made by both wizards (the Welcome window's
+// "Create a new database" with the Contacts template, then File > New
+// database... with the Contacts type): the tree holds the form's folder
+// and the Recycle Bin, no empty "New folder"; the Add menu offers the new
+// form alone, never the empty database's "Form".
+TEST(Accept, S22NewDatabaseHasNoSpareFolderOrForm) {
+    MainForm& m = acc::mainWindow();
+    std::string failures;
+    const auto look = [&](const char* how) {
+        const std::vector<QString> names = acc::folderNames();
+        const std::vector<QString> expected{QStringLiteral("Contacts"), QStringLiteral("Recycle Bin")};
+        if (names != expected) {
+            failures += std::string("\n") + how + ": the tree holds";
+            for (const QString& n : names) failures += " \"" + n.toStdString() + "\"";
+        }
+        const std::vector<std::string> forms = addMenuForms();
+        if (forms != std::vector<std::string>{"Contacts"}) {
+            failures += std::string("\n") + how + ": the Add menu offers";
+            for (const std::string& f : forms) failures += " \"" + f + "\"";
+        }
+    };
+    {
+        acc::PathResponder path;
+        queueWelcomeNewDatabase(path, acc::runPaths().home + "/made/Spare1.zqd", "Contacts", failures);
+        QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
+        ASSERT_NE(newDb, nullptr);
+        newDb->trigger();
+        settle(1000);
+        shot("s22-newdb-welcome");
+        EXPECT_EQ(path.problems(), "");
+        look("the Welcome window");
+    }
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wiz = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NewDbPage*>(wiz.Page());
+            settle(300);
+            click(wiz.NextButt);
+            for (int i = 0; i < page.NewDBDTCombo.ListCount(); ++i)
+                if (page.NewDBDTCombo.List(i) == "Contacts") page.NewDBDTCombo.SetListIndex(i);
+            settle(150);
+            click(wiz.NextButt);
+            click(wiz.NextButt);
+            page.setPath(acc::runPaths().home + "/made/Spare2.zqd");
+            settle(150);
+            click(wiz.FinButt);
+        });
+        acc::prepareMenu(*m.mnuFile);
+        ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled());
+        m.mnuNewDbWizard->trigger();
+        settle(1000);
+        shot("s22-newdb-wizard");
+        EXPECT_EQ(path.problems(), "");
+        look("File > New database");
+    }
+    EXPECT_EQ(failures, "");
+    // Opened again, the second one is the same.
+    ASSERT_TRUE(acc::reopenDatabase());
+    settle(500);
+    failures.clear();
+    look("reopened");
+    EXPECT_EQ(failures, "");
+    // The lists' larger headings are the database's standard font, as the
+    // table-sheet help says.
+    EXPECT_NE(acc::helpPageText("ts_editor.htm").find("takes the database's standard font for its header"), std::string::npos);
 }
 
 // The new-folder wizard (Add > "Add a folder with the wizard..."): an

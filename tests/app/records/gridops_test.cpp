@@ -105,7 +105,9 @@ TEST_F(GridOpsTest, SortTheShownFolder) {
     views_.isBusy = false;
     adSortCurrentFolder("1;1z", 0);
     EXPECT_EQ(records(16), (std::vector<int32_t>{12, 11, 10}));
-    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fill 16 3", "refresh"}));
+    // The folder's change is told after the rows: the counter names the
+    // current record's new place.
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fill 16 3", "refresh", "folder 16 3"}));
     views_.calls.clear();
     // The view's filter: names other than "Bob" (Name is field 1), selected
     // from the records as stored in the new order.
@@ -119,10 +121,10 @@ TEST_F(GridOpsTest, SortTheShownFolder) {
     views_.filter.ruleCount = 2;
     adSortCurrentFolder("1;1", -1);
     EXPECT_EQ(records(16), (std::vector<int32_t>{10, 11, 12})) << "saved with a filter too";
-    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 10 12", "refresh"}));
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 10 12", "refresh", "folder 16 3"}));
     views_.calls.clear();
     adSortCurrentFolder("1;1z", 0);
-    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 12 10", "refresh"}));
+    EXPECT_EQ(views_.calls, (std::vector<std::string>{"fillIds 12 10", "refresh", "folder 16 3"}));
     RootNow = folder(15);
     views_.calls.clear();
     adSortCurrentFolder("1;1", 0);
