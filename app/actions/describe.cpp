@@ -134,16 +134,24 @@ std::string bbDescribeActionLineText(const std::string& line) {
         const std::string value = k0 == "textformula" ? inQuotes(d[1]) : d[1];
         return target.find('[') != std::string::npos ? target + "] = " + value : "??? = " + value;
     }
+    // The parameters given, in order; one left empty shows nothing (its
+    // description is a hint for the action dialog, not a value), except a
+    // choice, whose description names the choice an empty one makes.
     std::string out = name + " (";
+    bool first = true;
     for (int16_t k = 0; k < 4; ++k) {
-        if (def.paramCaption[static_cast<size_t>(k)].empty()) continue;
-        if (k > 0) out += ", ";
-        if (def.paramKind[static_cast<size_t>(k)] == kParUserFunction) {
-            out += bbDescribeUserFunctionCall(suUserFunctionIndex(wholeNumber(p[static_cast<size_t>(k)])),
-                                              static_cast<int16_t>(k + 1), p);
+        const size_t at = static_cast<size_t>(k);
+        if (def.paramCaption[at].empty()) continue;
+        if (def.paramKind[at] == kParUserFunction) {
+            if (!first) out += ", ";
+            out += bbDescribeUserFunctionCall(suUserFunctionIndex(wholeNumber(p[at])), static_cast<int16_t>(k + 1), p);
             break;
         }
-        out += d[static_cast<size_t>(k)];
+        if (txtTrimBlanks(p[at]).empty() && def.paramKind[at] != kParChoice) continue;
+        if (txtTrimBlanks(d[at]).empty()) continue;
+        if (!first) out += ", ";
+        first = false;
+        out += d[at];
     }
     return out + ")";
 }

@@ -44,25 +44,6 @@ using acc::mainWindow;
 using acc::settle;
 using acc::shot;
 
-// The text of a help page as the program's help window shows it, with runs
-// of white space made one blank; the window is closed again.
-std::string helpText(const std::string& topic) {
-    suShowHelp(topic);
-    QWidget* help = nullptr;
-    const auto shown = [&help] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) help = w;
-        return help != nullptr;
-    };
-    if (!ACC_EVENTUALLY(shown())) return "(no help window)";
-    settle(300);
-    const HtmlView* view = help->findChild<HtmlView*>();
-    const std::string text = view ? view->toPlainText().simplified().toStdString() : std::string("(no page)");
-    help->close();
-    settle(200);
-    return text;
-}
-
 bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
 
 // Types text over an input box's offered text and confirms.
@@ -146,7 +127,7 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
     expected.push_back("Beside");
     EXPECT_EQ(acc::topFolderNames(), expected) << "Add > Add a folder did not put the folder beside Clients";
 
-    const std::string page = helpText("folders.htm");
+    const std::string page = acc::helpPageText("folders.htm");
     EXPECT_TRUE(says(page, "asks for a name and makes a folder beside the shown folder")) << page;
     EXPECT_TRUE(says(page, "also makes the folder beside the shown one")) << page;
     EXPECT_TRUE(says(page, "To make a subfolder, right-click the folder in the tree")) << page;
@@ -208,7 +189,7 @@ TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
     EXPECT_FALSE(own.isEnabled()) << "offered though the database does not allow it";
     EXPECT_EQ(own.toolTip().toStdString(), txtGet(8485, 0));
 
-    const std::string page = helpText("users.htm");
+    const std::string page = acc::helpPageText("users.htm");
     EXPECT_TRUE(says(page, "It is offered (not greyed) only while Users may change their own password is ticked"))
         << page;
     EXPECT_TRUE(says(page, "whether the user has a password or not")) << page;
@@ -268,9 +249,9 @@ TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
     EXPECT_FALSE(backupApply) << "Apply of Security and backup";
     EXPECT_NE(Head.backupOnOpen != 0, backupBefore != 0) << "OK did not keep the backup tick";
 
-    EXPECT_TRUE(says(helpText("users.htm"), "Apply stays greyed in this window"));
-    EXPECT_TRUE(says(helpText("dbprops.htm"), "Apply stays greyed, whatever is changed on its tabs"));
-    EXPECT_TRUE(says(helpText("reports.htm"), "In the settings window Apply stays greyed"));
+    EXPECT_TRUE(says(acc::helpPageText("users.htm"), "Apply stays greyed in this window"));
+    EXPECT_TRUE(says(acc::helpPageText("dbprops.htm"), "Apply stays greyed, whatever is changed on its tabs"));
+    EXPECT_TRUE(says(acc::helpPageText("reports.htm"), "In the settings window Apply stays greyed"));
 }
 
 // ---- Deleting a timer.
@@ -328,7 +309,7 @@ TEST(Accept, S21DeleteTimerAsksAsTheHelpSays) {
                                       [](const TimerDef& t) { return t.id == 900; });
         EXPECT_EQ(kept, c.kept);
     }
-    const std::string page = helpText("scripts.htm");
+    const std::string page = acc::helpPageText("scripts.htm");
     EXPECT_TRUE(says(page, "only Yes deletes it, No and Cancel both keep it")) << page;
 }
 

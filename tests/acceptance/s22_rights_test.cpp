@@ -5,6 +5,7 @@
 // Each check runs in its own run of the program (CTest entries
 // acceptance.s22_rights_*); see docs/acceptance.md.
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -23,6 +24,9 @@
 #include "persist/model.h"
 #include "records/recaccess.h"
 #include "responder.h"
+#include "startup/login.h"
+#include "steps.h"
+#include "views/notify.h"
 
 namespace {
 
@@ -128,4 +132,51 @@ TEST(Accept, S22RightsReadOnlyUserFolderCommands) {
     neLoadFolderRaw(clients, folder);
     EXPECT_NE(folder.parentId, Head.recycleBinId) << "Clients was moved into the Recycle Bin";
     EXPECT_EQ(folder.name, "Clients");
+}
+
+// File > Switch user as the first user, who opened the database without
+// signing in, with a notification on screen: the panel closes with the
+// database; the sign-in window's empty User box has the cursor and a hint
+// of what to type; "User 1" typed there signs in. The help says that a
+// name offered puts the cursor in Password (the sign-in window's rule).
+TEST(Accept, S22RightsSwitchUserSignIn) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    frNotify("A reminder for the team", "", "", "", true);
+    frShowNotifyPanel();
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible())) << "no notification shown";
+
+    bool panelShown = true, focusInUser = false;
+    QString hint, offered;
+    acc::PathResponder login;
+    login.expect("LoginForm", [&](QWidget& window) {
+        auto& f = static_cast<LoginForm&>(window);
+        settle(300);
+        shot("s22-switch-user-login");
+        panelShown = m.NotifyPic.isVisible();
+        offered = QString::fromStdString(f.UserCombo.Text());
+        QWidget* focus = QApplication::focusWidget();
+        focusInUser = focus && (focus == &f.UserCombo || f.UserCombo.isAncestorOf(focus));
+        if (f.UserCombo.lineEdit()) hint = f.UserCombo.lineEdit()->placeholderText();
+        f.UserCombo.SetText("User 1");
+        f.OkButt.Press();
+    });
+    acc::AnswerEverything::current().clear();
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(0).trigger();
+    settle(800);
+    std::string told;
+    for (const std::string& t : messagesSeenNow()) told += "\n" + t;
+    EXPECT_EQ(login.problems(), "") << told;
+    EXPECT_FALSE(panelShown) << "the notification panel stayed over the closed database";
+    EXPECT_TRUE(offered.isEmpty()) << offered.toStdString();
+    EXPECT_TRUE(focusInUser) << "the cursor is not in the User box";
+    EXPECT_FALSE(hint.isEmpty()) << "the empty User box gives no hint";
+    ASSERT_NE(neCurrentUser(), nullptr);
+    EXPECT_EQ(neCurrentUser()->login, "User 1");
+
+    const std::string page = acc::helpPageText("users.htm");
+    EXPECT_NE(page.find("offers the name last signed in with through it and puts the cursor in Password"),
+              std::string::npos)
+        << page;
 }

@@ -2,6 +2,7 @@
 #include "steps.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "dialogs/help.h"
+#include "ui/htmlview.h"
+#include "ui/htmlwindow.h"
 #include "core/toolbar.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
@@ -240,6 +244,25 @@ void tickReplace(FindForm& f, const QString& with) {
     settle(200);
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, with);
+}
+
+// The text of a help page as the program's help window shows it, with runs
+// of white space made one blank; the window is closed again.
+std::string helpPageText(const std::string& topic) {
+    suShowHelp(topic);
+    QWidget* help = nullptr;
+    const auto shown = [&help] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) help = w;
+        return help != nullptr;
+    };
+    if (!ACC_EVENTUALLY(shown())) return "(no help window)";
+    settle(300);
+    const HtmlView* view = help->findChild<HtmlView*>();
+    const std::string text = view ? view->toPlainText().simplified().toStdString() : std::string("(no page)");
+    help->close();
+    settle(200);
+    return text;
 }
 
 }  // namespace acc

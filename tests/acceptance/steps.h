@@ -88,4 +88,8 @@ FindForm* searchFromFindWindow(const QString& what, int settleMs);
 // The find window's Replace box ticked and the replacement typed.
 void tickReplace(FindForm& f, const QString& with);
 
+// The text of a help page as the program's help window shows it, with runs
+// of white space made one blank; the window is closed again.
+std::string helpPageText(const std::string& topic);
+
 }  // namespace acc

@@ -18,7 +18,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,14 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/toolbar.h"
+#include "designer/clipboard.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/placing.h"
+#include "designer/selection.h"
 #include "designerwalk.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/options.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
@@ -59,6 +64,7 @@
 #include "ui/urlopen.h"
 #include "views/foldercmds.h"
 #include "views/iconpicker.h"
+#include "views/notify.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -717,6 +723,161 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
     EXPECT_TRUE(tip) << "the greyed OK says nothing";
     EXPECT_TRUE(enabled) << "a click on an entry did not enable OK";
     EXPECT_FALSE(key.empty()) << "OK after a click gave no action";
+}
+
+// ---- Deleting a pasted field ------------------------------------------------------------
+
+// A field copied and pasted on Clients, then deleted before any save: the
+// question (asked for every field of a kind that stores values, as the
+// help says) names the pasted field and does not claim that the records
+// hold values in it; Cancel keeps it.
+TEST(Accept, S22DesignDeletePastedFieldAsks) {
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string failures, pastedName;
+    std::vector<std::string> asked;
+    bool kept = false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        const ElementRec* source = nullptr;
+        for (int i = 0; i < form.elementCount; ++i)
+            if (form.elements[static_cast<size_t>(i)].name == "Contact person" &&
+                form.elements[static_cast<size_t>(i)].kind == ekText)
+                source = &form.elements[static_cast<size_t>(i)];
+        if (!source) {
+            failures = "Clients has no Contact person";
+            return;
+        }
+        edSelectElementList({*source});
+        edCopy();
+        edPaste();
+        settle(300);
+        const int count = form.elementCount;
+        pastedName = form.elements[static_cast<size_t>(count - 1)].name;
+        shot("s22-design-pasted");
+        answers.clear();
+        edDelete();
+        settle(300);
+        asked = messagesSeen();
+        kept = form.elementCount == count;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(asked.size(), 1u) << "the delete asked " << asked.size() << " questions";
+    EXPECT_NE(asked.front().find(pastedName), std::string::npos) << asked.front();
+    EXPECT_EQ(asked.front().find("holds values in the records"), std::string::npos) << asked.front();
+    EXPECT_TRUE(kept) << "Cancel did not keep the pasted field";
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("also for a field just added or pasted"), std::string::npos) << page;
+}
+
+// ---- Script lines with empty parameters --------------------------------------------------
+
+// A script of a message without a title and a notification without
+// parameters for the notify script, shown in the script window: each line
+// shows the values given and nothing for a parameter left empty (no hint of
+// the action dialog). The notification's link runs the notify script,
+// which the demo lacks: the panel stays until Hide, as the help says.
+TEST(Accept, S22ScriptLinesShowNothingForEmptyParameters) {
+    const auto action = [](const std::string& key, std::array<std::string, 4> p) {
+        ScriptLine l;
+        l.type = stAction;
+        l.text = bbBuildActionLine(key, {p[0], p[1], p[2], p[3]});
+        return l;
+    };
+    DebugLines.lines = {action("show", {"Hello from the button", "", "okc: OK, Cancel", ""}),
+                        action("notify", {"Good morning team", "Close", "", ""})};
+    DebugLines.count = 2;
+    DebugLines.currentLine = 0;
+    DebugLines.changed = true;
+    ScriptForm& form = swScriptForm();
+    form.Init("debug", 0, "");
+    form.show();
+    settle(500);
+    shot("s22-script-lines");
+    const std::string show = form.sLineList.Model().CellText(1, 3);
+    const std::string notify = form.sLineList.Model().CellText(2, 3);
+    form.DebugCloseRes = 1;
+    form.hide();
+    settle(200);
+    EXPECT_NE(show.find("(Hello from the button, OK, Cancel)"), std::string::npos) << show;
+    EXPECT_EQ(show.find("empty"), std::string::npos) << show;
+    EXPECT_EQ(show.find("Title"), std::string::npos) << show;
+    EXPECT_NE(notify.find("Good morning team, Close"), std::string::npos) << notify;
+    EXPECT_EQ(notify.find("Parameters"), std::string::npos) << notify;
+
+    MainForm& m = mainWindow();
+    // A notice shown before (the debugger's own) is put away first.
+    if (m.NotifyPic.isVisible()) frNotifyLabClick(1);
+    bbRunActionLine(DebugLines.lines[1].text, RecordNow, nullptr, 0);
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible())) << "no notification shown";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyLab[0].isVisible()));
+    EXPECT_EQ(m.NotifyLab[0].Caption(), "Close");
+    QTest::mouseClick(&m.NotifyLab[0], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[0].height() / 2));
+    settle(300);
+    shot("s22-notify-link");
+    EXPECT_TRUE(m.NotifyPic.isVisible()) << "the link closed the panel";
+    const std::string page = acc::helpPageText("actions_net.htm");
+    EXPECT_NE(page.find("Caption of the link that runs the notify script (the panel closes with Hide)"),
+              std::string::npos)
+        << page;
+}
+
+// ---- The font of a new element ---------------------------------------------------------
+
+// An action text placed on the demo's Clients form takes the Default font
+// of the designer's options (a program option, Arial 12 for a new user),
+// not the Arial 8 of the form's fields, as the help says; with the Default
+// font set to Arial 8 the next one matches the fields.
+TEST(Accept, S22DesignNewElementTakesTheDefaultFont) {
+    roomOnClients();
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string name = "Quick note";
+    answers.onWindow = [&](QWidget& window) {
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            input->Text1.setFocus();
+            input->Text1.selectAll();
+            QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+            input->OkButt.click();
+        }
+    };
+    const FontRec standard = ProgramOptions.standfont;
+    const FontRec fields{"Arial", 8, false, false};
+    std::string failures;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        placeWithTool(d, 5, "elmb7", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 300));
+        ProgramOptions.standfont = fields;
+        name = "Second note";
+        placeWithTool(d, 5, "elmb7", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 300));
+        shot("s22-design-new-font");
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    ProgramOptions.standfont = standard;
+    ASSERT_TRUE(failures.empty()) << failures;
+    const int32_t clients = acc::formSlotNamed("Clients");
+    const auto fontOf = [&](const std::string& n) -> std::optional<FontRec> {
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(clients)].elements)
+            if (e.name == n) return e.font;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(fontOf("Quick note") && fontOf("Second note")) << "the two notes were not placed";
+    EXPECT_EQ(fontOf("Quick note")->name, standard.name);
+    EXPECT_EQ(fontOf("Quick note")->size, standard.size);
+    EXPECT_EQ(fontOf("Second note")->size, 8);
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("takes the Default font of the designer's options (Arial 12 until it is changed there)"),
+              std::string::npos)
+        << page;
 }
 
 }  // namespace
