@@ -880,4 +880,40 @@ TEST(Accept, S22DesignNewElementTakesTheDefaultFont) {
         << page;
 }
 
+// ---- New elements inside the form ------------------------------------------------------
+
+// A shape placed with its tool near the bottom right corner of Clients
+// keeps the place clicked and stays inside the form: it is made no larger
+// than the room to the form's edges.
+TEST(Accept, S22DesignNewElementStaysInsideTheForm) {
+    std::string failures;
+    QRect made, page;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        const int16_t before = form.elementCount;
+        const QPoint at(form.designWidth - 900, form.designHeight - 450);
+        placeWithTool(d, 5, "elmb11", at);
+        shot("s22-design-shape-at-edge");
+        if (form.elementCount != before + 1) {
+            failures = "no shape was placed";
+            return;
+        }
+        const ElementRec& e = form.elements[static_cast<size_t>(form.elementCount - 1)];
+        made = QRect(e.left, e.top, e.width, e.height);
+        page = QRect(0, 0, form.designWidth, form.designHeight);
+        if (std::abs(e.left - at.x()) > 30 || std::abs(e.top - at.y()) > 30)
+            failures = "the shape was not placed where it was clicked";
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(page.contains(made)) << "the shape (" << made.x() << ", " << made.y() << ", " << made.width() << " x "
+                                     << made.height() << ") sticks out of the form " << page.width() << " x "
+                                     << page.height();
+}
+
 }  // namespace
