@@ -916,4 +916,46 @@ TEST(Accept, S22DesignNewElementStaysInsideTheForm) {
                                      << page.height();
 }
 
+// ---- The Common page of a grid ----------------------------------------------------------
+
+// Orders' translators grid selected in the designer: its Common page keeps
+// the Border caption greyed with no list beside it and the font greyed, as
+// the help says (a grid draws its own frame and font); the help also says
+// what a link's right-click row offers.
+TEST(Accept, S22DesignGridCommonPageAsTheHelpSays) {
+    std::string failures;
+    bool borderGreyed = false, borderListHidden = false, fontGreyed = false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Orders")) {
+            failures = "a click on \"Orders\" did not put it on the canvas";
+            return;
+        }
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        const ElementRec* grid = nullptr;
+        for (int i = 0; i < form.elementCount; ++i)
+            if (form.elements[static_cast<size_t>(i)].kind == ekRelGrid) grid = &form.elements[static_cast<size_t>(i)];
+        if (!grid) {
+            failures = "Orders has no grid";
+            return;
+        }
+        edSelectElementList({*grid});
+        settle(200);
+        if (!acc::clickPage(d, "comm")) {
+            failures = "the Common page does not open";
+            return;
+        }
+        shot("s22-design-grid-common");
+        borderGreyed = d.BorderLab.isVisible() && !d.BorderLab.isEnabled();
+        borderListHidden = !d.BorderCombo.isVisible();
+        fontGreyed = !d.FontLab.isEnabled();
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(borderGreyed && borderListHidden && fontGreyed);
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("keeps its caption, greyed, with no box beside it"), std::string::npos) << page;
+    EXPECT_NE(page.find("offers the same choices for every kind of link"), std::string::npos) << page;
+}
+
 }  // namespace
