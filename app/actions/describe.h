@@ -30,7 +30,8 @@ std::string bbDescribeUserFunctionCall(int16_t f, int16_t firstArg, const Action
 // "[*]" replaced by the line's length. Variable actions read as
 // assignments, "formula"/"textformula" as field assignments, a user
 // function as its call, every other action as its name and the display
-// texts of its captioned parameters (an empty parameter shows the
-// parameter's description). A key the catalog lacks is described with the
-// first entry.
+// texts of its captioned parameters that are given (an empty one shows
+// nothing, an empty choice the default it stands for, and in an assignment
+// the parameter's description). A key the catalog lacks is described with
+// the first entry.
 std::string bbDescribeActionLineText(const std::string& line);

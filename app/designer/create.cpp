@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "core/codec.h"
 #include "core/colours.h"
@@ -37,6 +39,12 @@ namespace {
 // it keeps to the form's right edge (twips).
 constexpr int kComboButtonPx = 34, kListBarPx = 28, kFacePaddingPx = 10;
 constexpr int32_t kFormEdgeTwips = 120;
+// A new grid shows several columns: as wide as the form leaves it, up to
+// this.
+constexpr int32_t kNewGridWidthTwips = 6000;
+// A new element keeps at least this much (or its own size when smaller)
+// when the form's edge is nearer.
+constexpr int32_t kNewElementLeastWidth = 500, kNewElementLeastHeight = 250;
 
 constexpr std::array<ElementTool, 25> kCreateTools = {{
     {"elma0", ekText, 0, false},       {"elma1", ekText, 1, false},      {"elma2", ekText, 5, false},
@@ -138,6 +146,48 @@ bool askKindPrompts(FormRec& form, int16_t index, int16_t kind, int16_t subKind)
     return true;
 }
 
+// The room from the element's top left corner to the form's right and
+// bottom edges, less the edge's margin.
+int32_t roomRight(const FormRec& form, const ElementRec& el) { return form.designWidth - el.left - kFormEdgeTwips; }
+int32_t roomBelow(const FormRec& form, const ElementRec& el) { return form.designHeight - el.top - kFormEdgeTwips; }
+
+// At least as wide as the widest of texts needs (plus extraPx for a drop
+// button or a scroll bar), as far as the form's right edge allows.
+void widenForTexts(const FormRec& form, ElementRec& el, const std::vector<std::string>& texts, int extraPx) {
+    const QFontMetrics metrics(uiFont(el.font));
+    int widest = 0;
+    for (const std::string& t : texts) widest = std::max(widest, metrics.horizontalAdvance(codecToQString(t)));
+    const int32_t need = uiPxToTwips(widest + extraPx);
+    const int32_t room = std::max(el.width, roomRight(form, el));
+    if (el.width < need) el.width = std::min(need, room);
+}
+
+// A new element stays inside the form where its place allows: no wider or
+// taller than the room to the form's right and bottom edges (a grid first
+// grows to show several columns), keeping a least size; the place clicked
+// is kept.
+void fitInsideForm(const FormRec& form, ElementRec& el) {
+    if (el.kind == ekRelGrid) el.width = std::max(el.width, std::min(kNewGridWidthTwips, roomRight(form, el)));
+    el.width = std::clamp(roomRight(form, el), std::min(el.width, kNewElementLeastWidth), el.width);
+    el.height = std::clamp(roomBelow(form, el), std::min(el.height, kNewElementLeastHeight), el.height);
+}
+
+// The lines of a list's own values.
+std::vector<std::string> listLines(const std::string& props) {
+    std::vector<std::string> lines;
+    const std::string text = ParGet(props, "liststr");
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 const ElementTool* edElementTool(const std::string& key) {
@@ -190,12 +240,10 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
     // combo with room for its drop button, a list for its scroll bar),
     // within the form.
     if (!quiet && (kind == ekLink || kind == ekCombo || kind == ekList)) {
-        const QFontMetrics metrics(uiFont(el.font));
         const int extraPx = kind == ekCombo ? kComboButtonPx : kind == ekList ? kListBarPx : kFacePaddingPx;
-        const int32_t need = uiPxToTwips(metrics.horizontalAdvance(codecToQString(el.name)) + extraPx);
-        const int32_t room = std::max(el.width, form.designWidth - el.left - kFormEdgeTwips);
-        if (el.width < need) el.width = std::min(need, room);
+        widenForTexts(form, el, {el.name}, extraPx);
     }
+    fitInsideForm(form, el);
     // 7. - 9.
     form.elementCount = static_cast<int16_t>(index + 1);
     edTrimElements(form);
@@ -218,7 +266,21 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
     }
     // 11.
     if (kind == ekRelGrid) CheckRelSet();
-    if (kind == ekCombo) EditComboList();
+    if (kind == ekCombo) {
+        EditComboList();
+        // The combo shows its values: wide enough for the longest one.
+        FormRec* again = createdOnForm();
+        const int16_t at = again ? frElIndex(id, *again) : -1;
+        if (at >= 0) {
+            ElementRec& combo = again->elements[static_cast<size_t>(at)];
+            const int32_t before = combo.width;
+            widenForTexts(*again, combo, listLines(combo.props), kComboButtonPx);
+            if (combo.width != before) {
+                edRebuildCanvas();
+                edSelectElement(kind, frCtlIndex(fi, kind, at));
+            }
+        }
+    }
 }
 
 void edAddLabelForElement() {

@@ -21,6 +21,7 @@
 #include "dialogs/targets.h"
 #include "dialogs/timersfind.h"
 #include "forms/formglobals.h"
+#include "mainwin/cmdstates.h"
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menus_special.h"
@@ -186,7 +187,7 @@ void mwDesignerMenuClick(MainForm&, int index) {
 }
 
 void mwAddFolderClick(MainForm&, int index) {
-    if (index == 0) adPromptNewFolder(RootNow.parentId, 0);
+    if (index == 0 && mwMayRun(AccessCmd::AddFolderBeside)) adPromptNewFolder(RootNow.parentId, 0);
     // The new-folder wizard: a folder of any content type.
     if (index == 2) suShowWizard(17, "", "");
 }
@@ -201,6 +202,7 @@ void mwAddRecordClick(MainForm& m, int index) {
 
 void mwEnableAddItems(MainForm& m) {
     m.mnuAdd->setToolTipsVisible(true);
+    mwGreyByAccess(m.mnuAddFolder.Item(0), AccessCmd::AddFolderBeside);
     for (int i = 0; m.mnuAddRec2.Exists(i); ++i) {
         QAction& item = m.mnuAddRec2.Item(i);
         if (!item.isVisible()) continue;
@@ -284,6 +286,17 @@ void mwSheetChoiceClick(MainForm& m, int index) {
 }
 
 void mwRootActClick(MainForm& m, int index) {
+    // The entries the user's access does not allow are greyed; reached
+    // anyway, they say why.
+    constexpr struct {
+        int index;
+        AccessCmd cmd;
+    } kChecked[] = {{1, AccessCmd::RenameFolder},
+                    {2, AccessCmd::FolderAccess},
+                    {4, AccessCmd::FolderProperties},
+                    {6, AccessCmd::CloneFolder}};
+    for (const auto& c : kChecked)
+        if (c.index == index && !mwMayRun(c.cmd)) return;
     switch (index) {
         case 1:
             cmdRenameFolder();
@@ -345,6 +358,8 @@ void mwAttachMenuHandlers(MainForm& m) {
     onArray(m.mnuRecOp, "mnuRecOp", &mwRecordOpClick);
     onArray(m.mnuLV_TS, "mnuLV_TS", &mwSheetChoiceClick);
     onArray(m.mnuRootAct, "mnuRootAct", &mwRootActClick);
+    QObject::connect(m.mnuFolder, &QMenu::aboutToShow, &m,
+                     [&m] { mwGuarded("mnuFolder", [&m] { mwGreyFolderCommands(m); }); });
     onArray(m.mnuRep2, "mnuRep2", &mwStoredQueryClick);
     onAction(m.mnuSort, "mnuSort", [] { cmdSortRecords(""); });
     onAction(m.mnuFind, "mnuFind", [] { suOpenFind(RootNow.id, "[skip]"); });

@@ -11,6 +11,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/rights.h"
+#include "mainwin/cmdstates.h"
 #include "mainwin/gridevents.h"
 #include "mainwin/gridfocus.h"
 #include "mainwin/guarded.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr int32_t kRecycleBinId = 5;
 constexpr int kRightAddRecords = 8;
-// The tooltip of the entries greyed by the folder's or the record's access.
-constexpr int16_t kReadOnlyText = 8486;
 // Entries of mnuRecOp.
 constexpr int kOpDelete = 0, kOpClone = 1, kOpChangeForm = 2;
 
@@ -55,22 +54,23 @@ bool mayAddHere() {
 // The entries that change the folder or the record are greyed, with the
 // reason as their tooltip, where the user's access is read only.
 void greyByAccess(MainForm& m) {
-    const bool folder = folderWritable();
-    // Nobody logged in (a database without users): every right.
-    const bool someone = adUserExists(adResolvedUser(-1));
-    const bool record = folder && (RecordNow.id <= 0 || !someone ||
-                                   adRecordAccessLevel(RecordNow, 0, -1, -1) >= kAccessChange);
-    const QString why = uiToWidget(glMsgArg(txtGet(kReadOnlyText, 0), RootNow.name));
-    const auto grey = [&why](QAction& item, bool on) {
-        item.setEnabled(on);
-        item.setToolTip(on ? QString() : why);
-    };
-    grey(*m.mnuAddFiles, record);
-    grey(*m.mnuAddLink, record);
-    grey(m.mnuRecOp.Item(kOpDelete), record);
-    grey(m.mnuRecOp.Item(kOpClone), folder);
-    grey(m.mnuRecOp.Item(kOpChangeForm), record);
+    mwGreyByAccess(*m.mnuAddFiles, AccessCmd::ChangeRecord);
+    mwGreyByAccess(*m.mnuAddLink, AccessCmd::ChangeRecord);
+    mwGreyByAccess(m.mnuRecOp.Item(kOpDelete), AccessCmd::ChangeRecord);
+    mwGreyByAccess(m.mnuRecOp.Item(kOpClone), AccessCmd::AddRecordHere);
+    mwGreyByAccess(m.mnuRecOp.Item(kOpChangeForm), AccessCmd::ChangeRecord);
     m.mnuRecord->setToolTipsVisible(true);
+}
+
+// Ctrl+S on a record the user may only read says so on the status line
+// instead of reporting a save.
+void saveFromMenuOrKey() {
+    const CmdState s = mwCommandStateNow(AccessCmd::SaveRecord);
+    if (RecordNow.id > 0 && !s.allowed) {
+        mwShowStatus(s.why);
+        return;
+    }
+    mwSaveShownRecord();
 }
 
 RecordMenuHooks makeRecordMenuDefaults() {
@@ -217,6 +217,12 @@ void mwAttachRecordSave(MainForm& m) {
     // text boxes included, and while the menu itself is closed.
     save->setShortcutContext(Qt::WindowShortcut);
     m.addAction(save);
-    QObject::connect(save, &QAction::triggered, &m, [] { mwGuarded("mnuRecSave", [] { mwSaveShownRecord(); }); });
-    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [save] { save->setEnabled(RecordNow.id > 0); });
+    QObject::connect(save, &QAction::triggered, &m, [] { mwGuarded("mnuRecSave", [] { saveFromMenuOrKey(); }); });
+    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [save] {
+        if (RecordNow.id > 0) mwGreyByAccess(*save, AccessCmd::SaveRecord);
+        else save->setEnabled(false);
+    });
+    // The key stays live while the menu is closed: it answers for the
+    // record shown when it is pressed.
+    QObject::connect(m.mnuRecord, &QMenu::aboutToHide, &m, [save] { save->setEnabled(true); });
 }

@@ -17,6 +17,7 @@
 #include "core/textroutines.h"
 #include "dialogs/launchers.h"
 #include "dialogs/rights.h"
+#include "mainwin/cmdstates.h"
 #include "mainwin/guarded.h"
 #include "persist/model.h"
 #include "records/folderops.h"
@@ -148,7 +149,9 @@ QMenu& treeSpaceMenu(MainForm& m) {
     QAction* add = menu->addAction(QString());
     add->setObjectName(QStringLiteral("mnuTreeSpaceAdd"));
     QObject::connect(add, &QAction::triggered, &m,
-                     [] { mwGuarded("mnuTreeSpaceAdd_Click", [] { adPromptNewFolder(kMainFolderId, 0); }); });
+                     [] { mwGuarded("mnuTreeSpaceAdd_Click", [] {
+                         if (mwMayRun(AccessCmd::AddTopFolder)) adPromptNewFolder(kMainFolderId, 0);
+                     }); });
     return *menu;
 }
 
@@ -312,6 +315,14 @@ void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y) {
 
 void mwTreeKeyUp(MainForm& m, int keyCode) {
     if (keyCode == kKeyDelete) {
+        // A folder moved into the Recycle Bin: the refusal names the folder
+        // and the right it needs (the move itself would name the bin).
+        const int32_t bin = Head.recycleBinId;
+        const bool toBin = RootNow.id != bin && adFolderIsWithin(RootNow.id, bin) == 0;
+        if (toBin && suHasRight(kRightEditFolders) && GroupMayEditFolders != 0 && !mwMayRun(AccessCmd::DeleteFolder)) {
+            suSetFocus(&m.MainList);
+            return;
+        }
         bool refusedRemote = false;
         cmdDeleteFolder(&refusedRemote);
         if (refusedRemote) return;
@@ -319,7 +330,7 @@ void mwTreeKeyUp(MainForm& m, int keyCode) {
         // The folder the keyboard has just moved to opens first (it would
         // open a moment later), so the name asked for is the selected one's.
         mwOpenSelectedFolder(m);
-        cmdRenameFolder();
+        if (mwMayRun(AccessCmd::RenameFolder)) cmdRenameFolder();
     }
     suSetFocus(&m.MainList);
 }
@@ -358,12 +369,13 @@ void mwPopUpTreeSpaceMenu(MainForm& m) {
     if (!m.mnuAdd->menuAction()->isVisible() || !m.mnuAddFolder.Item(0).isVisible()) return;
     QMenu& menu = treeSpaceMenu(m);
     menu.actions().front()->setText(m.mnuAddFolder.Item(0).text());
+    mwGreyByAccess(*menu.actions().front(), AccessCmd::AddTopFolder);
     uiPopupMenuAt(menu, QCursor::pos());
 }
 
 void mwFolderAddClick(MainForm& m, int index) {
     if (index == 0) {
-        adPromptNewFolder(RootNow.id, 0);
+        if (mwMayRun(AccessCmd::AddSubfolder)) adPromptNewFolder(RootNow.id, 0);
         return;
     }
     if (index < 2 || !m.mnuFolderAdd2.Exists(index)) return;

@@ -1,6 +1,7 @@
 // The main window's no-database state, database state and the preparation of
 // the work mode (see workmode.h).
 #include "mainwin/workmode.h"
+#include "mainwin/treeevents.h"
 
 #include <QMenu>
 
@@ -163,7 +164,10 @@ void mwDesignerHook() {
 
 void mwSetNoDatabaseState() {
     MainForm& m = mwMainForm();
-    // 1.
+    // 1. A folder opening still counted down from a click before the close
+    // has nothing left to open (it would ask for access with nobody
+    // logged in).
+    FolderOpenCountdown = 0;
     NoDatabaseOpen = true;
     NoDatabase = -1;
     QueryToolbarShown = 0;
@@ -205,6 +209,9 @@ void mwSetNoDatabaseState() {
     m.MainStatus.hide();
     for (int i = 0; i <= m.DragPic.UBound(); ++i)
         if (m.DragPic.Exists(i)) m.DragPic[i].hide();
+    // The notification panel goes with the database's panes (its entries
+    // stay queued behind the status bar's counter).
+    m.NotifyPic.hide();
 }
 
 void mwSetDatabaseState() {

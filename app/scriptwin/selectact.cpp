@@ -68,6 +68,9 @@ SelectActForm::SelectActForm()
     parButt[0].Move(5520, 360, 495, 300);
     parButtX[0].Move(6120, 360, 375, 300);
     NoParLab.Move(120, 1080, 5895, 255);
+    // The result row is a plain strip under its separator line: no border
+    // of its own (the bottom frame covered all of it but its left edge).
+    VarPic.SetBorderStyle(0);
     VarPic.Move(120, 2160, 6375, 615);
     VarPic2.Move(0, 0, 6375, 255);
     VarLab.Move(240, 240, 3975, 255);

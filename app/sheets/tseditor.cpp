@@ -70,6 +70,10 @@ constexpr PageDef kPages[] = {
 constexpr int kTabLeft = 120, kTabTop = 120, kTabWidth = 6000, kTabHeight = 6300;
 constexpr int kPreviewLeft = 6240, kPreviewWidth = 4200;
 constexpr int kButtonTop = 6540, kWindowWidth = 10560, kWindowHeight = 7140;
+// The captions of the four sheet buttons (rename, copy, paste, delete) and
+// their width.
+constexpr int16_t kSheetButtonTexts = 9783;
+constexpr int kSheetButtonWidth = 1140;
 
 std::unique_ptr<tsForm>& windowSlot() {
     static std::unique_ptr<tsForm> window;
@@ -159,14 +163,13 @@ void tsForm::buildControls() {
         panel.setObjectName(QStringLiteral("TsPage"));
     }
     TS_Grid.Move(kPreviewLeft, kTabTop + 330, kPreviewWidth, kTabHeight - 395);
+    // The sheet buttons say what they do in words (their tooltips say it
+    // in full).
     for (int i = 0; i <= 3; ++i) {
-        tsBuffButt[i].Move(kTabLeft + i * 420, kButtonTop, 375, 375);
+        tsBuffButt[i].Move(kTabLeft + i * (kSheetButtonWidth + 90), kButtonTop, kSheetButtonWidth, 375);
+        tsBuffButt[i].SetCaption(txtGet(kSheetButtonTexts, static_cast<int16_t>(i)));
         tsBuffButt[i].SetVisible(true);
     }
-    tsBuffButt[0].SetCaption("R");
-    tsBuffButt[1].SetCaption("C");
-    tsBuffButt[2].SetCaption("P");
-    tsBuffButt[3].SetCaption("X");
     OkButt.Move(kWindowWidth - 3 * 1320, kButtonTop, 1200, 375);
     CancelButt.Move(kWindowWidth - 2 * 1320, kButtonTop, 1200, 375);
     HelpButt.Move(kWindowWidth - 1320, kButtonTop, 1200, 375);

@@ -18,6 +18,8 @@
 namespace {
 
 std::unique_ptr<LoginForm> gLogin;
+// The hint of the empty name box.
+constexpr int16_t kUserHintText = 9782;
 
 }  // namespace
 
@@ -45,6 +47,9 @@ LoginForm::LoginForm()
     connect(&OkButt, &CommandButton::Click, this, [this] { confirm(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { hide(); });
     connect(&PassText, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    // An empty name box says what it wants.
+    if (UserCombo.lineEdit())
+        UserCombo.lineEdit()->setPlaceholderText(QString::fromStdString(txtGetOr(kUserHintText, 0, "")));
     if (UserCombo.lineEdit())
         connect(UserCombo.lineEdit(), &QLineEdit::returnPressed, this, [this] { confirm(); });
 }

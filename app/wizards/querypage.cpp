@@ -48,7 +48,8 @@ QueryPage::QueryPage(WizardHost& host)
     qCombo[1].Move(1740, 1590, 3420, 315);
     qPic.setObjectName(QStringLiteral("qPic0"));
     qPic.SetBorderStyle(0);
-    qPic.Move(1740, 2040, 3420, 1620);
+    // Inside the part of the frame the wizard's page shows.
+    qPic.Move(1740, 2040, 3420, 1440);
     for (int i = 0; i < 4; ++i) qLab[i].SetVisible(true);
     qText.SetVisible(true);
     qCombo[0].SetVisible(true);

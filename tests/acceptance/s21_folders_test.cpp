@@ -131,7 +131,7 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
     expected.push_back("Beside");
     EXPECT_EQ(acc::topFolderNames(), expected) << "Add > Add a folder did not put the folder beside Clients";
 
-    const std::string page = helpText("folders.htm");
+    const std::string page = acc::helpPageText("folders.htm");
     EXPECT_TRUE(says(page, "asks for a name and makes a folder beside the shown folder")) << page;
     EXPECT_TRUE(says(page, "also makes the folder beside the shown one")) << page;
     EXPECT_TRUE(says(page, "To make a subfolder, right-click the folder in the tree")) << page;
@@ -193,7 +193,7 @@ TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
     EXPECT_FALSE(own.isEnabled()) << "offered though the database does not allow it";
     EXPECT_EQ(own.toolTip().toStdString(), txtGet(8485, 0));
 
-    const std::string page = helpText("users.htm");
+    const std::string page = acc::helpPageText("users.htm");
     EXPECT_TRUE(says(page, "It is offered (not greyed) only while Users may change their own password is ticked"))
         << page;
     EXPECT_TRUE(says(page, "whether the user has a password or not")) << page;
@@ -253,9 +253,9 @@ TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
     EXPECT_FALSE(backupApply) << "Apply of Security and backup";
     EXPECT_NE(Head.backupOnOpen != 0, backupBefore != 0) << "OK did not keep the backup tick";
 
-    EXPECT_TRUE(says(helpText("users.htm"), "Apply stays greyed in this window"));
-    EXPECT_TRUE(says(helpText("dbprops.htm"), "Apply stays greyed, whatever is changed on its tabs"));
-    EXPECT_TRUE(says(helpText("reports.htm"), "In the settings window Apply stays greyed"));
+    EXPECT_TRUE(says(acc::helpPageText("users.htm"), "Apply stays greyed in this window"));
+    EXPECT_TRUE(says(acc::helpPageText("dbprops.htm"), "Apply stays greyed, whatever is changed on its tabs"));
+    EXPECT_TRUE(says(acc::helpPageText("reports.htm"), "In the settings window Apply stays greyed"));
 }
 
 // ---- Deleting a timer.
@@ -313,7 +313,7 @@ TEST(Accept, S21DeleteTimerAsksAsTheHelpSays) {
                                       [](const TimerDef& t) { return t.id == 900; });
         EXPECT_EQ(kept, c.kept);
     }
-    const std::string page = helpText("scripts.htm");
+    const std::string page = acc::helpPageText("scripts.htm");
     EXPECT_TRUE(says(page, "only Yes deletes it, No and Cancel both keep it")) << page;
 }
 

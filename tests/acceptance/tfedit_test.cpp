@@ -7,6 +7,7 @@
 // variables (without the system ones) for its result and writes the bare
 // name. See docs/acceptance.md.
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QMenu>
 #include <QTest>
@@ -224,6 +225,56 @@ TEST(Accept, TfEditResultVariable) {
     EXPECT_EQ(written, "greeting");
     EXPECT_EQ(std::count(subs.begin(), subs.end(), std::string("System")), 0);
     EXPECT_EQ(std::count(subs.begin(), subs.end(), std::string("Global")), 1);
+}
+
+// The action dialog's result row ("Store the result in the variable:") is
+// a plain strip under its separator line: no border line runs down its left
+// edge (nor any other), the strip's first pixel columns are the colour of
+// its middle.
+TEST(Accept, S22ActionDialogResultRowWithoutLoneLine) {
+    QAction* timers = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Timers...")});
+    ASSERT_NE(timers, nullptr) << "Tools has no Timers item";
+    bool shown = false;
+    int strayPixels = -1;
+    acc::PathResponder path({"TFForm"});
+    path.expect("TimerForm", [](QWidget& w) {
+        auto& form = static_cast<TimerForm&>(w);
+        form.AddTimer();
+        click(form.CancelButt);
+    });
+    path.expect("InputForm", [](QWidget& w) {
+        auto& input = static_cast<InputForm&>(w);
+        input.Text1.selectAll();
+        QTest::keyClicks(&input.Text1, QStringLiteral("Morning"));
+        click(input.OkButt);
+    });
+    path.expect("ScriptForm", [](QWidget& w) {
+        auto& script = static_cast<ScriptForm&>(w);
+        click(script.ActionButt);
+        click(script.CancelButt);
+    });
+    path.expect("SelectFieldForm", listChoose({}, "show", "s22-result-actions"));
+    path.expect("SelectActForm", [&](QWidget& w) {
+        auto& dialog = static_cast<SelectActForm&>(w);
+        settle(200);
+        shot("s22-result-row");
+        shown = dialog.VarPic.isVisible();
+        const QImage strip = dialog.VarPic.grab().toImage();
+        // Below the separator line, above the bottom frame: the label's row.
+        const int top = strip.height() / 2 - 4, bottom = strip.height() / 2 + 4;
+        strayPixels = 0;
+        for (int y = top; y <= bottom; ++y) {
+            const QColor middle = strip.pixelColor(4, y);
+            for (int x = 0; x < 2; ++x)
+                if (strip.pixelColor(x, y) != middle) ++strayPixels;
+        }
+        click(dialog.CancelButt);
+    });
+    timers->trigger();
+    settle(500);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(shown) << "the action dialog shows no result row";
+    EXPECT_EQ(strayPixels, 0) << "a line runs down the result row's left edge";
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +30,14 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/toolbar.h"
+#include "designer/clipboard.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/placing.h"
+#include "designer/selection.h"
 #include "designerwalk.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/options.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
@@ -53,12 +58,14 @@
 #include "responder.h"
 #include "scriptwin/scriptform.h"
 #include "scriptwin/scriptlist.h"
+#include "pagesteps.h"
 #include "steps.h"
 #include "ui/geometry.h"
 #include "ui/picbox.h"
 #include "ui/urlopen.h"
 #include "views/foldercmds.h"
 #include "views/iconpicker.h"
+#include "views/notify.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -717,6 +724,240 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
     EXPECT_TRUE(tip) << "the greyed OK says nothing";
     EXPECT_TRUE(enabled) << "a click on an entry did not enable OK";
     EXPECT_FALSE(key.empty()) << "OK after a click gave no action";
+}
+
+// ---- Deleting a pasted field ------------------------------------------------------------
+
+// A field copied and pasted on Clients, then deleted before any save: the
+// question (asked for every field of a kind that stores values, as the
+// help says) names the pasted field and does not claim that the records
+// hold values in it; Cancel keeps it.
+TEST(Accept, S22DesignDeletePastedFieldAsks) {
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string failures, pastedName;
+    std::vector<std::string> asked;
+    bool kept = false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        const ElementRec* source = nullptr;
+        for (int i = 0; i < form.elementCount; ++i)
+            if (form.elements[static_cast<size_t>(i)].name == "Contact person" &&
+                form.elements[static_cast<size_t>(i)].kind == ekText)
+                source = &form.elements[static_cast<size_t>(i)];
+        if (!source) {
+            failures = "Clients has no Contact person";
+            return;
+        }
+        edSelectElementList({*source});
+        edCopy();
+        edPaste();
+        settle(300);
+        const int count = form.elementCount;
+        pastedName = form.elements[static_cast<size_t>(count - 1)].name;
+        shot("s22-design-pasted");
+        answers.clear();
+        edDelete();
+        settle(300);
+        asked = messagesSeen();
+        kept = form.elementCount == count;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(asked.size(), 1u) << "the delete asked " << asked.size() << " questions";
+    EXPECT_NE(asked.front().find(pastedName), std::string::npos) << asked.front();
+    EXPECT_EQ(asked.front().find("holds values in the records"), std::string::npos) << asked.front();
+    EXPECT_TRUE(kept) << "Cancel did not keep the pasted field";
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("also for a field just added or pasted"), std::string::npos) << page;
+}
+
+// ---- Script lines with empty parameters --------------------------------------------------
+
+// A script of a message without a title and a notification without
+// parameters for the notify script, shown in the script window: each line
+// shows the values given and nothing for a parameter left empty (no hint of
+// the action dialog). The notification's link runs the notify script,
+// which the demo lacks: the panel stays until Hide, as the help says.
+TEST(Accept, S22ScriptLinesDescribeEmptyParameters) {
+    const auto action = [](const std::string& key, std::array<std::string, 4> p) {
+        ScriptLine l;
+        l.type = stAction;
+        l.text = bbBuildActionLine(key, {p[0], p[1], p[2], p[3]});
+        return l;
+    };
+    DebugLines.lines = {action("show", {"Hello from the button", "", "okc: OK, Cancel", ""}),
+                        action("notify", {"Good morning team", "Close", "", ""})};
+    DebugLines.count = 2;
+    DebugLines.currentLine = 0;
+    DebugLines.changed = true;
+    ScriptForm& form = swScriptForm();
+    form.Init("debug", 0, "");
+    form.show();
+    settle(500);
+    shot("s22-script-lines");
+    const std::string show = form.sLineList.Model().CellText(1, 3);
+    const std::string notify = form.sLineList.Model().CellText(2, 3);
+    form.DebugCloseRes = 1;
+    form.hide();
+    settle(200);
+    // An empty parameter shows its description in its place, as the help
+    // says: the Title of the message, the notification's parameters.
+    EXPECT_NE(show.find("(Hello from the button, Title (empty:"), std::string::npos) << show;
+    EXPECT_NE(notify.find("Good morning team, Close"), std::string::npos) << notify;
+    EXPECT_NE(acc::helpPageText("scripts.htm").find("a parameter left empty shows its description in its place"),
+              std::string::npos);
+
+    MainForm& m = mainWindow();
+    // A notice shown before (the debugger's own) is put away first.
+    if (m.NotifyPic.isVisible()) frNotifyLabClick(1);
+    bbRunActionLine(DebugLines.lines[1].text, RecordNow, nullptr, 0);
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible())) << "no notification shown";
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyLab[0].isVisible()));
+    EXPECT_EQ(m.NotifyLab[0].Caption(), "Close");
+    QTest::mouseClick(&m.NotifyLab[0], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[0].height() / 2));
+    settle(300);
+    shot("s22-notify-link");
+    EXPECT_TRUE(m.NotifyPic.isVisible()) << "the link closed the panel";
+    const std::string page = acc::helpPageText("actions_net.htm");
+    EXPECT_NE(page.find("Caption of the link that runs the notify script (the panel closes with Hide)"),
+              std::string::npos)
+        << page;
+}
+
+// ---- The font of a new element ---------------------------------------------------------
+
+// An action text placed on the demo's Clients form takes the Default font
+// of the designer's options (a program option, Arial 12 for a new user),
+// not the Arial 8 of the form's fields, as the help says; with the Default
+// font set to Arial 8 the next one matches the fields.
+TEST(Accept, S22DesignNewElementTakesTheDefaultFont) {
+    roomOnClients();
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string name = "Quick note";
+    answers.onWindow = [&](QWidget& window) {
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            input->Text1.setFocus();
+            input->Text1.selectAll();
+            QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+            input->OkButt.click();
+        }
+    };
+    const FontRec standard = ProgramOptions.standfont;
+    const FontRec fields{"Arial", 8, false, false};
+    std::string failures;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        placeWithTool(d, 5, "elmb7", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 300));
+        ProgramOptions.standfont = fields;
+        name = "Second note";
+        placeWithTool(d, 5, "elmb7", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 300));
+        shot("s22-design-new-font");
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    ProgramOptions.standfont = standard;
+    ASSERT_TRUE(failures.empty()) << failures;
+    const int32_t clients = acc::formSlotNamed("Clients");
+    const auto fontOf = [&](const std::string& n) -> std::optional<FontRec> {
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(clients)].elements)
+            if (e.name == n) return e.font;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(fontOf("Quick note") && fontOf("Second note")) << "the two notes were not placed";
+    EXPECT_EQ(fontOf("Quick note")->name, standard.name);
+    EXPECT_EQ(fontOf("Quick note")->size, standard.size);
+    EXPECT_EQ(fontOf("Second note")->size, 8);
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("takes the Default font of the designer's options (Arial 12 until it is changed there)"),
+              std::string::npos)
+        << page;
+}
+
+// ---- New elements inside the form ------------------------------------------------------
+
+// A shape placed with its tool near the bottom right corner of Clients
+// keeps the place clicked and stays inside the form: it is made no larger
+// than the room to the form's edges.
+TEST(Accept, S22DesignNewElementStaysInsideTheForm) {
+    std::string failures;
+    QRect made, page;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        const int16_t before = form.elementCount;
+        const QPoint at(form.designWidth - 900, form.designHeight - 450);
+        placeWithTool(d, 5, "elmb11", at);
+        shot("s22-design-shape-at-edge");
+        if (form.elementCount != before + 1) {
+            failures = "no shape was placed";
+            return;
+        }
+        const ElementRec& e = form.elements[static_cast<size_t>(form.elementCount - 1)];
+        made = QRect(e.left, e.top, e.width, e.height);
+        page = QRect(0, 0, form.designWidth, form.designHeight);
+        if (std::abs(e.left - at.x()) > 30 || std::abs(e.top - at.y()) > 30)
+            failures = "the shape was not placed where it was clicked";
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(page.contains(made)) << "the shape (" << made.x() << ", " << made.y() << ", " << made.width() << " x "
+                                     << made.height() << ") sticks out of the form " << page.width() << " x "
+                                     << page.height();
+}
+
+// ---- The Common page of a grid ----------------------------------------------------------
+
+// Orders' translators grid selected in the designer: its Common page keeps
+// the Border caption greyed with no list beside it and the font greyed, as
+// the help says (a grid draws its own frame and font); the help also says
+// what a link's right-click row offers.
+TEST(Accept, S22DesignGridCommonPageAsTheHelpSays) {
+    std::string failures;
+    bool borderGreyed = false, borderListHidden = false, fontGreyed = false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Orders")) {
+            failures = "a click on \"Orders\" did not put it on the canvas";
+            return;
+        }
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        const ElementRec* grid = nullptr;
+        for (int i = 0; i < form.elementCount; ++i)
+            if (form.elements[static_cast<size_t>(i)].kind == ekRelGrid) grid = &form.elements[static_cast<size_t>(i)];
+        if (!grid) {
+            failures = "Orders has no grid";
+            return;
+        }
+        edSelectElementList({*grid});
+        settle(200);
+        if (!acc::clickPage(d, "comm")) {
+            failures = "the Common page does not open";
+            return;
+        }
+        shot("s22-design-grid-common");
+        borderGreyed = d.BorderLab.isVisible() && !d.BorderLab.isEnabled();
+        borderListHidden = !d.BorderCombo.isVisible();
+        fontGreyed = !d.FontLab.isEnabled();
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(borderGreyed && borderListHidden && fontGreyed);
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("keeps its caption, greyed, with no box beside it"), std::string::npos) << page;
+    EXPECT_NE(page.find("offers the same choices for every kind of link"), std::string::npos) << page;
 }
 
 }  // namespace

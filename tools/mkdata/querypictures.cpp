@@ -21,27 +21,28 @@ const QColor kPaper(255, 255, 255);
 const QColor kBlue(40, 90, 170);
 
 QImage displayPicture(int kind) {
-    // 228 x 108: the wizard's picture box (3420 x 1620 twips) shows it whole.
-    QImage img(228, 108, QImage::Format_RGB32);
+    // 228 x 96: the wizard's picture box (3420 x 1440 twips) shows it whole,
+    // inside the page's frame.
+    QImage img(228, 96, QImage::Format_RGB32);
     img.fill(kPaper);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     if (kind == 2) {
         p.setPen(QPen(kInk, 3));
         p.setBrush(QColor(200, 200, 200));
-        p.drawEllipse(QPoint(114, 54), 34, 34);
+        p.drawEllipse(QPoint(114, 48), 34, 34);
         p.setBrush(kPaper);
-        p.drawEllipse(QPoint(114, 54), 12, 12);
+        p.drawEllipse(QPoint(114, 48), 12, 12);
         return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
     }
     p.setPen(QPen(kInk, 2));
     p.setBrush(QColor(250, 250, 245));
-    p.drawRect(14, 4, 200, 100);
+    p.drawRect(14, 4, 200, 88);
     p.fillRect(15, 5, 199, 16, kBlue);
     p.setPen(QPen(QColor(170, 170, 170), 1));
-    for (int y = 38; y < 104; y += 16) p.drawLine(15, y, 213, y);
+    for (int y = 38; y < 92; y += 16) p.drawLine(15, y, 213, y);
     if (kind == 0)
-        for (int x = 74; x < 214; x += 60) p.drawLine(x, 21, x, 103);
+        for (int x = 74; x < 214; x += 60) p.drawLine(x, 21, x, 91);
     return img.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32);
 }
 

@@ -356,7 +356,7 @@ TEST_F(FormDesignTest, SheetsAreAddedDeletedAndMoved) {
     // Yes deletes the sheet's elements, not those on every sheet.
     d.tabList[0].SetSelectedItem(d.tabList[0].ItemAt(2));
     box.expect(txtGet(2655, 0), vbYes);
-    box.expect("holds values", vbOK);
+    box.expect("also deletes any values", vbOK);
     edSheetDeleteClick();
     EXPECT_EQ(theForm().sheetCount, 1);
     EXPECT_LT(frElIndex(2, theForm()), 0) << "deleted with its sheet";
