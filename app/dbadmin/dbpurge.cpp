@@ -15,6 +15,7 @@
 #include "core/idmap.h"
 #include "core/partext.h"
 #include "core/progress.h"
+#include "persist/dbopen.h"
 #include "persist/f2dll.h"
 #include "persist/filevalue.h"
 #include "persist/folders.h"

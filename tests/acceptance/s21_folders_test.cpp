@@ -41,7 +41,6 @@
 
 namespace {
 
-using acc::helpText;
 using acc::mainWindow;
 using acc::settle;
 using acc::shot;
