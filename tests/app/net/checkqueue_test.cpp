@@ -135,7 +135,6 @@ TEST_F(CheckQueueTest, TheQueueIsBoundedAndTheWorstPlacedGivesWay) {
 }
 
 TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
-    release();
     netCheckPause(true);
     // Checks submitted before their address failed are placed by what it
     // did since.
@@ -143,12 +142,20 @@ TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
     for (int i = 0; i < 7; ++i) netCheckFailed("10.0.0.1");
     ASSERT_NE(netCheckSubmit(job(50, "10.0.0.9")), 0u);
     netCheckPause(false);
+    // Taken first: while every verification hangs, it is among those the
+    // workers started.
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex_);
+        return std::find(order_.begin(), order_.end(), "pw50") != order_.end();
+    }));
+    {
+        std::lock_guard lock(mutex_);
+        const auto at = std::find(order_.begin(), order_.end(), "pw50") - order_.begin();
+        EXPECT_LT(at, netCheckWorkers()) << "the clean address was checked in place " << at;
+    }
+    release();
     ASSERT_TRUE(netCheckSettle(10000));
-    ASSERT_EQ(order_.size(), 9u);
-    // Taken first; with several workers its verification is among the first
-    // they run.
-    const auto at = std::find(order_.begin(), order_.end(), "pw50") - order_.begin();
-    EXPECT_LT(at, netCheckWorkers()) << "the clean address was checked in place " << at;
+    EXPECT_EQ(order_.size(), 9u);
 }
 
 // While a crowd's checks from one address keep every general worker busy,
@@ -170,7 +177,10 @@ TEST_F(CheckQueueTest, ALoneLoginIsCheckedWhileACrowdKeepsTheOtherWorkersBusy) {
         j.entered = "crowd" + std::to_string(client);
         return j;
     };
+    // Queued together (the first of them alone would be a lone login).
+    netCheckPause(true);
     for (int32_t c = 1; c <= general + 5; ++c) ASSERT_NE(netCheckSubmit(crowdJob(c)), 0u);
+    netCheckPause(false);
     ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(general); }));
     QThread::msleep(50);
     EXPECT_EQ(netCheckRunning(), static_cast<size_t>(general)) << "the reserved worker takes no crowd check";
