@@ -82,13 +82,35 @@ struct Held {
 class HostileFloodTest : public HostileShareTest {
 protected:
     // A login from source as user; the milliseconds it took, -1 when it
-    // did not get in.
+    // did not get in. Where the time went is printed: the TLS connection,
+    // the share login's level packet, the "wait" and the answer, each
+    // counted from the start.
     long timedLogin(const std::string& user, const std::string& source) {
         QElapsedTimer t;
         t.start();
         HostilePeer& peer = newPeer();
-        const std::string answer = logIn(peer, user, kHostilePassword, source, scaledMs(5000));
-        return answer.find("welcome") != std::string::npos ? static_cast<long>(t.elapsed()) : -1;
+        long connected = -1, level = -1, waited = -1;
+        std::string answer;
+        if (openPeer(peer, source, scaledMs(5000))) {
+            connected = static_cast<long>(t.elapsed());
+            peer.shareLogin(netConnectionPassword());
+            peer.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", user, kHostilePassword));
+            waitFor([&] {
+                if (level < 0 && peer.take([](const PeerFrame& f) { return f.type == 8; }))
+                    level = static_cast<long>(t.elapsed());
+                while (auto text = peer.takeText("CCRE")) {
+                    if (*text != "CCRE" + netCcreWait())
+                        answer = *text;
+                    else if (waited < 0)
+                        waited = static_cast<long>(t.elapsed());
+                }
+                return !answer.empty() || peer.closed();
+            }, scaledMs(5000));
+        }
+        const long took = static_cast<long>(t.elapsed());
+        std::printf("  login of %s from %s: connected %ld, level %ld, \"wait\" %ld, answer %ld ms\n", user.c_str(),
+                    source.c_str(), connected, level, waited, took);
+        return answer.find("welcome") != std::string::npos ? took : -1;
     }
 
     // The victim asks the time every 0.5 s while the attack runs (at least
