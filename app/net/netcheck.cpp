@@ -15,10 +15,18 @@
 #include <random>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "persist/userpass.h"
 #include "net/netlogin.h"
 
 namespace {
+
+// The niceness of the workers that are not reserved: a crowd's or a
+// guesser's checks yield the processor to the threads that serve the
+// logged-in clients, accept connections, and check a lone login.
+constexpr int kBulkNice = 5;
 
 NetCheckHooks defaults() {
     NetCheckHooks h;
@@ -31,7 +39,7 @@ NetCheckHooks defaults() {
         for (int i = 0; i < 4; ++i) pw += std::to_string(rd());
         return neHashPassword(pw);
     };
-    h.done = [](const NetCheckResult& r) { netLoginChecked(r); };
+    h.done = [](const std::vector<NetCheckResult>& results) { netLoginChecked(results); };
     return h;
 }
 
@@ -68,7 +76,8 @@ public:
         const uint64_t ticket = job.ticket;
         waiting_.push_back({std::move(job), ++order_});
         peak_ = std::max(peak_, waiting_.size());
-        wake_.notify_one();
+        // Every worker looks: the reserved one takes only some checks.
+        wake_.notify_all();
         return ticket;
     }
 
@@ -81,6 +90,7 @@ public:
     void cancel(int32_t clientId) {
         std::lock_guard lock(mutex_);
         std::erase_if(waiting_, [clientId](const Waiting& w) { return w.job.clientId == clientId; });
+        wake_.notify_all();
     }
 
     void deliver() {
@@ -89,8 +99,8 @@ public:
             std::lock_guard lock(mutex_);
             done.swap(done_);
         }
-        for (const NetCheckResult& r : done)
-            if (const auto& fn = netCheckHooks().done) fn(r);
+        if (done.empty()) return;
+        if (const auto& fn = netCheckHooks().done) fn(done);
     }
 
     size_t queued() {
@@ -174,7 +184,9 @@ private:
     void startWorkers() {
         if (!threads_.empty()) return;
         stopping_ = false;
-        for (int32_t i = 0; i < netCheckWorkers(); ++i) threads_.emplace_back([this] { work(); });
+        // The last worker is the reserved one (see netCheckWorkers).
+        const int32_t n = netCheckWorkers();
+        for (int32_t i = 0; i < n; ++i) threads_.emplace_back([this, reserved = i == n - 1] { work(reserved); });
     }
 
     void stopWorkers() {
@@ -221,15 +233,32 @@ private:
         return r;
     }
 
-    void work() {
+    // A check the worker may take: any for a general worker; for the
+    // reserved one only a check of an address with nothing else waiting or
+    // running and no failed login in the last minute.
+    std::vector<Waiting>::iterator pick(bool reserved) {
+        auto best = waiting_.end();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if ((!reserved || score(*it) == 0) && (best == waiting_.end() || placedBefore(*it, *best))) best = it;
+        return best;
+    }
+
+    void work(bool reserved) {
+        // Linux gives each thread a niceness of its own; a failure leaves
+        // the worker at the process's.
+        if (!reserved) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBulkNice);
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || (!paused_ && !waiting_.empty()); });
+            wake_.wait(lock, [&] {
+                if (stopping_) return true;
+                if (paused_ || waiting_.empty()) return false;
+                if (reserved) forgetOldFailures();
+                return pick(reserved) != waiting_.end();
+            });
             if (stopping_) return;
             forgetOldFailures();
-            auto best = waiting_.begin();
-            for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
-                if (placedBefore(*it, *best)) best = it;
+            const auto best = pick(reserved);
+            if (best == waiting_.end()) continue;
             NetCheckJob job = std::move(best->job);
             waiting_.erase(best);
             ++running_[job.address];
@@ -246,6 +275,9 @@ private:
             else
                 postDeliver();
             idle_.notify_all();
+            // The end of a check may make another address's check one the
+            // reserved worker takes.
+            wake_.notify_all();
         }
     }
 
@@ -288,17 +320,18 @@ void netCheckHooksReset() {
 }
 
 int32_t netCheckWorkers() {
-    // Half the processors, at least 2 and at most 4: each check holds
-    // 64 MiB while it runs, and the main thread keeps a processor.
+    // Half the processors, at least 2 and at most 4 (each check holds
+    // 64 MiB while it runs, and the main thread keeps a processor), and the
+    // reserved one.
     const auto n = static_cast<int32_t>(std::thread::hardware_concurrency());
-    return std::clamp(n / 2, 2, 4);
+    return std::clamp(n / 2, 2, 4) + 1;
 }
 
 uint64_t netCheckSubmit(NetCheckJob job) {
     std::vector<NetCheckResult> evicted;
     const uint64_t ticket = pool().submit(std::move(job), evicted);
-    for (const NetCheckResult& r : evicted)
-        if (const auto& fn = netCheckHooks().done) fn(r);
+    if (!evicted.empty())
+        if (const auto& fn = netCheckHooks().done) fn(evicted);
     return ticket;
 }
 

@@ -15,6 +15,12 @@
 // equals), so that addresses that keep guessing wait behind a login from
 // anywhere else. When it is full, the
 // worst-placed check gives way to a better one, or the new one is refused.
+// One worker is kept for a lone login (an address with nothing else waiting
+// or running and no recent failure): while a crowd or a guesser keeps the
+// others busy, such a login is checked at once instead of waiting for one
+// of them to finish. The other workers run at a lower priority, so that the
+// checks a crowd queued yield the processor to the threads that serve the
+// logged-in clients.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +64,9 @@ struct NetCheckHooks {
     std::function<bool(std::string_view stored, std::string_view entered)> verify;
     // Makes the dummy hash (once, on a worker).
     std::function<std::string()> makeDummy;
-    // Called on the main thread with each result (netLoginChecked).
-    std::function<void(const NetCheckResult&)> done;
+    // Called on the main thread with the results that came since the last
+    // call, in the order they came (netLoginChecked).
+    std::function<void(const std::vector<NetCheckResult>&)> done;
     // Called on a worker when a result is ready: arranges that
     // netCheckDeliver runs on the main thread (the default posts to the
     // thread that first submitted a check).
@@ -68,7 +75,11 @@ struct NetCheckHooks {
 NetCheckHooks& netCheckHooks();
 void netCheckHooksReset();
 
-// The number of worker threads: the cap on checks in flight.
+// The number of worker threads: the cap on checks in flight. One of them is
+// reserved for a login from an address that has no other check waiting or
+// running and no failed login in the last minute, so that such a login is
+// checked at once however many checks a crowd or a guesser queued; the
+// others take any check, the best placed first.
 int32_t netCheckWorkers();
 
 // Queues a check; its ticket (from 1), or 0 when the queue is full and every

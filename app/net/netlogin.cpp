@@ -87,6 +87,7 @@ int32_t usersInTable() {
 }  // namespace
 
 int32_t NetMaxFailuresPerMinute = kNetMaxFailuresPerMinute;
+double NetWaitAgainSeconds = kNetWaitAgainSeconds;
 
 std::string netPeerAddress(const std::string& peer) {
     const size_t colon = peer.find(':');
@@ -196,7 +197,16 @@ void countFailure(const NetClientEntry& e) {
     netCheckFailed(netPeerAddress(e.peer));
 }
 
-void grantLogin(NetClientEntry& e, int32_t found) {
+// A login let in whose welcome waits for the head to be saved.
+struct Granted {
+    int32_t clientId = 0;
+    int32_t userIndex = -1;
+};
+
+// Lets e in as user found: its level, its user and the user's logged-in
+// flag. The head is saved and the welcome sent by sendWelcomes, once for
+// every login let in together.
+void grantLogin(NetClientEntry& e, int32_t found, std::vector<Granted>& granted) {
     UserRec& u = UserList.items[static_cast<size_t>(found)];
     const GroupRec* g = groupOf(u);
     const int32_t clientId = e.clientId;
@@ -208,16 +218,29 @@ void grantLogin(NetClientEntry& e, int32_t found) {
     e.userIndex = found;
     e.failedLogins = 0;
     u.loggedIn = -1;
+    granted.push_back({clientId, found});
+}
+
+// Saves the head once for the logins let in (the save waits for the disk,
+// which under load takes long: a crowd's logins ended together share it),
+// then welcomes each.
+void sendWelcomes(const std::vector<Granted>& granted) {
+    if (granted.empty()) return;
     std::string ids;
     for (const BusyRecord& b : EditLockTable.busy) {
         if (!ids.empty()) ids += ' ';
         ids += std::to_string(b.recordId);
     }
     neSaveHead(Head);
-    NetToClient(clientId, "CCRE",
-                netCcreWelcome(found, clientId, CurrentUserIndex, ids, netWindowHooks().secondsSinceMidnight()));
+    for (const Granted& g : granted) {
+        const int32_t index = netClientIndex(g.clientId);
+        if (index < 0 || NetState.clients[static_cast<size_t>(index)].userIndex != g.userIndex) continue;
+        NetToClient(g.clientId, "CCRE",
+                    netCcreWelcome(g.userIndex, g.clientId, CurrentUserIndex, ids,
+                                   netWindowHooks().secondsSinceMidnight()));
+    }
     if (const auto& update = netHooks().updateClientsList) update();
-    neLogActivity(found, txtGet(6220, 2));
+    for (const Granted& g : granted) neLogActivity(g.userIndex, txtGet(6220, 2));
 }
 
 // True when user index still holds what was stored when its password was
@@ -259,7 +282,9 @@ void finishProbe(const NetStaleProbe& p) {
     }
     if (holderOf(p.userIndex, e.clientId) != 0 || UserList.items[static_cast<size_t>(p.userIndex)].loggedIn != 0)
         return tellStillConnected(e, p.userIndex);
-    grantLogin(e, p.userIndex);
+    std::vector<Granted> granted;
+    grantLogin(e, p.userIndex, granted);
+    sendWelcomes(granted);
 }
 
 // Drops client id, whose user a new login proved and which did not answer:
@@ -289,6 +314,33 @@ void scheduleTick() {
     for (const NetStaleProbe& p : NetState.staleProbes) first = std::min(first, p.deadline);
     const int ms = std::max(0, static_cast<int>((first - netNow()) * 1000)) + 50;
     QTimer::singleShot(ms, Qt::PreciseTimer, [] { netLoginTick(); });
+}
+
+// Tells every login whose check is still under way "wait" again once its
+// last one is NetWaitAgainSeconds old, and looks again while any is.
+bool gWaitAgainPending = false;
+void waitAgainTick();
+void scheduleWaitAgain() {
+    if (gWaitAgainPending) return;
+    gWaitAgainPending = true;
+    QTimer::singleShot(static_cast<int>(NetWaitAgainSeconds * 1000), [] {
+        gWaitAgainPending = false;
+        waitAgainTick();
+    });
+}
+void waitAgainTick() {
+    if (NetState.mode != kNetServer) return;
+    const double now = netNow();
+    bool waiting = false;
+    for (NetClientEntry& e : NetState.clients) {
+        if (e.checkTicket == 0 || e.userIndex >= 0) continue;
+        waiting = true;
+        // A timer may fire a little early.
+        if (now - e.waitSentAt < NetWaitAgainSeconds * 0.9) continue;
+        NetToClient(e.clientId, "CCRE", netCcreWait());
+        e.waitSentAt = now;
+    }
+    if (waiting) scheduleWaitAgain();
 }
 
 }  // namespace
@@ -344,10 +396,15 @@ void netLogin(int32_t index, std::string login, const std::string& password) {
         return;
     }
     e->checkTicket = ticket;
+    e->waitSentAt = netNow();
     NetToClient(clientId, "CCRE", netCcreWait());
+    scheduleWaitAgain();
 }
 
-void netLoginChecked(const NetCheckResult& r) {
+namespace {
+
+// The end of one password check; a login let in is added to granted.
+void loginChecked(const NetCheckResult& r, std::vector<Granted>& granted) {
     const int32_t index = netClientIndex(r.clientId);
     if (index < 0) return;
     NetClientEntry& e = NetState.clients[static_cast<size_t>(index)];
@@ -388,7 +445,15 @@ void netLoginChecked(const NetCheckResult& r) {
         return;
     }
     if (UserList.items[static_cast<size_t>(found)].loggedIn != 0) return tellStillConnected(e, found);
-    grantLogin(e, found);
+    grantLogin(e, found, granted);
+}
+
+}  // namespace
+
+void netLoginChecked(const std::vector<NetCheckResult>& results) {
+    std::vector<Granted> granted;
+    for (const NetCheckResult& r : results) loginChecked(r, granted);
+    sendWelcomes(granted);
 }
 
 void netOnPingAnswer(int32_t clientId) {

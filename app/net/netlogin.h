@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/netcheck.h"
 
@@ -34,6 +35,13 @@ inline constexpr double kNetLoginGraceSeconds = 15;  // after event 101
 // the server's PING before it is taken for stale and dropped.
 inline constexpr double kNetStaleProbeSeconds = 3;
 
+// A login whose password check is still under way is told "wait" again
+// this often: the store library closes a connection that has not logged in
+// some time after the last answer it was given (within a bound), and a
+// check may wait long in the queue of a busy server. Tests shorten it.
+inline constexpr double kNetWaitAgainSeconds = 5;
+extern double NetWaitAgainSeconds;
+
 // Flags of the library's per-connection user.
 inline constexpr int32_t kNetUserFullRead = 1;
 inline constexpr int32_t kNetUserMayWrite = 2;
@@ -52,11 +60,13 @@ void netOnClientInfo(int32_t index, const std::string& data);
 // "wait"; a login that cannot be checked (no name, too many failures of that
 // name from that address, a full queue) is answered at once.
 void netLogin(int32_t index, std::string login, const std::string& password);
-// The end of a login's password check (main thread): logs the client in,
-// answers the generic refusal, or, when another connection holds the user,
-// answers that the user is still connected from another place or drops that
-// connection when it proves stale (netLoginTick).
-void netLoginChecked(const NetCheckResult& result);
+// The ends of password checks (main thread), in the order they came: each
+// logs its client in, answers the generic refusal, or, when another
+// connection holds the user, answers that the user is still connected from
+// another place or drops that connection when it proves stale
+// (netLoginTick). The head is saved once for all the logins let in, before
+// their welcomes.
+void netLoginChecked(const std::vector<NetCheckResult>& results);
 // A PING answer of client clientId: it is not stale.
 void netOnPingAnswer(int32_t clientId);
 // Ends the stale probes whose time is up: the connection that did not answer

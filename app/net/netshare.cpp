@@ -53,6 +53,8 @@ void pauseFor(double seconds) {
 // Told when the server answers a login that named a user with its login
 // list again: the login was refused ("[*]": the login).
 constexpr int16_t kLoginRefusedText = 7210;
+// Text 1858's line telling that the server refused the share password.
+constexpr int16_t kShareRefusedLine = 4;
 // Shown while the server checks the login's password (line 0).
 constexpr int16_t kLoginWaitText = 7295;
 // How long a client waits for the answer of a login the server said it is
@@ -169,7 +171,9 @@ enum class NetConnectStep { done, failed, again };
 // again.
 NetConnectStep connectOnce(const std::string& target, const std::string& host, int32_t port,
                            std::string& user, std::string& pass, bool quiet) {
-    int32_t wait = netWaitAdd(204, "lev0", 0, 5000);
+    // The first level event: the share login taken, or its password
+    // refused just before the server closes the connection.
+    int32_t wait = netWaitAdd(204, "", 0, 5000);
     txtDebugLog("ffnConnect");
     const int32_t er = netTransport().connect(target, netServerPasswordFor(target, port), port);
     txtDebugLog("er=" + std::to_string(er));
@@ -189,6 +193,11 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
     };
     if (const int32_t answer = netWaitFor(wait); answer != kNetWaitAnswered) {
         fail(1858, answer == kNetWaitLost ? 2 : 3);
+        return giveUp();
+    }
+    if (netQueueState().lastReply == kNetLevelShareRefused) {
+        // Said plainly: the server is there, the share password is wrong.
+        if (!quiet) fail(1858, kShareRefusedLine);
         return giveUp();
     }
     NetState.ccreText.clear();

@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "persist/access.h"
 #include "persist/dbclose.h"
@@ -146,7 +147,16 @@ NetWindowHooks defaultWindowHooks() {
     NetWindowHooks h;
     h.closeDatabase = [] { return neCloseDB(); };
     h.buildLabel = [] { return std::string(); };
-    h.timeOfDay = [] { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); };
+    h.timeOfDay = [] {
+        // Formatted by hand: QTime::toString goes through the locale
+        // machinery, which took up to a few hundred milliseconds of the
+        // main thread per call under load, and every network event asks
+        // for the time at least twice.
+        const QTime now = QTime::currentTime();
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour(), now.minute(), now.second());
+        return std::string(text);
+    };
     h.secondsSinceMidnight = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; };
     return h;
 }

@@ -23,6 +23,7 @@ struct NetClientEntry {
     int32_t failedLogins = 0;
     uint64_t checkTicket = 0;  // the password check under way (0 none)
     std::string checkLogin;    // the login that check is for
+    double waitSentAt = 0;     // clock seconds of its last "wait" answer
     // "msg" notices: what the sender may still send at once, refilled over
     // time (see kNetMessageBurst), and the clock seconds of the last refill.
     double messageTokens = -1;

@@ -48,6 +48,11 @@ std::string netCinfBasic(std::string_view buildLabel, std::string_view edition,
 std::string netCinfLogin(std::string_view login, std::string_view password);
 NetClientInfo netParseClientInfo(std::string_view data);
 
+// ---- the store library's level events (204) on a client ----
+// Besides the levels "lev0" and "lev1": the server refused the share
+// password and closes the connection.
+inline constexpr char kNetLevelShareRefused[] = "lpwd";
+
 // ---- CCRE (server to one client) ----
 std::string netCcreError(std::string_view reason);
 // The login's password is being checked: its answer follows when done.

@@ -11,6 +11,7 @@
 //   which TCP port is used;
 // - the connect wizard asks for a missing address and takes a port of
 //   digits from 1 to 65535 only, and tries nothing otherwise;
+// - a share password the server refuses is named as the cause;
 // - a server back with another certificate is asked about once, with both
 //   fingerprints; not trusted, the reconnect count stops; trusted after a
 //   confirmation, the client connects.
@@ -701,6 +702,55 @@ TEST(Accept, W7NetconnTheWizardAsksForAnAddressAndARealPort) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(told, (std::vector<std::string>{txtGet(7273, 0), txtGet(7273, 1)}));
     expectShown(before, "after the wizard closed");
+}
+
+// A wrong share password typed in the connect wizard: the server refuses
+// it and the user is told so plainly, not that the server could not be
+// reached; the wizard stays open and the database is back. The right share
+// password typed, the program connects.
+TEST(Accept, W7NetconnAWrongSharePasswordIsSaidPlainly) {
+    acc::mainWindow();
+    const Shown before = workInClients();
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    std::string told;
+    bool checked = false;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            settle(200);
+            page.netCCombo[0].SetText("127.0.0.1");
+            page.netCCombo[1].SetText(std::to_string(port));
+            page.NetCText[1].SetText("User 1");
+            page.NetCText[0].SetText("pw-one");
+            page.NetCText[2].SetText("not-the-share-pw");
+            acc::click(wizard.FinButt, 300);
+            EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
+            EXPECT_TRUE(ACC_EVENTUALLY(wizard.FinButt.isEnabled()));
+            expectShown(before, "after the refused share password");
+            // The share password the server speaks (the built-in one: the
+            // host's database never had one of its own).
+            page.NetCText[2].SetText(netConnectionPassword());
+            acc::click(wizard.FinButt, 300);
+            checked = true;
+        });
+        keepMessage(path, told, "w7-netconn-share-password-refused");
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        EXPECT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
+        settle(300);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(told, txtGet(1858, 4));
+    EXPECT_NE(told, txtGet(1858, 2));
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    shot("w7-netconn-share-password-connected");
+    netDisconnect();
+    settle(300);
 }
 
 // The fingerprint pinned for peer in the client's known servers ("" none).

@@ -51,8 +51,12 @@ inline constexpr double kConnectLight = 2;
 inline constexpr double kConnectSharedBurst = 32;
 inline constexpr double kConnectSharedRefillPerSecond = 4;
 // The time from the accept to level 1; a connection still below it then
-// is closed.
+// is closed. Each frame the program sends a connection below level 1 (the
+// "wait" of a login whose password check is queued, a refusal) starts that
+// time anew, but never past kLoginDeadlineMost after the accept, so that a
+// peer cannot hold a connection without a login for longer.
 inline constexpr std::chrono::seconds kLoginDeadline{15};
+inline constexpr std::chrono::seconds kLoginDeadlineMost{120};
 // A refusal is reported (event 107) at most once per address in this time.
 inline constexpr std::chrono::seconds kRefusalReportInterval{60};
 

@@ -22,7 +22,8 @@ namespace strovane {
 // Result 0 on success, 1 otherwise, as the exports report. flnToClient and
 // flnSetAccessLevel only queue their frame for the server thread (1 when
 // the connection's queue is full: it is then dropped); level 1 also meets
-// the connection's login deadline (see admission.h).
+// the connection's login deadline, and a frame to a connection below it
+// starts that deadline anew within its bound (see admission.h).
 int32_t flnShare(std::string_view password, uint16_t port);
 int32_t flnDisShare();
 int32_t flnToClient(int32_t clientId, std::string_view data);

@@ -114,7 +114,9 @@ struct ServerConn {
     // Level 1 was set once (the program logged the client in).
     std::atomic<bool> atLevel1{false};
     Clock::time_point accepted;
-    Clock::time_point deadline;     // level 1 must be set by then
+    // Level 1 must be set by then (a count of Clock's ticks): moved on by
+    // the program's frames to the connection (see kLoginDeadline).
+    std::atomic<Clock::rep> deadline{0};
     std::atomic<bool> giveWay{false};  // a newer connection takes its place
     bool stopSent = false;          // server thread: close notify sent while stopping
     Clock::time_point lastThrottle{};
@@ -205,6 +207,20 @@ Clock::duration loginDeadline() {
 Clock::duration loginGrace() {
     const int32_t ms = gLoginGraceMs.load();
     return ms > 0 ? Clock::duration(std::chrono::milliseconds(ms)) : Clock::duration(kLoginGrace);
+}
+
+// The latest deadline answers may give a connection, from its accept.
+Clock::duration loginDeadlineMost() {
+    return loginDeadline() * (kLoginDeadlineMost / kLoginDeadline);
+}
+
+// A frame of the program to a connection below level 1: its time to log in
+// runs anew from now, within loginDeadlineMost() of its accept. Any thread.
+void answeredBeforeLogin(ServerConn& c, Clock::time_point now) {
+    const Clock::rep wanted = std::min(now + loginDeadline(), c.accepted + loginDeadlineMost()).time_since_epoch().count();
+    Clock::rep held = c.deadline.load();
+    while (held < wanted && !c.deadline.compare_exchange_weak(held, wanted)) {
+    }
 }
 
 Clock::duration outputStallTime() {
@@ -636,6 +652,9 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
                              flnCheckPassword(field, sv().password) == 0);
             if (!ok) {
                 post(105, c.id, "Wrong password");
+                // Told why, the client can say so instead of "not reached";
+                // the frame goes out as the connection closes.
+                send(c, kPkLevel, kLevelShareRefused);
                 c.closeNow = true;
                 return;
             }
@@ -643,7 +662,7 @@ void handleFrame(ServerConn& c, uint8_t type, std::string_view p) {
             c.loginOk = true;
             // The level packet goes out before the program hears of the
             // login, so a level it grants at once arrives after it.
-            send(c, kPkLevel, "lev0");
+            send(c, kPkLevel, kLevel0);
             post(106, c.id, "Password OK");
             return;
         }
@@ -714,7 +733,7 @@ void closeConn(const std::shared_ptr<ServerConn>& c, std::string_view reason = {
 std::string_view dropReason(const ServerConn& c, Clock::time_point now) {
     if (c.out.full()) return kReasonQueueFull;
     if (c.out.size() > 0 && now - c.out.lastProgress() > outputStallTime()) return kReasonStalled;
-    if (!c.atLevel1.load() && now > c.deadline) return kReasonNoLogin;
+    if (!c.atLevel1.load() && now.time_since_epoch().count() > c.deadline.load()) return kReasonNoLogin;
     if (c.giveWay.load()) return kReasonGaveWay;
     return {};
 }
@@ -785,7 +804,7 @@ void acceptClients() {
         c->peer = peer;
         c->address = address;
         c->accepted = now;
-        c->deadline = now + loginDeadline();
+        c->deadline = (now + loginDeadline()).time_since_epoch().count();
         c->sharedShare = taken == ConnectRate::Taken::shared;
         std::lock_guard lock(s.m);
         s.conns.push_back(c);
@@ -943,6 +962,10 @@ void serverThread() {
             // queued by the program's thread too, which woke the poll).
             if (keep && c->out.size() > 0 && !c->out.full()) keep = c->out.flush(*c->tls);
             if (!keep) {
+                // A connection closed for what it sent gets what was queued
+                // for it as far as its socket takes it now (the refusal of
+                // its share password), never waiting.
+                if (c->closeNow && c->out.size() > 0 && !c->out.full()) c->out.flush(*c->tls);
                 closeConn(c);
                 continue;
             }
@@ -1079,6 +1102,7 @@ bool flnServerRunning() {
 int32_t flnToClient(int32_t clientId, std::string_view data) {
     auto c = findClient(clientId);
     if (!c) return 1;
+    if (!c->atLevel1.load()) answeredBeforeLogin(*c, Clock::now());
     const bool queued = send(*c, kPkUser, data);
     wakeServer();
     return queued ? 0 : 1;
@@ -1092,7 +1116,7 @@ int32_t flnSetAccessLevel(int32_t clientId, int32_t level) {
         c->atLevel1 = true;
         giveShareBack(*c);
     }
-    const bool queued = send(*c, kPkLevel, (level & 1) ? "lev1" : "lev0");
+    const bool queued = send(*c, kPkLevel, (level & 1) ? kLevel1 : kLevel0);
     wakeServer();
     return queued ? 0 : 1;
 }

@@ -37,6 +37,13 @@ inline constexpr uint8_t kReplyRecInfo = 18;
 
 inline constexpr size_t kHeaderSize = 5;
 inline constexpr size_t kLoginFieldSize = 16;
+// The texts of a level packet: the access level the program set, or, as
+// the last frame before the server closes the connection, that the share
+// password of the login packet was refused (a client learns why it was
+// closed; the closing itself already told it the password was wrong).
+inline constexpr std::string_view kLevel0 = "lev0";
+inline constexpr std::string_view kLevel1 = "lev1";
+inline constexpr std::string_view kLevelShareRefused = "lpwd";
 // The text of the version answer.
 inline constexpr std::string_view kVersionText = "Ver:00.4";
 

@@ -35,7 +35,9 @@ protected:
             --running_;
             return false;
         };
-        h.done = [this](const NetCheckResult& r) { results_.push_back(r); };
+        h.done = [this](const std::vector<NetCheckResult>& results) {
+            results_.insert(results_.end(), results.begin(), results.end());
+        };
         h.wake = [] {};
     }
     void TearDown() override {
@@ -87,7 +89,9 @@ TEST_F(CheckQueueTest, SubmittingNeverWaitsAndNoMoreRunThanTheWorkers) {
     // waited for one would never return.
     QElapsedTimer t;
     t.start();
-    for (int32_t c = 1; c <= workers + 3; ++c) EXPECT_NE(netCheckSubmit(job(c, "10.0.0.1")), 0u);
+    // Each from an address of its own: the reserved worker takes one too.
+    for (int32_t c = 1; c <= workers + 3; ++c)
+        EXPECT_NE(netCheckSubmit(job(c, "10.0.0." + std::to_string(c))), 0u);
     EXPECT_LT(t.elapsed(), 2000);
     ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(workers); }));
     // The others wait their turn; nothing is delivered before its end.
@@ -131,7 +135,6 @@ TEST_F(CheckQueueTest, TheQueueIsBoundedAndTheWorstPlacedGivesWay) {
 }
 
 TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
-    release();
     netCheckPause(true);
     // Checks submitted before their address failed are placed by what it
     // did since.
@@ -139,12 +142,66 @@ TEST_F(CheckQueueTest, AnAddressThatKeepsFailingWaitsBehindACleanOne) {
     for (int i = 0; i < 7; ++i) netCheckFailed("10.0.0.1");
     ASSERT_NE(netCheckSubmit(job(50, "10.0.0.9")), 0u);
     netCheckPause(false);
+    // Taken first: while every verification hangs, it is among those the
+    // workers started.
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex_);
+        return std::find(order_.begin(), order_.end(), "pw50") != order_.end();
+    }));
+    {
+        std::lock_guard lock(mutex_);
+        const auto at = std::find(order_.begin(), order_.end(), "pw50") - order_.begin();
+        EXPECT_LT(at, netCheckWorkers()) << "the clean address was checked in place " << at;
+    }
+    release();
     ASSERT_TRUE(netCheckSettle(10000));
-    ASSERT_EQ(order_.size(), 9u);
-    // Taken first; with several workers its verification is among the first
-    // they run.
-    const auto at = std::find(order_.begin(), order_.end(), "pw50") - order_.begin();
-    EXPECT_LT(at, netCheckWorkers()) << "the clean address was checked in place " << at;
+    EXPECT_EQ(order_.size(), 9u);
+}
+
+// While a crowd's checks from one address keep every general worker busy,
+// a login from an address with nothing else under way is checked at once by
+// the reserved worker; one from an address that failed a login in the last
+// minute waits for a general worker, and so do the crowd's.
+TEST_F(CheckQueueTest, ALoneLoginIsCheckedWhileACrowdKeepsTheOtherWorkersBusy) {
+    const int32_t general = netCheckWorkers() - 1;
+    ASSERT_GE(general, 2);
+    // The crowd's verifications hang until released; the others end at once.
+    netCheckHooks().verify = [this](std::string_view, std::string_view entered) {
+        std::unique_lock lock(mutex_);
+        order_.emplace_back(entered);
+        if (entered.substr(0, 5) == "crowd") released_.wait(lock, [this] { return open_; });
+        return false;
+    };
+    auto crowdJob = [](int32_t client) {
+        NetCheckJob j = job(client, "10.0.0.1");
+        j.entered = "crowd" + std::to_string(client);
+        return j;
+    };
+    // Queued together (the first of them alone would be a lone login).
+    netCheckPause(true);
+    for (int32_t c = 1; c <= general + 5; ++c) ASSERT_NE(netCheckSubmit(crowdJob(c)), 0u);
+    netCheckPause(false);
+    ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(general); }));
+    QThread::msleep(50);
+    EXPECT_EQ(netCheckRunning(), static_cast<size_t>(general)) << "the reserved worker takes no crowd check";
+    auto delivered = [this](int32_t client) {
+        netCheckDeliver();
+        return std::any_of(results_.begin(), results_.end(),
+                           [client](const NetCheckResult& r) { return r.clientId == client; });
+    };
+    // A guesser's next try waits behind the crowd.
+    netCheckFailed("10.0.0.3");
+    ASSERT_NE(netCheckSubmit(job(300, "10.0.0.3")), 0u);
+    // A lone login gets in meanwhile.
+    ASSERT_NE(netCheckSubmit(job(200, "10.0.0.2")), 0u);
+    EXPECT_TRUE(eventually([&] { return delivered(200); }));
+    QThread::msleep(50);
+    EXPECT_FALSE(delivered(300));
+    EXPECT_EQ(netCheckRunning(), static_cast<size_t>(general));
+    release();
+    ASSERT_TRUE(netCheckSettle(10000));
+    EXPECT_TRUE(delivered(300));
+    EXPECT_EQ(results_.size(), static_cast<size_t>(general + 7));
 }
 
 TEST_F(CheckQueueTest, TheCheckOfAConnectionThatEndedIsDropped) {

@@ -75,7 +75,16 @@ TEST_F(NetHostile, PeersThatBreakTheRulesChangeNothing) {
         SCOPED_TRACE("a wrong password, then a delete");
         RawPeer p;
         ASSERT_TRUE(p.connect(tcpPort_));
-        EXPECT_FALSE(p.login("qmp_r4"));
+        // Refused, the peer is told so (a level packet of its own) before
+        // the connection closes.
+        static const char key[] = "lakzunbotipmexvo";
+        std::string field(16, '\0');
+        for (size_t i = 0; i < 6; ++i) field[i] = static_cast<char>("qmp_r4"[i] ^ key[i]);
+        ASSERT_TRUE(p.sendFrame(5, field));
+        const auto told = p.readFrame();
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->first, 8);
+        EXPECT_EQ(told->second, "lpwd");
         p.sendFrame(9, le32(3) + le32(ids_[2]) + le32(0));
         EXPECT_TRUE(p.closedByPeer());
         auto refused = events_->waitFor(105);

@@ -633,6 +633,52 @@ TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
     EXPECT_EQ(reports[0].value, 0);
 }
 
+// The program's answers to a connection below level 1 (the "wait" of a
+// login whose password check is queued) start its time anew, but never
+// past eight times that time after the accept.
+TEST_F(NetLimits, AnswersBeforeLevel1MoveTheDeadlineWithinABound) {
+    constexpr int kDeadlineMs = 400;
+    constexpr int kMostMs = 8 * kDeadlineMs;
+    strovane::flnSetLoginDeadlineMs(kDeadlineMs);
+    grant_ = false;
+    RawPeer p;
+    const auto start = LimitsClock::now();
+    ASSERT_TRUE(p.connect(tcpPort_, true, "127.0.0.11"));
+    ASSERT_TRUE(p.login(kPassword));
+    ASSERT_TRUE(waitUntilTrue([&] { return newestIdFrom("127.0.0.11") != 0; }));
+    const int32_t id = newestIdFrom("127.0.0.11");
+    // Answered every 150 ms: still open well past the deadline.
+    long lastAnswer = 0;
+    while (msSince(start) < 4 * kDeadlineMs) {
+        ASSERT_EQ(strovane::flnToClient(id, "wait"), 0) << "closed after " << msSince(start) << " ms";
+        lastAnswer = msSince(start);
+        events_->waitUntil([](const Event&) { return false; }, 150);
+    }
+    EXPECT_GT(lastAnswer, 3 * kDeadlineMs);
+    // Answered on, it is closed at the bound all the same (an answer then
+    // finds no connection).
+    long closedAt = -1;
+    while (closedAt < 0 && msSince(start) < kMostMs + 5000) {
+        if (strovane::flnToClient(id, "wait") != 0) closedAt = msSince(start);
+        events_->waitUntil([](const Event&) { return false; }, 150);
+    }
+    EXPECT_TRUE(p.closedByPeer());
+    std::printf("answered every 150 ms: closed after %ld ms (bound %d ms)\n", closedAt, kMostMs);
+    EXPECT_GE(closedAt, kMostMs - 100);
+    EXPECT_LT(closedAt, kMostMs + 2000);
+    // Without answers the deadline holds as before: the last answer plus
+    // its time.
+    RawPeer q;
+    const auto second = LimitsClock::now();
+    ASSERT_TRUE(q.connect(tcpPort_, true, "127.0.0.12"));
+    ASSERT_TRUE(q.login(kPassword));
+    ASSERT_TRUE(waitUntilTrue([&] { return newestIdFrom("127.0.0.12") != 0; }));
+    ASSERT_EQ(strovane::flnToClient(newestIdFrom("127.0.0.12"), "wait"), 0);
+    const long answeredAt = msSince(second);
+    EXPECT_TRUE(q.closedByPeer(10000));
+    EXPECT_GE(msSince(second), answeredAt + kDeadlineMs - 100);
+}
+
 TEST_F(NetLimits, RefusalsAreReportedOncePerAddressAndMinute) {
     strovane::flnSetLoginDeadlineMs(300);
     strovane::flnSetLoginGraceMs(1);

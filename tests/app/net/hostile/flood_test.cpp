@@ -82,13 +82,35 @@ struct Held {
 class HostileFloodTest : public HostileShareTest {
 protected:
     // A login from source as user; the milliseconds it took, -1 when it
-    // did not get in.
+    // did not get in. Where the time went is printed: the TLS connection,
+    // the share login's level packet, the "wait" and the answer, each
+    // counted from the start.
     long timedLogin(const std::string& user, const std::string& source) {
         QElapsedTimer t;
         t.start();
         HostilePeer& peer = newPeer();
-        const std::string answer = logIn(peer, user, kHostilePassword, source, 5000);
-        return answer.find("welcome") != std::string::npos ? static_cast<long>(t.elapsed()) : -1;
+        long connected = -1, level = -1, waited = -1;
+        std::string answer;
+        if (openPeer(peer, source, scaledMs(5000))) {
+            connected = static_cast<long>(t.elapsed());
+            peer.shareLogin(netConnectionPassword());
+            peer.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", user, kHostilePassword));
+            waitFor([&] {
+                if (level < 0 && peer.take([](const PeerFrame& f) { return f.type == 8; }))
+                    level = static_cast<long>(t.elapsed());
+                while (auto text = peer.takeText("CCRE")) {
+                    if (*text != "CCRE" + netCcreWait())
+                        answer = *text;
+                    else if (waited < 0)
+                        waited = static_cast<long>(t.elapsed());
+                }
+                return !answer.empty() || peer.closed();
+            }, scaledMs(5000));
+        }
+        const long took = static_cast<long>(t.elapsed());
+        std::printf("  login of %s from %s: connected %ld, level %ld, \"wait\" %ld, answer %ld ms\n", user.c_str(),
+                    source.c_str(), connected, level, waited, took);
+        return answer.find("welcome") != std::string::npos ? took : -1;
     }
 
     // The victim asks the time every 0.5 s while the attack runs (at least
@@ -126,18 +148,14 @@ protected:
         return h;
     }
 
-    // duringToo false: only the times after the attack are bounded (those
-    // during it are printed).
-    void expectHeld(const Held& h, const std::string& name, bool duringToo = true) {
+    void expectHeld(const Held& h, const std::string& name) {
         std::printf("%s: victim's worst answer %ld ms during the attack (%d rounds), %ld ms after; "
                     "a login took %ld ms during it, %ld ms after\n",
                     name.c_str(), h.worstDuring, h.roundsDuring, h.worstAfter, h.loginDuring,
                     h.loginAfter);
-        if (duringToo) {
-            EXPECT_LT(h.worstDuring, scaledMs(kAnswerMs)) << name;
-            EXPECT_GE(h.loginDuring, 0) << name;
-            EXPECT_LT(h.loginDuring, scaledMs(kLoginMs)) << name;
-        }
+        EXPECT_LT(h.worstDuring, scaledMs(kAnswerMs)) << name;
+        EXPECT_GE(h.loginDuring, 0) << name;
+        EXPECT_LT(h.loginDuring, scaledMs(kLoginMs)) << name;
         EXPECT_LT(h.worstAfter, scaledMs(kAnswerMs)) << name;
         EXPECT_GE(h.loginAfter, 0) << name;
         EXPECT_LT(h.loginAfter, scaledMs(kLoginMs)) << name;
@@ -325,11 +343,10 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
                     unanswered.load());
         // The crowd's password checks run on the check workers, not on the
         // program's thread: the victim is answered during the crowd and
-        // after it. Another login during the crowd is one more honest login
-        // among its fifty and takes its turn at the workers: it is bounded
-        // after the crowd only.
-        expectHeld(h, c.name, false);
-        EXPECT_LT(h.worstDuring, scaledMs(kAnswerMs)) << c.name;
+        // after it, and a login from another address, while the crowd's
+        // checks keep the other workers busy, is checked by the worker kept
+        // for such logins and gets in at once.
+        expectHeld(h, c.name);
         EXPECT_EQ(welcomed.load(), c.clients);
     }
 }

@@ -84,8 +84,10 @@ void HostileShareTest::TearDown() {
     // end of the share.
     victim_.reset();
     peers_.clear();
+    netCheckPause(false);
     if (netMode() == kNetServer) netStopShare();
     NetMaxFailuresPerMinute = kNetMaxFailuresPerMinute;
+    NetWaitAgainSeconds = kNetWaitAgainSeconds;
     DemoWindowTest::TearDown();
 }
 
@@ -135,9 +137,21 @@ HostilePeer& HostileShareTest::newPeer() {
     return *peers_.back();
 }
 
+bool HostileShareTest::openPeer(HostilePeer& peer, const std::string& source, int timeoutMs) {
+    if (!peer.connectTcp(tcpPort(), source, timeoutMs)) return false;
+    // The handshake steps while the program's message loop runs, as it
+    // would with a peer on another computer.
+    int step = 0;
+    waitFor([&] {
+        step = peer.handshakeStep();
+        return step != 0;
+    }, timeoutMs);
+    return step == 1;
+}
+
 std::string HostileShareTest::logIn(HostilePeer& peer, const std::string& login, const std::string& password,
                                     const std::string& source, int timeoutMs) {
-    if (!peer.open(tcpPort(), source, timeoutMs)) return {};
+    if (!openPeer(peer, source, timeoutMs)) return {};
     if (!peer.shareLogin(netConnectionPassword())) return {};
     if (!peer.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", login, password))) return {};
     std::string answer;

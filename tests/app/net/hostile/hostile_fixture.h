@@ -76,6 +76,9 @@ protected:
 
     // A new peer owned by the fixture (closed at the end).
     HostilePeer& newPeer();
+    // Connects peer from source and makes its TLS handshake while the
+    // program's message loop runs; false when it failed within timeoutMs.
+    bool openPeer(HostilePeer& peer, const std::string& source, int timeoutMs);
     // Opens a peer from source, logs in with the share password and sends
     // the program's login of login/password; the server's CCRE answer
     // ("" when none came within timeoutMs).

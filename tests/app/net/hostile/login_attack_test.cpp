@@ -118,7 +118,7 @@ protected:
                     std::string& answer) {
         HostilePeer& p = newPeer();
         answer.clear();
-        if (!p.open(tcpPort(), source) || !p.shareLogin(netConnectionPassword())) return -1;
+        if (!openPeer(p, source, 5000) || !p.shareLogin(netConnectionPassword())) return -1;
         idle(50);
         QElapsedTimer t;
         t.start();
@@ -286,6 +286,51 @@ TEST_F(HostileLoginTest, ASecondLoginReplacesAStaleConnectionOrSaysTheUserIsConn
     EXPECT_EQ(c.reason, glMsgArg(txtGet(7295, 1), "Client 1"));
     EXPECT_FALSE(fresh.closed());
     EXPECT_GE(askTime(fresh, 5000), 0);
+    printVictim("meanwhile");
+    EXPECT_LT(victim()->worst, scaledMs(1000));
+}
+
+// A login whose password check waits in the queue longer than the time a
+// connection has to log in is told "wait" again and again, and each answer
+// gives the connection that time anew: it is not closed, and gets in once
+// its check is done.
+TEST_F(HostileLoginTest, ALoginWhoseCheckWaitsLongIsNotClosed) {
+    ASSERT_NE(share(2), 0);
+    addVictim("Client 2");
+    ASSERT_NE(victim(), nullptr);
+    NetWaitAgainSeconds = 2;
+    netCheckPause(true);
+    HostilePeer& p = newPeer();
+    ASSERT_TRUE(openPeer(p, "127.0.0.4", 5000));
+    ASSERT_TRUE(p.shareLogin(netConnectionPassword()));
+    ASSERT_TRUE(p.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", "Client 1", kHostilePassword)));
+    int waits = 0;
+    std::string answer;
+    auto take = [&] {
+        while (auto text = p.takeText("CCRE")) {
+            if (*text == kWait)
+                ++waits;
+            else
+                answer = *text;
+        }
+    };
+    // Past the 15 s a connection has without a login.
+    const double held = kNetLoginGraceSeconds + 3;
+    waitFor([&] {
+        take();
+        return p.closed();
+    }, static_cast<int>(held * 1000));
+    std::printf("a login held in the queue for %.0f s: %d \"wait\" answers, %s\n", held, waits,
+                p.closed() ? "closed" : "still connected");
+    EXPECT_FALSE(p.closed());
+    EXPECT_GE(waits, 3);
+    netCheckPause(false);
+    waitFor([&] {
+        take();
+        return !answer.empty() || p.closed();
+    }, scaledMs(10000));
+    NetWaitAgainSeconds = kNetWaitAgainSeconds;
+    EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
     printVictim("meanwhile");
     EXPECT_LT(victim()->worst, scaledMs(1000));
 }
