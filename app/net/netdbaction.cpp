@@ -122,10 +122,16 @@ bool netRequestDBAction(const std::string& actionText) {
             std::string file;
             const auto a = netSplitFieldsMax(actionText, 2);
             const auto kind = a.empty() ? std::nullopt : changeKindOf(a[0]);
-            if (kind && r.size() >= 3 && netReadDiskFailure(r[2], error, file)) {
-                const std::string told = neChangeFailureText(*kind, error, file);
-                txtDbLog(told, "error");
-                suMsgBox(told, vbExclamation);
+            if (r.size() >= 3 && netReadDiskFailure(r[2], error, file)) {
+                if (kind) {
+                    const std::string told = neChangeFailureText(*kind, error, file);
+                    txtDbLog(told, "error");
+                    suMsgBox(told, vbExclamation);
+                } else {
+                    txtDbLog("The server did not store the change (" + a[0] + "): writing " + file + " failed (" +
+                                 std::strerror(error) + ")",
+                             "error");
+                }
             } else {
                 txtDbLog(r.size() >= 3 ? r[2] : reply, "error");
             }

@@ -911,6 +911,8 @@ TEST_F(NetClientChangeTest, AnActionTheServersDiskRefusedIsToldInOnePlainSentenc
         {"del_recs", txtGet(1853, 6), ""},
         {"move_root", disk, ""},
     };
+    Lines log;
+    setDbLogSink(&log);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + netRedact(c.detail));
         netQueueHooks().yield = [&](int ms) {
@@ -933,6 +935,9 @@ TEST_F(NetClientChangeTest, AnActionTheServersDiskRefusedIsToldInOnePlainSentenc
         EXPECT_EQ(told[0].buttons, vbExclamation);
         EXPECT_NE(told[0].text.find("changes.zqd"), std::string::npos) << told[0].text;
     }
+    // The folder move without a sentence of its own: logged in words.
+    EXPECT_TRUE(log.has("error:The server did not store the change (move_root): writing changes.zqd failed"));
+    setDbLogSink(nullptr);
 }
 
 }  // namespace nctest
