@@ -42,6 +42,7 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "records/onechange.h"
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
 #include "ui/geometry.h"
@@ -814,9 +815,21 @@ void DBProps::Apply() {
     }
 }
 
-void DBProps::OkClick() {
+namespace {
+
+// The head and the forms as one change: one the disk refused is told in one
+// plain sentence (false), and the window stays open with what was entered.
+bool storeHeadAndForms() {
+    OneStoreChange change(StoreChangeKind::SaveHead);
     neSaveHead(Head);
     neSaveForms();
+    return change.stored();
+}
+
+}  // namespace
+
+void DBProps::OkClick() {
+    if (!storeHeadAndForms()) return;
     if (ApplyButt.Enabled()) Apply();
     int16_t skip = 0;
     frArrangeMain(skip);
@@ -840,8 +853,7 @@ bool DBProps::closeByUser() {
     }
     QString empty;
     if (neOpenDBFile(false, empty) == 1) {
-        neSaveHead(Head);
-        neSaveForms();
+        if (!storeHeadAndForms()) return false;
         hide();
         if (ToolbarMode && tbarINow == 0 && mainSurface().mwDrawUserToolbar) mainSurface().mwDrawUserToolbar(0);
         int16_t skip = 0;

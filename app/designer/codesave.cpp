@@ -18,6 +18,7 @@
 #include "persist/recvalues.h"
 #include "persist/walks.h"
 #include "records/formlookups.h"
+#include "records/onechange.h"
 #include "records/recaccess.h"
 #include "forms/formglobals.h"
 #include "sheets/gridlists.h"
@@ -107,7 +108,11 @@ void CodeForm::saveEntry(int entry) {
     setEnabled(false);
     if (entry == kEntryNewRecords) {
         frSetElDefault(FormsTable[static_cast<size_t>(CodeFormI + 1)], CodeElIDNow, value);
+        // One change: one the disk refused is told in one plain sentence;
+        // the window stays open with the formula.
+        OneStoreChange change(StoreChangeKind::SaveForms);
         neSaveForms();
+        change.commit();
     } else if (entry == kEntryAllRecords) {
         RecordWalker walker;
         glNextRecordWalk(walker, kMainFolderId, true);

@@ -367,13 +367,6 @@ void dropHiddenRows(int32_t id) {
     for (int32_t grid : kResultGrids) views->removeListRows(grid, {id});
 }
 
-// The database file's name as a client's message names it (the folder
-// stays on the server).
-std::string databaseFileName() {
-    const size_t slash = Head.dbPath.find_last_of("/\\");
-    return slash == std::string::npos ? Head.dbPath : Head.dbPath.substr(slash + 1);
-}
-
 void onRecChanged(int32_t source, const std::string& data, const std::vector<std::string>& f) {
     const auto id = f.size() >= 3 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (!id) return refuse(source, "a changed record without an id");
@@ -410,7 +403,7 @@ void onRecChanged(int32_t source, const std::string& data, const std::vector<std
                          " failed (" + std::strerror(watch.error()) + ")",
                      "error", true);
             if (request > 0)
-                NetToClient(source, "DRES", netDresDiskText(request, watch.error(), databaseFileName()).substr(4));
+                NetToClient(source, "DRES", netDresDiskText(request, watch.error(), netDatabaseFileName()).substr(4));
             return;
         }
         neUnlockRecord(*id);
@@ -565,6 +558,11 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
     }
     suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
     return A::NotReached;
+}
+
+std::string netDatabaseFileName() {
+    const size_t slash = Head.dbPath.find_last_of("/\\");
+    return slash == std::string::npos ? Head.dbPath : Head.dbPath.substr(slash + 1);
 }
 
 int netSaveRecordChange(const std::string& notice) {

@@ -56,6 +56,10 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 // or a failed write, so that the client can save again.
 int netSaveRecordChange(const std::string& notice);
 
+// The open database file's name as a client's message names it (the folder
+// stays on the server).
+std::string netDatabaseFileName();
+
 // Applies a DBCH notice: on the server from client source (its user's
 // rights checked), on a client from the server.
 void netOnChange(int32_t source, const std::string& data);

@@ -2,6 +2,8 @@
 #include "net/netdbaction.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "core/dblog.h"
 #include "core/progress.h"
@@ -14,6 +16,7 @@
 #include "persist/userpass.h"
 #include "persist/head.h"
 #include "persist/recvalues.h"
+#include "persist/storewatch.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "records/recadd.h"
@@ -70,6 +73,18 @@ void showClientRecord(int32_t folderId, int32_t recordId) {
     adAfterFolderChange(RootNow);
 }
 
+// The change a client's action makes, for the sentence that tells that the
+// server's disk refused it; none for an action without a sentence of its own
+// (its failure is logged).
+std::optional<StoreChangeKind> changeKindOf(const std::string& action) {
+    if (action == "new_record") return StoreChangeKind::NewRecord;
+    if (action == "del_recs") return StoreChangeKind::DeleteRecords;
+    if (action == "move_recs") return StoreChangeKind::MoveRecords;
+    if (action == "new_root") return StoreChangeKind::NewFolder;
+    if (action == "clone_recs") return StoreChangeKind::CopyRecords;
+    return std::nullopt;
+}
+
 }  // namespace
 
 NetActionHooks& netActionHooks() {
@@ -101,7 +116,25 @@ bool netRequestDBAction(const std::string& actionText) {
                 if (RecordViewsService* views = recordViewsService()) views->showRecord(*id);
             ok = true;
         } else {
-            txtDbLog(r.size() >= 3 ? r[2] : reply, "error");
+            // The server's disk refused the change: told as the same change
+            // refused here would be, naming the server's database file.
+            int error = 0;
+            std::string file;
+            const auto a = netSplitFieldsMax(actionText, 2);
+            const auto kind = a.empty() ? std::nullopt : changeKindOf(a[0]);
+            if (r.size() >= 3 && netReadDiskFailure(r[2], error, file)) {
+                if (kind) {
+                    const std::string told = neChangeFailureText(*kind, error, file);
+                    txtDbLog(told, "error");
+                    suMsgBox(told, vbExclamation);
+                } else {
+                    txtDbLog("The server did not store the change (" + a[0] + "): writing " + file + " failed (" +
+                                 std::strerror(error) + ")",
+                             "error");
+                }
+            } else {
+                txtDbLog(r.size() >= 3 ? r[2] : reply, "error");
+            }
         }
     } else if (answer != kNetWaitLost) {
         // A lost connection is told by its own path.
@@ -135,6 +168,10 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
         failed = true;
         failure = text;
     };
+    // A write or sync the disk refuses during the action: the action fails
+    // as a whole (the store keeps the file as it was) and the client hears
+    // why, so that it can tell its user.
+    StoreWriteWatch watch;
     {
         NetBoxesToLog boxes(clientId);
         if (action == "new_record") {
@@ -215,5 +252,12 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
     }
     if (AccessRefused != 0) fail(txtGet(1853, 5));
     AccessRefused = 0;
+    if (failed && watch.failed()) {
+        txtDbLog("A database action " + netSenderLogin(clientId) + " asked for (" + action +
+                     ") was not stored: writing " + Head.dbPath + " failed (" + std::strerror(watch.error()) + ")",
+                 "error", true);
+        NetToClient(clientId, "ACTR", netActrDiskData(request, watch.error(), netDatabaseFileName()));
+        return;
+    }
     answer(!failed, failed ? failure : success);
 }

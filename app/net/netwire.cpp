@@ -212,20 +212,30 @@ int32_t netRecChangedRequest(std::string_view data) {
     return netNumberIn(std::string_view(f[2]).substr(7), 1, INT32_MAX).value_or(0);
 }
 
-std::string netDresDiskText(int32_t request, int error, std::string_view fileName) {
-    return netDresText(request, true, 0, {}) + "disk" + kNetSep + std::to_string(error) + kNetSep +
-           std::string(fileName);
+std::string netDiskFailureFields(int error, std::string_view fileName) {
+    return netJoinFields({"disk", std::to_string(error), std::string(fileName)});
 }
 
-bool netDresDiskError(std::string_view text, int& error, std::string& fileName) {
-    if (text.size() <= 12) return false;
-    const auto f = netSplitFields(text.substr(12));
+bool netReadDiskFailure(std::string_view fields, int& error, std::string& fileName) {
+    const auto f = netSplitFields(fields);
     if (f.size() != 3 || f[0] != "disk") return false;
     const auto n = netNumberIn(f[1], 0, INT32_MAX);
     if (!n) return false;
     error = *n;
     fileName = f[2];
     return true;
+}
+
+std::string netActrDiskData(int32_t request, int error, std::string_view fileName) {
+    return netActrData(request, false, netDiskFailureFields(error, fileName));
+}
+
+std::string netDresDiskText(int32_t request, int error, std::string_view fileName) {
+    return netDresText(request, true, 0, {}) + netDiskFailureFields(error, fileName);
+}
+
+bool netDresDiskError(std::string_view text, int& error, std::string& fileName) {
+    return text.size() > 12 && netReadDiskFailure(text.substr(12), error, fileName);
 }
 
 std::string netDresText(int32_t request, bool granted, int32_t recordId, std::string_view title) {

@@ -81,6 +81,17 @@ std::string netDbacData(int32_t request, std::string_view actionText);
 void netParseDbac(std::string_view data, int32_t& request, std::string& actionText);
 // ACTR data: request number, "1" or "0", then the new id or the failure text.
 std::string netActrData(int32_t request, bool ok, std::string_view detail);
+// The failure of an action the server's disk refused: "0", and as its text
+// the disk failure's fields (netDiskFailureFields). A client that does not
+// read them logs them as the failure text.
+std::string netActrDiskData(int32_t request, int error, std::string_view fileName);
+
+// ---- a disk that refused a change ----
+// "disk", Chr(8), the system's error number, Chr(8) and the database file's
+// name: how the server says that its disk refused a client's change.
+// netReadDiskFailure reads them (false for any other text).
+std::string netDiskFailureFields(int error, std::string_view fileName);
+bool netReadDiskFailure(std::string_view fields, int& error, std::string& fileName);
 
 // ---- DONE and DBCH kinds ----
 // kind Chr(8) fields (the fields joined by Chr(8)).
@@ -101,7 +112,8 @@ int32_t netRecChangedRequest(std::string_view data);
 // The server's answer to a waited "rec_changed": the 12 characters of a
 // grant when the record was stored; when its disk refused it, "disk",
 // Chr(8), the system's error number, Chr(8) and the database file's name
-// follow. netDresDiskError reads them (false for any other answer).
+// follow (netDiskFailureFields). netDresDiskError reads them (false for any
+// other answer).
 std::string netDresDiskText(int32_t request, int error, std::string_view fileName);
 bool netDresDiskError(std::string_view text, int& error, std::string& fileName);
 

@@ -67,9 +67,12 @@ std::string neChangeFailureText(StoreChangeKind kind, int error, const std::stri
 }
 
 void neForgetUnstoredChanges() {
+    // Emptying the folder cache empties RootNow too: the shown folder's id
+    // is taken first, so that it is read again.
+    const int32_t shown = RootNow.id;
     neClearRecordCache();
     neClearFolderCache();
-    if (RootNow.id > 0) neLoadFolder(RootNow.id, RootNow, false, true);
+    if (shown > 0) neLoadFolder(shown, RootNow, false, true);
 }
 
 void neReportChangeFailure(StoreChangeKind kind, int error) {

@@ -55,6 +55,10 @@ enum class StoreChangeKind {
     MoveRecords,    // "... the records were not moved ..."
     NewFolder,      // "... the folder was not made ..."
     CopyRecords,    // "... the records were not copied ..."
+    ChangeFolder,   // "... the folder's changes were not saved ..." (name, properties)
+    SaveForms,      // "... the form's changes were not saved ..."
+    SaveHead,       // "... the database's properties were not saved ..."
+    RestoreRecords, // "... the records were not restored ..." (from the Recycle Bin)
 };
 
 // What the user is told when a change of that kind failed with error: a

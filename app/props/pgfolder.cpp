@@ -24,6 +24,7 @@
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "records/folderops.h"
+#include "records/onechange.h"
 #include "props/optionsform.h"
 #include "props/pglists.h"
 #include "props/prinstall.h"
@@ -362,8 +363,12 @@ bool OptionsForm::applyFolder() {
     if (RootContCombo->ListIndex() == kContentCalendar) applyCalendar();
     // 5.
     for (size_t i = 0; i < 5; ++i) ParSet(props, kBlockKeys[i], std::to_string(RootRecCheck[i]->Value()));
-    // 6.
+    // 6. One change: one the disk refused is told in one plain sentence,
+    // RootNow is read back as the store holds it and the dialog stays open
+    // with what the user entered.
+    OneStoreChange change(StoreChangeKind::ChangeFolder);
     neSaveFolder(RootNow.id, RootNow, false);
+    if (!change.stored()) return false;
     cmdUpdateFolderNode(RootNow);
     if (RecordNow.id > 0 && frMainHost()) frShowRecAccess(RecordNow, *frMainHost());
     frSetRoot(RootNow.id, RecordNow.id, 0);

@@ -18,6 +18,7 @@
 #include "dialogs/launchers.h"
 #include "persist/folders.h"
 #include "records/folderops.h"
+#include "records/onechange.h"
 #include "records/recaccess.h"
 #include "views/foldertree.h"
 #include "views/panels.h"
@@ -31,9 +32,15 @@ constexpr const char* kCloneIcon = "<ico>root";
 // refusal told by the access check.
 bool mayEditRootNow() { return adFolderAccessLevel(RootNow, -1, kAccessChange) >= kAccessChange; }
 
-void updateAndSave() {
-    cmdUpdateFolderNode(RootNow);
+// Stores RootNow as one change. One the disk refused is told in one plain
+// sentence and RootNow read back as the store holds it (false); either way
+// its node shows what is stored.
+bool saveRootNow() {
+    OneStoreChange change(StoreChangeKind::ChangeFolder);
     neSaveFolder(RootNow.id, RootNow, false);
+    const bool stored = change.stored();
+    cmdUpdateFolderNode(RootNow);
+    return stored;
 }
 
 // A name's sort key: its number key when names are compared as numbers.
@@ -53,29 +60,28 @@ bool keyBefore(const std::string& a, const std::string& b) {
 bool cmdRenameFolder() {
     if (!mayEditRootNow()) return false;
     RootNow.name = suInputBox(txtGet(kRenameFolderText, 0), RootNow.name);
-    updateAndSave();
-    return true;
+    return saveRootNow();
 }
 
 bool cmdEditFolderDescription() {
     if (!mayEditRootNow()) return false;
     const std::string info = suInputBox(kDescriptionPrompt, ParGet(RootNow.props, "info"), false, {}, true);
     ParSet(RootNow.props, "info", info);
-    updateAndSave();
-    return true;
+    return saveRootNow();
 }
 
 void cmdChangeFolderIcon() {
     if (!mayEditRootNow()) return;
     RootNow.icon = suPickIcon(RootNow.icon, false);
-    updateAndSave();
+    saveRootNow();
 }
 
 void cmdChangeFolderColour() {
     if (!mayEditRootNow()) return;
     RootNow.backColour = suPickColor(RootNow.backColour);
     frDrawInfoPanel();
-    neSaveFolder(RootNow.id, RootNow, false);
+    // Refused by the disk: the panel shows the stored colour again.
+    if (!saveRootNow()) frDrawInfoPanel();
 }
 
 std::string cmdCloneName(const std::string& name) {

@@ -29,6 +29,7 @@
 #include "records/accessfields.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
+#include "records/onechange.h"
 #include "records/formlookups.h"
 #include "records/gridops.h"
 #include "records/recaccess.h"
@@ -41,6 +42,7 @@
 #include "ui/controls.h"
 #include "views/captions.h"
 #include "views/delcmds.h"
+#include "views/rootopen.h"
 
 LastSortSpecRec LastSortSpec;
 
@@ -230,6 +232,10 @@ int16_t cmdCloneSelectedRecords() {
 
 bool cmdRestoreRecords() {
     const std::vector<int32_t> ids = mainGridSelection();
+    // Every run of records back to its folder: one change. One the disk
+    // refused is told once as a restore, and the bin is shown again as the
+    // store holds it.
+    OneStoreChange change(StoreChangeKind::RestoreRecords);
     std::vector<int32_t> run;
     int32_t runFolder = 0;
     auto endRun = [&] {
@@ -249,6 +255,7 @@ bool cmdRestoreRecords() {
         run.push_back(id);
     }
     endRun();
+    if (!change.stored()) frSetRoot(RootNow.id, 0, 0);
     return false;
 }
 

@@ -10,8 +10,8 @@
 //   value and the store holds the old one. Space freed, Ctrl+S again
 //   stores the value, also after reopening.
 // - DiskFullChanges: on the full disk Add > (the form) for a new record,
-//   Delete (into the Recycle Bin), Add > Add a folder... and Delete in the
-//   Recycle Bin are each refused with one plain sentence (never the store's
+//   Delete (into the Recycle Bin), Add > Add a folder..., F2 (a folder
+//   renamed) and Delete in the Recycle Bin are each refused with one plain sentence (never the store's
 //   own box) and change nothing in the store or the list; with space again
 //   each works.
 // See docs/acceptance.md.
@@ -390,6 +390,28 @@ TEST(Accept, DiskFullChanges) {
     shot("diskfull-new-folder");
     EXPECT_EQ(toldOnce(told, sentence("the folder was not made.", "add it again.")), "") << "a new folder";
     EXPECT_EQ(acc::topFolderNames(), topBefore) << "a new folder on the full disk";
+
+    // A folder renamed (F2 in the tree) to a long name the disk has no room
+    // for: the tree and the store keep the old name.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    settle(400);
+    std::string longName;
+    while (longName.size() < 3000) longName += "Renamed on a full disk ";
+    told = answeredYes(
+        [&m] {
+            m.MainList.setFocus();
+            QTest::keyClick(&m.MainList, Qt::Key_F2);
+        },
+        longName);
+    shot("diskfull-rename");
+    EXPECT_EQ(toldOnce(told, sentence("the folder's changes were not saved.", "change it again.")), "")
+        << "a rename";
+    EXPECT_EQ(RootNow.id, clients);
+    EXPECT_EQ(RootNow.name, "Clients");
+    EXPECT_EQ(acc::topFolderNames(), topBefore) << "the tree shows a name the disk did not take";
+    FolderRec storedClients;
+    neLoadFolderRaw(clients, storedClients);
+    EXPECT_EQ(storedClients.name, "Clients") << "a rename on the full disk";
 
     // With space the record goes into the Recycle Bin; on the full disk
     // again, deleting it there is refused.

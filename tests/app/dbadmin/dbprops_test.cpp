@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
@@ -19,6 +23,8 @@
 #include "dbadmin/dboptim.h"
 #include "dbadmin/dbstats.h"
 #include "dbadmin_fixture.h"
+#include "fulldisk.h"
+#include "persist/storewatch.h"
 #include "dialogs/rights.h"
 #include "persist/access.h"
 #include "persist/dbopen.h"
@@ -537,6 +543,34 @@ TEST_F(DbPropsTest, OkWritesTheHeadAndTheFormsWithoutAnyChange) {
     EXPECT_TRUE(w.isHidden());
     EXPECT_NE(readEl(1), headBefore);
     EXPECT_FALSE(readEl(2).empty());
+}
+
+// OK whose head the disk refuses (full): one plain sentence, the window
+// stays open and the stored head is as it was; with room again OK stores it
+// and closes.
+TEST_F(DbPropsTest, OkTheDiskRefusesIsToldAndKeepsTheWindowOpen) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    DBProps& w = open("2");
+    // An option long enough that the head needs room the disk does not have.
+    ParSet(Head.props, "note", std::string(8000, 'h'));
+    const std::string headBefore = readEl(1);
+    messages_->answerAllWithDefault();
+    const size_t told = messages_->messages().size();
+    acc::setFullDiskFolder(
+        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString());
+    w.OkButt.Press();
+    EXPECT_FALSE(w.isHidden()) << "the window closed on a head the disk refused";
+    ASSERT_EQ(messages_->messages().size(), told + 1);
+    EXPECT_EQ(messages_->messages().back().text, neChangeFailureText(StoreChangeKind::SaveHead, ENOSPC, Head.dbPath));
+    EXPECT_EQ(readEl(1), headBefore);
+    acc::setFullDiskFolder({});
+    w.OkButt.Press();
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_EQ(messages_->messages().size(), told + 1) << "OK with room said something";
+    EXPECT_NE(readEl(1).find(std::string(8000, 'h')), std::string::npos);
 }
 
 TEST_F(DbPropsTest, TheLoginBoxesAndTheGreetingAreWrittenAtOnce) {

@@ -6,7 +6,8 @@
 // the formula into every record of the form and OK closes; the records then
 // compute their values. Then the save entries on real records: the main
 // grid's selection of another form's records or of no rows stores nothing,
-// and Yes on OK in the designer's mode stores into all records of the form.
+// and Yes on OK in the designer's mode stores into all records of the form;
+// a new records' default the disk refuses is told in one plain sentence.
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -17,9 +18,16 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
 #include "core/partext.h"
 #include "core/textable.h"
 #include "demowin_fixture.h"
+#include "fulldisk.h"
+#include "persist/storewatch.h"
 #include "fake_services.h"
 #include "designer/codeform.h"
 #include "forms/formglobals.h"
@@ -278,6 +286,45 @@ TEST_F(CodeFormDemoTest, SaveEntriesOnRealRecords) {
         EXPECT_EQ(adGetFieldValue(r, fieldId_, 0, 0, {}), std::to_string(std::stoi(adGetData(r, rateId_)) * 100));
     }
     clientsUntouched();
+}
+
+// The default for new records (the forms) that the disk refuses (full):
+// one plain sentence, never the store's box; the editor stays open and
+// usable with the formula; with room again the same save is stored.
+TEST_F(CodeFormDemoTest, ANewRecordsDefaultTheDiskRefusesIsToldOnce) {
+    copyDemo("codefull.zqd");
+    start();
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    addFormulaField();
+    std::string code = "1";
+    while (code.size() < 6000) code += "+1";
+    CodeForm& f = codeForm();
+    f.prepare(CodeFormRequest{neMakeMathValue(code, CompiledFormula{}), fieldId_, translators_ - 1, kCodeModeField});
+    f.show();
+    const auto fileBytes = [] {
+        QFile file(QString::fromStdString(Head.dbPath));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    acc::setFullDiskFolder(
+        QFileInfo(QFileInfo(QString::fromStdString(Head.dbPath)).canonicalFilePath()).absolutePath().toStdString());
+    f.saveEntry(0);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, neChangeFailureText(StoreChangeKind::SaveForms, ENOSPC, Head.dbPath));
+    EXPECT_TRUE(fileBytes() == before) << "the file changed on the full disk";
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(f.codeText(), code);
+    acc::setFullDiskFolder({});
+    f.saveEntry(0);
+    EXPECT_EQ(box.messages().size(), 1u) << "a save with room said something";
+    EXPECT_FALSE(fileBytes() == before) << "the save with room was not stored";
+    f.hide();
 }
 
 }  // namespace

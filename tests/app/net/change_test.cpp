@@ -47,6 +47,8 @@
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
 #include "records/recaccess.h"
+#include "records/folderops.h"
+#include "records/onechange.h"
 #include "records/recadd.h"
 #include "records/services.h"
 #include "fake_services.h"
@@ -639,6 +641,79 @@ TEST_F(NetChangeTest, ASaveTheServersDiskRefusesIsAnsweredAsFailed) {
     EXPECT_EQ(sent_[2][0], "DBCH" + netDbchRecChanged(r, packed));
 }
 
+// A client's new record, copy, new folder, move or delete that the server's
+// disk refuses (full): the client hears the failure with the system's error
+// and the file's name, the file stays as it was; with room again the same
+// action is done and answered as done.
+TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    serve();
+    // User 1 may change and delete what it meets here.
+    const int32_t group = UserList.items[static_cast<size_t>(ids_["User 1"])].groupIndex;
+    ASSERT_GE(group, 0);
+    GroupList.items[static_cast<size_t>(group)].access = kAccessFull;
+    adClearAccessCache();
+    const RecordRec sample = stored(records_[0]);
+    const std::string folder = std::to_string(sample.folderId);
+    // A folder beside the sample's to move a record into.
+    std::string name = "Moved here";
+    const int32_t other = adNewFolder(sample.folderId, -1, 0, name, -1, "<ico>root");
+    ASSERT_GT(other, 0);
+    // Deleting runs in the views layer: here a stand-in that moves the
+    // records from their folder's list to the main folder's (the bin's
+    // part) as one change.
+    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids, int32_t) {
+        OneStoreChange change(StoreChangeKind::DeleteRecords);
+        neRemoveFolderRecords(folderId, ids, true);
+        neAppendFolderRecords(kMainFolderId, ids, true);
+        return change.stored();
+    };
+    struct Row {
+        const char* name;
+        std::string action;
+    };
+    const Row rows[] = {
+        {"new_record", netJoinFields({"new_record", folder, std::to_string(sample.formId), "True", ""})},
+        {"clone_recs", netJoinFields({"clone_recs", "1", folder, "True", std::to_string(records_[1])})},
+        {"new_root", netJoinFields({"new_root", folder, "0", "Made by a client"})},
+        {"move_recs", netJoinFields({"move_recs", "1", "0", std::to_string(other), std::to_string(sample.id)})},
+        {"del_recs", netJoinFields({"del_recs", std::to_string(other), "1", std::to_string(sample.id)})},
+    };
+    struct Room {
+        ~Room() {
+            acc::setFullDiskFolder({});
+            netActionHooks() = {};
+        }
+    } room;
+    const std::string where = QFileInfo(QFileInfo(path_).canonicalFilePath()).absolutePath().toStdString();
+    auto bytes = [this] {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto answerTo = [this](int32_t request, const std::string& action) {
+        sent_.clear();
+        netHandleEvent(300, 1, "DBAC" + netDbacData(request, action));
+        std::string actr;
+        for (const std::string& m : sent_[1])
+            if (m.rfind("ACTR", 0) == 0) actr = m;
+        return actr;
+    };
+    int32_t n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray before = bytes();
+        acc::setFullDiskFolder(where);
+        const int32_t refused = ++n;
+        EXPECT_EQ(answerTo(refused, row.action), "ACTR" + netActrDiskData(refused, ENOSPC, "changes.zqd"));
+        acc::setFullDiskFolder({});
+        EXPECT_TRUE(bytes() == before) << "the file changed";
+        const auto f = netSplitFields(answerTo(++n, row.action).substr(4));
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(f[1], "1") << "not done with room again: " << f[2];
+    }
+}
+
 class NetClientChangeTest : public NetChangeTest {
 protected:
     void SetUp() override {
@@ -813,6 +888,56 @@ TEST_F(NetClientChangeTest, ASaveWaitsForTheServersAnswer) {
     // A refusal is told too (the client keeps its edit).
     EXPECT_EQ(save("DRES3       " + std::to_string(records_[0]), told), -1);
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A client's action that the server's disk refused is told as the same
+// change refused here would be, naming the server's file; a failure for
+// another reason, or of an action without a sentence, is only logged.
+TEST_F(NetClientChangeTest, AnActionTheServersDiskRefusedIsToldInOnePlainSentence) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    struct Case {
+        const char* action;
+        std::string detail;
+        std::string told;
+    };
+    const std::string disk = netDiskFailureFields(ENOSPC, "changes.zqd");
+    const Case cases[] = {
+        {"new_record", disk, neChangeFailureText(StoreChangeKind::NewRecord, ENOSPC, "changes.zqd")},
+        {"move_recs", disk, neChangeFailureText(StoreChangeKind::MoveRecords, ENOSPC, "changes.zqd")},
+        {"del_recs", disk, neChangeFailureText(StoreChangeKind::DeleteRecords, ENOSPC, "changes.zqd")},
+        {"clone_recs", disk, neChangeFailureText(StoreChangeKind::CopyRecords, ENOSPC, "changes.zqd")},
+        {"new_root", netDiskFailureFields(EIO, "changes.zqd"),
+         neChangeFailureText(StoreChangeKind::NewFolder, EIO, "changes.zqd")},
+        {"del_recs", txtGet(1853, 6), ""},
+        {"move_root", disk, ""},
+    };
+    Lines log;
+    setDbLogSink(&log);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + netRedact(c.detail));
+        netQueueHooks().yield = [&](int ms) {
+            clock_ += ms / 1000.0;
+            int32_t n = 0;
+            std::string action;
+            netParseDbac(toServer_.back().substr(4), n, action);
+            netHandleEvent(300, 0, "ACTR" + netActrData(n, false, c.detail));
+        };
+        kzmtest::FakeMessageBox box;
+        box.answerAllWithDefault();
+        EXPECT_FALSE(netRequestDBAction(netJoinFields({c.action, "3", "1", "4"})));
+        const auto told = box.messages();
+        if (c.told.empty()) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, c.told);
+        EXPECT_EQ(told[0].buttons, vbExclamation);
+        EXPECT_NE(told[0].text.find("changes.zqd"), std::string::npos) << told[0].text;
+    }
+    // The folder move without a sentence of its own: logged in words.
+    EXPECT_TRUE(log.has("error:The server did not store the change (move_root): writing changes.zqd failed"));
+    setDbLogSink(nullptr);
 }
 
 }  // namespace nctest

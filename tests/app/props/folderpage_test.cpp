@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include "core/partext.h"
 #include "core/textable.h"
@@ -16,6 +17,7 @@
 #include "dialogs/parampick.h"
 #include "dialogs/targets.h"
 #include "fake_services.h"
+#include "fulldisk.h"
 #include "forms/selectroot.h"
 #include "mainwin/mainform.h"
 #include "mainwin/mainloop.h"
@@ -184,6 +186,40 @@ TEST_F(FolderPageTest, ApplyStoresTheFolderAndRefusesARecordTypeItsRecordsContra
         f.OkButt.Press();
     });
     EXPECT_EQ(ParGetNum(RootNow.props, "root_rectype"), 0);
+}
+
+// OK that the disk refuses (full): one plain sentence, the dialog stays open
+// with the name typed, the folder keeps its stored name; with room again
+// OK stores it.
+TEST_F(FolderPageTest, ADiskThatRefusesTheFolderKeepsTheDialogOpenWithTheInput) {
+    copyDemo("fulldisk");
+    MainForm& m = start();
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    ASSERT_TRUE(openFolder("Clients"));
+    const int32_t clients = RootNow.id;
+    const std::string where =
+        QFileInfo(QFileInfo(QString::fromStdString(Head.dbPath)).canonicalFilePath()).absolutePath().toStdString();
+    const std::string longName(4000, 'c');
+    bool stayed = false;
+    std::string kept;
+    openPage(m, [&](OptionsForm& f) {
+        f.RootNamText.SetText(longName);
+        acc::setFullDiskFolder(where);
+        modals_.expectMessage("is full: the folder's changes were not saved.", vbOK);
+        f.OkButt.Press();
+        stayed = f.isVisible();
+        kept = f.RootNamText.Text();
+        acc::setFullDiskFolder({});
+        f.OkButt.Press();
+    });
+    EXPECT_TRUE(stayed) << "the dialog closed on a folder the disk refused";
+    EXPECT_EQ(kept, longName);
+    FolderRec stored;
+    neLoadFolderRaw(clients, stored);
+    EXPECT_EQ(stored.name, longName) << "OK with room again";
 }
 
 TEST_F(FolderPageTest, TheToolBarEditorWorksOnACopyOfTheFolderToolBar) {

@@ -7,8 +7,9 @@ foreach(part delete commands)
   if(part STREQUAL "delete")
     set(sources ${CMAKE_CURRENT_SOURCE_DIR}/delcmds_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/cmdactions_test.cpp)
   else()
+    # A full disk for a rename and a restore (tests/acceptance/fulldisk.h).
     set(sources ${CMAKE_CURRENT_SOURCE_DIR}/foldercmds_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/reccmds_test.cpp
-                ${CMAKE_CURRENT_SOURCE_DIR}/dbcmds_test.cpp)
+                ${CMAKE_CURRENT_SOURCE_DIR}/dbcmds_test.cpp ${PROJECT_SOURCE_DIR}/tests/acceptance/fulldisk.cpp)
   endif()
   kzm_add_gtest(views_${part}_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/views_fixture.cpp ${CMAKE_CURRENT_SOURCE_DIR}/commands_fixture.cpp
@@ -23,3 +24,8 @@ foreach(part delete commands)
   target_include_directories(views_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/records)
   add_dependencies(views_test Strovane)
 endforeach()
+# The full-disk stand-ins of pwrite and pwritev are bound by the store
+# library the tests load.
+target_include_directories(views_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/acceptance)
+target_link_options(views_test PRIVATE "LINKER:--export-dynamic-symbol=pwrite"
+                    "LINKER:--export-dynamic-symbol=pwritev")

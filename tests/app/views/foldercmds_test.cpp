@@ -4,11 +4,15 @@
 // subfolder sort with its number rule and passes, and the expanded folders
 // kept in the head and restored.
 #include <QColor>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "commands_fixture.h"
+#include "fulldisk.h"
+#include "persist/storewatch.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "dialogs/datepick.h"
@@ -112,6 +116,33 @@ TEST_F(FolderCommandsTest, RenameStoresTheAnswerAsItIsAndUpdatesTheNode) {
         EXPECT_EQ(stored(kWork).name, c.name);
         EXPECT_EQ(tree.Node("root5").Text(), c.name);
     }
+}
+
+// A rename the disk refuses (full): told once in a plain sentence, the
+// folder keeps its name in the store, in RootNow and in the tree; with room
+// again the same rename is stored.
+TEST_F(FolderCommandsTest, ARenameTheDiskRefusesIsToldAndKeepsTheName) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    makeCurrent(kWork);
+    const std::string longName(4000, 'n');
+    acc::setFullDiskFolder(
+        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString());
+    input.answer(longName);
+    EXPECT_FALSE(cmdRenameFolder());
+    EXPECT_EQ(takeMessages(),
+              std::vector<std::string>{neChangeFailureText(StoreChangeKind::ChangeFolder, ENOSPC, Head.dbPath)});
+    EXPECT_EQ(stored(kWork).name, "Work");
+    EXPECT_EQ(RootNow.id, kWork);
+    EXPECT_EQ(RootNow.name, "Work");
+    EXPECT_EQ(tree.Node("root5").Text(), "Work");
+    acc::setFullDiskFolder({});
+    input.answer(longName);
+    EXPECT_TRUE(cmdRenameFolder());
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(stored(kWork).name, longName);
 }
 
 TEST_F(FolderCommandsTest, DescriptionIconAndColour) {

@@ -3,13 +3,18 @@
 // grid: the targets and their checks, sorting, Equalize, the change of
 // form, cloning, restoring from the Recycle Bin, records' own access rights
 // and the menu's titles.
+#include <QFileInfo>
 #include <QMenu>
+
+#include <cerrno>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commands_fixture.h"
+#include "fulldisk.h"
+#include "persist/storewatch.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "dialogs/optpages.h"
@@ -291,6 +296,38 @@ TEST_F(RecordCommandsTest, CloneTakesTheSelectionOrTheShownRecord) {
     EXPECT_EQ(adGetData(clone, 1), "Dan") << "the shown record alone";
     grid.Model().ClearSelection();
     EXPECT_EQ(cmdCloneSelectedRecords(), 0);
+}
+
+// A restore the disk refuses (full) is told once as a restore (not as the
+// moves it is made of) and leaves every record in the bin; with room again
+// the records go back.
+TEST_F(RecordCommandsTest, ARestoreTheDiskRefusesIsToldOnceAndMovesNothing) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    const std::vector<int32_t> ids = makeIds(3);
+    const char* previous[] = {"5", "5", "8"};
+    for (size_t i = 0; i < ids.size(); ++i) putRecord(ids[i], kPerson, kBin, {{1, "R"}, {-27, previous[i]}});
+    writeFolder(kBin, kMain, "Bin", "", {kOld}, ids);
+    forgetCaches();
+    openFolder(kBin);
+    selectRecords(grid, ids);
+    acc::setFullDiskFolder(
+        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString());
+    EXPECT_FALSE(cmdRestoreRecords());
+    EXPECT_EQ(takeMessages(),
+              std::vector<std::string>{neChangeFailureText(StoreChangeKind::RestoreRecords, ENOSPC, Head.dbPath)});
+    EXPECT_EQ(RootNow.id, kBin) << "the bin is not shown again";
+    forgetCaches();
+    for (int32_t id : ids) EXPECT_EQ(folderOf(id), kBin);
+    acc::setFullDiskFolder({});
+    openFolder(kBin);
+    selectRecords(grid, ids);
+    cmdRestoreRecords();
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(folderOf(ids[0]), kWork);
+    EXPECT_EQ(folderOf(ids[2]), kLocked);
 }
 
 TEST_F(RecordCommandsTest, RestoreMovesRunsBackToTheirFolders) {
