@@ -1,7 +1,7 @@
 // One record added, cloned, moved and deleted the way the program does it
 // (adAddRecord, adCloneRecords, adMoveRecords, cmdDeleteRecords: each one
 // durable change of the store, journal and file synced) in folders of
-// 1,000, 10,000 and 100,000 records, beside SQLite's autocommit insert and
+// 10,000, 100,000 and 1,000,000 records, beside SQLite's autocommit insert and
 // delete of one row of about the same size into a table of as many rows
 // (journal_mode=DELETE, synchronous=FULL: SQLite's defaults), in one run.
 //
@@ -13,14 +13,19 @@
 //   clone   a copy of Big's last record into Big;
 //   move    Big's last record into Other, then back (two operations);
 //   delete  the records the adds and clones made, last first.
+// Beside them, in the same folder, the floor of one durable change: a 4 KiB
+// write and a sync to each of two files (the journal and the database).
 // The summary gives milliseconds per operation at every size, the growth
-// from 1,000 to the largest size (goal: at most 1.5) and SQLite's time over
-// the store's (goal: at least 1). Google Benchmark's own runs of add and of
-// SQLite's insert at the largest size follow.
+// from the smallest to the largest size (goal for the add: at most 1.2),
+// the add over the floor (goal: at most 1.5), SQLite's time over the
+// store's (goal: at least 1), and the minor page faults and resident memory
+// gained per add. The folder is held before the adds, as the program holds
+// the folder it shows. Google Benchmark's own runs of add and of SQLite's
+// insert at the largest size follow.
 //
 // Options besides Google Benchmark's own:
 //   --ops=N     operations of each kind per size (100)
-//   --sizes=a,b,c  folder sizes (1000,10000,100000)
+//   --sizes=a,b,c  folder sizes (10000,100000,1000000)
 //   --rounds=N  every size measured N times on a fresh database (3); each
 //               figure is the least of its rounds, so a moment when other
 //               work held the processor or the disk does not decide it

@@ -396,8 +396,13 @@ void crossCheck(int32_t n) {
         std::printf("check %-22s n=%-8d rows engine %d, blob %zu%s, columns %zu%s\n", c.name, n, count,
                     sqlIds.size(), same(engine, sqlIds) ? "" : " (DIFFERENT)", colIds.size(),
                     same(engine, colIds) ? "" : " (DIFFERENT)");
+        // The indexed table gives unsorted rows in the order of the index
+        // it reads: compared as sets.
+        std::vector<int32_t> a = engine, b = idxIds;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
         std::printf("check %-22s n=%-8d rows indexed %zu%s\n", c.name, n, idxIds.size(),
-                    same(engine, idxIds) ? "" : " (DIFFERENT)");
+                    a == b ? "" : " (DIFFERENT)");
     }
 }
 

@@ -310,7 +310,7 @@ bool StoreFile::mapReadImage(bool populate) {
 void StoreFile::releaseBatchMemory() {
     if (!image_ || imageSize_ == 0 || held_.active()) return;
     if (imageReadPages_ < kReleasePages) return;
-    imageReadPages_ = 0;
+    forgetImageReads();
     const uint64_t bytes = (imageSize_ + kPageSize - 1) / kPageSize * kPageSize;
     // Advice only: a refusal leaves the pages mapped, which is no fault.
     ::madvise(const_cast<uint8_t*>(image_), static_cast<size_t>(std::min(bytes, imageMapped_)), MADV_DONTNEED);
@@ -321,7 +321,7 @@ void StoreFile::releaseBatchMemory() {
 
 void StoreFile::unmapReadImage() {
     if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageMapped_));
-    imageReadPages_ = 0;
+    forgetImageReads();
     image_ = nullptr;
     imageSize_ = 0;
     imageMapped_ = 0;

@@ -157,19 +157,26 @@ TEST_F(BatchMapTest, TheMappingIsKeptWhileTheFileGrowsAndOverACut) {
     expectSound("grown again after the cut");
 }
 
-// A batch that reads little through the mapping (one user's change) leaves
+// A batch that reads few pages through the mapping (one user's change) leaves
 // the pages it mapped in place: letting them go at every batch end made the
-// next change fault them in again. Once the batches' reads add up to the
-// release bound, the next batch end lets them go.
+// next change fault them in again. Once the distinct pages the batches read
+// add up to the release bound, the next batch end lets them go.
 TEST_F(BatchMapTest, SmallBatchesKeepWhatTheyMappedUntilTheirReadsAddUp) {
     createDatabase();
     ffBatchBegin();
     create(300, 1);
+    // Elements of about a page each: the file is larger than the release bound.
+    for (uint64_t bytes = 0; bytes < (StoreFile::kReleasePages + 256) * kPageSize; bytes += 4000) {
+        std::string content = pattern(4000, uint32_t(bytes));
+        const int32_t id = createEl(content);
+        ASSERT_NE(id, 0);
+        model_[id] = std::move(content);
+    }
     ffBatchEnd();
     uint64_t before = flFile().imageReadPages();
     for (int i = 0; i < 20; ++i) {
         ffBatchBegin();
-        rewrite(97, 400 + uint32_t(i));
+        rewrite(501, 400 + uint32_t(i));
         create(1, 500 + uint32_t(i));
         ffBatchEnd();
         ASSERT_NE(flFile().readImage(), nullptr);
@@ -180,12 +187,11 @@ TEST_F(BatchMapTest, SmallBatchesKeepWhatTheyMappedUntilTheirReadsAddUp) {
     }
     EXPECT_GT(before, 0u) << "the small batches read through the mapping";
     expectReads("after the small batches");
-    // One batch that reads everything again and again passes the bound.
+    // One batch that reads every element passes the bound.
     ffBatchBegin();
-    while (flFile().imageReadPages() < StoreFile::kReleasePages) {
-        flCacheClear();
-        expectReads("inside the reading batch");
-    }
+    flCacheClear();
+    expectReads("inside the reading batch");
+    EXPECT_GE(flFile().imageReadPages(), StoreFile::kReleasePages);
     create(1, 900);
     ffBatchEnd();
     EXPECT_EQ(flFile().imageReadPages(), 0u) << "the batch end let the mapped pages go";
