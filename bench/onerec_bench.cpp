@@ -1,7 +1,7 @@
 // One record added, cloned, moved and deleted the way the program does it
 // (adAddRecord, adCloneRecords, adMoveRecords, cmdDeleteRecords: each one
 // durable change of the store, journal and file synced) in folders of
-// 1,000, 10,000 and 100,000 records, beside SQLite's autocommit insert and
+// 10,000, 100,000 and 1,000,000 records, beside SQLite's autocommit insert and
 // delete of one row of about the same size into a table of as many rows
 // (journal_mode=DELETE, synchronous=FULL: SQLite's defaults), in one run.
 //
@@ -13,14 +13,19 @@
 //   clone   a copy of Big's last record into Big;
 //   move    Big's last record into Other, then back (two operations);
 //   delete  the records the adds and clones made, last first.
+// Beside them, in the same folder, the floor of one durable change: a 4 KiB
+// write and a sync to each of two files (the journal and the database).
 // The summary gives milliseconds per operation at every size, the growth
-// from 1,000 to the largest size (goal: at most 1.5) and SQLite's time over
-// the store's (goal: at least 1). Google Benchmark's own runs of add and of
-// SQLite's insert at the largest size follow.
+// from the smallest to the largest size (goal for the add: at most 1.2),
+// the add over the floor (goal: at most 1.5), SQLite's time over the
+// store's (goal: at least 1), and the minor page faults and resident memory
+// gained per add. The folder is held before the adds, as the program holds
+// the folder it shows. Google Benchmark's own runs of add and of SQLite's
+// insert at the largest size follow.
 //
 // Options besides Google Benchmark's own:
 //   --ops=N     operations of each kind per size (100)
-//   --sizes=a,b,c  folder sizes (1000,10000,100000)
+//   --sizes=a,b,c  folder sizes (10000,100000,1000000)
 //   --rounds=N  every size measured N times on a fresh database (3); each
 //               figure is the least of its rounds, so a moment when other
 //               work held the processor or the disk does not decide it
@@ -30,6 +35,10 @@
 //               mismatch)
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -199,11 +208,6 @@ size_t recordBytes() {
 struct Cost {
     double wall = 0, cpu = 0;
 };
-struct Figures {
-    int32_t n = 0;
-    Cost add, clone, move, del, liteInsert, liteDelete;
-};
-
 struct Stopwatch {
     std::chrono::steady_clock::time_point w0 = std::chrono::steady_clock::now();
     double c0 = benchdb::threadSeconds();
@@ -212,6 +216,60 @@ struct Stopwatch {
                 (benchdb::threadSeconds() - c0) / ops};
     }
 };
+
+struct Figures {
+    int32_t n = 0;
+    Cost add, clone, move, del, liteInsert, liteDelete, floor;
+    double addFaults = 0;   // minor page faults of the thread per add
+    double addGrowthKb = 0; // resident memory gained per add, KiB
+};
+
+// Minor page faults of the running thread so far.
+long threadFaults() {
+    rusage ru{};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_minflt;
+}
+
+// Resident memory of the process, KiB.
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The floor of one durable change: a 4 KiB write and a sync to each of two
+// files in dir (the journal, then the database, as an add makes them),
+// ops times; per operation.
+Cost twoSyncedWrites(const QTemporaryDir& dir, int ops) {
+    const std::string a = (dir.path() + "/floor-a").toStdString();
+    const std::string b = (dir.path() + "/floor-b").toStdString();
+    const int fa = ::open(a.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fb = ::open(b.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::vector<char> page(4096, 'x');
+    bool ok = fa >= 0 && fb >= 0;
+    // The files exist and are synced before the timing, as the journal and
+    // the database are.
+    for (int fd : {fa, fb})
+        ok = ok && ::pwrite(fd, page.data(), page.size(), 0) == 4096 && ::fsync(fd) == 0;
+    Stopwatch t;
+    for (int i = 0; ok && i < ops; ++i) {
+        page[0] = static_cast<char>('a' + i % 26);
+        for (int fd : {fa, fb})
+            ok = ok && ::pwrite(fd, page.data(), page.size(), 0) == 4096 && ::fsync(fd) == 0;
+    }
+    Cost c = t.per(ops);
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    if (!ok) {
+        std::fprintf(stderr, "the synced writes of the floor failed\n");
+        c = Cost{};
+    }
+    return c;
+}
 
 int failures = 0;
 void check(bool ok, const char* what, int32_t n) {
@@ -235,10 +293,28 @@ Figures runSize(int32_t n, int ops) {
     neClearModel();
     const Db db = makeDatabase(*api, n);
 
+    fig.floor = twoSyncedWrites(dir, ops);
+    // The folder held as the program holds the folder it shows (an add
+    // into it does not read its list).
+    check(folderNow(db.big).recordCount == n, "the folder lists the records made", n);
+
+    // Faults and resident memory are counted from the second add on: the
+    // first one grows the held lists' capacity (doubled, so once in as many
+    // adds as the folder holds records).
     std::vector<int32_t> made;
+    long faults0 = 0, resident0 = 0;
     Stopwatch t;
-    for (int i = 0; i < ops; ++i) made.push_back(addOne(db));
+    for (int i = 0; i < ops; ++i) {
+        made.push_back(addOne(db));
+        if (i == 0) {
+            faults0 = threadFaults();
+            resident0 = residentKb();
+        }
+    }
     fig.add = t.per(ops);
+    const double counted = std::max(1, ops - 1);
+    fig.addFaults = static_cast<double>(threadFaults() - faults0) / counted;
+    fig.addGrowthKb = static_cast<double>(residentKb() - resident0) / counted;
     check(std::find(made.begin(), made.end(), 0) == made.end(), "every add made a record", n);
     check(lastRecord(db.big) == made.back(), "the last add ends the folder's list", n);
     check(recordFolder(made.back()) == db.big, "the added record names its folder", n);
@@ -311,7 +387,7 @@ int main(int argc, char** argv) {
     bool small = false;
     int ops = 100;
     int rounds = 3;
-    std::vector<int32_t> sizes = {1000, 10000, 100000};
+    std::vector<int32_t> sizes = {10000, 100000, 1000000};
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--small") == 0) {
@@ -349,10 +425,12 @@ int main(int argc, char** argv) {
         for (Figures& best : figures) {
             const Figures f = runSize(best.n, ops);
             for (auto m : {&Figures::add, &Figures::clone, &Figures::move, &Figures::del, &Figures::liteInsert,
-                           &Figures::liteDelete}) {
+                           &Figures::liteDelete, &Figures::floor}) {
                 (best.*m).wall = std::min((best.*m).wall, (f.*m).wall);
                 (best.*m).cpu = std::min((best.*m).cpu, (f.*m).cpu);
             }
+            best.addFaults = std::min(best.addFaults, f.addFaults);
+            best.addGrowthKb = std::min(best.addGrowthKb, f.addGrowthKb);
         }
     }
     if (failures > 0) return 1;
@@ -365,21 +443,29 @@ int main(int argc, char** argv) {
         const auto of = [k](const Cost& c) { return k == 0 ? c.wall : c.cpu; };
         std::printf("\nms per operation, %s (each a durable change; least of %d rounds)\n",
                     k == 0 ? "wall time" : "processor time of the thread", rounds);
-        std::printf("%9s %8s %8s %8s %8s %10s %10s\n", "records", "add", "clone", "move", "delete", "sql insert",
-                    "sql delete");
+        std::printf("%9s %8s %8s %8s %8s %10s %10s %8s %9s\n", "records", "add", "clone", "move", "delete",
+                    "sql insert", "sql delete", "2 syncs", "add/syncs");
         for (const Figures& f : figures)
-            std::printf("%9d %8.3f %8.3f %8.3f %8.3f %10.3f %10.3f\n", f.n, of(f.add) * 1e3, of(f.clone) * 1e3,
-                        of(f.move) * 1e3, of(f.del) * 1e3, of(f.liteInsert) * 1e3, of(f.liteDelete) * 1e3);
+            std::printf("%9d %8.3f %8.3f %8.3f %8.3f %10.3f %10.3f %8.3f %9.2f\n", f.n, of(f.add) * 1e3,
+                        of(f.clone) * 1e3, of(f.move) * 1e3, of(f.del) * 1e3, of(f.liteInsert) * 1e3,
+                        of(f.liteDelete) * 1e3, of(f.floor) * 1e3, of(f.add) / of(f.floor));
         const Figures& a = figures.front();
         const Figures& z = figures.back();
-        std::printf("growth %d -> %d (goal <= 1.5): add %.2f, clone %.2f, move %.2f, delete %.2f\n", a.n, z.n,
+        std::printf("growth %d -> %d: add %.2f (goal <= 1.2), clone %.2f, move %.2f, delete %.2f\n", a.n, z.n,
                     of(z.add) / of(a.add), of(z.clone) / of(a.clone), of(z.move) / of(a.move), of(z.del) / of(a.del));
+        if (k == 0)
+            std::printf("add over two synced 4 KiB writes (goal <= 1.5): %.2f at %d, %.2f at %d\n",
+                        of(a.add) / of(a.floor), a.n, of(z.add) / of(z.floor), z.n);
         std::printf("SQLite / store at %d (goal >= 1): insert/add %.2f, insert/clone %.2f, delete/delete %.2f, "
                     "delete/move %.2f\n",
                     z.n, of(z.liteInsert) / of(z.add), of(z.liteInsert) / of(z.clone), of(z.liteDelete) / of(z.del),
                     of(z.liteDelete) / of(z.move));
     }
-    std::printf("\n");
+    std::printf("\nper add (least of the rounds): minor page faults");
+    for (const Figures& f : figures) std::printf(", %.1f at %d", f.addFaults, f.n);
+    std::printf("; resident memory gained, KiB");
+    for (const Figures& f : figures) std::printf(", %.2f at %d", f.addGrowthKb, f.n);
+    std::printf("\n\n");
 
     gLargest = sizes.back();
     benchmark::RegisterBenchmark("AddRecord", BM_AddRecord)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,9 @@
 //                 fields read by application functions;
 //   SqliteColumns an in-memory SQLite table with one column per field
 //                 (texts COLLATE NOCASE, the amount as REAL).
+//   SqliteIndexed the same columns in a table with an index on every field
+//                 the cases compare or sort by (and ANALYZE run), so that
+//                 SQLite may answer from an index instead of a pass.
 //   MemoryScan    no query: every byte of the same record contents read once,
 //                 as the engine gets them (the floor of any pass over them).
 // After the run the ratios SQLite time / engine time are printed (above 1:
@@ -187,6 +190,15 @@ struct World {
         sqlite3_finalize(insRec);
         sqlite3_finalize(insCol);
         exec("COMMIT");
+        exec("CREATE TABLE idx(id INTEGER PRIMARY KEY, folder INTEGER, form INTEGER,"
+             " name TEXT COLLATE NOCASE, amount REAL, cat TEXT COLLATE NOCASE,"
+             " city TEXT COLLATE NOCASE, date TEXT COLLATE NOCASE, seq INTEGER,"
+             " note TEXT COLLATE NOCASE, owner INTEGER, restricted INTEGER, g2 INTEGER)");
+        exec("INSERT INTO idx SELECT * FROM col");
+        for (const char* column : {"name", "amount", "cat", "city", "date", "seq", "owner"})
+            exec(("CREATE INDEX idx_" + std::string(column) + " ON idx(" + column + ")").c_str());
+        exec("CREATE INDEX idx_cat_amount ON idx(cat, amount DESC)");
+        exec("ANALYZE");
         std::string folderContentCopy;
         std::string_view fc;
         warm.readFolderContent(ds.folderId, folderContentCopy, fc);
@@ -222,6 +234,13 @@ struct Case {
     std::string sort;     // engine sort text
     std::string sqlBlob;
     std::string sqlColumns;
+    // The columns' statement on the indexed table.
+    std::string sqlIndexed() const {
+        std::string sql = sqlColumns;
+        const auto at = sql.find("FROM col");
+        if (at != std::string::npos) sql.replace(at, 8, "FROM idx");
+        return sql;
+    }
 };
 
 std::vector<Case> cases(const DataSet& ds) {
@@ -260,6 +279,12 @@ std::vector<Case> cases(const DataSet& ds) {
                        " AND NOT (rfield(body,12) = 'cat03' COLLATE NOCASE)",
                    "SELECT id FROM col " + whereCol +
                        " AND (amount > 900 OR city = 'city007') AND NOT (cat = 'cat03')"});
+    // A condition on one field and a sort: the form of most stored queries.
+    out.push_back({"QueryThenSort", q({Group{0, {fieldVsText(11, 1, "500", 1)}}}), 0,
+                   sortText(ds.formId, {{12, 2, 0}, {11, 1, 1}}),
+                   "SELECT id FROM rec " + where + " AND rnum(rfield(body,11)) > 500"
+                   " ORDER BY rfield(body,12) COLLATE NOCASE, rnum(rfield(body,11)) DESC",
+                   "SELECT id FROM col " + whereCol + " AND amount > 500 ORDER BY cat, amount DESC"});
     out.push_back({"SortTextAscNumberDesc", "", 0, sortText(ds.formId, {{12, 2, 0}, {11, 1, 1}}),
                    "SELECT id FROM rec WHERE folder=10 ORDER BY rfield(body,12) COLLATE NOCASE,"
                    " rnum(rfield(body,11)) DESC",
@@ -294,7 +319,7 @@ int32_t runSql(World& w, const std::string& sql, std::vector<int32_t>& ids) {
     return static_cast<int32_t>(ids.size());
 }
 
-enum class Runner { kWarm, kCold, kSqlBlob, kSqlColumns };
+enum class Runner { kWarm, kCold, kSqlBlob, kSqlColumns, kSqlIndexed };
 
 void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runner) {
     World& w = world(n);
@@ -307,6 +332,7 @@ void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runn
             case Runner::kCold: count = runEngine(w, w.cold, c, ids, order); break;
             case Runner::kSqlBlob: count = runSql(w, c.sqlBlob, ids); break;
             case Runner::kSqlColumns: count = runSql(w, c.sqlColumns, ids); break;
+            case Runner::kSqlIndexed: count = runSql(w, c.sqlIndexed(), ids); break;
         }
         benchmark::DoNotOptimize(ids.data());
         benchmark::DoNotOptimize(order.data());
@@ -347,7 +373,7 @@ void benchScan(benchmark::State& state, int32_t n) {
 void crossCheck(int32_t n) {
     World& w = world(n);
     for (const Case& c : cases(w.ds)) {
-        std::vector<int32_t> ids, order, sqlIds, colIds;
+        std::vector<int32_t> ids, order, sqlIds, colIds, idxIds;
         const int32_t count = runEngine(w, w.warm, c, ids, order);
         std::vector<int32_t> engine;
         if (c.query.empty()) {
@@ -357,8 +383,9 @@ void crossCheck(int32_t n) {
         }
         runSql(w, c.sqlBlob, sqlIds);
         runSql(w, c.sqlColumns, colIds);
+        runSql(w, c.sqlIndexed(), idxIds);
         // Sorted results may differ in the order of equal keys.
-        const bool sorted = c.query.empty();
+        const bool sorted = c.query.empty() || c.sort != "0;0;0;";
         auto same = [&](std::vector<int32_t> a, std::vector<int32_t> b) {
             if (sorted) {
                 std::sort(a.begin(), a.end());
@@ -369,6 +396,13 @@ void crossCheck(int32_t n) {
         std::printf("check %-22s n=%-8d rows engine %d, blob %zu%s, columns %zu%s\n", c.name, n, count,
                     sqlIds.size(), same(engine, sqlIds) ? "" : " (DIFFERENT)", colIds.size(),
                     same(engine, colIds) ? "" : " (DIFFERENT)");
+        // The indexed table gives unsorted rows in the order of the index
+        // it reads: compared as sets.
+        std::vector<int32_t> a = engine, b = idxIds;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::printf("check %-22s n=%-8d rows indexed %zu%s\n", c.name, n, idxIds.size(),
+                    a == b ? "" : " (DIFFERENT)");
     }
 }
 
@@ -408,8 +442,8 @@ void printRatioTable(const std::map<std::string, double>& times, const char* clo
     std::printf("\nBy %s: SQLite time / engine time (above 1: the engine is faster; goal against the"
                 " columns: 2)\nand engine time / time of a bare pass over the record bytes (goal: at"
                 " most 5)\n", clock);
-    std::printf("%-24s %9s %12s %12s %15s %15s %12s\n", "case", "records", "engine ms", "cold ms",
-                "blob/engine", "columns/engine", "engine/scan");
+    std::printf("%-24s %9s %12s %12s %15s %15s %15s %12s\n", "case", "records", "engine ms", "cold ms",
+                "blob/engine", "columns/engine", "indexed/engine", "engine/scan");
     for (int32_t n : sizes) {
         const auto scanIt = times.find("MemoryScan/" + std::to_string(n));
         const double scan = scanIt == times.end() ? 0.0 : scanIt->second;
@@ -420,8 +454,9 @@ void printRatioTable(const std::map<std::string, double>& times, const char* clo
             };
             const double e = t("Engine/warm");
             if (e <= 0) continue;
-            std::printf("%-24s %9d %12.3f %12.3f %15.2f %15.2f %12.2f\n", c.name, n, e, t("Engine/cold"),
-                        t("SqliteBlob") / e, t("SqliteColumns") / e, scan > 0 ? e / scan : 0.0);
+            std::printf("%-24s %9d %12.3f %12.3f %15.2f %15.2f %15.2f %12.2f\n", c.name, n, e, t("Engine/cold"),
+                        t("SqliteBlob") / e, t("SqliteColumns") / e, t("SqliteIndexed") / e,
+                        scan > 0 ? e / scan : 0.0);
         }
         if (scan > 0) std::printf("%-24s %9d %12.3f\n", "(bare pass over the bytes)", n, scan);
     }
@@ -550,7 +585,8 @@ int main(int argc, char** argv) {
                 const char* label;
                 Runner runner;
             } runners[] = {{"Engine/warm", Runner::kWarm}, {"Engine/cold", Runner::kCold},
-                           {"SqliteBlob", Runner::kSqlBlob}, {"SqliteColumns", Runner::kSqlColumns}};
+                           {"SqliteBlob", Runner::kSqlBlob}, {"SqliteColumns", Runner::kSqlColumns},
+                           {"SqliteIndexed", Runner::kSqlIndexed}};
             for (const auto& r : runners)
                 benchmark::RegisterBenchmark(name(r.label, c, n).c_str(),
                                              [n, k, runner = r.runner](benchmark::State& s) { benchCase(s, n, k, runner); })

@@ -204,6 +204,19 @@ void copyFolderHead(const FolderRec& from, FolderRec& to) {
     to.viewFlag = from.viewFlag;
 }
 
+// Copies a folder whole, its record list with room to grow by an eighth:
+// appending to a list whose capacity is exactly its length copies the whole
+// list to new memory (4 MB at a million records, every page of it faulted
+// in), which the first add after the folder was read would pay. The list is
+// copied once either way.
+void copyFolderWithRoom(const FolderRec& from, FolderRec& to) {
+    if (&from == &to) return;
+    copyFolderHead(from, to);
+    const size_t n = from.recordIds.size();
+    to.recordIds.reserve(n + n / 8 + 64);
+    to.recordIds.assign(from.recordIds.begin(), from.recordIds.end());
+}
+
 // The length of folder's record list as a change takes it: its count, cut
 // to the ids it holds.
 int32_t heldCount(const FolderRec& folder) {
@@ -298,7 +311,7 @@ void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, boo
     }
     if (!reload && !ImportSourceOpen && id == RootNow.id) {
         if (withRecords)
-            folder = RootNow;
+            copyFolderWithRoom(RootNow, folder);
         else
             copyFolderHead(RootNow, folder);
         return;
@@ -306,7 +319,7 @@ void loadFolder(int32_t id, FolderRec& folder, bool headerOnly, bool reload, boo
     const int32_t slot = (!reload && !ImportSourceOpen) ? folderSlot(id) : -1;
     if (slot >= 0) {
         if (withRecords)
-            folder = FolderCache.entries[static_cast<size_t>(slot)];
+            copyFolderWithRoom(FolderCache.entries[static_cast<size_t>(slot)], folder);
         else
             copyFolderHead(FolderCache.entries[static_cast<size_t>(slot)], folder);
     } else {
@@ -551,14 +564,14 @@ bool neFolderCachePut(const FolderRec& folder, bool compare) {
         if (FolderCache.count >= kFolderCacheMax) return true;
         const int32_t n = FolderCache.count;
         if (FolderCache.entries.size() <= static_cast<size_t>(n)) FolderCache.entries.resize(static_cast<size_t>(n) + 1);
-        FolderCache.entries[static_cast<size_t>(n)] = folder;
+        copyFolderWithRoom(folder, FolderCache.entries[static_cast<size_t>(n)]);
         txtIdMapSet(CacheSlotMap, folder.id, n + kFolderSlotTag);
         FolderCache.count = static_cast<int16_t>(n + 1);
         return true;
     }
     FolderRec& cached = FolderCache.entries[static_cast<size_t>(slot)];
     if (compare && neFoldersEqual(cached, folder)) return false;
-    cached = folder;
+    copyFolderWithRoom(folder, cached);
     return true;
 }
 

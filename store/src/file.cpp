@@ -309,6 +309,8 @@ bool StoreFile::mapReadImage(bool populate) {
 
 void StoreFile::releaseBatchMemory() {
     if (!image_ || imageSize_ == 0 || held_.active()) return;
+    if (imageReadPages_ < kReleasePages) return;
+    forgetImageReads();
     const uint64_t bytes = (imageSize_ + kPageSize - 1) / kPageSize * kPageSize;
     // Advice only: a refusal leaves the pages mapped, which is no fault.
     ::madvise(const_cast<uint8_t*>(image_), static_cast<size_t>(std::min(bytes, imageMapped_)), MADV_DONTNEED);
@@ -319,6 +321,7 @@ void StoreFile::releaseBatchMemory() {
 
 void StoreFile::unmapReadImage() {
     if (image_) ::munmap(const_cast<uint8_t*>(image_), static_cast<size_t>(imageMapped_));
+    forgetImageReads();
     image_ = nullptr;
     imageSize_ = 0;
     imageMapped_ = 0;
@@ -327,6 +330,7 @@ void StoreFile::unmapReadImage() {
 size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const {
     const bool held = withHeld && held_.active();
     if (!held && image_ && offset + n <= imageSize_) {
+        noteImageRead(offset, n);
         std::memcpy(dst, image_ + offset, n);
         return n;
     }
@@ -362,6 +366,7 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
             // batch) are read from the file below.
             const size_t take = static_cast<size_t>(
                 std::min<uint64_t>({n - done, kPageSize - in, imageSize_ - at}));
+            noteImageRead(at, take);
             std::memcpy(out + done, image_ + at, take);
             done += take;
             continue;
@@ -395,6 +400,7 @@ size_t StoreFile::readSystem(uint64_t offset, void* dst, size_t n) const {
         // The image is the disk's content up to its size (a change inside
         // it drops it; pages appended behind it are read by the call below).
         done = static_cast<size_t>(std::min<uint64_t>(n, imageSize_ - offset));
+        noteImageRead(offset, done);
         std::memcpy(out, image_ + offset, done);
     }
     if (done < n) done += readPlain(offset + done, out + done, n - done);

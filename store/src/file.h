@@ -14,9 +14,11 @@
 // the k-th write fail, simulate a crash or count writes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pagebuf.h"
 #include "readahead.h"
@@ -133,7 +135,9 @@ public:
     // it covers them (held changes not included), else nullptr. Valid until
     // the next change of the file's disk or unmapReadImage.
     const uint8_t* mappedDisk(uint64_t offset, size_t n) const {
-        return image_ && offset + n <= imageSize_ ? image_ + offset : nullptr;
+        if (!image_ || offset + n > imageSize_) return nullptr;
+        noteImageRead(offset, n);
+        return image_ + offset;
     }
     // Copies n bytes inside the file from src to dst (ranges may not overlap
     // in a way that matters: the source is read whole before writing).
@@ -199,8 +203,19 @@ public:
     // page any of them read through the mapping, and a copy of every page
     // of the layout table they wrote (up to kCleanBound), as the process's
     // resident memory.
+    // Batches that read little through the mapping (a user's single change
+    // reads a few pages of the layout table and of one folder) keep what
+    // they mapped: letting it go after each of them made the next one fault
+    // the same pages in again, a cost that grew with the file. The release
+    // happens once the batches since the last one have read kReleasePages
+    // pages' worth through the mapping, so the memory it holds stays bounded.
     void releaseBatchMemory();
     static constexpr size_t kSpareKeep = size_t(8) << 20;
+    static constexpr uint64_t kReleasePages = kSpareKeep / kPageSize;
+    // Distinct pages read through the read mapping since the last release
+    // (what the reads mapped into the process, not counting the neighbours
+    // the system maps along).
+    uint64_t imageReadPages() const { return imageReadPages_; }
     // The mapped bytes of the disk, when mapped and no changes are held
     // (nullptr otherwise), and how many: what reads would return. Valid
     // until the next change of the file or unmapReadImage.
@@ -224,6 +239,23 @@ private:
     OpenResult openLocked(const std::string& path, int flags);
     // Asks the system for the size and keeps it.
     void learnSize();
+    // Marks the pages [offset, offset + n) spans as read through the
+    // mapping, counting those not read since the last release.
+    void noteImageRead(uint64_t offset, size_t n) const {
+        const uint64_t last = (offset + std::max<size_t>(n, 1) - 1) / kPageSize;
+        for (uint64_t page = offset / kPageSize; page <= last; ++page) {
+            const uint64_t word = page / 64, bit = uint64_t(1) << (page % 64);
+            if (word >= imageSeen_.size()) imageSeen_.resize(word + 1 + word / 8);
+            if (imageSeen_[word] & bit) continue;
+            imageSeen_[word] |= bit;
+            ++imageReadPages_;
+        }
+    }
+    // Forgets which pages were read (after the mapping's pages were let go).
+    void forgetImageReads() const {
+        std::fill(imageSeen_.begin(), imageSeen_.end(), 0);
+        imageReadPages_ = 0;
+    }
     // Reads through held changes (withHeld) and clean copies.
     size_t readLayered(uint64_t offset, void* dst, size_t n, bool withHeld) const;
     // The disk's bytes: through the read-ahead window when it is on, else
@@ -296,6 +328,8 @@ private:
     const uint8_t* image_ = nullptr;  // see mapReadImage
     uint64_t imageSize_ = 0;    // the file's bytes readable through it
     uint64_t imageMapped_ = 0;  // its length (room for the file to grow)
+    mutable uint64_t imageReadPages_ = 0;  // see releaseBatchMemory
+    mutable std::vector<uint64_t> imageSeen_;  // a bit per page read through the mapping
     // Forward reads of a file held locked are served from a window of the
     // disk's bytes (readahead.h), forgotten before every change of the disk.
     bool readAhead_ = false;

@@ -58,6 +58,7 @@ const uint8_t* StoreFile::bytesAtHand(uint64_t at, size_t& avail) const {
     // batch) are not at hand.
     if (image_ && at < imageSize_) {
         avail = static_cast<size_t>(std::min<uint64_t>(kPageSize - in, imageSize_ - at));
+        noteImageRead(at, avail);
         return image_ + at;
     }
     return nullptr;

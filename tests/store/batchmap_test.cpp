@@ -157,6 +157,49 @@ TEST_F(BatchMapTest, TheMappingIsKeptWhileTheFileGrowsAndOverACut) {
     expectSound("grown again after the cut");
 }
 
+// A batch that reads few pages through the mapping (one user's change) leaves
+// the pages it mapped in place: letting them go at every batch end made the
+// next change fault them in again. Once the distinct pages the batches read
+// add up to the release bound, the next batch end lets them go.
+TEST_F(BatchMapTest, SmallBatchesKeepWhatTheyMappedUntilTheirReadsAddUp) {
+    createDatabase();
+    ffBatchBegin();
+    create(300, 1);
+    // Elements of about a page each: the file is larger than the release bound.
+    for (uint64_t bytes = 0; bytes < (StoreFile::kReleasePages + 256) * kPageSize; bytes += 4000) {
+        std::string content = pattern(4000, uint32_t(bytes));
+        const int32_t id = createEl(content);
+        ASSERT_NE(id, 0);
+        model_[id] = std::move(content);
+    }
+    ffBatchEnd();
+    uint64_t before = flFile().imageReadPages();
+    for (int i = 0; i < 20; ++i) {
+        ffBatchBegin();
+        rewrite(501, 400 + uint32_t(i));
+        create(1, 500 + uint32_t(i));
+        ffBatchEnd();
+        ASSERT_NE(flFile().readImage(), nullptr);
+        const uint64_t now = flFile().imageReadPages();
+        ASSERT_LT(now, StoreFile::kReleasePages);
+        EXPECT_GE(now, before) << "batch " << i << " let its pages go";
+        before = now;
+    }
+    EXPECT_GT(before, 0u) << "the small batches read through the mapping";
+    expectReads("after the small batches");
+    // One batch that reads every element passes the bound.
+    ffBatchBegin();
+    flCacheClear();
+    expectReads("inside the reading batch");
+    EXPECT_GE(flFile().imageReadPages(), StoreFile::kReleasePages);
+    create(1, 900);
+    ffBatchEnd();
+    EXPECT_EQ(flFile().imageReadPages(), 0u) << "the batch end let the mapped pages go";
+    flCacheClear();
+    expectReads("after the release");
+    expectSound("after the release");
+}
+
 TEST_F(BatchMapTest, AFailureAtTheEndOfABatchOnAKeptMappingLeavesTheFileAsBefore) {
     flJournalSetPieceBytes(size_t(16) << 10);
     createDatabase();

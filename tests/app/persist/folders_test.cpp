@@ -556,3 +556,28 @@ TEST_F(FolderTest, RemovingRecordsWithoutTheCachesSavesAPlainCopy) {
     EXPECT_EQ(RootNow.name, "Current");
     EXPECT_EQ(FolderCache.count, 0);
 }
+
+// A folder read into the cache or out of it keeps room in its list, so the
+// adds that follow append in place instead of copying the whole list (at a
+// million records, 4 MB and its page faults on the first add).
+TEST_F(FolderTest, AHeldListHasRoomForTheAddsThatFollow) {
+    StoredFolder s;
+    for (int32_t i = 0; i < 800; ++i) s.recIds.push_back(1000 + i);
+    s.recordCount = static_cast<int32_t>(s.recIds.size());
+    const int32_t id = store(s);
+    s.id = id;
+    neClearFolderCache();
+    FolderRec loaded, again;
+    neLoadFolderRaw(id, loaded);  // read from the store into the cache
+    neLoadFolderRaw(id, again);
+    EXPECT_GE(again.recordIds.capacity(), 900u) << "a copy out of the cache";
+    const FolderRec* held = neFolderHeld(id);
+    ASSERT_NE(held, nullptr);
+    EXPECT_GE(held->recordIds.capacity(), 900u) << "the cache's own copy";
+    const int32_t* before = held->recordIds.data();
+    for (int32_t k = 0; k < 100; ++k) ASSERT_NE(neAppendFolderRecords(id, {5000 + k}, false), nullptr);
+    EXPECT_EQ(neFolderHeld(id)->recordIds.data(), before) << "an add copied the list";
+    for (int32_t k = 0; k < 100; ++k) s.recIds.push_back(5000 + k);
+    s.recordCount = static_cast<int32_t>(s.recIds.size());
+    EXPECT_EQ(readEl(id), s.bytes()) << "the element holds every id appended";
+}
