@@ -109,6 +109,14 @@ void xdbCloseConnection(const QString& name) {
     QSqlDatabase::removeDatabase(name);
 }
 
+// The connection's SQLite handle (nullptr for another driver).
+sqlite3* xdbSqliteHandle(const QSqlDatabase& d) {
+    if (d.driverName() != QStringLiteral("QSQLITE") || !d.driver()) return nullptr;
+    const QVariant h = d.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
 QString xdbNewName() {
     static int counter = 0;
     return QStringLiteral("kzm_extdb_%1").arg(++counter);
@@ -165,6 +173,11 @@ struct ExtCursor::Impl {
     // The texts valueRef gives for a row that is not read natively, one per
     // column, made on demand.
     std::vector<std::string> refTexts;
+    // The INSERT of each set of written columns, prepared once: a run that
+    // appends many rows (an export) does not build and prepare its
+    // statement again for every row. A few sets at most are kept.
+    static constexpr size_t kKeptInserts = 16;
+    std::vector<std::pair<std::vector<bool>, std::unique_ptr<QSqlQuery>>> inserts;
 
     ~Impl() { dropNative(); }
     void dropNative() {
@@ -172,13 +185,7 @@ struct ExtCursor::Impl {
         native = nullptr;
     }
 
-    // The connection's SQLite handle (nullptr for another driver).
-    static sqlite3* sqliteHandle(const QSqlDatabase& d) {
-        if (d.driverName() != QStringLiteral("QSQLITE") || !d.driver()) return nullptr;
-        const QVariant h = d.driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-        return *static_cast<sqlite3* const*>(h.data());
-    }
+    static sqlite3* sqliteHandle(const QSqlDatabase& d) { return xdbSqliteHandle(d); }
 
     // The text of column i of the native statement's row into out, as
     // xdbText gives the driver's value of it; false (out empty) for Null.
@@ -377,21 +384,41 @@ struct ExtCursor::Impl {
 
     bool insertRow(ExtDbError& error) {
         QSqlDatabase d = db();
-        const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
-        QStringList names, marks;
-        QVariantList binds;
-        for (int i = 0; i < fields.count(); ++i) {
-            if (!changed[static_cast<size_t>(i)]) continue;
-            names << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
-            marks << QStringLiteral("?");
-            binds << buffer[static_cast<size_t>(i)];
+        QSqlQuery* q = nullptr;
+        for (auto& [columns, kept] : inserts)
+            if (columns == changed) q = kept.get();
+        if (!q) {
+            const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
+            QStringList names, marks;
+            for (int i = 0; i < fields.count(); ++i) {
+                if (!changed[static_cast<size_t>(i)]) continue;
+                names << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
+                marks << QStringLiteral("?");
+            }
+            const QString sql = names.isEmpty()
+                                    ? QStringLiteral("INSERT INTO ") + target + QStringLiteral(" DEFAULT VALUES")
+                                    : QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
+                                          names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                          marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+            auto fresh = std::make_unique<QSqlQuery>(d);
+            if (!fresh->prepare(sql)) {
+                error = xdbSqlError(fresh->lastError());
+                return false;
+            }
+            if (inserts.size() >= kKeptInserts) inserts.erase(inserts.begin());
+            q = fresh.get();
+            inserts.emplace_back(changed, std::move(fresh));
         }
-        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO ") + target + QStringLiteral(" DEFAULT VALUES")
-                                            : QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
-                                                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                                  marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-        QVariant id;
-        if (!exec(sql, binds, error, &id)) return false;
+        int bound = 0;
+        for (int i = 0; i < fields.count(); ++i)
+            if (changed[static_cast<size_t>(i)]) q->bindValue(bound++, buffer[static_cast<size_t>(i)]);
+        if (!q->exec()) {
+            error = xdbSqlError(q->lastError());
+            return false;
+        }
+        // A forward cursor keeps no rows: nothing to read back.
+        if (forward) return true;
+        const QVariant id = q->lastInsertId();
         Row row{buffer, QVariant()};
         // Read the row back so that the table's defaults show; what was
         // written stands when it cannot be found.
@@ -406,7 +433,6 @@ struct ExtCursor::Impl {
             const QString where = whereOf(d, row, binds2);
             if (select(where, binds2, found, ignored) && found.size() == 1) row = std::move(found.front());
         }
-        if (forward) return true;
         const bool wasPastEnd = pos >= size();
         rows.push_back(std::move(row));
         if (wasPastEnd) pos = size();
@@ -964,4 +990,30 @@ std::string ieExtShownTarget(const std::string& target) {
         from = pair.end;
     }
     return out + target.substr(from);
+}
+
+bool ieExtBegin(const QString& name, ExtDbError& error) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.transaction()) return true;
+    error = xdbSqlError(d.lastError());
+    return false;
+}
+
+bool ieExtCommit(const QString& name, ExtDbError& error) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.commit()) return true;
+    error = xdbSqlError(d.lastError());
+    d.rollback();
+    return false;
+}
+
+void ieExtRollback(const QString& name) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.isOpen()) d.rollback();
+}
+
+bool ieExtInTransaction(const QString& name) {
+    const QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (sqlite3* handle = xdbSqliteHandle(d)) return sqlite3_get_autocommit(handle) == 0;
+    return d.isOpen();
 }

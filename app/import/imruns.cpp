@@ -270,6 +270,15 @@ void ImForm::ExportRecords() {
     ExtDb.cursor = ExtCursor::openForward(Connection(), codecToQString(table), error);
     ExtDb.connected = true;
     if (!ExtDb.cursor) errors.note(error);
+    // The rows (and the emptying of the table) go in one transaction: one
+    // sync at its end instead of one per row, and a run that fails leaves
+    // the table as it was.
+    const bool writesRows = ExtDb.cursor && ScriptCheck.Value() != 1;
+    bool inTransaction = false;
+    if (writesRows) {
+        inTransaction = ieExtBegin(Connection(), error);
+        if (!inTransaction) errors.note(error);
+    }
     // 5. Empty the table.
     if (ClearCheck.Value() == 1 &&
         !ieExtExec(Connection(), QStringLiteral("DELETE FROM ") + ieExtQuotedTable(Connection(), codecToQString(table)),
@@ -293,8 +302,9 @@ void ImForm::ExportRecords() {
             VarFrame vars;
             bbRunActionLineWithVars(ScriptButt.Tag, RecordNow, actionHooks().mainHost(), vars, 0, -1);
         } else {
+            const std::string progressText = txtGet(830, 1);
             for (int32_t i = 0; i < count; ++i) {
-                if (i % 10 == 0) mwProgress(98.0 * i / (count + 1), txtGet(830, 1));
+                if (i % 10 == 0) mwProgress(98.0 * i / (count + 1), progressText);
                 const RecordRec& record = records[static_cast<size_t>(i)];
                 cursor.addNew(error);
                 for (int32_t k = 0; k < fields; ++k) {
@@ -312,8 +322,22 @@ void ImForm::ExportRecords() {
                 } else {
                     errors.note(error);
                     ++RunReported;
+                    // An error that ended the transaction (a full disk)
+                    // took the rows before it along: the run stops.
+                    if (inTransaction && !ieExtInTransaction(Connection())) break;
                 }
             }
+        }
+    }
+    if (inTransaction) {
+        // Rows count as exported only once they are in the file.
+        const bool kept = ieExtInTransaction(Connection()) && ieExtCommit(Connection(), error);
+        if (!kept) {
+            if (ieExtInTransaction(Connection())) ieExtRollback(Connection());
+            errors.note(error);
+            ExportedN -= RunRows;
+            RunReported += RunRows;
+            RunRows = 0;
         }
     }
     // 7. The cursor closes.
