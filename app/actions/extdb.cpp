@@ -173,11 +173,58 @@ struct ExtCursor::Impl {
     // The texts valueRef gives for a row that is not read natively, one per
     // column, made on demand.
     std::vector<std::string> refTexts;
+    // Each field's value type, read once (the record's field() makes a copy
+    // of the field on every call).
+    std::vector<QMetaType> types;
     // The INSERT of each set of written columns, prepared once: a run that
     // appends many rows (an export) does not build and prepare its
-    // statement again for every row. A few sets at most are kept.
+    // statement again for every row. On an SQLite connection it is the
+    // library's own statement on the driver's handle, its values bound
+    // straight from the row buffer as the driver binds them (whole numbers,
+    // floating numbers, texts as UTF-16), without the driver's placeholder
+    // names and copies per value. A few sets at most are kept.
+    struct StatementEnd {
+        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+    };
+    struct KeptInsert {
+        std::vector<bool> columns;
+        std::unique_ptr<sqlite3_stmt, StatementEnd> native;
+        std::unique_ptr<QSqlQuery> query;
+    };
     static constexpr size_t kKeptInserts = 16;
-    std::vector<std::pair<std::vector<bool>, std::unique_ptr<QSqlQuery>>> inserts;
+    std::vector<KeptInsert> inserts;
+
+    // Binds value v of a row buffer to parameter n (from 1) of st.
+    static int bindNative(sqlite3_stmt* st, int n, const QVariant& v) {
+        if (v.isNull()) return sqlite3_bind_null(st, n);
+        const int id = v.typeId();
+        if (xdbIsWhole(id)) return sqlite3_bind_int64(st, n, v.toLongLong());
+        if (xdbIsFloat(id)) return sqlite3_bind_double(st, n, v.toDouble());
+        if (id == QMetaType::QString) {
+            // The buffer keeps the text until the statement has run.
+            const auto* text = static_cast<const QString*>(v.constData());
+            return sqlite3_bind_text16(st, n, text->utf16(), static_cast<int>(text->size() * sizeof(QChar)),
+                                       SQLITE_STATIC);
+        }
+        const QString text = v.toString();
+        return sqlite3_bind_text16(st, n, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+
+    // Runs the kept native INSERT with the changed columns of the buffer.
+    bool runNative(sqlite3_stmt* st, ExtDbError& error) const {
+        int n = 0;
+        int rc = SQLITE_OK;
+        for (size_t i = 0; i < changed.size() && rc == SQLITE_OK; ++i)
+            if (changed[i]) rc = bindNative(st, ++n, buffer[i]);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        const bool done = rc == SQLITE_DONE;
+        if (!done) error = ExtDbError{std::to_string(rc), sqlite3_errmsg(sqlite3_db_handle(st))};
+        sqlite3_reset(st);
+        // No binding points into the buffer once the row is written.
+        sqlite3_clear_bindings(st);
+        return done;
+    }
 
     ~Impl() { dropNative(); }
     void dropNative() {
@@ -384,10 +431,10 @@ struct ExtCursor::Impl {
 
     bool insertRow(ExtDbError& error) {
         QSqlDatabase d = db();
-        QSqlQuery* q = nullptr;
-        for (auto& [columns, kept] : inserts)
-            if (columns == changed) q = kept.get();
-        if (!q) {
+        KeptInsert* kept = nullptr;
+        for (KeptInsert& k : inserts)
+            if (k.columns == changed) kept = &k;
+        if (!kept) {
             const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
             QStringList names, marks;
             for (int i = 0; i < fields.count(); ++i) {
@@ -400,25 +447,43 @@ struct ExtCursor::Impl {
                                     : QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
                                           names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                           marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-            auto fresh = std::make_unique<QSqlQuery>(d);
-            if (!fresh->prepare(sql)) {
-                error = xdbSqlError(fresh->lastError());
-                return false;
+            KeptInsert fresh;
+            fresh.columns = changed;
+            // A forward cursor reads nothing back, so the library's own
+            // statement serves; the script's cursor needs the driver's last
+            // inserted id.
+            if (sqlite3* handle = forward ? sqliteHandle(d) : nullptr) {
+                const QByteArray text = sql.toUtf8();
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &st, nullptr) ==
+                    SQLITE_OK)
+                    fresh.native.reset(st);
+                else
+                    sqlite3_finalize(st);
+            }
+            if (!fresh.native) {
+                fresh.query = std::make_unique<QSqlQuery>(d);
+                if (!fresh.query->prepare(sql)) {
+                    error = xdbSqlError(fresh.query->lastError());
+                    return false;
+                }
             }
             if (inserts.size() >= kKeptInserts) inserts.erase(inserts.begin());
-            q = fresh.get();
-            inserts.emplace_back(changed, std::move(fresh));
+            inserts.push_back(std::move(fresh));
+            kept = &inserts.back();
         }
+        if (kept->native) return runNative(kept->native.get(), error);
+        QSqlQuery& q = *kept->query;
         int bound = 0;
         for (int i = 0; i < fields.count(); ++i)
-            if (changed[static_cast<size_t>(i)]) q->bindValue(bound++, buffer[static_cast<size_t>(i)]);
-        if (!q->exec()) {
-            error = xdbSqlError(q->lastError());
+            if (changed[static_cast<size_t>(i)]) q.bindValue(bound++, buffer[static_cast<size_t>(i)]);
+        if (!q.exec()) {
+            error = xdbSqlError(q.lastError());
             return false;
         }
         // A forward cursor keeps no rows: nothing to read back.
         if (forward) return true;
-        const QVariant id = q->lastInsertId();
+        const QVariant id = q.lastInsertId();
         Row row{buffer, QVariant()};
         // Read the row back so that the table's defaults show; what was
         // written stands when it cannot be found.
@@ -489,6 +554,7 @@ std::unique_ptr<ExtCursor::Impl> ExtCursor::start(const QString& connectionName,
         error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
         return nullptr;
     }
+    for (int i = 0; i < impl->fields.count(); ++i) impl->types.push_back(impl->fields.field(i).metaType());
     return impl;
 }
 
@@ -626,8 +692,8 @@ bool ExtCursor::move(int32_t n, ExtDbError& error) {
 
 bool ExtCursor::addNew(ExtDbError&) {
     d_->mode = Impl::Mode::Add;
-    d_->buffer.assign(static_cast<size_t>(fieldCount()), QVariant());
-    for (int i = 0; i < fieldCount(); ++i) d_->buffer[static_cast<size_t>(i)] = QVariant(d_->fields.field(i).metaType());
+    d_->buffer.resize(d_->types.size());
+    for (size_t i = 0; i < d_->types.size(); ++i) d_->buffer[i] = QVariant(d_->types[i]);
     d_->changed.assign(static_cast<size_t>(fieldCount()), false);
     return true;
 }
@@ -713,7 +779,7 @@ bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) 
         error = xdbOwnError(kExtErrNoEdit, "No row is being added or edited.");
         return false;
     }
-    const int type = d_->fields.field(i).metaType().id();
+    const int type = d_->types[static_cast<size_t>(i)].id();
     QVariant v;
     if (xdbIsWhole(type)) {
         const double x = vbRound(ccVal(text));

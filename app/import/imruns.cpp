@@ -25,6 +25,7 @@
 #include "persist/folders.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/bulkwrite.h"
@@ -289,14 +290,18 @@ void ImForm::ExportRecords() {
         const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
         // Each mapped pair's field kind and column kind, once per run.
         std::vector<std::pair<int16_t, ExportColumnKind>> kinds(static_cast<size_t>(std::max(fields, 0)));
+        // And the plan of each field's shown value, worked out once.
+        std::vector<FieldValuePlan> shown(kinds.size());
         if (MapFormIndex > 0)
             for (int32_t k = 0; k < fields; ++k)
-                if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0)
-                    kinds[static_cast<size_t>(k)] = {
-                        adFieldValueKind(FormsTable[static_cast<size_t>(MapFormIndex)], element, 0),
-                        cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
-                        : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
-                                                   : ExportColumnKind::Text};
+                if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0) {
+                    const FormRec& form = FormsTable[static_cast<size_t>(MapFormIndex)];
+                    kinds[static_cast<size_t>(k)] = {adFieldValueKind(form, element, 0),
+                                                     cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
+                                                     : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
+                                                                                : ExportColumnKind::Text};
+                    shown[static_cast<size_t>(k)] = adPlanFieldValue(form, element, 0);
+                }
         if (ScriptCheck.Value() == 1) {
             // 6. The action line instead of the records.
             VarFrame vars;
@@ -311,7 +316,8 @@ void ImForm::ExportRecords() {
                     const int32_t element = Map[static_cast<size_t>(k)];
                     if (element == 0) continue;
                     const auto& [kind, column] = kinds[static_cast<size_t>(k)];
-                    const std::string value = ieExportedValue(record, element, kind, column);
+                    const FieldValuePlan& plan = shown[static_cast<size_t>(k)];
+                    const std::string value = ieExportedValue(record, element, kind, column, plan.fieldId == element ? &plan : nullptr);
                     if (value.empty()) continue;
                     if (!cursor.setValue(k, value, error)) errors.note(error);
                 }

@@ -184,11 +184,12 @@ std::string ieImportProblemText(ImportValueProblem problem) {
     return txtGet(kProblemTexts, static_cast<int16_t>(problem));
 }
 
-std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column) {
+std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column,
+                            const FieldValuePlan* shown) {
     if (column != ExportColumnKind::Text) {
         if (kind == kValueFlag) return neIsTrueText(adGetData(record, elementId)) ? "1" : "0";
         if (kind == kValueNumber)
             return adGetData(record, elementId).empty() ? std::string() : adGetFieldValue(record, elementId, -1, -1, "");
     }
-    return adGetFieldValue(record, elementId, 0, 0, "");
+    return shown ? adPlannedFieldValue(record, *shown) : adGetFieldValue(record, elementId, 0, 0, "");
 }

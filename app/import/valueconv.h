@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "persist/model.h"
+#include "records/fieldplan.h"
 
 // The reasons a value is reported (lines of the reason text).
 enum class ImportValueProblem : int16_t {
@@ -93,4 +94,7 @@ enum class ExportColumnKind : int16_t {
 // - a number field into a number or yes/no column: its number unformatted
 //   (a shown "2,500.00" is never read back as 2.5); no value gives "";
 // - everything else: the field's shown value, as the user sees it.
-std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column);
+// shown: the plan of that shown value (adPlanFieldValue(form, elementId,
+// 0)) made once for a run over many records of the form; nullptr: none.
+std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column,
+                            const FieldValuePlan* shown = nullptr);
