@@ -203,10 +203,9 @@ void suMain(const QStringList& args) {
     suShowIntro(5, true);
     QCoreApplication::processEvents();
     phases.mark("splash shown");
-    // 15. The Welcome window's study documents (the window is made, not
-    // shown).
-    suWelcomeForm().LoadStudyDocs();
-    phases.mark("Welcome window's study documents");
+    // 15. The Welcome window reads its study documents when it is first
+    // made (suWelcomeForm), not here: a start that opens a database does
+    // not need the window.
     // 16.
     if (QString::fromLatin1(kBuildLabel).toUpper().contains(QLatin1Char('B')))
         suMsgBox(std::string("Please note, this is a beta version.\r\n\r\nVersion number: ") + kBuildLabel,
