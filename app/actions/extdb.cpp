@@ -29,6 +29,7 @@
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "persist/filecheck.h"
+#include "records/fieldvalues.h"
 #include "variables.h"
 
 ExtDbConnection ExtDb;
@@ -781,7 +782,13 @@ bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) 
     }
     const int type = d_->types[static_cast<size_t>(i)].id();
     QVariant v;
-    if (xdbIsWhole(type)) {
+    if (xdbIsWhole(type) && adIsPlainWholeNumber(text)) {
+        // Up to 15 plain digits: the number itself, as the reading below
+        // gives it, without going through a double.
+        long long x = 0;
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        v = QVariant(static_cast<qlonglong>(x));
+    } else if (xdbIsWhole(type)) {
         const double x = vbRound(ccVal(text));
         // Beyond the 64-bit range the number goes as it is.
         v = std::fabs(x) < 9.2e18 ? QVariant(static_cast<qlonglong>(x)) : QVariant(x);
