@@ -290,8 +290,8 @@ void ImForm::ExportRecords() {
         const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
         // Each mapped pair's field kind and column kind, once per run.
         std::vector<std::pair<int16_t, ExportColumnKind>> kinds(static_cast<size_t>(std::max(fields, 0)));
-        // And the plan of each field's shown value, worked out once.
-        std::vector<FieldValuePlan> shown(kinds.size());
+        // And the plans of each field's values, worked out once.
+        std::vector<ExportFieldPlan> plans(kinds.size());
         if (MapFormIndex > 0)
             for (int32_t k = 0; k < fields; ++k)
                 if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0) {
@@ -300,7 +300,7 @@ void ImForm::ExportRecords() {
                                                      cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
                                                      : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
                                                                                 : ExportColumnKind::Text};
-                    shown[static_cast<size_t>(k)] = adPlanFieldValue(form, element, 0);
+                    plans[static_cast<size_t>(k)] = ieExportPlan(form, element);
                 }
         if (ScriptCheck.Value() == 1) {
             // 6. The action line instead of the records.
@@ -316,8 +316,8 @@ void ImForm::ExportRecords() {
                     const int32_t element = Map[static_cast<size_t>(k)];
                     if (element == 0) continue;
                     const auto& [kind, column] = kinds[static_cast<size_t>(k)];
-                    const FieldValuePlan& plan = shown[static_cast<size_t>(k)];
-                    const std::string value = ieExportedValue(record, element, kind, column, plan.fieldId == element ? &plan : nullptr);
+                    const std::string value =
+                        ieExportedValue(record, element, kind, column, &plans[static_cast<size_t>(k)]);
                     if (value.empty()) continue;
                     if (!cursor.setValue(k, value, error)) errors.note(error);
                 }
