@@ -27,3 +27,20 @@ if(KZM_BUILD_GUI AND KZM_BUILD_TESTS)
   set_tests_properties(recimport_bench_small PROPERTIES LABELS "bench;import" TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endif()
+
+# The export to an outside database (extexport_bench.cpp, Google Benchmark):
+# 50,000 records of a folder written into an SQLite table by the window's
+# run against reading them and inserting them with SQLite alone in one
+# transaction. Its small run (2,000 records) checks the rows and judges no
+# time.
+if(KZM_BUILD_GUI)
+  add_executable(extexport_bench extexport_bench.cpp benchdb.cpp)
+  target_link_libraries(extexport_bench PRIVATE kzm_import kzm_store_fixtures benchmark::benchmark Qt6::Widgets
+                        Qt6::Sql SQLite::SQLite3)
+  add_dependencies(extexport_bench Strovane)
+  kzm_warnings(extexport_bench)
+  if(KZM_BUILD_TESTS)
+    add_test(NAME extexport_bench_small COMMAND extexport_bench --small)
+    set_tests_properties(extexport_bench_small PROPERTIES LABELS "bench;import" TIMEOUT 300)
+  endif()
+endif()

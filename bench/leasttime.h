@@ -37,17 +37,30 @@ inline double ms(const std::string& name) {
     return it == results().end() ? 0.0 : it->second * 1000;
 }
 
+// Elapsed seconds of a monotonic clock.
+inline double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// What a runner times: the processor time of its thread (the default), or
+// the elapsed time, for work whose cost lies in waits for the disk (syncs)
+// that the thread's processor time does not count.
+enum class Clock { Thread, Wall };
+
 // Registers name: `rounds` iterations, each running prepare (not timed) and
-// then work (timed).
+// then work (timed by clock).
 inline void add(const std::string& name, int rounds, std::function<void()> work,
-                std::function<void()> prepare = {}) {
+                std::function<void()> prepare = {}, Clock clock = Clock::Thread) {
     benchmark::RegisterBenchmark(name.c_str(),
-                                 [name, work = std::move(work), prepare = std::move(prepare)](benchmark::State& state) {
+                                 [name, work = std::move(work), prepare = std::move(prepare), clock](benchmark::State& state) {
+                                     const auto seconds = clock == Clock::Wall ? wallSeconds : threadSeconds;
                                      for (auto _ : state) {
                                          if (prepare) prepare();
-                                         const double t0 = threadSeconds();
+                                         const double t0 = seconds();
                                          work();
-                                         const double t = threadSeconds() - t0;
+                                         const double t = seconds() - t0;
                                          state.SetIterationTime(t);
                                          auto [it, fresh] = results().try_emplace(name, t);
                                          if (!fresh) it->second = std::min(it->second, t);

@@ -29,6 +29,7 @@
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "persist/filecheck.h"
+#include "records/fieldvalues.h"
 #include "variables.h"
 
 ExtDbConnection ExtDb;
@@ -109,6 +110,14 @@ void xdbCloseConnection(const QString& name) {
     QSqlDatabase::removeDatabase(name);
 }
 
+// The connection's SQLite handle (nullptr for another driver).
+sqlite3* xdbSqliteHandle(const QSqlDatabase& d) {
+    if (d.driverName() != QStringLiteral("QSQLITE") || !d.driver()) return nullptr;
+    const QVariant h = d.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
+
 QString xdbNewName() {
     static int counter = 0;
     return QStringLiteral("kzm_extdb_%1").arg(++counter);
@@ -165,6 +174,58 @@ struct ExtCursor::Impl {
     // The texts valueRef gives for a row that is not read natively, one per
     // column, made on demand.
     std::vector<std::string> refTexts;
+    // Each field's value type, read once (the record's field() makes a copy
+    // of the field on every call).
+    std::vector<QMetaType> types;
+    // The INSERT of each set of written columns, prepared once: a run that
+    // appends many rows (an export) does not build and prepare its
+    // statement again for every row. On an SQLite connection it is the
+    // library's own statement on the driver's handle, its values bound
+    // straight from the row buffer as the driver binds them (whole numbers,
+    // floating numbers, texts as UTF-16), without the driver's placeholder
+    // names and copies per value. A few sets at most are kept.
+    struct StatementEnd {
+        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+    };
+    struct KeptInsert {
+        std::vector<bool> columns;
+        std::unique_ptr<sqlite3_stmt, StatementEnd> native;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    static constexpr size_t kKeptInserts = 16;
+    std::vector<KeptInsert> inserts;
+
+    // Binds value v of a row buffer to parameter n (from 1) of st.
+    static int bindNative(sqlite3_stmt* st, int n, const QVariant& v) {
+        if (v.isNull()) return sqlite3_bind_null(st, n);
+        const int id = v.typeId();
+        if (xdbIsWhole(id)) return sqlite3_bind_int64(st, n, v.toLongLong());
+        if (xdbIsFloat(id)) return sqlite3_bind_double(st, n, v.toDouble());
+        if (id == QMetaType::QString) {
+            // The buffer keeps the text until the statement has run.
+            const auto* text = static_cast<const QString*>(v.constData());
+            return sqlite3_bind_text16(st, n, text->utf16(), static_cast<int>(text->size() * sizeof(QChar)),
+                                       SQLITE_STATIC);
+        }
+        const QString text = v.toString();
+        return sqlite3_bind_text16(st, n, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+
+    // Runs the kept native INSERT with the changed columns of the buffer.
+    bool runNative(sqlite3_stmt* st, ExtDbError& error) const {
+        int n = 0;
+        int rc = SQLITE_OK;
+        for (size_t i = 0; i < changed.size() && rc == SQLITE_OK; ++i)
+            if (changed[i]) rc = bindNative(st, ++n, buffer[i]);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        const bool done = rc == SQLITE_DONE;
+        if (!done) error = ExtDbError{std::to_string(rc), sqlite3_errmsg(sqlite3_db_handle(st))};
+        sqlite3_reset(st);
+        // No binding points into the buffer once the row is written.
+        sqlite3_clear_bindings(st);
+        return done;
+    }
 
     ~Impl() { dropNative(); }
     void dropNative() {
@@ -172,13 +233,7 @@ struct ExtCursor::Impl {
         native = nullptr;
     }
 
-    // The connection's SQLite handle (nullptr for another driver).
-    static sqlite3* sqliteHandle(const QSqlDatabase& d) {
-        if (d.driverName() != QStringLiteral("QSQLITE") || !d.driver()) return nullptr;
-        const QVariant h = d.driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-        return *static_cast<sqlite3* const*>(h.data());
-    }
+    static sqlite3* sqliteHandle(const QSqlDatabase& d) { return xdbSqliteHandle(d); }
 
     // The text of column i of the native statement's row into out, as
     // xdbText gives the driver's value of it; false (out empty) for Null.
@@ -377,21 +432,59 @@ struct ExtCursor::Impl {
 
     bool insertRow(ExtDbError& error) {
         QSqlDatabase d = db();
-        const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
-        QStringList names, marks;
-        QVariantList binds;
-        for (int i = 0; i < fields.count(); ++i) {
-            if (!changed[static_cast<size_t>(i)]) continue;
-            names << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
-            marks << QStringLiteral("?");
-            binds << buffer[static_cast<size_t>(i)];
+        KeptInsert* kept = nullptr;
+        for (KeptInsert& k : inserts)
+            if (k.columns == changed) kept = &k;
+        if (!kept) {
+            const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
+            QStringList names, marks;
+            for (int i = 0; i < fields.count(); ++i) {
+                if (!changed[static_cast<size_t>(i)]) continue;
+                names << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName);
+                marks << QStringLiteral("?");
+            }
+            const QString sql = names.isEmpty()
+                                    ? QStringLiteral("INSERT INTO ") + target + QStringLiteral(" DEFAULT VALUES")
+                                    : QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
+                                          names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                          marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+            KeptInsert fresh;
+            fresh.columns = changed;
+            // A forward cursor reads nothing back, so the library's own
+            // statement serves; the script's cursor needs the driver's last
+            // inserted id.
+            if (sqlite3* handle = forward ? sqliteHandle(d) : nullptr) {
+                const QByteArray text = sql.toUtf8();
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &st, nullptr) ==
+                    SQLITE_OK)
+                    fresh.native.reset(st);
+                else
+                    sqlite3_finalize(st);
+            }
+            if (!fresh.native) {
+                fresh.query = std::make_unique<QSqlQuery>(d);
+                if (!fresh.query->prepare(sql)) {
+                    error = xdbSqlError(fresh.query->lastError());
+                    return false;
+                }
+            }
+            if (inserts.size() >= kKeptInserts) inserts.erase(inserts.begin());
+            inserts.push_back(std::move(fresh));
+            kept = &inserts.back();
         }
-        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO ") + target + QStringLiteral(" DEFAULT VALUES")
-                                            : QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
-                                                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                                  marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-        QVariant id;
-        if (!exec(sql, binds, error, &id)) return false;
+        if (kept->native) return runNative(kept->native.get(), error);
+        QSqlQuery& q = *kept->query;
+        int bound = 0;
+        for (int i = 0; i < fields.count(); ++i)
+            if (changed[static_cast<size_t>(i)]) q.bindValue(bound++, buffer[static_cast<size_t>(i)]);
+        if (!q.exec()) {
+            error = xdbSqlError(q.lastError());
+            return false;
+        }
+        // A forward cursor keeps no rows: nothing to read back.
+        if (forward) return true;
+        const QVariant id = q.lastInsertId();
         Row row{buffer, QVariant()};
         // Read the row back so that the table's defaults show; what was
         // written stands when it cannot be found.
@@ -406,7 +499,6 @@ struct ExtCursor::Impl {
             const QString where = whereOf(d, row, binds2);
             if (select(where, binds2, found, ignored) && found.size() == 1) row = std::move(found.front());
         }
-        if (forward) return true;
         const bool wasPastEnd = pos >= size();
         rows.push_back(std::move(row));
         if (wasPastEnd) pos = size();
@@ -463,6 +555,7 @@ std::unique_ptr<ExtCursor::Impl> ExtCursor::start(const QString& connectionName,
         error = xdbOwnError(kExtErrNoTable, "The table " + codecFromQString(table) + " cannot be read.");
         return nullptr;
     }
+    for (int i = 0; i < impl->fields.count(); ++i) impl->types.push_back(impl->fields.field(i).metaType());
     return impl;
 }
 
@@ -600,8 +693,8 @@ bool ExtCursor::move(int32_t n, ExtDbError& error) {
 
 bool ExtCursor::addNew(ExtDbError&) {
     d_->mode = Impl::Mode::Add;
-    d_->buffer.assign(static_cast<size_t>(fieldCount()), QVariant());
-    for (int i = 0; i < fieldCount(); ++i) d_->buffer[static_cast<size_t>(i)] = QVariant(d_->fields.field(i).metaType());
+    d_->buffer.resize(d_->types.size());
+    for (size_t i = 0; i < d_->types.size(); ++i) d_->buffer[i] = QVariant(d_->types[i]);
     d_->changed.assign(static_cast<size_t>(fieldCount()), false);
     return true;
 }
@@ -687,9 +780,15 @@ bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) 
         error = xdbOwnError(kExtErrNoEdit, "No row is being added or edited.");
         return false;
     }
-    const int type = d_->fields.field(i).metaType().id();
+    const int type = d_->types[static_cast<size_t>(i)].id();
     QVariant v;
-    if (xdbIsWhole(type)) {
+    if (xdbIsWhole(type) && adIsPlainWholeNumber(text)) {
+        // Up to 15 plain digits: the number itself, as the reading below
+        // gives it, without going through a double.
+        long long x = 0;
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        v = QVariant(static_cast<qlonglong>(x));
+    } else if (xdbIsWhole(type)) {
         const double x = vbRound(ccVal(text));
         // Beyond the 64-bit range the number goes as it is.
         v = std::fabs(x) < 9.2e18 ? QVariant(static_cast<qlonglong>(x)) : QVariant(x);
@@ -964,4 +1063,30 @@ std::string ieExtShownTarget(const std::string& target) {
         from = pair.end;
     }
     return out + target.substr(from);
+}
+
+bool ieExtBegin(const QString& name, ExtDbError& error) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.transaction()) return true;
+    error = xdbSqlError(d.lastError());
+    return false;
+}
+
+bool ieExtCommit(const QString& name, ExtDbError& error) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.commit()) return true;
+    error = xdbSqlError(d.lastError());
+    d.rollback();
+    return false;
+}
+
+void ieExtRollback(const QString& name) {
+    QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (d.isOpen()) d.rollback();
+}
+
+bool ieExtInTransaction(const QString& name) {
+    const QSqlDatabase d = QSqlDatabase::database(name, false);
+    if (sqlite3* handle = xdbSqliteHandle(d)) return sqlite3_get_autocommit(handle) == 0;
+    return d.isOpen();
 }

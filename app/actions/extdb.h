@@ -187,6 +187,17 @@ bool ieExtOpenFile(const QString& name, const std::string& path, const std::stri
 void ieExtCloseConnection(const QString& name);
 // Runs a statement without rows on the connection; false with error set.
 bool ieExtExec(const QString& name, const QString& sql, ExtDbError& error);
+// A transaction on the connection: the rows written between ieExtBegin and
+// ieExtCommit reach the file together, with one sync at the commit. A
+// failed commit drops what the transaction wrote. False with error set.
+bool ieExtBegin(const QString& name, ExtDbError& error);
+bool ieExtCommit(const QString& name, ExtDbError& error);
+// Drops the open transaction and what it wrote (none open: nothing).
+void ieExtRollback(const QString& name);
+// True while a transaction is open on the connection. SQLite rolls a whole
+// transaction back by itself on some errors (a full disk, an I/O error),
+// after which the rows written before the error are gone.
+bool ieExtInTransaction(const QString& name);
 // table quoted as the connection's driver quotes table names.
 QString ieExtQuotedTable(const QString& name, const QString& table);
 

@@ -25,6 +25,7 @@
 #include "persist/folders.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/bulkwrite.h"
@@ -270,6 +271,15 @@ void ImForm::ExportRecords() {
     ExtDb.cursor = ExtCursor::openForward(Connection(), codecToQString(table), error);
     ExtDb.connected = true;
     if (!ExtDb.cursor) errors.note(error);
+    // The rows (and the emptying of the table) go in one transaction: one
+    // sync at its end instead of one per row, and a run that fails leaves
+    // the table as it was.
+    const bool writesRows = ExtDb.cursor && ScriptCheck.Value() != 1;
+    bool inTransaction = false;
+    if (writesRows) {
+        inTransaction = ieExtBegin(Connection(), error);
+        if (!inTransaction) errors.note(error);
+    }
     // 5. Empty the table.
     if (ClearCheck.Value() == 1 &&
         !ieExtExec(Connection(), QStringLiteral("DELETE FROM ") + ieExtQuotedTable(Connection(), codecToQString(table)),
@@ -280,28 +290,34 @@ void ImForm::ExportRecords() {
         const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
         // Each mapped pair's field kind and column kind, once per run.
         std::vector<std::pair<int16_t, ExportColumnKind>> kinds(static_cast<size_t>(std::max(fields, 0)));
+        // And the plans of each field's values, worked out once.
+        std::vector<ExportFieldPlan> plans(kinds.size());
         if (MapFormIndex > 0)
             for (int32_t k = 0; k < fields; ++k)
-                if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0)
-                    kinds[static_cast<size_t>(k)] = {
-                        adFieldValueKind(FormsTable[static_cast<size_t>(MapFormIndex)], element, 0),
-                        cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
-                        : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
-                                                   : ExportColumnKind::Text};
+                if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0) {
+                    const FormRec& form = FormsTable[static_cast<size_t>(MapFormIndex)];
+                    kinds[static_cast<size_t>(k)] = {adFieldValueKind(form, element, 0),
+                                                     cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
+                                                     : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
+                                                                                : ExportColumnKind::Text};
+                    plans[static_cast<size_t>(k)] = ieExportPlan(form, element);
+                }
         if (ScriptCheck.Value() == 1) {
             // 6. The action line instead of the records.
             VarFrame vars;
             bbRunActionLineWithVars(ScriptButt.Tag, RecordNow, actionHooks().mainHost(), vars, 0, -1);
         } else {
+            const std::string progressText = txtGet(830, 1);
             for (int32_t i = 0; i < count; ++i) {
-                if (i % 10 == 0) mwProgress(98.0 * i / (count + 1), txtGet(830, 1));
+                if (i % 10 == 0) mwProgress(98.0 * i / (count + 1), progressText);
                 const RecordRec& record = records[static_cast<size_t>(i)];
                 cursor.addNew(error);
                 for (int32_t k = 0; k < fields; ++k) {
                     const int32_t element = Map[static_cast<size_t>(k)];
                     if (element == 0) continue;
                     const auto& [kind, column] = kinds[static_cast<size_t>(k)];
-                    const std::string value = ieExportedValue(record, element, kind, column);
+                    const std::string value =
+                        ieExportedValue(record, element, kind, column, &plans[static_cast<size_t>(k)]);
                     if (value.empty()) continue;
                     if (!cursor.setValue(k, value, error)) errors.note(error);
                 }
@@ -312,8 +328,22 @@ void ImForm::ExportRecords() {
                 } else {
                     errors.note(error);
                     ++RunReported;
+                    // An error that ended the transaction (a full disk)
+                    // took the rows before it along: the run stops.
+                    if (inTransaction && !ieExtInTransaction(Connection())) break;
                 }
             }
+        }
+    }
+    if (inTransaction) {
+        // Rows count as exported only once they are in the file.
+        const bool kept = ieExtInTransaction(Connection()) && ieExtCommit(Connection(), error);
+        if (!kept) {
+            if (ieExtInTransaction(Connection())) ieExtRollback(Connection());
+            errors.note(error);
+            ExportedN -= RunRows;
+            RunReported += RunRows;
+            RunRows = 0;
         }
     }
     // 7. The cursor closes.

@@ -167,11 +167,25 @@ std::string ieImportProblemText(ImportValueProblem problem) {
     return txtGet(kProblemTexts, static_cast<int16_t>(problem));
 }
 
-std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column) {
+ExportFieldPlan ieExportPlan(const FormRec& form, int32_t elementId) {
+    return ExportFieldPlan{adPlanFieldValue(form, elementId, 0), adPlanFieldValue(form, elementId, -1)};
+}
+
+std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column,
+                            const ExportFieldPlan* plan) {
+    if (plan && plan->shown.fieldId != elementId) plan = nullptr;
     if (column != ExportColumnKind::Text) {
         if (kind == kValueFlag) return neIsTrueText(adGetData(record, elementId)) ? "1" : "0";
-        if (kind == kValueNumber)
-            return adGetData(record, elementId).empty() ? std::string() : adGetFieldValue(record, elementId, -1, -1, "");
+        if (kind == kValueNumber) {
+            std::string stored = adGetData(record, elementId);
+            if (stored.empty()) return stored;
+            // A field whose value is its stored text, holding a plain whole
+            // number: that text is already its number without format.
+            if (plan && adPlanShowsStoredText(plan->raw) && adIsPlainWholeNumber(stored) &&
+                adPlannedRecordDirect(record, plan->raw.formId))
+                return stored;
+            return adGetFieldValue(record, elementId, -1, -1, "");
+        }
     }
-    return adGetFieldValue(record, elementId, 0, 0, "");
+    return plan ? adPlannedFieldValue(record, plan->shown) : adGetFieldValue(record, elementId, 0, 0, "");
 }

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "persist/model.h"
+#include "records/fieldplan.h"
 
 // The reasons a value is reported (lines of the reason text).
 enum class ImportValueProblem : int16_t {
@@ -93,4 +94,12 @@ enum class ExportColumnKind : int16_t {
 // - a number field into a number or yes/no column: its number unformatted
 //   (a shown "2,500.00" is never read back as 2.5); no value gives "";
 // - everything else: the field's shown value, as the user sees it.
-std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column);
+// plan: the field's plans made once for a run over many records of its
+// form (ieExportPlan); nullptr: none. The value is the same either way.
+struct ExportFieldPlan {
+    FieldValuePlan shown;  // the shown value
+    FieldValuePlan raw;    // the value without format
+};
+ExportFieldPlan ieExportPlan(const FormRec& form, int32_t elementId);
+std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column,
+                            const ExportFieldPlan* plan = nullptr);

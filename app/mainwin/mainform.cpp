@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -355,6 +356,25 @@ MainForm::MainForm()
     PleaseWaitPic.Move(0, 0, 6000, 300);
     PleaseWaitPic.hide();
     PleaseWaitBar->setObjectName(QStringLiteral("PleaseWaitBar"));
+    PleaseWaitText.setObjectName(QStringLiteral("PleaseWaitText"));
+    {
+        // The bar at the panel's left, the text after it on one line across
+        // the rest of the panel: both follow the panel as the window sizes
+        // it, so that the text ("... 14% done. Please wait...") shows whole.
+        auto* row = new QHBoxLayout(&PleaseWaitPic);
+        row->setSizeConstraint(QLayout::SetNoConstraint);
+        row->setContentsMargins(2, 1, 2, 1);
+        row->setSpacing(8);
+        PleaseWaitBar->setFixedWidth(160);
+        PleaseWaitBar->setMinimumHeight(0);
+        PleaseWaitText.setWordWrap(false);
+        PleaseWaitText.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        PleaseWaitText.setMinimumSize(0, 0);
+        PleaseWaitText.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        PleaseWaitBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+        row->addWidget(PleaseWaitBar);
+        row->addWidget(&PleaseWaitText, 1);
+    }
     RootChartPic.hide();
     for (int i = 0; i < 3; ++i) RootChartLab[i];
     RootChartButt[0];

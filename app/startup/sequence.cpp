@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <chrono>
 
@@ -59,6 +60,7 @@
 #include "startup/intro.h"
 #include "startup/login.h"
 #include "startup/options.h"
+#include "startup/phases.h"
 #include "export/catalog.h"
 #include "import/formats.h"
 #include "net/netqueue.h"
@@ -154,6 +156,7 @@ void suMain(const QStringList& args) {
     suFindAppFolder();
     suInstallFolders();
     if (args.contains(QStringLiteral("-log"))) txtDebugLogOpen();
+    StartPhases phases;
     // 3.
     StartSeconds = monotonicSeconds();
     TestErrors.clear();
@@ -163,8 +166,10 @@ void suMain(const QStringList& args) {
     ehInit();
     suInitGlobals();
     suInstallStartupHooks();
+    phases.mark("globals and hooks");
     // 5. The main window, not shown.
     mwMainForm();
+    phases.mark("main window made");
     // 6.
     suParseCommandLine(args);
     NoDatabaseOpen = true;
@@ -179,11 +184,13 @@ void suMain(const QStringList& args) {
     }
     suStartTempFolder();
     suStartUserDataFolder();
+    phases.mark("command line, instance lock, folders");
     // 9.
     edHookWithArg("start", "");
     // 10, 11. Options and language.
     suLoadOptions();
     LoadCurrentLang();
+    phases.mark("options and language");
     // 12.
     if (AppTitle.empty()) AppTitle = txtGet(375, 0);
     if (AppTitle.empty()) AppTitle = suProductTitle();
@@ -195,9 +202,10 @@ void suMain(const QStringList& args) {
     // 14. The splash, without waiting.
     suShowIntro(5, true);
     QCoreApplication::processEvents();
-    // 15. The Welcome window's study documents (the window is made, not
-    // shown).
-    suWelcomeForm().LoadStudyDocs();
+    phases.mark("splash shown");
+    // 15. The Welcome window reads its study documents when it is first
+    // made (suWelcomeForm), not here: a start that opens a database does
+    // not need the window.
     // 16.
     if (QString::fromLatin1(kBuildLabel).toUpper().contains(QLatin1Char('B')))
         suMsgBox(std::string("Please note, this is a beta version.\r\n\r\nVersion number: ") + kBuildLabel,
@@ -205,19 +213,26 @@ void suMain(const QStringList& args) {
     // 17, 18.
     txtDebugLog("Misc settings");
     suApplyWindowSettings(false);
+    phases.mark("window settings");
     // 19.
     mwBuildMainWindow();
+    phases.mark("main window built");
     // The network's callback path, once the main window exists.
     netInit();
     suCheckCharsetMenu();
     suBuildRecentMenu();
+    phases.mark("network, charset and recent menus");
     // 20. The catalogs and lists of the subsystems load here.
     ccLoadCatalog();
+    phases.mark("function catalog");
     bbLoadActionCatalog();
+    phases.mark("action catalog");
     cmdLoadKeyNames();
     cmdLoadParserFiles();
+    phases.mark("key names and parser files");
     toLoadStyleCatalog();
     ieLoadDataFormats();
+    phases.mark("export styles and data formats");
 #ifndef NDEBUG
     // A debug build tells what the start left unwired.
     suReportWiring();
@@ -225,6 +240,7 @@ void suMain(const QStringList& args) {
     // 21, 22.
     mwSetNoDatabaseState();
     suNotifyMonitor(2, "");
+    phases.mark("state without a database");
     // 23. The database of the command line.
     if (!PasswordFileUnread.empty()) suMsgBox(txtGet(kPasswordFileText, 0) + PasswordFileUnread, 48);
     const std::string& file = CommandLineParts[1];
@@ -240,6 +256,7 @@ void suMain(const QStringList& args) {
             }
         }
     }
+    phases.mark("database of the command line opened");
     // 24, 25, 26.
     suIntroForm().hide();
     mwShowDebugConsole(mwDebugSwitchOn());
@@ -247,11 +264,17 @@ void suMain(const QStringList& args) {
     MainForm& main = mwMainForm();
     main.show();
     main.repaint();
+    phases.mark("main window shown");
     // 27.
     ieInitTrayIcon();
+    phases.mark("tray icon");
     // 28. The Welcome window when nothing is open.
     if (DbPath.isEmpty() && neNetMode() == kNetLocal && edHookWithArg("start_welcome", "").empty())
         suShowWelcome("welcome");
+    phases.mark("Welcome window");
+    // The window is usable once the event loop takes its first turn.
+    if (txtDebugLogIsOpen())
+        QTimer::singleShot(0, qApp, [phases]() mutable { phases.mark("event loop reached: the window is usable"); });
     // 29.
     suRunBatchModes();
 }

@@ -677,7 +677,12 @@ void WelcomeForm::ViewDocument(int index) {
 // ---------------------------------------------------------------- instance
 
 WelcomeForm& suWelcomeForm() {
-    if (!instance()) instance() = std::make_unique<WelcomeForm>();
+    // The window is made when it is first needed, with its study documents:
+    // a start that opens a database never needs it.
+    if (!instance()) {
+        instance() = std::make_unique<WelcomeForm>();
+        instance()->LoadStudyDocs();
+    }
     return *instance();
 }
 

@@ -138,7 +138,8 @@ private:
 // empty text.
 std::string suNewDatabasePath(const std::string& typed);
 
-// The one window of the run, made on first use; suUnloadWelcome destroys it.
+// The one window of the run, made on first use with its study documents
+// read (LoadStudyDocs); suUnloadWelcome destroys it.
 WelcomeForm& suWelcomeForm();
 bool suWelcomeLoaded();
 void suUnloadWelcome();

@@ -253,6 +253,23 @@ TEST_F(OutsideValueTest, ExportedYesNoIsOneOrZeroInNumberColumns) {
     EXPECT_EQ(ieExportedValue(amount, name, numberKind, C::Number), "2500");
     EXPECT_EQ(ieExportedValue(amount, name, numberKind, C::Text), "2,500.00");
     EXPECT_EQ(ieExportedValue(no, name, numberKind, C::Number), "") << "no value: the table's default";
+
+    // The plans a run makes once give every value exactly as without them:
+    // plain whole numbers, numbers that need reading, the formatted text.
+    const ExportFieldPlan plan = ieExportPlan(form("Clients"), name);
+    for (const char* stored : {"2500", "-17", "0", "007", "2500.5", "1,5", "123456789012345", "1234567890123456", ""}) {
+        RecordRec r = no;
+        if (*stored != '\0') adStoreData(r, name, stored, -2);
+        for (const C column : {C::Number, C::Text})
+            EXPECT_EQ(ieExportedValue(r, name, numberKind, column, &plan),
+                      ieExportedValue(r, name, numberKind, column))
+                << stored << " into column kind " << static_cast<int>(column);
+    }
+    const ExportFieldPlan flagPlan = ieExportPlan(clients, regular);
+    for (const RecordRec* r : {&yes, &no})
+        for (const C column : {C::Number, C::Text})
+            EXPECT_EQ(ieExportedValue(*r, regular, flagKind, column, &flagPlan),
+                      ieExportedValue(*r, regular, flagKind, column));
 }
 
 // The run: the demo's yes/no field into INTEGER, BOOLEAN and TEXT columns

@@ -220,6 +220,33 @@ TEST_F(ExportRunTest, RefusedRowsAreReportedNotCounted) {
     EXPECT_TRUE(reported);
 }
 
+// The rows go in one transaction with the emptying of the table: an error
+// that ends the transaction part-way (as a full disk does; here a trigger
+// rolls it back at the second order) leaves the table as it was, old rows
+// included, and the run counts no row as exported.
+TEST_F(ExportRunTest, ARunWhoseTransactionEndsKeepsTheTableAndCountsNothing) {
+    const QString db = makeDb("rollback.db", {"CREATE TABLE o (ord TEXT)", "INSERT INTO o VALUES ('old')",
+                                              "CREATE TRIGGER stop AFTER INSERT ON o WHEN NEW.ord = '2026-042' "
+                                              "BEGIN SELECT RAISE(ROLLBACK, 'no room'); END"});
+    ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    w.ClearCheck.SetValue(1);
+    w.ImEx();
+    EXPECT_EQ(w.ExportedN, 0);
+    EXPECT_EQ(w.RunRows, 0);
+    EXPECT_EQ(rows(db, "SELECT ord FROM o"), (std::vector<std::vector<std::string>>{{"old"}}));
+    bool reported = false;
+    for (const auto& m : box().messages()) reported |= m.text.find("no room") != std::string::npos;
+    EXPECT_TRUE(reported) << "the error that ended the run is shown";
+    EXPECT_FALSE(ExtDb.connected);
+
+    // Without the trigger the same run replaces the old row.
+    ASSERT_TRUE(rows(db, "DROP TRIGGER stop").empty());
+    w.ImEx();
+    EXPECT_EQ(w.RunRows, 2);
+    EXPECT_EQ(rows(db, "SELECT ord FROM o ORDER BY rowid"),
+              (std::vector<std::vector<std::string>>{{"2026-041"}, {"2026-042"}}));
+}
+
 TEST_F(ExportRunTest, ScriptOptionExportsNothing) {
     const QString db = makeDb("script.db", {"CREATE TABLE o (ord TEXT)"});
     ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
