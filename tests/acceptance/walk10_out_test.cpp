@@ -1,0 +1,181 @@
+// Acceptance checks of exports, mail, backups, imports, parsers and the
+// notification panel as a new user meets them: the failed-mail list's
+// error column ends at the list's right edge and shows its reason whole,
+// and, where the program keeps a behaviour a user may not expect, the help
+// page that says what it does (checked through the program's own help
+// window). See docs/acceptance.md.
+#include <QAction>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/mailhooks.h"
+#include "core/partext.h"
+#include "core/textable.h"
+#include "mail/mailqueue.h"
+#include "dialogs/options.h"
+#include "harness.h"
+#include "layout.h"
+#include "mainwin/mainform.h"
+#include "net/window/netform.h"
+#include "pagesteps.h"
+#include "persist/dbclose.h"
+#include "smtpfix.h"
+#include "steps.h"
+#include "views/notify.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
+
+// A mail to a recipient the SMTP server refuses, sent on the SMTP route as
+// an export run sends it, so that it waits in the failed-mail queue.
+void queueRefusedMail(kzmtest::SmtpTestServer& server, const std::string& subject) {
+    server.refuse("refused@example.com");
+    ParSet(OptionsText, "ssl_ca_file", kzmtest::smtpTestCertificate().toStdString());
+    ASSERT_TRUE(mailHooks().smtpConnect(server.address(), kzmtest::kSmtpUser, kzmtest::kSmtpPassword, true));
+    std::string settings;
+    ParSet(settings, "mail_send_via", "2");
+    ASSERT_TRUE(mailHooks().prepare(settings));
+    OutgoingMail mail;
+    mail.to = "refused@example.com";
+    mail.subject = subject;
+    mail.body = "Your order is ready.";
+    mail.from = "office@example.com";
+    mailHooks().send(settings, mail);
+    mailHooks().end(settings);
+}
+
+// The network window's Mails tab at its first size, a long reason in its
+// error column: the column ends inside the list (no sideways scrolling) and its row is
+// high enough for the whole reason wrapped to the column's width.
+TEST(Accept, P10bMailErrorColumnEndsAtTheListEdge) {
+    acc::mainWindow();
+    kzmtest::SmtpTestServer server;
+    ASSERT_TRUE(server.start());
+    queueRefusedMail(server, "Your order");
+
+    QAction* item = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(2120, 1))});
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(nwNetFormIfMade() != nullptr && nwNetFormIfMade()->isVisible()));
+    NetForm& f = *nwNetFormIfMade();
+    f.TabStrip1.SetSelectedKey("mails");
+    ListViewCtl& list = f.MailsList;
+    ASSERT_TRUE(ACC_EVENTUALLY(list.ItemCount() == 1));
+    // A server's refusal as many servers word it: longer than the room the
+    // other columns leave in the window at its first size.
+    mailQueueSetRowError(1, "RCPT failed: 550 (550 5.1.1 <refused@example.com>: Recipient address rejected: "
+                            "User unknown in virtual mailbox table; check the address and send again)");
+    QTreeWidgetItem* row = nullptr;
+    const int last = list.columnCount() - 1;
+    ASSERT_TRUE(ACC_EVENTUALLY((row = list.topLevelItem(0)) != nullptr && row->text(last).size() > 100));
+    const QString reason = row->text(last);
+    settle(300);
+    shot("p10b-mail-error");
+    const int viewport = list.viewport()->width();
+    const int others = list.header()->sectionViewportPosition(last);
+    ASSERT_GT(QFontMetrics(list.font()).horizontalAdvance(reason), viewport - others)
+        << "the reason fits without wrapping: the check shows nothing";
+    EXPECT_LE(others + list.columnWidth(last), viewport) << "the error column runs past the list's edge";
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+    const QRect cell = list.visualItemRect(row);
+    const QRect needed = QFontMetrics(list.font())
+                             .boundingRect(QRect(0, 0, list.columnWidth(last) - 8, 10000), Qt::TextWordWrap, reason);
+    EXPECT_GE(cell.height(), needed.height())
+        << "the reason is cut: row " << cell.height() << " px, text " << needed.height() << " px";
+    EXPECT_EQ(row->toolTip(last), reason);
+    const auto faults = acc::layoutFaults(f);
+    EXPECT_TRUE(faults.empty()) << acc::describeFaults("network window, Mails tab", faults);
+    // The help says how the reason shows, and what the connection test's
+    // box looks like when it fails (an information box, as the program
+    // keeps it).
+    const std::string page = acc::helpPageText("net.htm");
+    EXPECT_TRUE(says(page, "A long error wraps within its column; point at it to read it whole.")) << page;
+    EXPECT_TRUE(says(page, "reports a failed connection in an information box")) << page;
+    f.CancelButt.click();
+}
+
+// Notifications belong to the run: the panel and its count stay when the
+// database closes (as when an open fails), and the help says so.
+TEST(Accept, P10bNotificationPanelOutlivesTheDatabase) {
+    MainForm& m = acc::mainWindow();
+    frNotify("A check of the notification panel", "script", "", "", true);
+    ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));
+    const int32_t unseen = frUnseenNotifications();
+    m.mnuQuit.Item(1).trigger();  // File > Close the database
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
+    settle(300);
+    shot("p10b-notify-after-close");
+    EXPECT_TRUE(m.NotifyPic.isVisible());
+    EXPECT_EQ(frUnseenNotifications(), unseen);
+    const std::string page = acc::helpPageText("net.htm");
+    EXPECT_TRUE(says(page, "The notifications belong to the program's run, not to a database")) << page;
+    EXPECT_TRUE(says(page, "opening one that fails (a damaged file, a wrong password), leaves the panel")) << page;
+    EXPECT_TRUE(acc::reopenDatabase());
+}
+
+// A help page holds every sentence and none of the sentences it must no
+// longer hold.
+void expectHelpSays(const std::string& topic, const std::vector<std::string>& sentences,
+                    const std::vector<std::string>& never = {}) {
+    const std::string page = acc::helpPageText(topic);
+    for (const std::string& s : sentences) EXPECT_TRUE(says(page, s)) << topic << " lacks \"" << s << "\"\n" << page;
+    for (const std::string& s : never) EXPECT_FALSE(says(page, s)) << topic << " still holds \"" << s << "\"";
+}
+
+// The export wizard's proposed name counts the templates of every group,
+// and the title goes only where a preset names one.
+TEST(Accept, P10bExportWizardNameAndTitleAsTheHelpSays) {
+    expectHelpSays("importing.htm",
+                   {"one more than the number of templates of all forms and groups together",
+                    "The comma-separated list and the clipboard list have no title line, so there the title "
+                    "appears nowhere"});
+}
+
+// Backups: the help names only commands the program has, and the File menu
+// indeed has no "save as".
+TEST(Accept, P10bBackupHelpNamesRealCommands) {
+    expectHelpSays("backup.htm",
+                   {"The File menu has no command that saves the database under another name.",
+                    "The Backup tab has no button that makes a copy at once, and there is no command that "
+                    "restores a healthy database from a copy",
+                    "the tab says so in red as it opens"},
+                   {"File > Save the database as..."});
+    QAction* saveAs = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(20, 5))});
+    EXPECT_TRUE(saveAs == nullptr || !saveAs->isVisible());
+}
+
+// The new-parser wizard's separator list and its proposal, and the greyed
+// folder button of the parser editor.
+TEST(Accept, P10bParserSeparatorsAsTheHelpSays) {
+    expectHelpSays("parser.htm",
+                   {"offers the comma, the semicolon, the full stop and the tab", "a line break as [BR]",
+                    "for lines such as \"Rate: 0.12\" that is the full stop, which would cut the number",
+                    "it is greyed until that box is ticked, and shows \"???\" while no folder has been chosen"});
+}
+
+// A version-1 file's yes/no values as the list shows them.
+TEST(Accept, P10bVersionOneYesNoAsTheHelpSays) {
+    expectHelpSays("importing.htm",
+                   {"1 for a ticked box and nothing for an unticked one", "type bool Yes/No as its Format"});
+}
+
+// A new folder's column widths.
+TEST(Accept, P10bNewFolderColumnsAsTheHelpSays) {
+    expectHelpSays("folders.htm", {"The columns of a new folder's list are each 1,500 twips",
+                                   "drag the border to the right of the Record Title heading to widen it"});
+}
+
+}  // namespace
