@@ -178,4 +178,24 @@ TEST(Accept, P10bNewFolderColumnsAsTheHelpSays) {
                                    "drag the border to the right of the Record Title heading to widen it"});
 }
 
+// Sharing: the message action is the one way to message the users, the
+// Clients list has no commands, and the Tools menu is greyed while the
+// database is shared, so the help says to add the button before sharing.
+TEST(Accept, P10bSharingMessagesAsTheHelpSays) {
+    expectHelpSays("sharing.htm",
+                   {"It is the only way to send one: no menu has a command for it, and the Clients list of the log "
+                    "window only shows who is connected; it has no commands",
+                    "The Tools menu is greyed while the database is shared or connected, so give the action its "
+                    "button before you share the database",
+                    "Choose Tools > Edit the toolbar... while the database is not shared."},
+                   {"(an administrator may also right-click the tool bar)"});
+}
+
+// The database log's network lines are the messages as they came; the
+// help says how to read one.
+TEST(Accept, P10bNetworkLogLinesAsTheHelpSays) {
+    expectHelpSays("net.htm", {"Lines of the type net are the messages of the network as they came",
+                               "1 300 DBCH rec_changed | 61 | ... says that record 61 was changed over connection 1"});
+}
+
 }  // namespace
