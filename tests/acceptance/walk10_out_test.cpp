@@ -108,7 +108,8 @@ TEST(Accept, P10bMailErrorColumnEndsAtTheListEdge) {
 }
 
 // Notifications belong to the run: the panel and its count stay when the
-// database closes (as when an open fails), and the help says so.
+// database closes and when File > Open of a damaged file fails, and the
+// help says so.
 TEST(Accept, P10bNotificationPanelOutlivesTheDatabase) {
     MainForm& m = acc::mainWindow();
     frNotify("A check of the notification panel", "script", "", "", true);
@@ -118,12 +119,31 @@ TEST(Accept, P10bNotificationPanelOutlivesTheDatabase) {
     ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     settle(300);
     shot("p10b-notify-after-close");
-    EXPECT_TRUE(m.NotifyPic.isVisible());
+    EXPECT_TRUE(m.NotifyPic.isVisible()) << "after File > Close the database";
     EXPECT_EQ(frUnseenNotifications(), unseen);
+
+    // A file that is no database, opened with File > Open: whatever the
+    // program says about it is answered (a damaged file's window closed
+    // unanswered is its Cancel).
+    const QString damaged = acc::writeHomeFile("Damaged.zqd", std::string(8192, 'Z'));
+    {
+        acc::PathResponder path;
+        acc::typeFileName(path, damaged, "p10b-notify-open-dialog");
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuFile2.Item(1).trigger();
+        settle(800);
+    }
+    shot("p10b-notify-after-damaged-open");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_TRUE(m.NotifyPic.isVisible()) << "after a damaged file's open";
+    EXPECT_GE(frUnseenNotifications(), unseen);
+
     const std::string page = acc::helpPageText("net.htm");
     EXPECT_TRUE(says(page, "The notifications belong to the program's run, not to a database")) << page;
     EXPECT_TRUE(says(page, "opening one that fails (a damaged file, a wrong password), leaves the panel")) << page;
-    EXPECT_TRUE(acc::reopenDatabase());
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    EXPECT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen));
 }
 
 // A help page holds every sentence and none of the sentences it must no
