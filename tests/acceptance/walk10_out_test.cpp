@@ -215,7 +215,9 @@ TEST(Accept, P10bSharingMessagesAsTheHelpSays) {
 // help says how to read one.
 TEST(Accept, P10bNetworkLogLinesAsTheHelpSays) {
     expectHelpSays("net.htm", {"Lines of the type net are the messages of the network as they came",
-                               "1 300 DBCH rec_changed | 61 | ... says that record 61 was changed over connection 1"});
+                               "1 300 DBCH rec_changed | 61 | ... says that record 61 was changed over connection 1",
+                               "A refused login is written at once with its reason",
+                               "further lines about the same address within a minute are not written one by one"});
 }
 
 }  // namespace
