@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
@@ -93,14 +94,22 @@ void fitColumns(ListViewCtl& list) {
     }
 }
 
-// Fits the columns again whenever the list's visible area changes size.
+// Fits the columns again whenever the list's visible area changes size,
+// once the events of the change have run: a fit can show or hide the
+// vertical scroll bar (rows grow with their wrapped reasons), which changes
+// the width the next fit has.
 class ColumnFitter final : public QObject {
 public:
     explicit ColumnFitter(ListViewCtl& list) : QObject(&list), list_(list) {
         list.viewport()->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_.viewport() && event->type() == QEvent::Resize) fitColumns(list_);
+        if (watched == list_.viewport() && event->type() == QEvent::Resize) {
+            fitColumns(list_);
+            QTimer::singleShot(0, &list_, [list = QPointer<ListViewCtl>(&list_)] {
+                if (list) fitColumns(*list);
+            });
+        }
         return false;
     }
 
