@@ -26,6 +26,12 @@
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "net/window/netform.h"
+#include "oldfile/oldwriter.h"
+#include "persist/folders.h"
+#include "persist/forms.h"
+#include "persist/model.h"
+#include "views/rootopen.h"
+#include "grids/gridstore.h"
 #include "pagesteps.h"
 #include "persist/dbclose.h"
 #include "smtpfix.h"
@@ -186,8 +192,55 @@ TEST(Accept, P10bParserSeparatorsAsTheHelpSays) {
                     "it is greyed until that box is ticked, and shows \"???\" while no folder has been chosen"});
 }
 
-// A version-1 file's yes/no values as the list shows them.
+// The record list's cells of the column captioned caption, top to bottom.
+std::vector<std::string> columnCells(const std::string& caption) {
+    const GridStore& grid = acc::mainWindow().MainGrid.Model();
+    std::vector<std::string> cells;
+    for (int col = 1; col <= grid.Cols(); ++col) {
+        if (grid.Column(col).caption != caption) continue;
+        for (int32_t row = 1; row <= grid.DataRows(); ++row) cells.push_back(grid.CellText(row, col));
+    }
+    return cells;
+}
+
+// A version-1 file with a yes/no field imported through File > Import: the
+// list shows its values as stored, 1 and empty, as the help says; the format
+// the help names (bool Yes/No) makes them Yes and No.
 TEST(Accept, P10bVersionOneYesNoAsTheHelpSays) {
+    OldFileFixture fx = oldBookShelf();
+    OldElement read = fx.forms[0].groups[kOldText][0];
+    read.name = "Read";
+    read.top = 1300;
+    fx.forms[0].groups[kOldFlag] = {read};
+    fx.records[0].values[kOldFlag] = {"1"};
+    fx.records[1].values[kOldFlag] = {""};
+    const QString file = acc::runPaths().home + "/read.2db";
+    ASSERT_TRUE(oldWriteFile(file.toStdString(), oldFileBytes(fx)));
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("Version-1 database (*.2db)...")});
+    ASSERT_NE(item, nullptr);
+    {
+        acc::PathResponder path;
+        acc::typeFileName(path, file, "p10b-v1-file-dialog");
+        item->trigger();
+        settle(600);
+    }
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Old shelf")));
+    ASSERT_TRUE(ACC_EVENTUALLY(acc::mainWindow().MainGrid.Model().DataRows() == 2));
+    shot("p10b-v1-yes-no");
+    EXPECT_EQ(columnCells("Read"), (std::vector<std::string>{"1", ""}));
+
+    // The field given the format the help names.
+    FormRec& form = FormsTable[static_cast<size_t>(Head.formCount)];
+    ASSERT_EQ(form.name, "Old books");
+    for (ElementRec& el : form.elements)
+        if (el.kind == ekFlag) ParSet(el.props, "tformat", "bool Yes/No");
+    neSaveForms();
+    frSetRoot(RootNow.id, 0, 0);
+    ASSERT_TRUE(ACC_EVENTUALLY(columnCells("Read") == (std::vector<std::string>{"Yes", "No"})))
+        << columnCells("Read").size();
+    shot("p10b-v1-yes-no-formatted");
+
     expectHelpSays("importing.htm",
                    {"1 for a ticked box and nothing for an unticked one", "type bool Yes/No as its Format"});
 }
