@@ -32,6 +32,7 @@
 #include "persist/model.h"
 #include "views/rootopen.h"
 #include "grids/gridstore.h"
+#include "grids/gridview.h"
 #include "pagesteps.h"
 #include "persist/dbclose.h"
 #include "smtpfix.h"
@@ -203,10 +204,10 @@ std::vector<std::string> columnCells(const std::string& caption) {
     return cells;
 }
 
-// A version-1 file with a yes/no field imported through File > Import: the
-// list shows its values as stored, 1 and empty, as the help says; the format
-// the help names (bool Yes/No) makes them Yes and No.
-TEST(Accept, P10bVersionOneYesNoAsTheHelpSays) {
+// Imports a version-1 file whose form "Old books" holds the text fields
+// Title and Author and the yes/no field Read (ticked for "Dune", not for
+// "Emma") through File > Import, and shows its folder "Old shelf".
+void importOldShelfWithReadField() {
     OldFileFixture fx = oldBookShelf();
     OldElement read = fx.forms[0].groups[kOldText][0];
     read.name = "Read";
@@ -227,6 +228,13 @@ TEST(Accept, P10bVersionOneYesNoAsTheHelpSays) {
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Old shelf")));
     ASSERT_TRUE(ACC_EVENTUALLY(acc::mainWindow().MainGrid.Model().DataRows() == 2));
+}
+
+// A version-1 file with a yes/no field imported through File > Import: the
+// list shows its values as stored, 1 and empty, as the help says; the format
+// the help names (bool Yes/No) makes them Yes and No.
+TEST(Accept, P10bVersionOneYesNoAsTheHelpSays) {
+    importOldShelfWithReadField();
     shot("p10b-v1-yes-no");
     EXPECT_EQ(columnCells("Read"), (std::vector<std::string>{"1", ""}));
 
@@ -245,8 +253,26 @@ TEST(Accept, P10bVersionOneYesNoAsTheHelpSays) {
                    {"1 for a ticked box and nothing for an unticked one", "type bool Yes/No as its Format"});
 }
 
-// A new folder's column widths.
+// A new folder's column widths: each 1,500 twips, the last one reaching
+// the list's right edge (seen on a folder a version-1 import made), as the
+// help says.
 TEST(Accept, P10bNewFolderColumnsAsTheHelpSays) {
+    importOldShelfWithReadField();
+    shot("p10b-new-folder-columns");
+    const GridStore& grid = acc::mainWindow().MainGrid.Model();
+    int title = 0, read = 0;
+    for (int col = 1; col <= grid.Cols(); ++col) {
+        if (grid.Column(col).caption == "Title") title = col;
+        if (grid.Column(col).caption == "Read") read = col;
+    }
+    ASSERT_GT(title, 0);
+    ASSERT_EQ(read, grid.Cols()) << "Read is the last column";
+    EXPECT_EQ(grid.Column(title).width, 1500);
+    // On screen the last column reaches the list's right edge.
+    Grid& list = acc::mainWindow().MainGrid;
+    const QRect last = list.CellRect(1, read);
+    EXPECT_GT(last.width(), list.CellRect(1, title).width());
+    EXPECT_GE(last.right(), list.viewport()->width() - 2) << last.right() << " of " << list.viewport()->width();
     expectHelpSays("folders.htm", {"The columns of a new folder's list are each 1,500 twips",
                                    "drag the border to the right of the Record Title heading to widen it"});
 }
