@@ -20,6 +20,9 @@
 #include "core/mailhooks.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "dialogs/launchers.h"
+#include "export/newtemplatepage.h"
+#include "wizards/wizform.h"
 #include "mail/mailqueue.h"
 #include "dialogs/options.h"
 #include "harness.h"
@@ -163,8 +166,28 @@ void expectHelpSays(const std::string& topic, const std::vector<std::string>& se
 }
 
 // The export wizard's proposed name counts the templates of every group,
-// and the title goes only where a preset names one.
+// and the title goes only where a preset names one: the spreadsheet
+// group's wizard proposes "Spreadsheet export" and one more than the
+// templates of all forms, as the help says.
 TEST(Accept, P10bExportWizardNameAndTitleAsTheHelpSays) {
+    acc::mainWindow();
+    int32_t templates = 0;
+    for (int32_t f = 1; f <= Head.formCount && static_cast<size_t>(f) < FormsTable.size(); ++f)
+        templates += FormsTable[static_cast<size_t>(f)].templateCount;
+    std::string proposed;
+    {
+        acc::PathResponder path;
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wiz = static_cast<WizardForm&>(w);
+            settle(300);
+            if (auto* page = dynamic_cast<NewTemplatePage*>(wiz.Page())) proposed = page->newTOText[0].Text();
+            shot("p10b-export-wizard-name");
+            wiz.close();
+        });
+        suShowWizard(8, "", "3");  // the spreadsheet group
+        settle(300);
+    }
+    EXPECT_EQ(proposed, txtGet(3651, 3) + " " + std::to_string(templates + 1));
     expectHelpSays("importing.htm",
                    {"one more than the number of templates of all forms and groups together",
                     "The comma-separated list and the clipboard list have no title line, so there the title "
