@@ -30,6 +30,7 @@
 #include "mainwin/mainform.h"
 #include "net/window/netform.h"
 #include "oldfile/oldwriter.h"
+#include "parsers/newparserpage.h"
 #include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/model.h"
@@ -210,6 +211,10 @@ TEST(Accept, P10bBackupHelpNamesRealCommands) {
 // The new-parser wizard's separator list and its proposal, and the greyed
 // folder button of the parser editor.
 TEST(Accept, P10bParserSeparatorsAsTheHelpSays) {
+    // The proposal is the list's entry found most often in the sample.
+    EXPECT_EQ(psDetectColumnSeparator("Name: Kai Berg\r\nRate: 0.12\r\nName: Lis Dahl\r\nRate: 0.15",
+                                      {",", ";", ".", "\t"}),
+              ".");
     expectHelpSays("parser.htm",
                    {"offers the comma, the semicolon, the full stop and the tab", "a line break as [BR]",
                     "for lines such as \"Rate: 0.12\" that is the full stop, which would cut the number",
