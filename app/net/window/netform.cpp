@@ -5,11 +5,16 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,29 +61,55 @@ constexpr int kIconSize = 16;
 
 std::string text(int16_t number, int16_t line) { return txtGet(number, line); }
 
-// Fits a report list's columns: each as wide as its caption and its longest
-// entry, so that none is cut; the last one also takes the room left, so no
-// gap stays at the right.
+// Fits a report list's columns: each but the last as wide as its caption
+// and its longest entry; the last one (the failure's reason, the longest
+// text) takes the room left and wraps its text within it, so that it ends
+// at the list's right edge instead of running past it. It is never
+// narrower than its caption, nor than its longest word needs.
 void fitColumns(ListViewCtl& list) {
     const int n = list.ColumnHeaderCount();
     if (n == 0) return;
     int used = 0;
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n - 1; ++c) {
         list.resizeColumnToContents(c);
         used += list.columnWidth(c);
     }
-    const int room = list.viewport()->width() - used;
-    if (room > 0) list.setColumnWidth(n - 1, list.columnWidth(n - 1) + room);
+    const int last = n - 1;
+    const QFontMetrics metrics(list.font());
+    const int pad = 2 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 8;
+    int least = list.header()->sectionSizeHint(last);
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        for (const QString& word : list.topLevelItem(i)->text(last).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            least = std::max(least, metrics.horizontalAdvance(word) + pad);
+    const int width = std::max(least, list.viewport()->width() - used);
+    list.setColumnWidth(last, width);
+    // Each row as high as its reason wrapped to the column (the view keeps
+    // no height of its own for wrapped text).
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list.topLevelItem(i);
+        const QRect text = metrics.boundingRect(QRect(0, 0, width - 2 * margin - 4, 1 << 20), Qt::TextWordWrap,
+                                                item->text(last));
+        item->setSizeHint(last, QSize(width, std::max(text.height() + 2 * margin, metrics.height() + 2 * margin)));
+    }
 }
 
-// Fits the columns again whenever the list's visible area changes size.
+// Fits the columns again whenever the list's visible area changes size,
+// once the events of the change have run: a fit can show or hide the
+// vertical scroll bar (rows grow with their wrapped reasons), which changes
+// the width the next fit has.
 class ColumnFitter final : public QObject {
 public:
     explicit ColumnFitter(ListViewCtl& list) : QObject(&list), list_(list) {
         list.viewport()->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_.viewport() && event->type() == QEvent::Resize) fitColumns(list_);
+        if (watched == list_.viewport() && event->type() == QEvent::Resize) {
+            fitColumns(list_);
+            QTimer::singleShot(0, &list_, [list = QPointer<ListViewCtl>(&list_)] {
+                if (list) fitColumns(*list);
+            });
+        }
         return false;
     }
 
@@ -211,6 +242,10 @@ NetForm::NetForm(QWidget* parent) : QDialog(parent) {
     for (int c = 1; c <= 6; ++c) MailsList.AddColumnHeader(text(1865, static_cast<int16_t>(c)), kMailColumnWidth);
     MailsList.SetIcons(&NetImages);
     MailsList.SetSmallIcons(&NetImages);
+    // A long reason wraps in its column: rows take the height they need.
+    MailsList.setWordWrap(true);
+    MailsList.setUniformRowHeights(false);
+    MailsList.setTextElideMode(Qt::ElideNone);
     new ColumnFitter(MailsList);  // owned by the list
     PWFrame.setVisible(false);
 
@@ -425,6 +460,10 @@ void NetForm::UpdateMails() {
         ListItem item = MailsList.AddItem(0, row.key, row.columns.empty() ? std::string() : row.columns[0], "mail",
                                           "mail");
         for (size_t c = 1; c < row.columns.size() && item; ++c) item.SetSubItem(static_cast<int>(c), row.columns[c]);
+        // The whole reason also as its cell's tooltip.
+        if (item && !row.columns.empty())
+            if (QTreeWidgetItem* shown = MailsList.topLevelItem(item.Index() - 1))
+                shown->setToolTip(static_cast<int>(row.columns.size()) - 1, uiToWidget(row.columns.back()));
         if (item && std::find(selected.begin(), selected.end(), row.key) != selected.end()) item.SetSelected(true);
     }
     fitColumns(MailsList);
