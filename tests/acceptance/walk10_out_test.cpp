@@ -118,10 +118,10 @@ TEST(Accept, P10bMailErrorColumnEndsAtTheListEdge) {
     f.CancelButt.click();
 }
 
-// Notifications belong to the run: the panel and its count stay when the
-// database closes and when File > Open of a damaged file fails, and the
-// help says so.
-TEST(Accept, P10bNotificationPanelOutlivesTheDatabase) {
+// Notifications belong to the run: they and their count stay when the
+// database closes and when File > Open of a damaged file fails, while the
+// panel is not left over the empty window; the help says so.
+TEST(Accept, P10bNotificationsOutliveTheDatabase) {
     MainForm& m = acc::mainWindow();
     frNotify("A check of the notification panel", "script", "", "", true);
     ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));
@@ -130,7 +130,7 @@ TEST(Accept, P10bNotificationPanelOutlivesTheDatabase) {
     ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     settle(300);
     shot("p10b-notify-after-close");
-    EXPECT_TRUE(m.NotifyPic.isVisible()) << "after File > Close the database";
+    EXPECT_FALSE(m.NotifyPic.isVisible()) << "the panel stayed over the empty window after File > Close";
     EXPECT_EQ(frUnseenNotifications(), unseen);
 
     // A file that is no database, opened with File > Open: whatever the
@@ -146,12 +146,12 @@ TEST(Accept, P10bNotificationPanelOutlivesTheDatabase) {
     }
     shot("p10b-notify-after-damaged-open");
     EXPECT_TRUE(NoDatabaseOpen);
-    EXPECT_TRUE(m.NotifyPic.isVisible()) << "after a damaged file's open";
+    EXPECT_FALSE(m.NotifyPic.isVisible()) << "the panel came back over the empty window after a damaged file";
     EXPECT_GE(frUnseenNotifications(), unseen);
 
     const std::string page = acc::helpPageText("net.htm");
     EXPECT_TRUE(says(page, "The notifications belong to the program's run, not to a database")) << page;
-    EXPECT_TRUE(says(page, "opening one that fails (a damaged file, a wrong password), leaves the panel")) << page;
+    EXPECT_TRUE(says(page, "the panel goes with the database's window and is not left over the empty window")) << page;
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
     EXPECT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen));

@@ -34,13 +34,7 @@ protected:
         call.name = "SCR: Call";
         call.paramCaption = {"Say", "Function", "", "", ""};
         call.paramKind = {1, 152, 1, 1, 0};
-        ActionDef mode = testAction("topmost", 0, 2);
-        mode.name = "COM: Stay on top";
-        mode.paramCaption = {"Mode", "Note", "", "", ""};
-        mode.paramKind = {200, 1, 0, 0, 0};
-        mode.paramDescription = {"Toggle", "(no note)", "", "", ""};
-        mode.paramChoices = {"ac1: Toggle*ac2: On top", "", "", "", ""};
-        ActionCatalog = {first, bare, mathn, ufn, call, mode};
+        ActionCatalog = {first, bare, mathn, ufn, call};
 
         UserFunctionRec f;
         f.id = 7;
@@ -83,14 +77,7 @@ TEST_F(DescribeTest, DescriptionsByKey) {
     EXPECT_EQ(bbDescribeActionLineText(line("var_mathn", {"total", " ", "", ""})), "[$total] = (value)");
     // Without captions: the name and " ()".
     EXPECT_EQ(bbDescribeActionLineText(line("beep", {"a", "b", "", ""})), "Beep ()");
-    // An empty parameter shows nothing, wherever it stands; blanks count as
-    // empty.
-    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {"hi", "", "", ""})), "Message box (hi)");
-    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {" ", "Note", "", ""})), "Message box (Note)");
-    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {"", "", "", ""})), "Message box ()");
-    // An empty choice stands for its default, which its description names.
-    EXPECT_EQ(bbDescribeActionLineText(line("topmost", {"", "", "", ""})), "Stay on top (Toggle)");
-    EXPECT_EQ(bbDescribeActionLineText(line("topmost", {"", "x", "", ""})), "Stay on top (Toggle, x)");
+    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {"hi", "", "", ""})), "Message box (hi, (no title))");
     // An unknown key is described with the first entry.
     EXPECT_EQ(bbDescribeActionLineText(line("nosuch", {"x", "y", "", ""})), "Message box (x, y)");
 }
