@@ -232,11 +232,21 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                     netRefuse(clientId, refusal.why);
                     if (++e.failedLogins >= kNetMaxFailedLogins) netTransport().closeClient(clientId);
                 }
-            } else if (!neSetUserPassword(*target, f[2])) {
-                fail(txtGet(kPassNotChangedText, 0));
             } else {
-                // Kept at once: a server that stops now keeps it.
-                neSaveHead(Head);
+                // The password as it was, put back when the disk refuses the
+                // new one: the user keeps the password the file holds.
+                const size_t at = static_cast<size_t>(*target);
+                const std::string before = at < UserList.items.size() ? UserList.items[at].password : std::string();
+                if (!neSetUserPassword(*target, f[2])) {
+                    fail(txtGet(kPassNotChangedText, 0));
+                } else {
+                    // Kept at once: a server that stops now keeps it.
+                    neSaveHead(Head);
+                    if (watch.failed()) {
+                        UserList.items[at].password = before;
+                        fail(txtGet(kPassNotChangedText, 0));
+                    }
+                }
             }
         } else if (action == "new_root") {
             std::string name = f.size() > 3 ? f[3] : std::string();

@@ -712,6 +712,27 @@ TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
         ASSERT_EQ(f.size(), 3u);
         EXPECT_EQ(f[1], "1") << "not done with room again: " << f[2];
     }
+
+    // A user's own password changed while the disk is full: answered as not
+    // stored, and the user keeps the password the file holds.
+    SCOPED_TRACE("new_pass");
+    UserRec& user = UserList.items[static_cast<size_t>(ids_["User 1"])];
+    user.password = neHashPassword("Old-Pw-1");
+    ParSet(Head.props, "login_allow_change_password", "1");
+    neSaveHead(Head);
+    const std::string change =
+        netJoinFields({"new_pass", std::to_string(ids_["User 1"]), "New-Pw-2", "Old-Pw-1"});
+    // A head grown since its last save needs room the full disk has not.
+    ParSet(Head.props, "note", std::string(20000, 'x'));
+    acc::setFullDiskFolder(where);
+    const int32_t refused = ++n;
+    EXPECT_EQ(answerTo(refused, change), "ACTR" + netActrDiskData(refused, ENOSPC, "changes.zqd"));
+    acc::setFullDiskFolder({});
+    EXPECT_TRUE(nePasswordMatches(user.password, "Old-Pw-1"));
+    const auto done = netSplitFields(answerTo(++n, change).substr(4));
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[1], "1") << "not done with room again: " << done[2];
+    EXPECT_TRUE(nePasswordMatches(user.password, "New-Pw-2"));
 }
 
 class NetClientChangeTest : public NetChangeTest {
