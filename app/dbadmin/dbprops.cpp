@@ -512,6 +512,19 @@ void DBProps::FitStatReport() {
     const int lines = static_cast<int>(std::ceil(doc->documentLayout()->documentSize().height()));
     const int needed = lines * StatText.fontMetrics().lineSpacing() + static_cast<int>(2 * doc->documentMargin()) + 4;
     const int missing = needed - StatText.viewport()->height();
+    growTaller(missing);
+}
+
+void DBProps::FitPage(const QWidget& page) {
+    // The lowest control the page shows; its children are placed in the
+    // page's own coordinates.
+    int bottom = 0;
+    for (const QWidget* child : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isHidden()) bottom = std::max(bottom, child->geometry().bottom() + 1);
+    growTaller(bottom - page.height());
+}
+
+void DBProps::growTaller(int missing) {
     if (missing <= 0) return;
     int target = height() + missing;
     if (const QScreen* screen = this->screen()) {
@@ -729,6 +742,9 @@ void DBProps::tabChanged() {
     if (key == "ub") shown = &ubFrame;
     if (shown != nullptr) shown->show();
     if (key == "ub") ShowToolbarItem();
+    // The advanced page holds one more row while the database may still
+    // be converted to Unicode text.
+    if (shown == &AdvFrame) FitPage(AdvFrame);
 }
 
 void DBProps::applyBackupRule() {

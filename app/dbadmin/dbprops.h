@@ -70,6 +70,9 @@ public:
     // Makes the window taller, as far as the screen allows, when the
     // statistics report does not fit its box.
     void FitStatReport();
+    // Makes the window taller, as far as the screen allows, when a page's
+    // shown controls reach below it.
+    void FitPage(const QWidget& page);
 
     // ---- Users and groups.
     void FillUserTree();
@@ -238,6 +241,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes the window taller by missing pixels, as far as the screen allows.
+    void growTaller(int missing);
     void buildControls();
     void connectControls();
     void setCaptions();

@@ -305,6 +305,10 @@ TEST(Accept, W22UnicodeConvertAnOldDatabase) {
         shot("unicode-convert-offered");
         offered = w.UnicodeButt.isVisible();
         if (!offered) return;
+        // The button and its words lie inside the page, above the window's
+        // own buttons, where a user can reach them.
+        EXPECT_TRUE(w.AdvFrame.rect().contains(w.UnicodeButt.geometry())) << "the Unicode... button is cut off";
+        EXPECT_TRUE(w.AdvFrame.rect().contains(w.AdvLab4.geometry())) << "the conversion's words are cut off";
         all.clear();
         all.messageAnswer = vbYes;
         w.UnicodeButt.Press();
