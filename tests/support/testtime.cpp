@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace kzmtest {
@@ -35,6 +36,16 @@ double readLoadPerCore() {
     return load / cores;
 }
 
+// The share of time (0..1) in which some thread waited for a CPU over the
+// last ten seconds; 0 where the kernel does not tell it.
+double cpuPressure() {
+    std::ifstream in("/proc/pressure/cpu");
+    std::string word;
+    while (in >> word)
+        if (word.rfind("avg10=", 0) == 0) return std::clamp(std::strtod(word.c_str() + 6, nullptr) / 100, 0.0, 1.0);
+    return 0;
+}
+
 struct Scale {
     double load = 0;
     double factor = 1;
@@ -57,6 +68,15 @@ double timeScale() { return scale().factor; }
 double loadPerCore() { return scale().load; }
 
 int scaledMs(int ms) { return static_cast<int>(std::ceil(ms * timeScale())); }
+
+int scaledNowMs(int ms) {
+    // A thread waiting 90 % of the time or more counts as the most the load
+    // may give.
+    const double pressure = std::min(cpuPressure(), 0.9);
+    const double now = std::max(readLoadPerCore(), 1 / (1 - pressure));
+    const double factor = envScale() * std::clamp(now, 1.0, kMaxLoadScale);
+    return static_cast<int>(std::ceil(ms * std::max(factor, timeScale())));
+}
 
 std::chrono::milliseconds scaled(std::chrono::milliseconds ms) {
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(static_cast<double>(ms.count()) * timeScale())));

@@ -25,6 +25,14 @@ double loadPerCore();
 
 // ms times timeScale(), rounded up.
 int scaledMs(int ms);
+
+// ms times the scale the machine calls for now: the larger of timeScale()
+// and the same reckoning with the load average and the CPU pressure read at
+// this call (the share of the last ten seconds in which some thread waited
+// for a CPU, where the kernel tells it: at 50 % a thread gets about half its
+// time). For a time measured during a long test, when other tests may have
+// started meanwhile and the load read at the start no longer holds.
+int scaledNowMs(int ms);
 std::chrono::milliseconds scaled(std::chrono::milliseconds ms);
 
 // A short pause between two looks at a condition: 5 ms of sleep.

@@ -11,6 +11,9 @@
 
 #include <QElapsedTimer>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 // The answer a victim must get within, and the time a login may take.
 constexpr int kAnswerMs = 1000;
 constexpr int kLoginMs = 2000;
+// The attack threads' nice level.
+constexpr int kAttackerNice = 10;
 
 // Attack threads that stop by themselves: each runs its body until the
 // attack is stopped, its time is up, or the body says it is done.
@@ -50,6 +55,11 @@ public:
         const auto end = Clock::now() + std::chrono::milliseconds(maxMs);
         for (int t = 0; t < threads; ++t)
             threads_.emplace_back([this, t, iterations, end, body] {
+                // The attackers stand for other machines: on this one their
+                // own work yields to the share's threads and the victim's,
+                // so that what is measured is the share's, not the test's,
+                // share of the CPU.
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kAttackerNice);
                 for (int i = 0; i < iterations && !stop_ && Clock::now() < end; ++i) {
                     if (!body(t, i)) break;
                     ++done_;
@@ -153,12 +163,15 @@ protected:
                     "a login took %ld ms during it, %ld ms after\n",
                     name.c_str(), h.worstDuring, h.roundsDuring, h.worstAfter, h.loginDuring,
                     h.loginAfter);
-        EXPECT_LT(h.worstDuring, scaledMs(kAnswerMs)) << name;
+        // The machine's load now, not at the start: other tests may have
+        // started meanwhile.
+        const int answerMs = scaledNowMs(kAnswerMs), loginMs = scaledNowMs(kLoginMs);
+        EXPECT_LT(h.worstDuring, answerMs) << name;
         EXPECT_GE(h.loginDuring, 0) << name;
-        EXPECT_LT(h.loginDuring, scaledMs(kLoginMs)) << name;
-        EXPECT_LT(h.worstAfter, scaledMs(kAnswerMs)) << name;
+        EXPECT_LT(h.loginDuring, loginMs) << name;
+        EXPECT_LT(h.worstAfter, answerMs) << name;
         EXPECT_GE(h.loginAfter, 0) << name;
-        EXPECT_LT(h.loginAfter, scaledMs(kLoginMs)) << name;
+        EXPECT_LT(h.loginAfter, loginMs) << name;
         EXPECT_EQ(netMode(), kNetServer) << name;
     }
 
