@@ -37,9 +37,6 @@ constexpr int kRightAddRecords = 8;
 // Entries of mnuRecOp.
 constexpr int kOpDelete = 0, kOpClone = 1, kOpChangeForm = 2;
 
-// The user may change the shown folder's records (and add to it).
-bool folderWritable() { return RootNow.id <= 0 || adFolderAccessCached(RootNow.id, -1, 0) >= kAccessChange; }
-
 // The record menu's Open and New record items (made by
 // mwAttachRecordOpenNew), nullptr before.
 QAction* menuItem(MainForm& m, const char* name) { return m.mnuRecord->findChild<QAction*>(QLatin1String(name)); }
@@ -48,7 +45,7 @@ QAction* menuItem(MainForm& m, const char* name) { return m.mnuRecord->findChild
 // folder takes new records and the user may add them.
 bool mayAddHere() {
     return RootNow.id > 0 && RootNow.id != kRecycleBinId && ParGetNum(RootNow.props, "root_block_add") == 0 &&
-           suHasRight(kRightAddRecords) && folderWritable();
+           suHasRight(kRightAddRecords) && mwCommandStateNow(AccessCmd::AddRecordHere).allowed;
 }
 
 // The entries that change the folder or the record are greyed, with the
