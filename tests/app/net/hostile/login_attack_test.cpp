@@ -181,14 +181,14 @@ TEST_F(HostileLoginTest, GuessingFromTwentyAddressesHoldsUpNobody) {
     printVictim("during the guessing");
     EXPECT_GE(guessers.checked.load(), 100) << "the guesses were checked";
     EXPECT_LE(queuedMost, kNetCheckQueueMax);
-    EXPECT_LT(victim()->worst, scaledMs(1000));
-    EXPECT_LT(*std::max_element(honest.begin(), honest.end()), scaledMs(2000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
+    EXPECT_LT(*std::max_element(honest.begin(), honest.end()), scaledNowMs(2000));
     // After it, too.
     std::string answer;
     const long after = timedLogin("Client 5", kHostilePassword, "127.0.0.3", answer);
     std::printf("honest login after the guessing: %ld ms\n", after);
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
-    EXPECT_LT(after, scaledMs(2000));
+    EXPECT_LT(after, scaledNowMs(2000));
     EXPECT_GE(askTime(*victim()->peer, 5000), 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(HostileLoginTest, ARefusalTakesAsLongForAMadeUpNameAsForAUser) {
     ASSERT_GE(madeUp[2], 0);
     EXPECT_GT(user[2], 20) << "a password check takes time";
     EXPECT_GT(madeUp[2] * 2, user[2]) << "a made-up name is refused much faster than a user";
-    EXPECT_LT(victim()->worst, scaledMs(1000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
 }
 
 // Guesses at one user's password from an address stop that user's logins
@@ -233,7 +233,7 @@ TEST_F(HostileLoginTest, GuessesAtOneNameDoNotLockOutOthersBehindTheSameAddress)
     long took = timedLogin("Client 2", kHostilePassword, "127.0.0.3", answer);
     std::printf("another user behind the guessing address: %ld ms, %s\n", took, answer.substr(0, 12).c_str());
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
-    EXPECT_LT(took, scaledMs(2000));
+    EXPECT_LT(took, scaledNowMs(2000));
     took = timedLogin("Client 1", kHostilePassword, "127.0.0.3", answer);
     std::printf("the guessed user from the guessing address: %ld ms, %s\n", took, answer.substr(0, 14).c_str());
     EXPECT_EQ(answer.rfind("CCRElogin_info", 0), 0u) << "refused for a minute: " << answer;
@@ -241,7 +241,7 @@ TEST_F(HostileLoginTest, GuessesAtOneNameDoNotLockOutOthersBehindTheSameAddress)
     std::printf("the guessed user from another address: %ld ms, %s\n", took, answer.substr(0, 12).c_str());
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
     printVictim("meanwhile");
-    EXPECT_LT(victim()->worst, scaledMs(1000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
 }
 
 // A user whose first connection went silent (a computer switched off) logs
@@ -263,7 +263,7 @@ TEST_F(HostileLoginTest, ASecondLoginReplacesAStaleConnectionOrSaysTheUserIsConn
     const long took = static_cast<long>(t.elapsed());
     std::printf("a new login of a user whose connection is stale: %ld ms, %s\n", took, answer.substr(0, 12).c_str());
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
-    EXPECT_LT(took, scaledMs(static_cast<int>(kNetStaleProbeSeconds * 1000) + 2000));
+    EXPECT_LT(took, scaledNowMs(static_cast<int>(kNetStaleProbeSeconds * 1000) + 2000));
     EXPECT_GE(waitFor([&] { return stale.closed(); }, scaledMs(5000)), 0) << "the stale connection is closed";
     EXPECT_NE(clientIdOf("Client 1"), staleId);
     EXPECT_GE(askTime(fresh, 5000), 0);
@@ -287,7 +287,7 @@ TEST_F(HostileLoginTest, ASecondLoginReplacesAStaleConnectionOrSaysTheUserIsConn
     EXPECT_FALSE(fresh.closed());
     EXPECT_GE(askTime(fresh, 5000), 0);
     printVictim("meanwhile");
-    EXPECT_LT(victim()->worst, scaledMs(1000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
 }
 
 // A login whose password check waits in the queue longer than the time a
@@ -332,7 +332,7 @@ TEST_F(HostileLoginTest, ALoginWhoseCheckWaitsLongIsNotClosed) {
     NetWaitAgainSeconds = kNetWaitAgainSeconds;
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
     printVictim("meanwhile");
-    EXPECT_LT(victim()->worst, scaledMs(1000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
 }
 
 // Sends count "msg" notices of size bytes from peer on a thread of its own
@@ -437,7 +437,7 @@ TEST_F(HostileLoginTest, MessageFloodsKeepMemoryBounded) {
     printVictim("during the floods");
     EXPECT_LT(most - before, 20 * 1024);
     EXPECT_LE(NotifyList.count, 500);
-    EXPECT_LT(victim()->worst, scaledMs(1000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
         EXPECT_EQ(bbGetVar(StaticVars, c.name), "");
         EXPECT_EQ(takeRelays(other, "stat"), 0);
         EXPECT_GE(answered, 0);
-        EXPECT_LT(answered, kzmtest::scaledMs(1000));
+        EXPECT_LT(answered, kzmtest::scaledNowMs(1000));
         EXPECT_EQ(netMode(), kNetServer);
     }
 }
@@ -232,7 +232,7 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     EXPECT_LT(headGrowth, size_t{1} << 20);
     EXPECT_LT(fileGrowth, qint64{1} << 20);
     EXPECT_GT(asked, 0);
-    EXPECT_LT(slowest, kzmtest::scaledMs(1000));
+    EXPECT_LT(slowest, kzmtest::scaledNowMs(1000));
     EXPECT_GE(askTime(other, 5000), 0);
     EXPECT_EQ(netMode(), kNetServer);
 }

@@ -112,10 +112,10 @@ TEST_F(HostileStallTest, PeersThatFloodReadsWithoutReadingDoNotStallAnotherUser)
         idle(200);
     }
     EXPECT_GT(duringFlood, 0);
-    EXPECT_LT(slowestRead, kzmtest::scaledMs(1000));
-    EXPECT_LT(slowestTime, kzmtest::scaledMs(1000));
+    EXPECT_LT(slowestRead, kzmtest::scaledNowMs(1000));
+    EXPECT_LT(slowestTime, kzmtest::scaledNowMs(1000));
     EXPECT_GE(login, 0);
-    EXPECT_LT(login, kzmtest::scaledMs(2000));
+    EXPECT_LT(login, kzmtest::scaledNowMs(2000));
 
     // The peers that do not read are dropped, each alone: the others stay.
     const long dropped = waitFor([&] { return flooding() == 0; }, 30000);
@@ -155,14 +155,14 @@ TEST_F(HostileStallTest, HandshakesThatNeverEndDoNotHoldUpOthers) {
         slowest = std::max({slowest, read < 0 ? 5000 : read, time < 0 ? 5000 : time});
         idle(200);
     }
-    EXPECT_LT(slowest, kzmtest::scaledMs(1000));
+    EXPECT_LT(slowest, kzmtest::scaledNowMs(1000));
     QElapsedTimer t;
     t.start();
     HostilePeer& late = newPeer();
     const std::string answer = logIn(late, "Client 2", kHostilePassword, "127.0.0.1", 10000);
     std::printf("a new login took %lld ms\n", static_cast<long long>(t.elapsed()));
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
-    EXPECT_LT(t.elapsed(), kzmtest::scaledMs(2000));
+    EXPECT_LT(t.elapsed(), kzmtest::scaledNowMs(2000));
 }
 
 TEST_F(HostileStallTest, IdleConnectionsFromOneAddressLeaveRoomForAValidLogin) {
@@ -205,7 +205,7 @@ TEST_F(HostileStallTest, IdleConnectionsFromOneAddressLeaveRoomForAValidLogin) {
     const long took = static_cast<long>(t.elapsed());
     std::printf("a valid login from 127.0.0.2 took %ld ms\n", took);
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
-    EXPECT_LT(took, kzmtest::scaledMs(2000));
+    EXPECT_LT(took, kzmtest::scaledNowMs(2000));
     EXPECT_GE(askTime(user, 5000), 0);
 }
 
