@@ -348,7 +348,7 @@ void DBProps::setCaptions() {
     BackupLab0.SetCaption(txtGet(4150, 2));
     BackupCheck1.SetCaption(txtGet(4155, 1));
     BackupLab1.SetCaption(txtGet(4155, 2));
-    BackupLab3.SetCaption(txtGet(kBackupFolderText, 0));
+    showBackupFolderState();
     BackupCheck2.SetCaption(txtGet(4155, 3));
     AdvLab2.SetCaption("Database version:");
     NoAutoUpdateCheck.SetCaption(txtGet(307, 0));
@@ -742,6 +742,8 @@ void DBProps::tabChanged() {
     if (key == "ub") shown = &ubFrame;
     if (shown != nullptr) shown->show();
     if (key == "ub") ShowToolbarItem();
+    // The folder may have gone since the window opened.
+    if (key == "security") showBackupFolderState();
     // The advanced page holds one more row while the database may still
     // be converted to Unicode text.
     if (shown == &AdvFrame) FitPage(AdvFrame);
@@ -757,11 +759,16 @@ void DBProps::applyBackupRule() {
 }
 
 // A folder chosen in an earlier session may be gone (a removed drive or
-// folder): the copies would then fail without a word, so the page says so.
+// folder), and the box would still show it: the page says so. While the
+// copies go there they would fail without a word, so the note is red; a
+// folder not in use gets a plain note.
 void DBProps::showBackupFolderState() {
     const std::string folder = headKey("rbackup_folder");
     const bool used = BackupCheck1.Value() != 0 && BackupCheck2.Value() != 0;
-    BackupLab3.setVisible(used && (folder.empty() || !QFileInfo(codecToQString(folder)).isDir()));
+    const bool gone = !folder.empty() && !QFileInfo(codecToQString(folder)).isDir();
+    BackupLab3.SetCaption(txtGet(kBackupFolderText, used ? 0 : 2));
+    BackupLab3.SetForeColor(used ? kRed : BackupLab0.ForeColor());
+    BackupLab3.setVisible(gone || (used && folder.empty()));
 }
 
 void DBProps::backupPeriodChanged() {

@@ -1,7 +1,7 @@
 // Acceptance check of editing on the area editor's canvas as a user does it:
 // with Orders > Open shown, the Tools menu's report editor item opens the
 // editor on the Orders template; a press on the first item of the area in
-// edit selects it, a drag 600 twips to the right with the grid off moves it,
+// edit that no other item covers selects it, a drag 600 twips to the right with the grid off moves it,
 // a rubber band over the whole canvas selects every item with the frame,
 // and the close box keeps the moved item with the templates. A second check
 // adds a text from the add bar (typed into the input box), copies and
@@ -53,16 +53,27 @@ TEST(Accept, AreaCanvasDragAnItem) {
             return;
         }
         f.LayoutCanvas();
-        const ReportItem& it = f.ArWork.items[0];
+        // The first item that no later item covers at the middle of its top
+        // left corner (the orders' frame holds their logo).
+        const auto pointOf = [&f](const ReportItem& it) {
+            return QPoint((it.x + std::min(it.width, 300) / 2) / TwipsPerPixelX,
+                          (it.y - f.ViewTop + std::min(it.height, 200) / 2) / TwipsPerPixelY);
+        };
+        int moved = -1;
+        for (int k = 0; k < f.ArWork.itemCount && moved < 0; ++k) {
+            const QPoint p = pointOf(f.ArWork.items[static_cast<size_t>(k)]);
+            if (f.ItemAt(p.x() * TwipsPerPixelX, p.y() * TwipsPerPixelY) == k) moved = k;
+        }
+        if (moved < 0) {
+            failures += "\nevery item is covered at its middle";
+            f.close();
+            return;
+        }
+        const ReportItem& it = f.ArWork.items[static_cast<size_t>(moved)];
         areaId = f.ArWork.id;
         itemId = it.id;
         xBefore = it.x;
-        // A point of item 0 no later item covers.
-        QPoint at((it.x + std::min(it.width, 300) / 2) / TwipsPerPixelX,
-                  (it.y - f.ViewTop + std::min(it.height, 200) / 2) / TwipsPerPixelY);
-        if (f.ItemAt(at.x() * TwipsPerPixelX, at.y() * TwipsPerPixelY) != 0) {
-            failures += "\nitem 0 is covered at its middle";
-        }
+        const QPoint at = pointOf(it);
         QTest::mousePress(&f.ViewPic, Qt::LeftButton, {}, at);
         settle(100);
         for (int step = 1; step <= 4; ++step) {
@@ -72,7 +83,7 @@ TEST(Accept, AreaCanvasDragAnItem) {
         shot("area-canvas-dragging");
         QTest::mouseRelease(&f.ViewPic, Qt::LeftButton, {}, at + QPoint(40, 0));
         settle(300);
-        xAfter = f.ArWork.items[0].x;
+        xAfter = f.ArWork.items[static_cast<size_t>(moved)].x;
         shot("area-canvas-moved");
         // A band from the canvas's bottom right to its top left catches
         // every item.

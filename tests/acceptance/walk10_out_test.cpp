@@ -202,7 +202,8 @@ TEST(Accept, P10bBackupHelpNamesRealCommands) {
                    {"The File menu has no command that saves the database under another name.",
                     "The Backup tab has no button that makes a copy at once, and there is no command that "
                     "restores a healthy database from a copy",
-                    "the tab says so in red as it opens"},
+                    "the tab says so under the box as it opens: in red while the copies go into that folder, as a "
+                    "plain note while they do not"},
                    {"File > Save the database as..."});
     QAction* saveAs = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(20, 5))});
     EXPECT_TRUE(saveAs == nullptr || !saveAs->isVisible());

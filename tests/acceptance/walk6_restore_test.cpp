@@ -35,6 +35,7 @@
 #include "dbadmin/dbprops.h"
 #include "dbadmin/dbrestore.h"
 #include "harness.h"
+#include "pagesteps.h"
 #include "mainwin/mainform.h"
 #include "persist/dbopen.h"
 #include "persist/f2dll.h"
@@ -45,6 +46,7 @@
 #include "responder.h"
 #include "steps.h"
 #include "ui/dialogs.h"
+#include "ui/geometry.h"
 
 namespace {
 
@@ -148,13 +150,18 @@ TEST(Accept, W6RestoreBackupFolderMissingIsSaidAndReplaced) {
             acc::click(w.BackupButt0, 500);
             shot("w6-restore-backup-chosen");
             if (w.BackupLab3.isVisible()) failures += "\nthe note stays after a folder was chosen";
-            // The user turns the folder off: no note for a folder not used.
+            // The user turns the folder off: the box still shows the missing
+            // folder, so a plain note stays; turned on again, it is red.
             ParSet(Head.props, "rbackup_folder", "/nonexistent-kzm-backups/again/");
             acc::click(w.BackupCheck2, 200);
             if (w.BackupCheck2.Value() != 0) failures += "\nthe folder switch did not turn off";
-            if (w.BackupLab3.isVisible()) failures += "\nthe note shows for a folder not used";
+            if (!w.BackupLab3.isVisible()) failures += "\nno note for a missing folder not used";
+            else if (w.BackupLab3.Caption() != txtGet(7590, 2) || w.BackupLab3.ForeColor() == uiRGB(255, 0, 0))
+                failures += "\nthe note for a folder not used is not plain: " + w.BackupLab3.Caption();
             acc::click(w.BackupCheck2, 200);
-            if (!w.BackupLab3.isVisible()) failures += "\nthe note is not shown again for a missing folder";
+            if (!w.BackupLab3.isVisible() || w.BackupLab3.Caption() != txtGet(7590, 0) ||
+                w.BackupLab3.ForeColor() != uiRGB(255, 0, 0))
+                failures += "\nthe red note is not shown again for a missing folder in use";
             ParSet(Head.props, "rbackup_folder", codecFromQString(chosenFolder));
         },
         [&](acc::PathResponder& path) {
@@ -173,6 +180,49 @@ TEST(Accept, W6RestoreBackupFolderMissingIsSaidAndReplaced) {
     ASSERT_TRUE(acc::reopenDatabase());
     EXPECT_EQ(QDir(codecToQString(ParGet(Head.props, "rbackup_folder"))).absolutePath(),
               QDir(chosenFolder).absolutePath());
+}
+
+// No backups at all, and the folder box still shows a folder of an earlier
+// run that no longer exists: the page says so as it opens, as a plain note
+// beside the box; a folder that exists again is seen when the page is shown
+// again. The help says what the page shows.
+TEST(Accept, W6RestoreBackupFolderGoneIsSaidWhenNotUsed) {
+    ParSet(Head.props, "rbackup", "0");
+    ParSet(Head.props, "rbackup_time", "60");
+    ParSet(Head.props, "rbackup_folder_use", "0");
+    ParSet(Head.props, "rbackup_folder", "/nonexistent-kzm-backups/earlier/");
+    QTemporaryDir there;
+    std::string failures;
+    const std::string problems = runProperties([&](DBProps& w) {
+        w.TabStrip1.SetSelectedKey("security");
+        settle(300);
+        shot("w6-restore-backup-gone-unused");
+        if (w.BackupCheck1.Value() != 0 || w.BackupCheck2.Value() != 0)
+            failures += "\nthe page shows backups in use";
+        if (!acc::waitFor([&] { return w.BackupLab3.isVisible(); })) {
+            failures += "\nthe missing folder is not said";
+        } else {
+            if (w.BackupLab3.Caption() != txtGet(7590, 2)) failures += "\nthe note reads " + w.BackupLab3.Caption();
+            if (w.BackupLab3.ForeColor() == uiRGB(255, 0, 0)) failures += "\nthe note is red for a folder not used";
+            if (!insideWindow(w, w.BackupLab3)) failures += "\nthe note lies outside the window";
+            const QRect box(w.BackupButt0.mapTo(&w, QPoint(0, 0)), w.BackupButt0.size());
+            const QRect note(w.BackupLab3.mapTo(&w, QPoint(0, 0)), w.BackupLab3.size());
+            if (note.top() < box.bottom() || note.top() - box.bottom() > 40)
+                failures += "\nthe note is not right under the folder box";
+        }
+        // The folder is there again: shown again, the page has no note.
+        ParSet(Head.props, "rbackup_folder", codecFromQString(there.path() + "/"));
+        w.TabStrip1.SetSelectedKey("stat");
+        settle(150);
+        w.TabStrip1.SetSelectedKey("security");
+        if (!acc::waitFor([&] { return !w.BackupLab3.isVisible(); })) failures += "\nthe note stays for a folder that exists";
+    });
+    EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_TRUE(failures.empty()) << failures;
+    const std::string page = acc::helpPageText("dbprops.htm");
+    EXPECT_NE(page.find("says when the folder shown there no longer exists: red while the copies go"),
+              std::string::npos)
+        << page;
 }
 
 TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {

@@ -10,14 +10,18 @@
 // actions whose OK waits for a choice. Each check runs in its own run of
 // the program (CTest entries acceptance.w8_design_*); see docs/acceptance.md.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -916,6 +920,112 @@ TEST(Accept, S22DesignNewElementStaysInsideTheForm) {
     EXPECT_TRUE(page.contains(made)) << "the shape (" << made.x() << ", " << made.y() << ", " << made.width() << " x "
                                      << made.height() << ") sticks out of the form " << page.width() << " x "
                                      << page.height();
+}
+
+// A new grid of translators placed low on Clients is as wide as the form
+// leaves it (up to the widest a new grid is made) and stays inside the
+// form; a new combo with its own values is as wide as its longest value,
+// which the record form then shows whole.
+TEST(Accept, S23DesignNewGridAndComboWidths) {
+    roomOnClients();
+    constexpr int32_t kWidestNewGrid = 6000;      // twips
+    constexpr int32_t kFormEdgeMargin = 120;      // twips kept to the right edge
+    const std::string longest = "On delivery";
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    std::string failures;
+    const auto fail = [&](const std::string& f) { failures += "\n" + f; };
+    std::string name;
+    answers.onWindow = [&](QWidget& window) {
+        if (auto* input = dynamic_cast<InputForm*>(&window)) {
+            if (input->TValOpt[2] && input->TValOpt[2]->isVisible()) {
+                // The combo's values: its own list.
+                QTest::mouseClick(input->TValOpt[0], Qt::LeftButton, {}, QPoint(6, input->TValOpt[0]->height() / 2));
+            } else if (input->Text1.isVisible()) {
+                input->Text1.setFocus();
+                input->Text1.selectAll();
+                QTest::keyClicks(&input->Text1, QString::fromStdString(name));
+            }
+            input->OkButt.click();
+        } else if (auto* list = dynamic_cast<SelectFieldForm*>(&window)) {
+            if (list->ListText.isVisible()) {
+                // The combo's own values, typed one a line.
+                list->ListText.setFocus();
+                list->ListText.selectAll();
+                for (const char* v : {"Cash", "On delivery", "Card"}) {
+                    QTest::keyClicks(&list->ListText, v);
+                    QTest::keyClick(&list->ListText, Qt::Key_Return);
+                }
+            } else {
+                // The form the grid lists (Translators); its columns as offered.
+                const auto found = list->lv1.findItems(QStringLiteral("Translators"), Qt::MatchExactly);
+                if (!found.isEmpty())
+                    QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {},
+                                      list->lv1.visualItemRect(found.front()).center());
+            }
+            settle(100);
+            list->OkButt.click();
+        }
+        settle(100);
+    };
+    QRect grid, page;
+    int32_t gridRoom = 0, comboWidth = 0;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
+        FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        // The grid low on the form, where the height a new grid gets would
+        // reach below it.
+        int16_t before = form.elementCount;
+        name = "Team";
+        placeWithTool(d, 1, "elmc5", QPoint(300, form.designHeight - 700));
+        shot("s23-design-new-grid");
+        if (form.elementCount != before + 1 || form.elements[static_cast<size_t>(before)].kind != ekRelGrid)
+            return fail("no grid was placed");
+        const ElementRec& g = form.elements[static_cast<size_t>(before)];
+        grid = QRect(g.left, g.top, g.width, g.height);
+        page = QRect(0, 0, form.designWidth, form.designHeight);
+        gridRoom = form.designWidth - g.left - kFormEdgeMargin;
+        // The combo where it has room to its right.
+        before = form.elementCount;
+        name = "Payment";
+        const QPoint free = emptySpot(form, 3000, 300);
+        if (free.x() < 0) return fail("no free place for the combo");
+        placeWithTool(d, 2, "elmb1", free);
+        shot("s23-design-new-combo");
+        if (form.elementCount != before + 1 || form.elements[static_cast<size_t>(before)].kind != ekCombo)
+            return fail("no combo was placed");
+        comboWidth = form.elements[static_cast<size_t>(before)].width;
+        d.close();
+        settle(300);
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    answers.onWindow = nullptr;
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_TRUE(page.contains(grid)) << "the grid (" << grid.x() << ", " << grid.y() << ", " << grid.width() << " x "
+                                     << grid.height() << ") sticks out of the form " << page.width() << " x "
+                                     << page.height();
+    EXPECT_EQ(grid.width(), std::min(kWidestNewGrid, gridRoom)) << "the grid is not as wide as the form leaves";
+    EXPECT_GT(comboWidth, 1000) << "the combo kept the width of a new element";
+
+    // The record form shows the longest value whole in the combo's box.
+    ASSERT_TRUE(acc::reopenDatabase());
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const Field payment = fieldOf(*frMainHost(), "Payment");
+    auto* combo = dynamic_cast<QComboBox*>(payment.control);
+    ASSERT_NE(combo, nullptr) << "the record form shows no Payment combo";
+    const int at = combo->findText(QString::fromStdString(longest));
+    ASSERT_GE(at, 0) << "the combo does not offer " << longest;
+    combo->setCurrentIndex(at);
+    settle(200);
+    shot("s23-record-new-combo");
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = combo->currentText();
+    const QRect box = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const int needed = combo->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
+    EXPECT_GE(box.width(), needed) << "\"" << longest << "\" needs " << needed << " px, the box shows " << box.width();
 }
 
 // ---- The Common page of a grid ----------------------------------------------------------

@@ -61,6 +61,15 @@ struct Walk {
         return false;
     }
 
+    // A form's shape drawn round controls frames them on purpose.
+    static bool framing(const QWidget* a, const QWidget* b) {
+        const auto frames = [](const QWidget* frame, const QWidget* inner) {
+            return qstrcmp(frame->metaObject()->className(), "Shape") == 0 &&
+                   frame->geometry().contains(inner->geometry());
+        };
+        return frames(a, b) || frames(b, a);
+    }
+
     void caption(const QWidget* c) const {
         if (auto* l = qobject_cast<const QLabel*>(c)) {
             const bool picture = !l->pixmap().isNull() || l->movie() || !l->picture().isNull();
@@ -91,7 +100,8 @@ struct Walk {
         if (placement && std::find(designed.begin(), designed.end(), w.objectName()) == designed.end()) {
             for (size_t i = 0; i < kids.size(); ++i)
                 for (size_t j = i + 1; j < kids.size(); ++j) {
-                    if ((kids[i]->geometry() & kids[j]->geometry()).isEmpty() || onPurpose(kids[i], kids[j]))
+                    if ((kids[i]->geometry() & kids[j]->geometry()).isEmpty() || onPurpose(kids[i], kids[j]) ||
+                        framing(kids[i], kids[j]))
                         continue;
                     out.push_back("overlap: " + nameOf(kids[i]).toStdString() + " " +
                                   rectText(kids[i]->geometry()) + " and " + nameOf(kids[j]).toStdString() + " " +

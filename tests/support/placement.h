@@ -27,7 +27,8 @@ struct PlacementRules {
 // controls (object name, else class) and their rectangles:
 // - a control not inside the window (a control its parent cuts off counts
 //   as placed by that parent, as on a scrolled surface);
-// - two siblings that overlap, unless the rules allow it;
+// - two siblings that overlap, unless the rules allow it or one is a form's
+//   shape framing the other whole;
 // - with captions, a label or button that carries neither text nor picture.
 // The insides of Qt's own composite widgets (scroll areas, combo boxes,
 // buttons, tab bars, ...) are not looked into, except the surface a scroll

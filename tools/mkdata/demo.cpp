@@ -3,11 +3,14 @@
 // program: the built-in table sheets and a sheet per form, and each folder
 // showing its records in the sheet of their form.
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <string>
 
 #include "core/codec.h"
+#include "core/services.h"
 #include "persist/textstore.h"
 #include "core/partext.h"
 #include "persist/dbclose.h"
@@ -16,7 +19,9 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "persist/lookups.h"
 #include "persist/newobjects.h"
+#include "persist/picimport.h"
 #include "records/recadd.h"
 #ifdef KZM_MKDATA_CHARTS
 #include "charts/chartnew.h"
@@ -152,6 +157,62 @@ void addPagesChart(int32_t parentId, int32_t formPos, int32_t openId, int32_t do
 #endif
 }
 
+// The bureau's logo: two speech bubbles, one over the other, on a round
+// blue badge, on the form's white.
+QImage bureauLogo() {
+    QImage img(72, 72, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 70, 150));
+    p.drawEllipse(6, 6, 60, 60);
+    const auto bubble = [&p](QColor fill, int x, int y, bool tailLeft) {
+        p.setBrush(fill);
+        p.drawRoundedRect(x, y, 30, 20, 6, 6);
+        const int tx = tailLeft ? x + 6 : x + 24;
+        const QPoint tail[] = {QPoint(tx - 4, y + 18), QPoint(tx + 4, y + 18),
+                               QPoint(tailLeft ? tx - 6 : tx + 6, y + 27)};
+        p.drawPolygon(tail, 3);
+    };
+    bubble(QColor(255, 255, 255), 15, 18, true);
+    bubble(QColor(250, 190, 60), 25, 31, false);
+    p.end();
+    return img;
+}
+
+// The orders show the bureau's logo in a frame: the logo goes into the
+// picture library as a user adds one, the picture element shows it, and the
+// frame (drawn over the picture, clear inside) lies round it. False when
+// the picture could not be stored.
+constexpr const char* kLogoCode = "bureau_logo";
+constexpr int32_t kLogoTwips = 1080;  // the picture's 72 pixels
+constexpr int32_t kLogoMargin = 60;
+
+bool giveLogoItsFrame(FormRec& form, size_t frameAt, size_t logoAt) {
+    const QString file = suSessionTempFolder() + QStringLiteral("bureau_logo.png");
+    if (!bureauLogo().save(file, "PNG")) return false;
+    glAddPictureEl(file, kLogoCode, "Bureau logo");
+    QFile::remove(file);
+    if (nePictureIdByName(kLogoCode, -1) <= 0) return false;
+    ElementRec& frame = form.elements[frameAt];
+    ElementRec& logo = form.elements[logoAt];
+    ParSet(logo.props, "stim_pic", kLogoCode);
+    logo.width = logo.height = kLogoTwips;
+    frame.width = frame.height = kLogoTwips + 2 * kLogoMargin;
+    frame.transparent = -1;
+    return true;
+}
+
+// After the layout: the logo inside its frame (the layout set them side by
+// side in one row, the frame first).
+void putLogoInFrame(FormRec& form, size_t frameAt, size_t logoAt) {
+    const ElementRec& frame = form.elements[frameAt];
+    ElementRec& logo = form.elements[logoAt];
+    logo.left = frame.left + kLogoMargin;
+    logo.top = frame.top + kLogoMargin;
+}
+
 }  // namespace
 
 // One print template per form, named after it and used by default: the
@@ -275,7 +336,11 @@ bool makeDemoDatabase(const QString& path) {
     ParSet(FormsTable[1].elements[2].props, "doing", "0");
     ParSet(FormsTable[1].elements[4].props, "tformat", kFlagFormat);
     ParSet(FormsTable[static_cast<size_t>(translators)].elements[3].props, "tformat", kFlagFormat);
+    // The orders' frame (element 9) and logo (element 10).
+    constexpr size_t kFrameAt = 9, kLogoAt = 10;
+    if (!giveLogoItsFrame(FormsTable[static_cast<size_t>(orders)], kFrameAt, kLogoAt)) return false;
     for (const int32_t pos : {1, translators, orders}) layOutForm(pos);
+    putLogoInFrame(FormsTable[static_cast<size_t>(orders)], kFrameAt, kLogoAt);
     // The compact rich-text bar: it fits above the translators' CV, which
     // the layout leaves room for.
     ParSet(Head.props, "rtfbox_butt", "1");

@@ -241,22 +241,38 @@ TEST_F(DbPropsTest, TheStatisticsReportFitsItsBox) {
     EXPECT_GE(w.height(), w.minimumHeight());
 }
 
-TEST_F(DbPropsTest, AMissingBackupFolderIsSaidWhileItIsUsed) {
+// The folder box shows the folder of the copies whether or not they go
+// there: a folder that no longer exists is said as the page opens, in red
+// while the copies go there, as a plain note while they do not; an empty
+// folder is said only while it is used.
+TEST_F(DbPropsTest, AMissingBackupFolderIsSaidInRedWhileItIsUsedAndPlainOtherwise) {
     QTemporaryDir dir;
     const std::string there = dir.path().toStdString() + "/";
+    const std::string gone = "/nonexistent-kzm/earlier/";
+    constexpr int kNone = -1, kRed = 0, kPlain = 2;  // the note's text line, none when not said
     struct Case {
         const char* periodic;
         const char* use;
         std::string folder;
-        bool said;
+        int said;
     };
     const Case cases[] = {
-        {"1", "1", "/nonexistent-kzm/earlier/", true},
-        {"1", "1", there, false},
-        // Not used: the copies go beside the database.
-        {"1", "0", "/nonexistent-kzm/earlier/", false},
-        {"0", "1", "/nonexistent-kzm/earlier/", false},
+        {"1", "1", gone, kRed},
+        {"1", "1", there, kNone},
+        {"1", "1", "", kRed},
+        // Not used: the copies go beside the database, or there are none.
+        {"1", "0", gone, kPlain},
+        {"0", "1", gone, kPlain},
+        {"0", "0", gone, kPlain},
+        {"0", "0", there, kNone},
+        {"1", "0", "", kNone},
     };
+    const int32_t plainColour = [&] {
+        DBProps& w = open("2");
+        const int32_t c = w.BackupLab0.ForeColor();
+        window_.reset();
+        return c;
+    }();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.periodic) + c.use + c.folder);
         ParSet(Head.props, "rbackup", c.periodic);
@@ -265,8 +281,13 @@ TEST_F(DbPropsTest, AMissingBackupFolderIsSaidWhileItIsUsed) {
         ParSet(Head.props, "rbackup_folder", c.folder);
         DBProps& w = open("2");
         w.TabStrip1.SetSelectedKey("security");
-        EXPECT_EQ(w.BackupLab3.isVisible(), c.said);
-        EXPECT_EQ(w.BackupLab3.Caption(), txtGet(7590, 0));
+        EXPECT_EQ(w.BackupLab3.isVisible(), c.said != kNone);
+        if (c.said == kNone) {
+            window_.reset();
+            continue;
+        }
+        EXPECT_EQ(w.BackupLab3.Caption(), txtGet(7590, c.said));
+        EXPECT_EQ(w.BackupLab3.ForeColor(), c.said == kRed ? uiRGB(255, 0, 0) : plainColour);
         window_.reset();
     }
 }

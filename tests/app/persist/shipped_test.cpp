@@ -20,6 +20,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist_fixture.h"
 #include "testpaths.h"
@@ -92,7 +93,9 @@ TEST_F(ShippedTest, EveryShippedDatabaseOpensWithTheFixedElements) {
         EXPECT_EQ(HeadVersion, kHeadVersionCurrent);
         EXPECT_EQ(Head.recycleBinId, 5);
         EXPECT_EQ(Head.iconCount, 4);
-        EXPECT_EQ(Head.pictureCount, 1);
+        // The sample picture every new database takes in; the demo adds the
+        // bureau's logo.
+        EXPECT_EQ(Head.pictureCount, std::string(name) == "KZM_VN/demo.zqd" ? 2 : 1);
         EXPECT_EQ(UserList.count, 3);
         EXPECT_EQ(CurrentUserIndex, 0);
         ASSERT_TRUE(neCloseDB());
@@ -192,7 +195,8 @@ TEST_F(ShippedTest, TheDemoDatabaseHoldsItsFormsFoldersAndRecords) {
 }
 
 // The demo's forms as a user lays them out: every field captioned by a label
-// at its left, no two elements over each other, each field inside the form;
+// at its left, no two elements over each other (but what a frame holds),
+// each field inside the form; every frame round something it shows;
 // flags stored as the program stores a tick ("1", nothing when clear); the
 // e-mail a mail link field; the orders' Done button moving its order into
 // the Done folder.
@@ -210,10 +214,24 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
             const std::string where = form.name + ", " + el.name + ": ";
             EXPECT_LE(el.left + el.width, form.designWidth) << where << "beyond the form's right edge";
             EXPECT_LE(el.top + el.height, form.designHeight) << where << "beyond the form's bottom edge";
+            const auto holds = [](const ElementRec& frame, const ElementRec& e) {
+                return frame.kind == ekShape && frame.left <= e.left && frame.top <= e.top &&
+                       e.left + e.width <= frame.left + frame.width && e.top + e.height <= frame.top + frame.height;
+            };
             for (const ElementRec& other : els)
                 if (other.id < el.id && el.left < other.left + other.width && other.left < el.left + el.width &&
-                    el.top < other.top + other.height && other.top < el.top + el.height)
+                    el.top < other.top + other.height && other.top < el.top + el.height && !holds(el, other) &&
+                    !holds(other, el))
                     ADD_FAILURE() << where << "lies over " << other.name;
+            // A frame with nothing in it shows as an empty box: each holds a
+            // picture of the library.
+            if (el.kind == ekShape) {
+                bool framed = false;
+                for (const ElementRec& inner : els)
+                    framed = framed || (holds(el, inner) && inner.kind == ekStaticImage &&
+                                        nePictureIdByName(ParGet(inner.props, "stim_pic"), -1) > 0);
+                EXPECT_TRUE(framed) << where << "an empty frame";
+            }
             if (el.kind == ekFlag) {
                 flags.emplace_back(form.id, el.id);
                 EXPECT_EQ(el.backColour, form.backColour) << where << "its box stands out from the form";
