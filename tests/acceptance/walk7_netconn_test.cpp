@@ -532,11 +532,21 @@ TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
 // server the same rename is stored without a word.
 TEST(Accept, W7NetconnAFolderRenameTheServersFullDiskRefuses) {
     MainForm& m = acc::mainWindow();
-    Host host;
+    // "User 1" may change every folder (its group's access is full); the
+    // host shares a copy of the database with that right.
+    int32_t group = -1;
+    for (const UserRec& u : UserList.items)
+        if (u.login == "User 1") group = u.groupIndex;
+    ASSERT_GE(group, 0);
+    GroupList.items[static_cast<size_t>(group)].access = kAccessFull;
+    ASSERT_TRUE(neSaveAll());
+    const QString withRights = acc::runPaths().home + "/full-rights.zqd";
+    QFile::remove(withRights);
+    ASSERT_TRUE(QFile::copy(DbPath, withRights));
+    Host host(withRights);
     const int32_t port = host.port();
     ASSERT_NE(port, 0) << host.out();
-    ASSERT_TRUE(host.ask("passwd Admin\tpw-admin", "PASSWD")) << host.out();
-    ASSERT_TRUE(connectAs(port, "Admin", "pw-admin")) << host.out();
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-one")) << host.out();
     const std::vector<std::string> topBefore = acc::topFolderNames();
     const auto rename = [&m](const std::string& name, std::string* told) {
         acc::PathResponder path;
