@@ -476,12 +476,7 @@ bool renameFormInDesigner(const std::string& from, const std::string& name) {
     if (slot <= 0) return false;
     acc::DesignerWalk walk([&](DesignerForm& d) {
         settle(300);
-        for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
-            const TreeNode node = d.FormsList.NodeAt(i);
-            if (node.Text() == from)
-                QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
-        }
-        settle(300);
+        acc::clickFormInTree(d, from);
         if (d.FormFormI != slot || !acc::clickPage(d, "spec")) return;
         d.NameTxt.setFocus();
         d.NameTxt.selectAll();
