@@ -26,6 +26,7 @@
 #include "forms/placeform.h"
 #include "forms/showrecord.h"
 #include "persist/dbclose.h"
+#include "persist/forms.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "ui/geometry.h"
@@ -78,6 +79,9 @@ void edUnloadDesigner() {
 }
 
 void edShowDesigner() {
+    // The designer changes the forms in memory; they reach the file with
+    // the next save of the database, which must know whether they did.
+    if (!NoDatabaseOpen) neNoteFormsEditing();
     DesignerForm& d = edDesignerForm();
     // The window outlives the database it was loaded on: its tree follows
     // the forms of the database open now.

@@ -454,28 +454,47 @@ void onFileChanged(int32_t source, const std::vector<std::string>& f) {
 }
 
 void onRootChanged(int32_t source, const std::string& data, const std::vector<std::string>& f) {
-    const auto id = f.size() >= 6 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (NetState.mode != kNetServer) {
+        const auto id = f.size() >= 6 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
         if (id) netApplyFolderChange(*id, "root_changed", data);
         return;
     }
+    netStoreClientFolderChange(source, data);
+}
+
+}  // namespace
+
+bool netStoreClientFolderChange(int32_t source, const std::string& data) {
+    const std::vector<std::string> f = netSplitFields(data);
+    const auto id = f.size() >= 6 && f[0] == "root_changed" ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     // A folder's properties carry its rights and scripts: only a user with
     // full rights on it changes them.
     const int32_t u = actingUser(source);
     if (!id || !neIsFolderId(*id) || adFolderAccessCached(*id, u, kAccessFull) < kAccessFull ||
-        txtEncode(txtDecode(f[5])) != f[5] || !netTextIsClean(f[2]) || !netTextIsClean(f[4]))
-        return refuse(source, "a folder's properties it may not change");
+        txtEncode(txtDecode(f[5])) != f[5] || !netTextIsClean(f[2]) || !netTextIsClean(f[4])) {
+        refuse(source, "a folder's properties it may not change");
+        return false;
+    }
     FolderRec folder;
     neLoadFolder(*id, folder, false, true);
-    if (folder.id != *id || folder.hidden != 0) return refuse(source, "a folder that cannot be read");
+    if (folder.id != *id || folder.hidden != 0) {
+        refuse(source, "a folder that cannot be read");
+        return false;
+    }
     if (*id == RootNow.id) RootNow = folder;
     FolderRec& target = *id == RootNow.id ? RootNow : folder;
     netApplyFolderChangeRec(target, "root_changed", data);
+    const int32_t failures = neStoreFailureCount();
     neSaveFolder(*id, target, true);
+    if (neStoreFailureCount() != failures) {
+        // The disk refused it: the caches forget the change (the store kept
+        // the file as it was) and the others hear nothing.
+        neForgetUnstoredChanges();
+        return false;
+    }
     relay(source, data);
+    return true;
 }
-
-}  // namespace
 
 std::string netMessageShown(const std::string& text, const std::string& sender) {
     if (txtTrimBlanks(sender).empty()) return text;

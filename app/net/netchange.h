@@ -60,6 +60,15 @@ int netSaveRecordChange(const std::string& notice);
 // stays on the server).
 std::string netDatabaseFileName();
 
+// As the server: a client's "root_changed" notice (a folder's name, colour,
+// icon and properties), checked against its user's rights (full access to
+// the folder) and its texts, applied and stored; relayed to the other
+// clients once stored. False when refused (logged and counted as a
+// violation) or when the disk refused it (the caches then forget the
+// change). A notice sent without waiting and the "root_changed" action
+// (netDoDBAction) both come here.
+bool netStoreClientFolderChange(int32_t source, const std::string& data);
+
 // Applies a DBCH notice: on the server from client source (its user's
 // rights checked), on a client from the server.
 void netOnChange(int32_t source, const std::string& data);

@@ -131,6 +131,8 @@ bool netRequestDBAction(const std::string& actionText) {
                     txtDbLog("The server did not store the change (" + a[0] + "): writing " + file + " failed (" +
                                  std::strerror(error) + ")",
                              "error");
+                    // The scope of the user's change that sent it tells it.
+                    neNoteServerRefusal(error, file);
                 }
             } else {
                 txtDbLog(r.size() >= 3 ? r[2] : reply, "error");
@@ -248,6 +250,10 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
                     }
                 }
             }
+        } else if (action == "root_changed") {
+            // A folder's name, colour, icon or properties, as the notice a
+            // client sends without waiting carries them.
+            if (!netStoreClientFolderChange(clientId, actionText)) fail(txtGet(1853, 5));
         } else if (action == "new_root") {
             std::string name = f.size() > 3 ? f[3] : std::string();
             // A folder's name goes into lists and parameter strings.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <string>
 
 #include "core/codec.h"
@@ -27,6 +28,7 @@
 #include "nethooks.h"
 #include "records.h"
 #include "storelib.h"
+#include "storewatch.h"
 
 bool NoDatabaseOpen = true;
 int32_t ClosingDepth = 0;
@@ -56,13 +58,48 @@ bool runClosingTimers() {
     return true;
 }
 
+// "Close the database without them? ..." after the sentence that the
+// forms were not saved.
+constexpr int32_t kCloseWithoutFormsText = 7756;
+
+// Stores the shown folder, the head and the forms. The disk refusing one of
+// them is logged, not shown as the store's box; when it refused forms the
+// designer changed, the user is told in one plain sentence and the changes
+// stay in memory. Then false, unless closing and the user chose to close
+// without them (they count as stored from then on).
+bool saveFolderHeadForms(bool closing) {
+    const bool formsChanged = neFormsChanged();
+    const StoreWriteWatch watch;
+    neSaveFolder(RootNow.id, RootNow, false);
+    neSaveHead(Head);
+    const int32_t failuresBefore = neStoreFailureCount();
+    neSaveForms();
+    const bool formsRefused = neStoreFailureCount() != failuresBefore;
+    if (watch.failed())
+        txtDbLog("Saving the database did not reach the disk: writing " + Head.dbPath + " failed (" +
+                     std::strerror(watch.error()) + ")",
+                 "error");
+    if (!formsRefused || !formsChanged) {
+        if (!formsRefused) neFormsStored();
+        return true;
+    }
+    const std::string told = neChangeFailureText(StoreChangeKind::SaveForms, watch.error(), Head.dbPath);
+    if (!closing) {
+        suMsgBox(told, vbExclamation);
+        return false;
+    }
+    if (suMsgBox(told + "\n\n" + txtGet(kCloseWithoutFormsText, 0), vbYesNo | vbExclamation | vbDefaultButton2) !=
+        vbYes)
+        return false;
+    neFormsStored();
+    return true;
+}
+
 }  // namespace
 
 bool neSaveAll(bool keepRecord) {
     if (NoDatabaseOpen || neNetMode() == kNetClient) return true;
-    neSaveFolder(RootNow.id, RootNow, false);
-    neSaveHead(Head);
-    neSaveForms();
+    if (!saveFolderHeadForms(!keepRecord)) return false;
     if (keepRecord) return dbSessionHooks().saveRecord();
     return dbSessionHooks().leaveRecord(true);
 }

@@ -18,6 +18,7 @@
 #include "nethooks.h"
 #include "newobjects.h"
 #include "storelib.h"
+#include "storewatch.h"
 
 static_assert(std::endian::native == std::endian::little,
               "id lists are streamed as raw little-endian int32 arrays");
@@ -402,7 +403,19 @@ void neSaveFolder(int32_t id, const FolderRec& folder, bool noRelay) {
     const std::string notice = neFolderNotice(folder);
     NetHooks& net = netHooks();
     if (net.netMode() == kNetClient) {
-        net.netSendChange(notice, false);
+        // A user's change of a folder (a scope that watches for refusals)
+        // waits for the server to say it stored it; one it did not store
+        // is noted for the scope, which tells it and reads the folder back
+        // as the server holds it. Other notices go without waiting.
+        if (neStoreMessagesHeld()) {
+            const StoreWriteWatch watch;
+            if (!net.requestDbAction(notice)) {
+                if (!watch.failed()) neNoteServerRefusal(0, {});
+                return;
+            }
+        } else {
+            net.netSendChange(notice, false);
+        }
     } else if (strovaneApi()) {
         // The cached copy now equals folder: it is streamed as it is (a
         // folder the cache could not take is streamed from a copy).

@@ -116,7 +116,10 @@ const FolderRec* neFolderHeld(int32_t id);
 
 // Stores folder under id when it differs from its cached copy and announces
 // it ("root_changed"): as a network client the notice goes to the server and
-// nothing is written; otherwise the element is written and, unless noRelay,
+// nothing is written (inside a user's change that watches for refusals,
+// records/onechange.h, the client waits for the server to store it, and
+// one it did not store is noted for that change: neNoteServerRefusal);
+// otherwise the element is written and, unless noRelay,
 // the notice goes to every client. Nothing happens for an id of 0 or less,
 // a hidden folder (flag not 0) or an unchanged folder. A folder whose counts
 // are beyond capacity is damaged: it is reported and neither cached nor

@@ -2,6 +2,8 @@
 // the database password checks, and its loader and writer.
 #include "forms.h"
 
+#include <optional>
+
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/pwhash.h"
@@ -27,6 +29,14 @@ std::string FormsPasswordText;
 int32_t FormsReadResult = 0;
 
 namespace {
+
+// The forms' content (as clients receive it) as the file holds it, kept
+// from the designer's opening on; none while no such note is kept.
+// neSaveAll moves it; other saves of the forms leave it (one inside a batch
+// of the store is known to have reached the disk only at the batch's end),
+// so that forms it holds as changed may be stored already, never the other
+// way round.
+std::optional<std::string> gStoredForms;
 
 // Twips of one pixel (conversion of old framed forms).
 constexpr int32_t kTwipsPerPixel = 15;
@@ -543,6 +553,7 @@ void neSaveForms() {
 
 int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     txtDebugLog("neLoadAllFR - begin");
+    gStoredForms.reset();
     FormsPasswordFailed = false;
     // Asked before the read begins: no dialog while the library's lock is held.
     if (!askWhenNeeded()) {
@@ -590,7 +601,18 @@ int16_t neLoadAllFR(int16_t& quiet, int16_t& keepDependencies) {
     return result;
 }
 
+void neNoteFormsEditing() {
+    if (!gStoredForms) gStoredForms = nePublicFormsImage();
+}
+
+bool neFormsChanged() { return gStoredForms && *gStoredForms != nePublicFormsImage(); }
+
+void neFormsStored() {
+    if (gStoredForms) gStoredForms = nePublicFormsImage();
+}
+
 void neClearFormsModel() {
+    gStoredForms.reset();
     FormsTable.assign(kFormSlots, FormRec{});
     TableSheetList = {};
     ParserList = {};

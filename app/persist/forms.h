@@ -85,3 +85,17 @@ extern int32_t FormsReadResult;
 // Empties the forms side of the model: the forms table, table sheets and
 // parsers, the reserved values and the flags of the last read.
 void neClearFormsModel();
+
+// Whether the forms in memory may hold changes the file lacks. The designer
+// changes the forms in memory only; they reach the file with the next save
+// of the whole database (neSaveAll). neNoteFormsEditing, called when the
+// designer opens, keeps the forms' content as the file holds it (unless a
+// note is kept already: changes not stored yet stay changes). A read of the
+// forms element and emptying the forms model drop the note.
+void neNoteFormsEditing();
+// True when a note is kept and the forms' content differs from it.
+bool neFormsChanged();
+// The forms in memory count as stored from now on (neSaveAll after a save
+// that reached the disk, or a close the user allowed to go without them):
+// a note kept takes their content.
+void neFormsStored();

@@ -23,6 +23,14 @@ constexpr int32_t kChangeFailedTexts = 7753;
 
 int gWatches = 0;
 
+// The changes this client sent that the server did not store, and the last
+// one's reason.
+struct ServerRefusals {
+    int32_t count = 0;
+    int error = 0;
+    std::string file;
+} gServer;
+
 int32_t failureCount(int* error) {
     int32_t count = 0, code = 0;
     if (const StrovaneApi* a = gStrovaneBound) a->ffLastFailure(&count, &code);
@@ -32,16 +40,29 @@ int32_t failureCount(int* error) {
 
 }  // namespace
 
-StoreWriteWatch::StoreWriteWatch() : count_(failureCount(nullptr)) { ++gWatches; }
+StoreWriteWatch::StoreWriteWatch() : count_(failureCount(nullptr)), serverCount_(gServer.count) { ++gWatches; }
 
 StoreWriteWatch::~StoreWriteWatch() { --gWatches; }
 
-bool StoreWriteWatch::failed() const { return failureCount(nullptr) != count_; }
+bool StoreWriteWatch::failed() const { return failureCount(nullptr) != count_ || refusedByServer(); }
 
 int StoreWriteWatch::error() const {
+    if (refusedByServer()) return gServer.error;
     int code = 0;
     return failureCount(&code) != count_ ? code : 0;
 }
+
+bool StoreWriteWatch::refusedByServer() const { return gServer.count != serverCount_; }
+
+std::string StoreWriteWatch::file() const { return refusedByServer() ? gServer.file : std::string(); }
+
+void neNoteServerRefusal(int error, const std::string& file) {
+    ++gServer.count;
+    gServer.error = error;
+    gServer.file = file;
+}
+
+int32_t neStoreFailureCount() { return failureCount(nullptr); }
 
 bool neStoreMessagesHeld() { return gWatches > 0; }
 
@@ -75,7 +96,7 @@ void neForgetUnstoredChanges() {
     if (shown > 0) neLoadFolder(shown, RootNow, false, true);
 }
 
-void neReportChangeFailure(StoreChangeKind kind, int error) {
+void neReportChangeFailure(StoreChangeKind kind, int error, const std::string& file) {
     neForgetUnstoredChanges();
-    suMsgBox(neChangeFailureText(kind, error, Head.dbPath), vbExclamation);
+    suMsgBox(neChangeFailureText(kind, error, file.empty() ? Head.dbPath : file), vbExclamation);
 }

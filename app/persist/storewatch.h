@@ -18,15 +18,34 @@ public:
     StoreWriteWatch(const StoreWriteWatch&) = delete;
     StoreWriteWatch& operator=(const StoreWriteWatch&) = delete;
 
-    // True when a store call failed since the watch began.
+    // True when a store call failed since the watch began, or the server
+    // did not store a change this client sent (neNoteServerRefusal).
     bool failed() const;
     // The system's error number of that failure (ENOSPC, EDQUOT, EIO, ...),
     // 0 when none failed or the failure had another cause.
     int error() const;
+    // True when the failure is the server's: then file() names the server's
+    // database file ("" when the server refused the change for another
+    // reason than its disk: nothing is told of it but the log line).
+    bool refusedByServer() const;
+    std::string file() const;
 
 private:
     int32_t count_ = 0;
+    int32_t serverCount_ = 0;
 };
+
+// As a network client: the server did not store a change the client sent
+// and waited for. error and file: the server's system error and database
+// file when its disk refused it; 0 and "" when it refused the change for
+// another reason or did not answer. The watches that live see it as a
+// failed call (the scope of the user's change tells it once).
+void neNoteServerRefusal(int error, const std::string& file);
+
+// How many store calls have failed so far (the store's count): a caller
+// that compares it before and after a call knows whether that call reached
+// the disk, without holding the store's own messages as a watch does.
+int32_t neStoreFailureCount();
 
 // True while a watch lives: the store's error boxes are logged instead.
 bool neStoreMessagesHeld();
@@ -69,8 +88,9 @@ std::string neChangeFailureText(StoreChangeKind kind, int error, const std::stri
 // After a change the disk refused (the store put the file back as it was):
 // the record and folder caches are emptied, since they may hold what the
 // disk does not, and the shown folder (RootNow) is read again; then the
-// user is told once (neChangeFailureText, the open database's file).
-void neReportChangeFailure(StoreChangeKind kind, int error);
+// user is told once (neChangeFailureText, the open database's file, or
+// file when one is given: the server's).
+void neReportChangeFailure(StoreChangeKind kind, int error, const std::string& file = {});
 
 // The caches emptied and RootNow read again, as neReportChangeFailure does,
 // without telling anyone (a bulk run tells its own sentence).

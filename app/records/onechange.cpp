@@ -1,6 +1,8 @@
 // One user action, one durable change: the batch scope of the store writes.
 #include "records/onechange.h"
 
+#include <string>
+
 #include "persist/storelib.h"
 
 namespace {
@@ -48,11 +50,19 @@ void OneStoreChange::check() {
     if (!watch_) return;
     const bool failed = watch_->failed();
     const int error = watch_->error();
+    const bool server = watch_->refusedByServer();
+    const std::string file = watch_->file();
     watch_.reset();
     --watching;
     if (!failed || !kind_) return;
     refused_ = true;
-    neReportChangeFailure(*kind_, error);
+    // The server refused a client's change for another reason than its
+    // disk (logged): the change is taken back without a sentence.
+    if (server && file.empty()) {
+        neForgetUnstoredChanges();
+        return;
+    }
+    neReportChangeFailure(*kind_, error, file);
 }
 
 int adStoreChangeDepth() { return depth; }

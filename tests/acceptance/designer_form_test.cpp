@@ -80,12 +80,7 @@ TEST(Accept, DesignerFormLevelSettings) {
     int32_t movedId = 0;
     acc::DesignerWalk walk([&](DesignerForm& d) {
         settle(300);
-        for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
-            const TreeNode node = d.FormsList.NodeAt(i);
-            if (node.Text() == "Clients")
-                QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
-        }
-        settle(300);
+        acc::clickFormInTree(d, "Clients");
         if (d.FormFormI != clients) return fail("a click on \"Clients\" did not put it on the canvas");
         FormPage& p = edFormPage(d);
         const FormRec& form = FormsTable[static_cast<size_t>(clients)];

@@ -45,6 +45,17 @@ inline int32_t formSlotNamed(const std::string& name) {
     return 0;
 }
 
+// Puts the form named name on the canvas by a click on its node in the
+// forms tree.
+inline void clickFormInTree(DesignerForm& d, const std::string& name) {
+    for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
+        const TreeNode node = d.FormsList.NodeAt(i);
+        if (node.Text() == name)
+            QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
+    }
+    settle(300);
+}
+
 // Shows the panel's page of key by a click on its entry in the page list;
 // true when the page list then has that entry selected.
 inline bool clickPage(DesignerForm& d, const char* key) {

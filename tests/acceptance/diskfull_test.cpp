@@ -14,6 +14,12 @@
 //   renamed) and Delete in the Recycle Bin are each refused with one plain sentence (never the store's
 //   own box) and change nothing in the store or the list; with space again
 //   each works.
+// - DiskFullFormChanges: a form renamed in the designer, the disk full,
+//   File > Close: one plain sentence that the form's changes were not
+//   saved with the question whether to close without them (never the
+//   store's own box); No keeps the database open with the new name; with
+//   space again the close stores it (so after reopening); renamed again on
+//   the full disk, Yes closes without the change.
 // See docs/acceptance.md.
 #include <QDir>
 #include <QFile>
@@ -35,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "designer/designerform.h"
+#include "designerwalk.h"
 #include "grids/gridstore.h"
 #include "fulldisk.h"
 #include "harness.h"
@@ -456,6 +464,92 @@ TEST(Accept, DiskFullChanges) {
     ASSERT_TRUE(acc::reopenDatabase());
     EXPECT_EQ(acc::topFolderNames(), topBefore);
     EXPECT_EQ(storedRecords(Head.recycleBinId), binAfter);
+    ASSERT_TRUE(neCloseDB());
+}
+
+// The form designer opened from Tools > Form designer..., the form named
+// from renamed to name (typed into the form's name box); true when the
+// designer opened and the form has the new name in memory.
+bool renameFormInDesigner(const std::string& from, const std::string& name) {
+    MainForm& m = mainWindow();
+    const int32_t slot = acc::formSlotNamed(from);
+    if (slot <= 0) return false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        settle(300);
+        acc::clickFormInTree(d, from);
+        if (d.FormFormI != slot || !acc::clickPage(d, "spec")) return;
+        d.NameTxt.setFocus();
+        d.NameTxt.selectAll();
+        QTest::keyClicks(&d.NameTxt, QString::fromStdString(name));
+        settle(200);
+        shot("diskfull-designer");
+        d.close();
+        settle(300);
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    if (!entry) return false;
+    acc::prepareMenu(*m.mnuMod);
+    entry->trigger();
+    settle(500);
+    return walk.walked && acc::formSlotNamed(name) == slot;
+}
+
+TEST(Accept, DiskFullFormChanges) {
+    MainForm& m = mainWindow();
+    DatabaseOnSmallDisk disk;
+    ASSERT_TRUE(disk.open());
+    const std::string file = DbPath.toStdString();
+    const std::string sentence = "The disk holding " + file +
+                                 " is full: the form's changes were not saved. Free some space and save them again.";
+    // Longer names: the forms need room the full disk does not have.
+    const std::string renamed = "Customers of the shop";
+    ASSERT_TRUE(renameFormInDesigner("Clients", renamed)) << "the designer did not rename the form";
+    const int32_t slot = acc::formSlotNamed(renamed);
+
+    // The disk full, File > Close: told and asked; No keeps it open.
+    ASSERT_TRUE(disk.fill());
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.clear();
+    all.messageAnswer = vbNo;
+    m.mnuQuit.Item(1).trigger();
+    settle(800);
+    shot("diskfull-forms-close");
+    std::vector<acc::ModalSeen> told;
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) told.push_back(s);
+    ASSERT_EQ(told.size(), 1u) << "one box, not " << told.size()
+                               << (told.empty() ? std::string() : ": " + acc::describe(told.front()));
+    EXPECT_EQ(told.front().text.rfind(sentence, 0), 0u) << acc::describe(told.front());
+    EXPECT_NE(told.front().text.find("Close the database without them?"), std::string::npos)
+        << acc::describe(told.front());
+    EXPECT_EQ(told.front().title.find("Protection"), std::string::npos) << acc::describe(told.front());
+    ASSERT_FALSE(NoDatabaseOpen) << "the database closed without the form's changes";
+    EXPECT_EQ(acc::formSlotNamed(renamed), slot) << "the designer's change was dropped";
+
+    // Space again: the close stores the change without a word.
+    ASSERT_TRUE(disk.makeRoom());
+    all.clear();
+    all.messageAnswer = 0;
+    ASSERT_TRUE(acc::reopenDatabase()) << "the close with space again was refused";
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) ADD_FAILURE() << "closing with space said: " << acc::describe(s);
+    EXPECT_EQ(acc::formSlotNamed(renamed), slot) << "the form's new name did not reach the file";
+
+    // Renamed again on the full disk, Yes closes without that change.
+    ASSERT_TRUE(renameFormInDesigner(renamed, "Customers of the shop and of the web shop"));
+    ASSERT_TRUE(disk.fill());
+    all.clear();
+    all.messageAnswer = vbYes;
+    m.mnuQuit.Item(1).trigger();
+    settle(800);
+    all.messageAnswer = 0;
+    EXPECT_TRUE(NoDatabaseOpen) << "Yes did not close the database";
+    ASSERT_TRUE(disk.makeRoom());
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
+    ASSERT_FALSE(NoDatabaseOpen);
+    EXPECT_EQ(acc::formSlotNamed(renamed), slot) << "the change the user let go reached the file";
     ASSERT_TRUE(neCloseDB());
 }
 

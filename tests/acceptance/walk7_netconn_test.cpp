@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,12 @@ public:
     Host& operator=(const Host&) = delete;
 
     int32_t port() const { return ok_ ? port_ : 0; }
+    // Sends a command line and waits for its answer line; true when it came.
+    bool ask(const std::string& line, const std::string& answer) {
+        const size_t from = out_.size();
+        send(line);
+        return waitFor([&] { return out_.find(answer + "\n", from) != std::string::npos; });
+    }
     // Ends the host at once, as a crash or a pulled cable would.
     void kill() {
         process_.kill();
@@ -516,6 +523,73 @@ TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
     settle(500);
     ASSERT_TRUE(connectAs(port, "User 1", "pw-two")) << host.out();
     shot("w7-netconn-password-new-login");
+}
+
+// A client renames a folder (F2 in the tree) while the server's disk is
+// full: the client waits for the server's answer and says in one plain
+// sentence, naming the server's file, that the folder's changes were not
+// saved; the tree and the folder keep the old name. With room again on the
+// server the same rename is stored without a word.
+TEST(Accept, W7NetconnAFolderRenameTheServersFullDiskRefuses) {
+    MainForm& m = acc::mainWindow();
+    // "User 1" may change every folder (its group's access is full); the
+    // host shares a copy of the database with that right.
+    int32_t group = -1;
+    for (const UserRec& u : UserList.items)
+        if (u.login == "User 1") group = u.groupIndex;
+    ASSERT_GE(group, 0);
+    GroupList.items[static_cast<size_t>(group)].access = kAccessFull;
+    ASSERT_TRUE(neSaveAll());
+    const QString withRights = acc::runPaths().home + "/full-rights.zqd";
+    QFile::remove(withRights);
+    ASSERT_TRUE(QFile::copy(DbPath, withRights));
+    Host host(withRights);
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-one")) << host.out();
+    const std::vector<std::string> topBefore = acc::topFolderNames();
+    const auto rename = [&m](const std::string& name, std::string* told) {
+        acc::PathResponder path;
+        path.expect("InputForm", [name](QWidget& w) {
+            auto& f = static_cast<InputForm&>(w);
+            f.Text1.setFocus();
+            f.Text1.selectAll();
+            QTest::keyClicks(&f.Text1, QString::fromStdString(name));
+            acc::click(f.OkButt);
+        });
+        if (told) keepMessage(path, *told, "w7-netconn-folder-rename-refused");
+        ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+        settle(400);
+        m.MainList.setFocus();
+        QTest::keyClick(&m.MainList, Qt::Key_F2);
+        settle(600);
+        EXPECT_EQ(path.problems(), "");
+    };
+
+    // The server's disk full: refused, told once, the old name kept.
+    const QString served = QFileInfo(acc::runPaths().home).canonicalFilePath();
+    ASSERT_TRUE(host.ask("diskfull " + served.toStdString(), "DISKFULL")) << host.out();
+    std::string told;
+    std::string longName;
+    while (longName.size() < 600) longName += "Renamed on a full disk ";
+    rename(longName, &told);
+    EXPECT_EQ(told, "The disk holding served.zqd is full: the folder's changes were not saved. Free some space and "
+                    "change it again.");
+    EXPECT_EQ(RootNow.name, "Clients");
+    EXPECT_EQ(acc::topFolderNames(), topBefore) << "the tree shows a name the server did not store";
+
+    // Room again: stored, nothing said, the tree shows the new name.
+    ASSERT_TRUE(host.ask("diskfull ", "DISKFULL")) << host.out();
+    rename("Clients renamed", nullptr);
+    shot("w7-netconn-folder-renamed");
+    EXPECT_EQ(RootNow.name, "Clients renamed");
+    const std::vector<std::string> after = acc::topFolderNames();
+    EXPECT_NE(std::find(after.begin(), after.end(), "Clients renamed"), after.end());
+
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
+    settle(300);
 }
 
 // The menus a user can open, by their caption, with whether each is enabled.

@@ -641,8 +641,8 @@ TEST_F(NetChangeTest, ASaveTheServersDiskRefusesIsAnsweredAsFailed) {
     EXPECT_EQ(sent_[2][0], "DBCH" + netDbchRecChanged(r, packed));
 }
 
-// A client's new record, copy, new folder, move or delete that the server's
-// disk refuses (full): the client hears the failure with the system's error
+// A client's new record, copy, new folder, move, delete or folder change
+// that the server's disk refuses (full): the client hears the failure with the system's error
 // and the file's name, the file stays as it was; with room again the same
 // action is done and answered as done.
 TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
@@ -679,6 +679,13 @@ TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
         {"new_root", netJoinFields({"new_root", folder, "0", "Made by a client"})},
         {"move_recs", netJoinFields({"move_recs", "1", "0", std::to_string(other), std::to_string(sample.id)})},
         {"del_recs", netJoinFields({"del_recs", std::to_string(other), "1", std::to_string(sample.id)})},
+        {"root_changed", [other] {
+             // The new folder renamed to a name the disk has no room for.
+             FolderRec renamed;
+             neLoadFolder(other, renamed, false, true);
+             renamed.name = std::string(6000, 'r');
+             return neFolderNotice(renamed);
+         }()},
     };
     struct Room {
         ~Room() {
@@ -708,6 +715,12 @@ TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
         EXPECT_EQ(answerTo(refused, row.action), "ACTR" + netActrDiskData(refused, ENOSPC, "changes.zqd"));
         acc::setFullDiskFolder({});
         EXPECT_TRUE(bytes() == before) << "the file changed";
+        if (row.action.rfind("root_changed", 0) == 0) {
+            EXPECT_TRUE(sent_[2].empty()) << "the others heard of a folder change that was not stored";
+            FolderRec held;
+            neLoadFolder(other, held, false, false);
+            EXPECT_EQ(held.name, "Moved here") << "the server's cache holds what its disk does not";
+        }
         const auto f = netSplitFields(answerTo(++n, row.action).substr(4));
         ASSERT_EQ(f.size(), 3u);
         EXPECT_EQ(f[1], "1") << "not done with room again: " << f[2];
@@ -959,6 +972,75 @@ TEST_F(NetClientChangeTest, AnActionTheServersDiskRefusedIsToldInOnePlainSentenc
     // The folder move without a sentence of its own: logged in words.
     EXPECT_TRUE(log.has("error:The server did not store the change (move_root): writing changes.zqd failed"));
     setDbLogSink(nullptr);
+}
+
+// A client's change of a folder (its name here, as F2 or the properties
+// dialog make it, in a change scope) waits for the server's answer: one
+// its disk refused is told in one plain sentence naming the server's file,
+// one refused for another reason only taken back; either way the folder
+// reads as the server holds it. One stored keeps the new name.
+TEST_F(NetClientChangeTest, AFolderChangeWaitsForTheServerAndOneNotStoredIsTakenBack) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    const int32_t folderId = stored(records_[0]).folderId;
+    FolderRec before;
+    neLoadFolder(folderId, before, false, true);
+    ASSERT_EQ(before.id, folderId);
+    const std::string renamed = "Renamed by a client";
+    struct Case {
+        const char* what;
+        std::string detail;
+        bool ok;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"the disk full", netDiskFailureFields(ENOSPC, "changes.zqd"), false,
+         neChangeFailureText(StoreChangeKind::ChangeFolder, ENOSPC, "changes.zqd")},
+        {"the disk failing", netDiskFailureFields(EIO, "changes.zqd"), false,
+         neChangeFailureText(StoreChangeKind::ChangeFolder, EIO, "changes.zqd")},
+        {"refused", txtGet(1853, 5), false, ""},
+        {"stored", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        toServer_.clear();
+        netQueueHooks().yield = [&](int ms) {
+            clock_ += ms / 1000.0;
+            int32_t n = 0;
+            std::string action;
+            if (toServer_.empty() || toServer_.back().rfind("DBAC", 0) != 0) return;
+            netParseDbac(toServer_.back().substr(4), n, action);
+            netHandleEvent(300, 0, "ACTR" + netActrData(n, c.ok, c.detail));
+        };
+        kzmtest::FakeMessageBox box;
+        box.answerAllWithDefault();
+        neLoadFolder(folderId, RootNow, false, true);
+        bool done = false;
+        {
+            OneStoreChange change(StoreChangeKind::ChangeFolder);
+            RootNow.name = renamed;
+            neSaveFolder(RootNow.id, RootNow, false);
+            done = change.stored();
+        }
+        ASSERT_EQ(toServer_.size(), 1u);
+        EXPECT_EQ(toServer_[0].substr(0, 4), "DBAC") << "sent without waiting";
+        int32_t n = 0;
+        std::string action;
+        netParseDbac(toServer_[0].substr(4), n, action);
+        EXPECT_EQ(netSplitFields(action)[0], "root_changed");
+        EXPECT_EQ(done, c.ok);
+        const std::string expected = c.ok ? renamed : before.name;
+        EXPECT_EQ(RootNow.name, expected);
+        FolderRec held;
+        neLoadFolder(folderId, held, false, false);
+        EXPECT_EQ(held.name, expected);
+        const auto told = box.messages();
+        if (c.told.empty()) {
+            EXPECT_TRUE(told.empty()) << told.front().text;
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, c.told);
+    }
 }
 
 }  // namespace nctest

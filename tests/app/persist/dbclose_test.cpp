@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -21,7 +23,11 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "persist/storewatch.h"
 #include "persist_fixture.h"
+#include "testpaths.h"
+#include "core/textable.h"
+#include "fulldisk.h"
 
 namespace {
 
@@ -288,6 +294,75 @@ TEST_F(DbCloseTest, SaveAllWritesNothingAsANetworkClientOrWithNoDatabase) {
     NoDatabaseOpen = false;
     EXPECT_FALSE(neSaveAll());      // the record edit refused, the rest saved
     EXPECT_NE(readEl(1), before);
+}
+
+// The designer's changes of the forms live in memory until the database is
+// saved as a whole. A save the full disk refuses tells so in one plain
+// sentence and keeps them: a save that keeps the database open is refused,
+// a close asks whether to close without them (No keeps it open). With room
+// again they are stored; a close the user allows goes without them.
+TEST_F(DbCloseTest, FormChangesTheDiskRefusesAreToldKeptAndAskedForAtTheClose) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    const auto fullDisk = [this] {
+        acc::setFullDiskFolder(QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath())
+                                   .absolutePath()
+                                   .toStdString());
+    };
+    Head.formCount = 1;
+    FormsTable[1].id = 1;
+    FormsTable[1].name = "Clients";
+    neSaveForms();
+    const std::string stored = readEl(2);
+    kzmtest::FakeMessageBox box;
+
+    // Nothing designed: a close on the full disk says nothing.
+    neNoteFormsEditing();
+    EXPECT_FALSE(neFormsChanged());
+    fullDisk();
+    EXPECT_TRUE(neSaveAll());
+    EXPECT_TRUE(box.messages().empty()) << box.messages().front().text;
+
+    // A form renamed in the designer to a name the disk has no room for.
+    const std::string designed(9000, 'd');
+    FormsTable[1].name = designed;
+    EXPECT_TRUE(neFormsChanged());
+    const std::string sentence = neChangeFailureText(StoreChangeKind::SaveForms, ENOSPC, Head.dbPath);
+    calls_.clear();
+    box.expect("the form's changes were not saved", vbOK);
+    EXPECT_FALSE(neSaveAll(true)) << "a save that kept the database open";
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages().back().text, sentence);
+    EXPECT_FALSE(has("leave record (save)"));
+
+    box.expect("Close the database without them?", vbNo);
+    EXPECT_FALSE(neCloseDB()) << "a close answered No";
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages().back().text.rfind(sentence, 0), 0u) << box.messages().back().text;
+    EXPECT_FALSE(NoDatabaseOpen);
+    EXPECT_FALSE(has("net stop"));
+    EXPECT_EQ(readEl(2), stored) << "the refused forms reached the file";
+    EXPECT_EQ(FormsTable[1].name, designed) << "the designer's change was dropped";
+    EXPECT_TRUE(neFormsChanged());
+
+    // Room again: stored without a word.
+    acc::setFullDiskFolder({});
+    EXPECT_TRUE(neSaveAll());
+    EXPECT_EQ(box.messages().size(), 2u);
+    EXPECT_NE(readEl(2).find(designed), std::string::npos);
+    EXPECT_FALSE(neFormsChanged());
+
+    // Full again, changed again: Yes closes without them.
+    FormsTable[1].name = designed + designed;
+    fullDisk();
+    box.expect("Close the database without them?", vbYes);
+    EXPECT_TRUE(neCloseDB());
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(box.messages().size(), 3u);
+    box.verifyAllConsumed();
 }
 
 // ---- Backup copy -----------------------------------------------------------

@@ -27,6 +27,11 @@
 //                                 ACTION_OK detail (the server's answer: a
 //                                 new record's id) or ACTION_FAILED detail
 //   disconnect                    leaves client mode
+//   diskfull FOLDER               every write that grows a file of FOLDER
+//                                 is refused as a full disk refuses it
+//                                 (an empty FOLDER makes room again):
+//                                 DISKFULL, or NO_DISKFULL when the store
+//                                 library does not reach the stand-ins
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
 // It writes one line per happening to standard output:
@@ -54,6 +59,7 @@
 #include <vector>
 
 #include "core/services.h"
+#include "fulldisk.h"
 #include "core/textable.h"
 #include "net/install.h"
 #include "net/netdbaction.h"
@@ -205,6 +211,9 @@ void command(const std::string& line) {
         const std::string& reply = netQueueState().lastReply;
         const auto r = netSplitFieldsMax(reply.substr(std::min<size_t>(4, reply.size())), 3);
         say((ok ? "ACTION_OK " : "ACTION_FAILED ") + (r.size() >= 3 ? r[2] : std::string()));
+    } else if (verb == "diskfull") {
+        acc::setFullDiskFolder(rest);
+        say(acc::fullDiskStandInsBound() ? "DISKFULL" : "NO_DISKFULL");
     } else if (verb == "disconnect") {
         netDisconnect();
         say("DISCONNECTED");
