@@ -65,14 +65,16 @@ void cmdSwitchUser() {
     const int32_t userId = user ? user->id : 0;
     const int32_t folderId = RootNow.id;
     const int32_t recordId = RecordNow.id;
-    const bool closed = cmdCloseDatabase();
+    // The user kept the database open (its form changes did not reach the
+    // disk): nothing is switched.
+    if (!cmdCloseDatabase()) return;
     SwitchUserFlag = -1;
     neOpenDB(path, 0, std::string(), std::string());
     SwitchUserFlag = 0;
     // The login of a local database cancelled: it opens again for the user
     // who had it, on the folder and record it showed.
     const bool local = !path.contains(QStringLiteral("::"));
-    if (!closed || !local || !NoDatabaseOpen || !LoginWasCancelled || userId == 0) return;
+    if (!local || !NoDatabaseOpen || !LoginWasCancelled || userId == 0) return;
     LoginResumeUserId = userId;
     const bool reopened = neOpenDB(path, 0, std::string(), std::string());
     LoginResumeUserId = 0;
