@@ -120,29 +120,73 @@ std::string sortText(int32_t formId, const std::vector<SortKeySpec>& keys) {
     return out;
 }
 
+void MemorySource::put(int32_t id, std::string content) {
+    // The table grows to ids within twice the contents held (at least
+    // 65,536), as the element cache's does.
+    const size_t bound = std::max<size_t>(size_t(1) << 16, 2 * (held_ + others_.size()) + 2);
+    if (id >= 0 && size_t(id) >= byId_.size() && size_t(id) < bound) {
+        byId_.resize(std::max({size_t(id) + 1, 2 * byId_.size(), size_t(1024)}));
+        for (auto it = others_.begin(); it != others_.end();) {
+            if (it->first >= 0 && size_t(it->first) < byId_.size()) {
+                byId_[size_t(it->first)] = {std::move(it->second), true};
+                ++held_;
+                it = others_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (id >= 0 && size_t(id) < byId_.size()) {
+        Slot& slot = byId_[size_t(id)];
+        if (!slot.held) ++held_;
+        slot = {std::move(content), true};
+        return;
+    }
+    others_[id] = std::move(content);
+}
+
+void MemorySource::erase(int32_t id) {
+    if (id >= 0 && size_t(id) < byId_.size()) {
+        Slot& slot = byId_[size_t(id)];
+        if (slot.held) --held_;
+        slot = {};
+        return;
+    }
+    others_.erase(id);
+}
+
+const std::string* MemorySource::find(int32_t id) const {
+    if (id >= 0 && size_t(id) < byId_.size()) {
+        const Slot& slot = byId_[size_t(id)];
+        return slot.held ? &slot.content : nullptr;
+    }
+    auto it = others_.find(id);
+    return it == others_.end() ? nullptr : &it->second;
+}
+
 bool MemorySource::readFolderContent(int32_t id, std::string&, std::string_view& out) {
     ++folderReads;
-    auto it = elements_.find(id);
-    if (it == elements_.end()) return false;
-    out = it->second;
+    const std::string* content = find(id);
+    if (!content) return false;
+    out = *content;
     return true;
 }
 
 bool MemorySource::readRecordContent(int32_t id, std::string&, std::string_view& out) {
     ++recordReads;
-    auto it = elements_.find(id);
-    if (it == elements_.end()) return false;
-    out = it->second;
+    const std::string* content = find(id);
+    if (!content) return false;
+    out = *content;
     return true;
 }
 
 void MemorySource::prefetchRecord(int32_t id) {
-    auto it = elements_.find(id);
-    if (it == elements_.end()) return;
-    const char* p = it->second.data();
+    const std::string* content = find(id);
+    if (!content) return;
+    const char* p = content->data();
     // The record header, its field tables and its first texts, as the
     // store's element cache does.
-    const size_t n = std::min<size_t>(it->second.size(), 256);
+    const size_t n = std::min<size_t>(content->size(), 256);
     for (size_t at = 0; at < n; at += 64) __builtin_prefetch(p + at);
 }
 

@@ -96,11 +96,13 @@ struct SortKeySpec {
 std::string sortText(int32_t formId, const std::vector<SortKeySpec>& keys);
 
 // Element contents held in memory, already unscrambled. Reads return views
-// into the stored strings (as the element cache does).
+// into the stored strings (as the element cache does), and contents are
+// found as the cache finds them: in a table indexed by id, ids far beyond
+// the elements held in a hash table.
 class MemorySource : public strovane::ElementSource {
 public:
-    void put(int32_t id, std::string content) { elements_[id] = std::move(content); }
-    void erase(int32_t id) { elements_.erase(id); }
+    void put(int32_t id, std::string content);
+    void erase(int32_t id);
 
     bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
@@ -110,7 +112,15 @@ public:
     int64_t recordReads = 0;
 
 private:
-    std::unordered_map<int32_t, std::string> elements_;
+    // The content of id, or nullptr.
+    const std::string* find(int32_t id) const;
+    struct Slot {
+        std::string content;
+        bool held = false;
+    };
+    std::vector<Slot> byId_;
+    size_t held_ = 0;  // contents in byId_
+    std::unordered_map<int32_t, std::string> others_;
 };
 
 // A deterministic data set shaped like a real folder: count records of form
