@@ -51,6 +51,9 @@ void cutSubGroups(ParsedQuery& q) {
 // that a record's fields are found once for all of them.
 class QueryFields {
 public:
+    // Fields that take the first slots in this order, repeats included (the
+    // sort's keys).
+    explicit QueryFields(std::vector<int32_t> first) : ids_(std::move(first)) {}
     // The slot of fieldId, added when new.
     size_t slot(int32_t fieldId) {
         for (size_t k = 0; k < ids_.size(); ++k)
@@ -71,11 +74,15 @@ class RuleEvaluator {
 public:
     RuleEvaluator(const ParsedQuery& q, const ByteFold& fold, QueryFields& fields)
         : q_(q), fold_(fold), value_(q.groups.size()), stamp_(q.groups.size(), 0) {
+        size_t most = 0;
         for (const QueryGroup& group : q.groups) {
             std::vector<Slots>& slots = slots_.emplace_back();
-            for (const QueryCondition& c : group.conditions)
+            for (const QueryCondition& c : group.conditions) {
                 slots.push_back({c.aKind == 4 ? fields.slot(c.aField) : 0, c.bKind == 4 ? fields.slot(c.bField) : 0});
+                most = std::max({most, slots.back().a + 1, slots.back().b + 1});
+            }
         }
+        numbers_.resize(most);
     }
 
     // True when group 0 evaluates to exactly 1 for the record located last
@@ -85,6 +92,14 @@ public:
         fields_ = &fields;
         ++generation_;
         return flGroupTest(0) == 1;
+    }
+
+    // The number of the field of slot as the conditions read it for the
+    // record matches saw last, when they read it.
+    bool numberRead(size_t slot, double& out) const {
+        if (slot >= numbers_.size() || numbers_[slot].generation != generation_) return false;
+        out = numbers_[slot].value;
+        return true;
     }
 
 private:
@@ -127,7 +142,9 @@ private:
             // a zero byte as the text's cut does).
             auto number = [&](size_t slot) {
                 const std::string_view bytes = fields_->bytes(slot);
-                return flFieldNumber(bytes.data(), bytes.size());
+                const double v = flFieldNumber(bytes.data(), bytes.size());
+                numbers_[slot] = {generation_, v};
+                return v;
             };
             const double x = aField ? number(slots.a) : c.aNumber;
             const double y = bField ? number(slots.b) : c.bNumber;
@@ -155,6 +172,12 @@ private:
     const ByteFold& fold_;
     std::vector<std::vector<Slots>> slots_;  // per group, per condition
     const FieldLocator* fields_ = nullptr;
+    // The numbers the conditions read, per slot, and for which record.
+    struct ReadNumber {
+        uint64_t generation = 0;
+        double value = 0.0;
+    };
+    std::vector<ReadNumber> numbers_;
     std::vector<int64_t> value_;
     std::vector<uint64_t> stamp_;
     uint64_t generation_ = 0;
@@ -287,14 +310,18 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // Condition texts fold letter case only: "1,5" and "1.5" are different
     // texts (as the program compares them), while numbers read both.
     const ByteFold fold(options.codePage, 0);
-    QueryFields wanted;
+    ParsedSortText sort = flParseSortText(sortText);
+    const bool sorting = !sort.keys.empty();
+    SortKeyTable keys(std::move(sort.keys), options.codePage);
+    // Every field the run reads is found once per record: the sort's keys
+    // first, then those of the access filter, the conditions and the
+    // distinct field.
+    const auto sortKeyCount = static_cast<size_t>(keys.keyCount());
+    QueryFields wanted(keys.keyFieldIds());
     RuleEvaluator rules(q, fold, wanted);
     const AccessFilter access(q, wanted);
     const size_t distinctSlot = distinctFieldId != 0 ? wanted.slot(distinctFieldId) : 0;
     FieldLocator fields(wanted.ids());
-    ParsedSortText sort = flParseSortText(sortText);
-    const bool sorting = !sort.keys.empty();
-    SortKeyTable keys(std::move(sort.keys), options.codePage);
     std::unordered_set<std::string> seenValues;
     std::vector<int32_t> recordIds;
     std::string scratch;
@@ -330,7 +357,13 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
                 break;
             }
             ids[count++] = recordId;
-            if (sorting) keys.addRecord(&rec);
+            if (sorting) {
+                // Numbers the conditions read already are not read again.
+                KnownNumbers known;
+                for (size_t j = 0; j < sortKeyCount; ++j)
+                    if (rules.numberRead(j, known.value[j])) known.mask |= 1u << j;
+                keys.addLocated(fields, known);
+            }
         }
         if (result.truncated) break;
     }

@@ -219,7 +219,18 @@ SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expec
     arena_ = ScratchBlock(expectedRecords * keys_.size() * 12 + kItemKeyBytes);
 }
 
+std::vector<int32_t> SortKeyTable::keyFieldIds() const { return fieldIdsOf(keys_); }
+
 void SortKeyTable::addRecord(const RecordView* rec) {
+    if (!rec) {
+        addFields(nullptr, KnownNumbers{});
+        return;
+    }
+    fields_.locate(*rec);
+    addFields(&fields_, KnownNumbers{});
+}
+
+void SortKeyTable::addFields(const FieldLocator* fields, const KnownNumbers& known) {
     // The fields' bytes before the cut at a zero byte: the number reader
     // stops there by itself, and the texts are cut while they are folded.
     struct Bytes {
@@ -228,9 +239,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
     } raw[kMaxSortKeys];
     const size_t keyCount = keys_.size();
     size_t most = 0;
-    if (rec) fields_.locate(*rec);
     for (size_t j = 0; j < keyCount; ++j) {
-        const std::string_view b = rec ? fields_.bytes(j) : std::string_view();
+        const std::string_view b = fields ? fields->bytes(j) : std::string_view();
         raw[j] = {b.data(), b.size()};
         most += keys_[j].kind == 1 ? 8 : b.size() + 1;
     }
@@ -250,7 +260,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
     for (size_t j = 0; j < keyCount; ++j) {
         const SortKey& key = keys_[j];
         if (key.kind == 1) {
-            uint64_t v = orderedBits(flFieldNumber(raw[j].data, raw[j].size));
+            const double number = (known.mask >> j) & 1u ? known.value[j] : flFieldNumber(raw[j].data, raw[j].size);
+            uint64_t v = orderedBits(number);
             if (key.descending) v = ~v;
             v = __builtin_bswap64(v);
             std::memcpy(out, &v, 8);
@@ -263,8 +274,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         // Sixteen, then eight bytes at a time while the record holds as many
         // from p on, and they (or the field's bytes among them) are ASCII
         // without a zero.
-        if (asciiFold_ && rec) {
-            const char* const limit = fields_.textsEnd();
+        if (asciiFold_ && fields) {
+            const char* const limit = fields->textsEnd();
 #if defined(__SSE2__)
             while (left > 0 && limit - p >= 16) {
                 const size_t take = std::min<size_t>(left, 16);
