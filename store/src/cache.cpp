@@ -152,6 +152,15 @@ uint32_t flCacheRead(int32_t id) {
     return size;
 }
 
+const uint8_t* flCacheView(int32_t id, uint32_t& size) {
+    if (const Entry* e = findEntry(id)) {
+        size = e->size;
+        return e->data;
+    }
+    size = flCacheRead(id);
+    return st().buf.data();
+}
+
 void flCacheDrop(int32_t id) {
     if (st().clientMode) return;
     if (Entry* e = findEntry(id)) removeEntry(id, *e);

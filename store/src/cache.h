@@ -29,6 +29,12 @@ void flCacheBatchEnded();
 // caches the element, whatever the total) into the element buffer at 0 and
 // returns its size; an unreadable element is cached with size 0.
 uint32_t flCacheRead(int32_t id);
+// The engine's read without the copy: the cached content in place, its size
+// in size. An element not yet cached is read, unscrambled and cached as by
+// flCacheRead, and its content is then the one in the element buffer. The
+// bytes stay valid until the cache or the element buffer changes (a write,
+// a drop, the next read); a size of 0 is an unreadable element.
+const uint8_t* flCacheView(int32_t id, uint32_t& size);
 // A hint that flCacheRead(id) follows soon: when the element is cached,
 // starts moving the first bytes of its copy into the processor's caches.
 // Reads nothing from the file and changes nothing.

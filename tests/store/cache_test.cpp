@@ -33,6 +33,32 @@ TEST_F(StoreTest, OrdinaryReadsFillTheCache) {
     EXPECT_EQ(flCacheTotal(), 0u);
 }
 
+// The engine's read in place: the view holds the content, whether the
+// element was cached before or is read and cached by the view itself, and
+// earlier views stay valid across later reads.
+TEST_F(StoreTest, TheEnginesViewIsTheCachedContent) {
+    createDatabase();
+    const int32_t a = createEl(pattern(120, 1));
+    const int32_t b = createEl(pattern(90, 2));
+    readEl(a);  // cached by an ordinary read
+    ASSERT_TRUE(flCacheHas(a));
+    uint32_t sizeA = 0, sizeB = 0, sizeMissing = 7;
+    const uint8_t* viewA = flCacheView(a, sizeA);
+    ASSERT_FALSE(flCacheHas(b));
+    const uint8_t* viewB = flCacheView(b, sizeB);  // read, unscrambled and cached now
+    EXPECT_TRUE(flCacheHas(b));
+    const std::string expectedA = pattern(120, 1), expectedB = pattern(90, 2);
+    ASSERT_EQ(sizeA, 120u);
+    ASSERT_EQ(sizeB, 90u);
+    EXPECT_EQ(std::memcmp(viewB, expectedB.data(), 90), 0);
+    EXPECT_EQ(flCacheView(4242, sizeMissing) != nullptr, true);
+    EXPECT_EQ(sizeMissing, 0u) << "unreadable: size 0";
+    EXPECT_EQ(std::memcmp(viewA, expectedA.data(), 120), 0) << "the first view outlives the later reads";
+    // The same bytes the copying read gives.
+    EXPECT_EQ(flCacheRead(a), 120u);
+    EXPECT_EQ(std::memcmp(st().buf.data(), viewA, 120), 0);
+}
+
 TEST_F(StoreTest, CacheAdmissionAboveTheCap) {
     createDatabase();
     int32_t a = createEl(pattern(100, 1));

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "codepages.h"
 #include "query/query_engine.h"
+#include "query/record_sort.h"
+#include "query/record_view.h"
+#include "query/text_values.h"
 #include "storefix.h"
 
 using namespace storefix;
@@ -478,4 +482,87 @@ TEST(QueryCapacity, QuarterMillionMatches) {
 
     // A capacity of 0 writes nothing.
     EXPECT_EQ(runQuery(src, text, 0, sort, 0).result.count, 0);
+}
+
+// A query with a sort reads each record once: its conditions and its sort
+// keys share the fields found and the numbers read. The rows and their order
+// are those of the record-by-record paths: each record's fields read by id,
+// and the separate sort over the rows.
+TEST(QueryThenSort, OnePassAgreesWithTheRecordByRecordPaths) {
+    const std::vector<const char*> numbers = {
+        nullptr, "", "0", "1", "1,0", "1.5", "2", "2", "10", " 3", "-4", "abc",
+        "7e1", "12345678901234567", "999,99", "0,000001", "2,50"};
+    const std::vector<const char*> texts = {
+        nullptr, "", "\xC3\x84pfel", "\xC3\xA4pfel", "apfel", "Zebra", "zebra", "\xC3\x89clair", "eclair"};
+    const std::vector<const char*> dates = {nullptr, "2024-01-02", "2023-12-31", "", "2024-01-02"};
+    MemorySource src;
+    FolderSpec folder;
+    folder.id = kFolder;
+    for (int32_t i = 0; i < 600; ++i) {
+        std::vector<Field> fields;
+        auto add = [&](int32_t id, const char* v) {
+            if (v) fields.emplace_back(id, v);
+        };
+        add(20, numbers[static_cast<size_t>(i) % numbers.size()]);
+        add(21, texts[static_cast<size_t>(i / 3) % texts.size()]);
+        add(22, dates[static_cast<size_t>(i / 7) % dates.size()]);
+        if (i % 5 == 0) fields.emplace_back(30, "another field table");
+        if (i % 11 == 0) fields.emplace_back(19, "a field before the keys");
+        const int32_t id = 2000 + i;
+        src.put(id, recordContent(id, kForm, kFolder, fields));
+        folder.recordIds.push_back(id);
+    }
+    // A record whose number holds a zero byte: read up to it.
+    src.put(2600, recordContent(2600, kForm, kFolder, {{20, std::string("5\0" "9", 3)}, {21, "z"}}));
+    folder.recordIds.push_back(2600);
+    src.put(kFolder, folderContent(folder));
+
+    struct Case {
+        const char* what;
+        std::vector<Group> groups;
+        std::vector<SortKeySpec> keys;
+    } cases[] = {
+        {"a number condition, its field a key", {Group{0, {fieldVsText(20, 1, "1", 1)}}},
+         {{21, 2, 0}, {20, 1, 1}, {22, 2, 0}}},
+        {"the same number twice, both ways", {Group{0, {fieldVsText(20, -2, "0", 1)}}}, {{20, 1, 0}, {20, 1, 1}}},
+        {"a text condition, number keys not read by it", {Group{0, {fieldVsText(21, 4, "PFEL")}}},
+         {{20, 1, 1}, {22, 2, 1}}},
+        {"every record, equal keys", {Group{}}, {{22, 2, 0}}},
+        {"no record", {Group{0, {fieldVsText(20, 1, "1e9", 1)}}}, {{20, 1, 0}}},
+    };
+    for (int codePage : {cp::kDefaultCodePage, cp::kUtf8}) {
+        EngineOptions options;
+        options.codePage = codePage;
+        for (const Case& c : cases) {
+            const std::string sort = sortText(kForm, c.keys);
+            const QueryRun run = runQuery(src, queryText(oneFolder(c.groups)), 0, sort, 1000, options);
+            // The rows, record by record.
+            std::vector<int32_t> rows;
+            for (int32_t id : folder.recordIds) {
+                std::string scratch;
+                std::string_view content;
+                strovane::RecordView rec;
+                ASSERT_TRUE(src.readRecordContent(id, scratch, content) && rec.parse(content));
+                const std::vector<Condition>& conds = c.groups[0].conditions;
+                bool keep = true;
+                if (!conds.empty()) {
+                    const Condition& k = conds[0];
+                    const std::string_view a = rec.flRecFieldText(k.aField);
+                    if (k.numeric == 1) {
+                        const double x = strovane::flAtof(a), y = strovane::flAtof(k.bText);
+                        keep = k.op == 1 ? x > y : (k.op == -2 ? !(x < y) : false);
+                    } else {
+                        const strovane::ByteFold fold(codePage, 0);
+                        keep = strovane::foldFind(fold, a, k.bText) != std::string_view::npos;
+                    }
+                }
+                if (keep) rows.push_back(id);
+            }
+            EXPECT_EQ(run.ids, rows) << c.what << ", code page " << codePage;
+            // Their order by the separate sort.
+            std::vector<int32_t> order(rows.size());
+            strovane::flSortRecs(src, sort, rows.data(), static_cast<int32_t>(rows.size()), order.data(), options);
+            EXPECT_EQ(run.order, order) << c.what << ", code page " << codePage;
+        }
+    }
 }

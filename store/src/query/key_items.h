@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -65,17 +66,26 @@ KeyPair* sortItemPairs(const KeyItem* items, size_t n, const VaryingBits& varyin
     const int bits = varying.count();
     whole = bits <= 64;
     packKeyPairs(items, n, varying, pairs);
-    KeyPair* sorted = radixSortPairs(pairs, other, n, std::min(bits, 64));
-    // Runs of equal keys are ordered in full, unless their bytes are all
-    // equal and no item of the run has more bytes than the items hold.
+    // The radix pass orders by the keys' first bits only, enough to tell
+    // most items apart (16 more than n needs): the few that share those
+    // bits are ordered below by comparison, which takes less than the
+    // passes over the rest of the bits would.
+    const int radixBits = std::min({bits, 64, static_cast<int>(std::bit_width(n)) + 16});
+    const uint64_t radixMask = radixBits == 0 ? 0 : ~0ULL << (64 - radixBits);
+    KeyPair* sorted = radixSortPairs(pairs, other, n, radixBits);
+    // Runs of keys equal in those bits are ordered in full, unless the keys
+    // and their bytes are all equal and no item of the run has more bytes
+    // than the items hold.
     for (size_t begin = 0; begin < n;) {
         size_t end = begin + 1;
         bool longer = sorted[begin].length > kItemKeyBytes;
-        while (end < n && sorted[end].key == sorted[begin].key) {
+        bool sameKeys = true;
+        while (end < n && ((sorted[end].key ^ sorted[begin].key) & radixMask) == 0) {
             longer = longer || sorted[end].length > kItemKeyBytes;
+            sameKeys = sameKeys && sorted[end].key == sorted[begin].key;
             ++end;
         }
-        if (end - begin > 1 && (!whole || longer)) {
+        if (end - begin > 1 && (!whole || longer || !sameKeys)) {
             std::sort(sorted + begin, sorted + end,
                       [&](const KeyPair& a, const KeyPair& b) { return less(items[a.at], items[b.at]); });
         }

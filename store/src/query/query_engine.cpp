@@ -46,30 +46,76 @@ void cutSubGroups(ParsedQuery& q) {
                                 onCycle[static_cast<size_t>(c.subGroup)];
 }
 
+// The record fields a query reads (its conditions' fields, the access
+// fields, the distinct field), each given a slot of one FieldLocator, so
+// that a record's fields are found once for all of them.
+class QueryFields {
+public:
+    // Fields that take the first slots in this order, repeats included (the
+    // sort's keys).
+    explicit QueryFields(std::vector<int32_t> first) : ids_(std::move(first)) {}
+    // The slot of fieldId, added when new.
+    size_t slot(int32_t fieldId) {
+        for (size_t k = 0; k < ids_.size(); ++k)
+            if (ids_[k] == fieldId) return k;
+        ids_.push_back(fieldId);
+        return ids_.size() - 1;
+    }
+    std::vector<int32_t> ids() const { return ids_; }
+
+private:
+    std::vector<int32_t> ids_;
+};
+
 // Evaluates the rule set for one record at a time; group values are kept
-// per record.
+// per record. The record's fields come from a locator the caller has
+// located on the record.
 class RuleEvaluator {
 public:
-    RuleEvaluator(const ParsedQuery& q, const ByteFold& fold)
-        : q_(q), fold_(fold), value_(q.groups.size()), stamp_(q.groups.size(), 0) {}
+    RuleEvaluator(const ParsedQuery& q, const ByteFold& fold, QueryFields& fields)
+        : q_(q), fold_(fold), value_(q.groups.size()), stamp_(q.groups.size(), 0) {
+        size_t most = 0;
+        for (const QueryGroup& group : q.groups) {
+            std::vector<Slots>& slots = slots_.emplace_back();
+            for (const QueryCondition& c : group.conditions) {
+                slots.push_back({c.aKind == 4 ? fields.slot(c.aField) : 0, c.bKind == 4 ? fields.slot(c.bField) : 0});
+                most = std::max({most, slots.back().a + 1, slots.back().b + 1});
+            }
+        }
+        numbers_.resize(most);
+    }
 
-    // True when group 0 evaluates to exactly 1 for rec.
-    bool matches(const RecordView& rec) {
+    // True when group 0 evaluates to exactly 1 for the record located last
+    // by fields.
+    bool matches(const FieldLocator& fields) {
         if (q_.groups.empty()) return false;
-        rec_ = &rec;
+        fields_ = &fields;
         ++generation_;
         return flGroupTest(0) == 1;
     }
 
+    // The number of the field of slot as the conditions read it for the
+    // record matches saw last, when they read it.
+    bool numberRead(size_t slot, double& out) const {
+        if (slot >= numbers_.size() || numbers_[slot].generation != generation_) return false;
+        out = numbers_[slot].value;
+        return true;
+    }
+
 private:
+    struct Slots {
+        size_t a, b;  // the fields' slots where the operands are fields
+    };
+
     int64_t flGroupTest(size_t g) {
         if (stamp_[g] == generation_) return value_[g];
         const QueryGroup& group = q_.groups[g];
         int64_t result = 1;
         if (group.count != 0) {
             result = 1 - static_cast<int64_t>(group.mode);
-            for (const QueryCondition& c : group.conditions) {
-                const int64_t r = flCondTest(c);
+            const std::vector<Slots>& slots = slots_[g];
+            for (size_t k = 0; k < group.conditions.size(); ++k) {
+                const int64_t r = flCondTest(group.conditions[k], slots[k]);
                 if (group.mode == 1 && r == 1) {
                     result = 1;
                     break;
@@ -85,27 +131,32 @@ private:
         return result;
     }
 
-    int64_t flCondTest(const QueryCondition& c) {
+    int64_t flCondTest(const QueryCondition& c, const Slots& slots) {
         if (c.subGroup > 0) return c.subGroupCut ? 0 : flGroupTest(static_cast<size_t>(c.subGroup));
         const bool aField = c.aKind == 4;
         const bool bField = c.bKind == 4;
-        const std::string_view a = aField ? rec_->flRecFieldText(c.aField) : c.aText;
-        const std::string_view b = bField ? rec_->flRecFieldText(c.bField) : c.bText;
         const int64_t op = c.op < 0 ? -static_cast<int64_t>(c.op) : c.op;
         bool r = false;
+        if (op >= 1 && op <= 3 && c.numeric == 1) {
+            // A field's number straight from its bytes (the reader stops at
+            // a zero byte as the text's cut does).
+            auto number = [&](size_t slot) {
+                const std::string_view bytes = fields_->bytes(slot);
+                const double v = flFieldNumber(bytes.data(), bytes.size());
+                numbers_[slot] = {generation_, v};
+                return v;
+            };
+            const double x = aField ? number(slots.a) : c.aNumber;
+            const double y = bField ? number(slots.b) : c.bNumber;
+            r = op == 1 ? x > y : (op == 2 ? x < y : x == y);
+            if (c.op < 0) r = !r;
+            return r ? 1 : 0;
+        }
+        const std::string_view a = aField ? fields_->text(slots.a) : c.aText;
+        const std::string_view b = bField ? fields_->text(slots.b) : c.bText;
         if (op >= 1 && op <= 3) {
-            int cmp;
-            if (c.numeric == 1) {
-                const double x = aField ? flAtof(a) : c.aNumber;
-                const double y = bField ? flAtof(b) : c.bNumber;
-                cmp = x > y ? 1 : (x < y ? -1 : 0);
-                if (op == 3) r = x == y;
-            } else {
-                cmp = foldCompare(fold_, a, b);
-                if (op == 3) r = cmp == 0;
-            }
-            if (op == 1) r = cmp > 0;
-            if (op == 2) r = cmp < 0;
+            const int cmp = foldCompare(fold_, a, b);
+            r = op == 1 ? cmp > 0 : (op == 2 ? cmp < 0 : cmp == 0);
         } else if (op == 4) {
             r = foldFind(fold_, a, b) != std::string_view::npos;
         } else if (op == 5) {
@@ -119,22 +170,45 @@ private:
 
     const ParsedQuery& q_;
     const ByteFold& fold_;
-    const RecordView* rec_ = nullptr;
+    std::vector<std::vector<Slots>> slots_;  // per group, per condition
+    const FieldLocator* fields_ = nullptr;
+    // The numbers the conditions read, per slot, and for which record.
+    struct ReadNumber {
+        uint64_t generation = 0;
+        double value = 0.0;
+    };
+    std::vector<ReadNumber> numbers_;
     std::vector<int64_t> value_;
     std::vector<uint64_t> stamp_;
     uint64_t generation_ = 0;
 };
 
 // The access filter on the record's owner, restricted and group fields.
-bool flRecAccessible(const ParsedQuery& q, const RecordView& rec) {
-    if (q.userId == 0 || q.groupId == 0) return true;
-    if (flAtoi(rec.flRecFieldText(-200)) == q.userId) return true;
-    if (flAtoi(rec.flRecFieldText(-201)) <= 0) return true;
-    const int64_t groupField = -(100000 + static_cast<int64_t>(q.groupId));
-    if (groupField >= INT32_MIN && flAtoi(rec.flRecFieldText(static_cast<int32_t>(groupField))) >= 1)
-        return true;
-    return false;
-}
+class AccessFilter {
+public:
+    AccessFilter(const ParsedQuery& q, QueryFields& fields) : on_(q.userId != 0 && q.groupId != 0), userId_(q.userId) {
+        if (!on_) return;
+        owner_ = fields.slot(-200);
+        restricted_ = fields.slot(-201);
+        const int64_t groupField = -(100000 + static_cast<int64_t>(q.groupId));
+        hasGroup_ = groupField >= INT32_MIN;
+        if (hasGroup_) group_ = fields.slot(static_cast<int32_t>(groupField));
+    }
+
+    // Whether the user may see the record located last by fields.
+    bool allows(const FieldLocator& fields) const {
+        if (!on_) return true;
+        if (flAtoi(fields.text(owner_)) == userId_) return true;
+        if (flAtoi(fields.text(restricted_)) <= 0) return true;
+        return hasGroup_ && flAtoi(fields.text(group_)) >= 1;
+    }
+
+private:
+    bool on_;
+    int32_t userId_;
+    bool hasGroup_ = false;
+    size_t owner_ = 0, restricted_ = 0, group_ = 0;
+};
 
 std::string traceValueLine(std::string_view prefix, std::string_view value, size_t pos,
                            std::string_view text) {
@@ -148,7 +222,7 @@ std::string traceValueLine(std::string_view prefix, std::string_view value, size
 }
 
 // How many records ahead of the one being read the source is told of.
-constexpr size_t kQueryReadAhead = 8;
+constexpr size_t kQueryReadAhead = 16;
 
 }  // namespace
 
@@ -236,10 +310,18 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // Condition texts fold letter case only: "1,5" and "1.5" are different
     // texts (as the program compares them), while numbers read both.
     const ByteFold fold(options.codePage, 0);
-    RuleEvaluator rules(q, fold);
     ParsedSortText sort = flParseSortText(sortText);
     const bool sorting = !sort.keys.empty();
     SortKeyTable keys(std::move(sort.keys), options.codePage);
+    // Every field the run reads is found once per record: the sort's keys
+    // first, then those of the access filter, the conditions and the
+    // distinct field.
+    const auto sortKeyCount = static_cast<size_t>(keys.keyCount());
+    QueryFields wanted(keys.keyFieldIds());
+    RuleEvaluator rules(q, fold, wanted);
+    const AccessFilter access(q, wanted);
+    const size_t distinctSlot = distinctFieldId != 0 ? wanted.slot(distinctFieldId) : 0;
+    FieldLocator fields(wanted.ids());
     std::unordered_set<std::string> seenValues;
     std::vector<int32_t> recordIds;
     std::string scratch;
@@ -262,11 +344,12 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content))
                 continue;
             // flRecordMatches: the form, the access filter, group 0.
-            if (rec.formId() != q.formId || !flRecAccessible(q, rec) || !rules.matches(rec))
-                continue;
+            if (rec.formId() != q.formId) continue;
+            fields.locate(rec);
+            if (!access.allows(fields) || !rules.matches(fields)) continue;
             // flDistinctSeen: an exact set of the values kept so far.
             if (distinctFieldId != 0) {
-                distinctKey.assign(rec.flRecFieldText(distinctFieldId));
+                distinctKey.assign(fields.text(distinctSlot));
                 if (!seenValues.insert(distinctKey).second) continue;
             }
             if (count == capacity) {
@@ -274,7 +357,13 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
                 break;
             }
             ids[count++] = recordId;
-            if (sorting) keys.addRecord(&rec);
+            if (sorting) {
+                // Numbers the conditions read already are not read again.
+                KnownNumbers known;
+                for (size_t j = 0; j < sortKeyCount; ++j)
+                    if (rules.numberRead(j, known.value[j])) known.mask |= 1u << j;
+                keys.addLocated(fields, known);
+            }
         }
         if (result.truncated) break;
     }

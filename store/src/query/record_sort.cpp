@@ -184,29 +184,6 @@ bool foldAscii8(const char* p, size_t take, uint64_t& folded) {
     return true;
 }
 
-// A field's number as flAtof reads it, the common form (digits, a decimal
-// separator and digits, fifteen digits at most, no exponent) read here in
-// one pass with flAtof's arithmetic: the digits as an exact integer over an
-// exact power of ten. Anything else goes to flAtof.
-double sortNumber(const char* p, size_t size) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* const end = p + size;
-    auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9u; };
-    if (size == 0 || !digit(*p)) return flAtof(std::string_view(p, size));
-    const char* q = p;
-    uint64_t m = 0;  // wraps harmlessly past fifteen digits, which go to flAtof
-    size_t digits = 0;
-    for (; q < end && digit(*q); ++q, ++digits) m = m * 10 + static_cast<uint64_t>(*q - '0');
-    size_t frac = 0;
-    if (q < end && (*q == '.' || *q == ',')) {
-        for (++q; q < end && digit(*q); ++q, ++frac) m = m * 10 + static_cast<uint64_t>(*q - '0');
-    }
-    if (digits + frac > 15 || (q < end && (*q == 'e' || *q == 'E'))) return flAtof(std::string_view(p, size));
-    // A whole number needs no division (dividing by one changes nothing).
-    return frac == 0 ? static_cast<double>(m) : static_cast<double>(m) / kPow10[frac];
-}
-
 #if defined(__SSE2__)
 // Folds the first `take` (1..16) of the sixteen bytes at p as ASCII lower
 // case (A..Z to a..z), XORed with flip, into the sixteen bytes at out (the
@@ -242,7 +219,18 @@ SortKeyTable::SortKeyTable(std::vector<SortKey> keys, int codePage, size_t expec
     arena_ = ScratchBlock(expectedRecords * keys_.size() * 12 + kItemKeyBytes);
 }
 
+std::vector<int32_t> SortKeyTable::keyFieldIds() const { return fieldIdsOf(keys_); }
+
 void SortKeyTable::addRecord(const RecordView* rec) {
+    if (!rec) {
+        addFields(nullptr, KnownNumbers{});
+        return;
+    }
+    fields_.locate(*rec);
+    addFields(&fields_, KnownNumbers{});
+}
+
+void SortKeyTable::addFields(const FieldLocator* fields, const KnownNumbers& known) {
     // The fields' bytes before the cut at a zero byte: the number reader
     // stops there by itself, and the texts are cut while they are folded.
     struct Bytes {
@@ -251,9 +239,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
     } raw[kMaxSortKeys];
     const size_t keyCount = keys_.size();
     size_t most = 0;
-    if (rec) fields_.locate(*rec);
     for (size_t j = 0; j < keyCount; ++j) {
-        const std::string_view b = rec ? fields_.bytes(j) : std::string_view();
+        const std::string_view b = fields ? fields->bytes(j) : std::string_view();
         raw[j] = {b.data(), b.size()};
         most += keys_[j].kind == 1 ? 8 : b.size() + 1;
     }
@@ -273,7 +260,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
     for (size_t j = 0; j < keyCount; ++j) {
         const SortKey& key = keys_[j];
         if (key.kind == 1) {
-            uint64_t v = orderedBits(sortNumber(raw[j].data, raw[j].size));
+            const double number = (known.mask >> j) & 1u ? known.value[j] : flFieldNumber(raw[j].data, raw[j].size);
+            uint64_t v = orderedBits(number);
             if (key.descending) v = ~v;
             v = __builtin_bswap64(v);
             std::memcpy(out, &v, 8);
@@ -286,8 +274,8 @@ void SortKeyTable::addRecord(const RecordView* rec) {
         // Sixteen, then eight bytes at a time while the record holds as many
         // from p on, and they (or the field's bytes among them) are ASCII
         // without a zero.
-        if (asciiFold_ && rec) {
-            const char* const limit = fields_.textsEnd();
+        if (asciiFold_ && fields) {
+            const char* const limit = fields->textsEnd();
 #if defined(__SSE2__)
             while (left > 0 && limit - p >= 16) {
                 const size_t take = std::min<size_t>(left, 16);

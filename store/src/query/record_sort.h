@@ -36,6 +36,13 @@ struct ParsedSortText {
 // taken up to its first zero byte.
 ParsedSortText flParseSortText(std::string_view sortText);
 
+// Numbers of a record's number keys read before its keys are written: key
+// j's is value[j] when bit j of mask is set.
+struct KnownNumbers {
+    uint32_t mask = 0;
+    double value[kMaxSortKeys];
+};
+
 // Keys of a list of records, extracted once per record into one byte string
 // per record that orders as the keys do when compared byte by byte (memcmp,
 // then the shorter first): a text key as its bytes folded to lower case and a
@@ -53,6 +60,15 @@ public:
     // could not be read (every key empty, numbers 0). A missing field is an
     // empty text (number 0).
     void addRecord(const RecordView* rec);
+    // The same for a record whose fields a caller's locator has found: its
+    // first keyCount() fields must be the keys' fields, in the keys' order
+    // (keyFieldIds), so that a pass that reads other fields as well finds
+    // every field of a record once.
+    // known gives the numbers of number keys a caller has read already (with
+    // flFieldNumber, from the same bytes).
+    void addLocated(const FieldLocator& fields, const KnownNumbers& known) { addFields(&fields, known); }
+    // The keys' field ids, in the keys' order.
+    std::vector<int32_t> keyFieldIds() const;
 
     int32_t size() const { return static_cast<int32_t>(endCount_) - 1; }
     int keyCount() const { return static_cast<int>(keys_.size()); }
@@ -73,6 +89,9 @@ public:
     }
 
 private:
+    // Appends the keys of the record fields has located (null: a record
+    // that could not be read).
+    void addFields(const FieldLocator* fields, const KnownNumbers& known);
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
     // Set when the code page folds the bytes 0..127 as ASCII does (A..Z to

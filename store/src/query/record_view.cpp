@@ -53,17 +53,9 @@ FieldLocator::FieldLocator(std::vector<int32_t> fieldIds)
     : fieldIds_(std::move(fieldIds)), scratch_(fieldIds_.size(), -1) {}
 
 void FieldLocator::locateAgain(const RecordView& rec) {
+    // None of the kept tables: the fields are searched, and the table is
+    // kept in place of the oldest.
     const std::string_view table = rec.idTable();
-    auto same = [&](const Layout& l) {
-        return l.ids.size() == table.size() && sameBytes(l.ids.data(), table.data(), table.size());
-    };
-    for (size_t k = 0; k < kept_; ++k) {
-        if (k != last_ && same(layouts_[k])) {
-            last_ = k;
-            current_ = layouts_[k].positions.data();
-            return;
-        }
-    }
     std::vector<int>& positions =
         table.size() <= kMaxKeptTable ? layouts_[next_].positions : scratch_;
     positions.resize(fieldIds_.size());
@@ -71,7 +63,6 @@ void FieldLocator::locateAgain(const RecordView& rec) {
     current_ = positions.data();
     if (table.size() <= kMaxKeptTable) {
         layouts_[next_].ids.assign(table);
-        last_ = next_;
         next_ = (next_ + 1) % layouts_.size();
         kept_ = std::min(kept_ + 1, layouts_.size());
     }

@@ -86,12 +86,15 @@ public:
     // Finds the fields in rec, which must outlive the calls to text.
     void locate(const RecordView& rec) {
         rec_ = &rec;
-        // Most records have the table of the record before.
+        // Most records have one of the few tables seen last (records of a
+        // form differ in the fields they leave out).
         const std::string_view table = rec.idTable();
-        const Layout& last = layouts_[last_];
-        if (kept_ > 0 && last.ids.size() == table.size() && sameBytes(last.ids.data(), table.data(), table.size())) {
-            current_ = last.positions.data();
-            return;
+        for (size_t k = 0; k < kept_; ++k) {
+            const Layout& layout = layouts_[k];
+            if (layout.ids.size() == table.size() && sameBytes(layout.ids.data(), table.data(), table.size())) {
+                current_ = layout.positions.data();
+                return;
+            }
         }
         locateAgain(rec);
     }
@@ -116,7 +119,7 @@ private:
         for (; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
         return diff == 0;
     }
-    // locate for a table other than the last one's.
+    // locate for a table none of the kept ones is.
     void locateAgain(const RecordView& rec);
     // Tables longer than this are searched every time, not kept.
     static constexpr size_t kMaxKeptTable = 1024;
@@ -128,7 +131,6 @@ private:
     std::array<Layout, 4> layouts_;
     size_t kept_ = 0;      // layouts in use
     size_t next_ = 0;      // the one replaced next
-    size_t last_ = 0;      // the one that matched last
     std::vector<int> scratch_;
     const RecordView* rec_ = nullptr;
     const int* current_ = nullptr;

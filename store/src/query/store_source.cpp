@@ -28,11 +28,13 @@ bool StoreElementSource::readFolderContent(int32_t id, std::string& scratch,
 }
 
 bool StoreElementSource::readRecordContent(int32_t id, std::string&, std::string_view& out) {
-    uint32_t size = flCacheRead(id);
+    // The cached copy itself, not a copy of it in the element buffer: the
+    // engine reads a few fields of every record, and copying whole records
+    // cost as much as reading them.
+    uint32_t size = 0;
+    const uint8_t* content = flCacheView(id, size);
     if (size == 0) return false;
-    // The cache copied the content into the element buffer; it stays there
-    // until the next read.
-    out = std::string_view(reinterpret_cast<const char*>(st().buf.data()), size);
+    out = std::string_view(reinterpret_cast<const char*>(content), size);
     return true;
 }
 

@@ -34,6 +34,31 @@ int32_t flAtoi(std::string_view text);
 // +-infinity as atof does. Never consults the process locale.
 double flAtof(std::string_view text);
 
+// flAtof of a record field's bytes (a zero byte ends the number as any
+// other byte that cannot continue it), its common form read inline: at most
+// fifteen digits, an optional decimal separator and digits, no sign, blank
+// or exponent. The digits as an exact integer over an exact power of ten
+// give the correctly rounded value, the one flAtof gives; any other text
+// goes to flAtof.
+inline double flFieldNumber(const char* p, size_t size) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* const end = p + size;
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9u; };
+    if (size == 0 || !digit(*p)) return flAtof(std::string_view(p, size));
+    const char* q = p;
+    uint64_t m = 0;  // wraps harmlessly past fifteen digits, which go to flAtof
+    size_t digits = 0;
+    for (; q < end && digit(*q); ++q, ++digits) m = m * 10 + static_cast<uint64_t>(*q - '0');
+    size_t frac = 0;
+    if (q < end && (*q == '.' || *q == ',')) {
+        for (++q; q < end && digit(*q); ++q, ++frac) m = m * 10 + static_cast<uint64_t>(*q - '0');
+    }
+    if (digits + frac > 15 || (q < end && (*q == 'e' || *q == 'E'))) return flAtof(std::string_view(p, size));
+    // A whole number needs no division (dividing by one changes nothing).
+    return frac == 0 ? static_cast<double>(m) : static_cast<double>(m) / kPow10[frac];
+}
+
 // The decimal separator that the user's default locale accepts (',' or '.'),
 // probed through a locale object of our own, so the process locale stays as
 // it is. The store calls it once when the first database opens.

@@ -1,8 +1,11 @@
 // Element content, query text and sort text builders for tests and benchmarks.
 #include "storefix.h"
 
+#include "hugemem.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace storefix {
 
@@ -120,29 +123,94 @@ std::string sortText(int32_t formId, const std::vector<SortKeySpec>& keys) {
     return out;
 }
 
+MemorySource::~MemorySource() {
+    for (const auto& [at, bytes] : regions_) strovane::flUnmapHuge(at, bytes);
+}
+
+const char* MemorySource::copyOf(std::string_view content) {
+    constexpr size_t kBlock = 64;
+    const size_t bytes = std::max<size_t>((content.size() + kBlock - 1) / kBlock * kBlock, kBlock);
+    if (left_ < bytes) {
+        const size_t regionBytes = std::max(bytes, strovane::kHugePage);
+        next_ = static_cast<char*>(strovane::flMapHuge(regionBytes, true));
+        regions_.emplace_back(next_, regionBytes);
+        left_ = regionBytes;
+    }
+    char* at = next_;
+    if (!content.empty()) std::memcpy(at, content.data(), content.size());
+    next_ += bytes;
+    left_ -= bytes;
+    return at;
+}
+
+void MemorySource::put(int32_t id, std::string_view content) {
+    const Slot slot{copyOf(content), content.size(), true};
+    // The table grows to ids within twice the contents held (at least
+    // 65,536), as the element cache's does.
+    const size_t bound = std::max<size_t>(size_t(1) << 16, 2 * (held_ + others_.size()) + 2);
+    if (id >= 0 && size_t(id) >= byId_.size() && size_t(id) < bound) {
+        byId_.resize(std::max({size_t(id) + 1, 2 * byId_.size(), size_t(1024)}));
+        for (auto it = others_.begin(); it != others_.end();) {
+            if (it->first >= 0 && size_t(it->first) < byId_.size()) {
+                byId_[size_t(it->first)] = it->second;
+                ++held_;
+                it = others_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (id >= 0 && size_t(id) < byId_.size()) {
+        Slot& s = byId_[size_t(id)];
+        if (!s.held) ++held_;
+        s = slot;
+        return;
+    }
+    others_[id] = slot;
+}
+
+void MemorySource::erase(int32_t id) {
+    if (id >= 0 && size_t(id) < byId_.size()) {
+        Slot& slot = byId_[size_t(id)];
+        if (slot.held) --held_;
+        slot = {};
+        return;
+    }
+    others_.erase(id);
+}
+
+const MemorySource::Slot* MemorySource::find(int32_t id) const {
+    if (id >= 0 && size_t(id) < byId_.size()) {
+        const Slot& slot = byId_[size_t(id)];
+        return slot.held ? &slot : nullptr;
+    }
+    auto it = others_.find(id);
+    return it == others_.end() ? nullptr : &it->second;
+}
+
 bool MemorySource::readFolderContent(int32_t id, std::string&, std::string_view& out) {
     ++folderReads;
-    auto it = elements_.find(id);
-    if (it == elements_.end()) return false;
-    out = it->second;
+    const Slot* slot = find(id);
+    if (!slot) return false;
+    out = std::string_view(slot->data, slot->size);
     return true;
 }
 
 bool MemorySource::readRecordContent(int32_t id, std::string&, std::string_view& out) {
     ++recordReads;
-    auto it = elements_.find(id);
-    if (it == elements_.end()) return false;
-    out = it->second;
+    const Slot* slot = find(id);
+    if (!slot) return false;
+    out = std::string_view(slot->data, slot->size);
     return true;
 }
 
 void MemorySource::prefetchRecord(int32_t id) {
-    auto it = elements_.find(id);
-    if (it == elements_.end()) return;
-    const char* p = it->second.data();
+    const Slot* slot = find(id);
+    if (!slot) return;
+    const char* p = slot->data;
     // The record header, its field tables and its first texts, as the
     // store's element cache does.
-    const size_t n = std::min<size_t>(it->second.size(), 256);
+    const size_t n = std::min<size_t>(slot->size, 256);
     for (size_t at = 0; at < n; at += 64) __builtin_prefetch(p + at);
 }
 

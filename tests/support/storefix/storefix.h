@@ -95,12 +95,24 @@ struct SortKeySpec {
 };
 std::string sortText(int32_t formId, const std::vector<SortKeySpec>& keys);
 
-// Element contents held in memory, already unscrambled. Reads return views
-// into the stored strings (as the element cache does).
+// Element contents held in memory, already unscrambled, the way the element
+// cache holds its copies: each in blocks of 64 bytes carved from huge-page
+// regions, found by id in a table (ids far beyond the contents held in a
+// hash table). Reads return views into the stored copies.
 class MemorySource : public strovane::ElementSource {
 public:
-    void put(int32_t id, std::string content) { elements_[id] = std::move(content); }
-    void erase(int32_t id) { elements_.erase(id); }
+    MemorySource() = default;
+    ~MemorySource() override;
+    MemorySource(const MemorySource&) = delete;
+    MemorySource& operator=(const MemorySource&) = delete;
+    MemorySource(MemorySource&& other) noexcept { swap(other); }
+    MemorySource& operator=(MemorySource&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+
+    void put(int32_t id, std::string_view content);
+    void erase(int32_t id);
 
     bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
@@ -110,7 +122,31 @@ public:
     int64_t recordReads = 0;
 
 private:
-    std::unordered_map<int32_t, std::string> elements_;
+    struct Slot {
+        const char* data = nullptr;
+        size_t size = 0;
+        bool held = false;
+    };
+    // The content of id, or nullptr.
+    const Slot* find(int32_t id) const;
+    void swap(MemorySource& other) noexcept {
+        std::swap(folderReads, other.folderReads);
+        std::swap(recordReads, other.recordReads);
+        byId_.swap(other.byId_);
+        std::swap(held_, other.held_);
+        others_.swap(other.others_);
+        regions_.swap(other.regions_);
+        std::swap(next_, other.next_);
+        std::swap(left_, other.left_);
+    }
+    // A copy of content in the regions.
+    const char* copyOf(std::string_view content);
+    std::vector<Slot> byId_;
+    size_t held_ = 0;  // contents in byId_
+    std::unordered_map<int32_t, Slot> others_;
+    std::vector<std::pair<void*, size_t>> regions_;  // mapped huge-page regions
+    char* next_ = nullptr;                           // the free rest of the last region
+    size_t left_ = 0;
 };
 
 // A deterministic data set shaped like a real folder: count records of form
