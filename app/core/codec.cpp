@@ -96,6 +96,14 @@ QString codecUnfitShown(const QString& letters) {
     return each.join(QLatin1Char(' '));
 }
 
+void codecAddUnfit(QString& letters, const QString& more) {
+    for (qsizetype i = 0; i < more.size(); ++i) {
+        const qsizetype n = more[i].isHighSurrogate() && i + 1 < more.size() ? 2 : 1;
+        if (const QString one = more.mid(i, n); !letters.contains(one)) letters += one;
+        i += n - 1;
+    }
+}
+
 std::string codecUnfitCodes(const QString& letters) {
     std::string out;
     forEachCodePoint(letters, [&](char32_t u) {
@@ -137,22 +145,20 @@ std::string codecFromQStringMarked(const QString& text) {
 
 namespace {
 
-// The marked letters of bytes in turn: each as its UTF-8 bytes (U+FFFD's
-// when the mark is not followed by a whole letter) and the bytes it spans
-// with its mark.
+// The marked letters of bytes in turn: each as its UTF-8 bytes and the
+// bytes it spans with its mark. A mark not followed by a whole letter (a
+// Chr(8) of the text itself, or a letter cut apart) marks none: the byte
+// stays, and the value holding it is refused as one holding Chr(8).
 template <typename Visit>
 void forEachMarked(std::string_view bytes, Visit visit) {
-    static const std::string kNoLetter = "\xEF\xBF\xBD";
     for (size_t i = bytes.find(kCodecUnfitMark); i != std::string_view::npos;
          i = bytes.find(kCodecUnfitMark, i)) {
         // A marked letter is never ASCII: its sequence is two bytes or more.
         const size_t n = i + 1 < bytes.size() ? cp::utf8CharAt(bytes, i + 1) : 0;
-        const std::string_view letter = bytes.substr(i + 1, n);
         if (n > 1) {
-            visit(letter, i, n + 1);
+            visit(bytes.substr(i + 1, n), i, n + 1);
             i += n + 1;
         } else {
-            visit(std::string_view(kNoLetter), i, size_t{1});
             ++i;
         }
     }

@@ -56,6 +56,10 @@ QString codecUnfit(const QString& text, int codePage);
 // letters (as codecUnfit gives them) one after another, separated by
 // blanks, each letter whole (an emoji's surrogate pair is not split).
 QString codecUnfitShown(const QString& letters);
+// Adds to letters each letter of more it does not hold yet (a surrogate
+// pair whole), keeping codecUnfit's order: the letters of many refused
+// values together.
+void codecAddUnfit(QString& letters, const QString& more);
 // letters as their code points ("U+0141 U+6771"), for a stored text or a
 // log line, which cannot hold them.
 std::string codecUnfitCodes(const QString& letters);
@@ -74,7 +78,7 @@ std::string codecUnfitMessage(const QString& letters);
 inline constexpr char kCodecUnfitMark = '\x08';
 std::string codecFromQStringMarked(const QString& text);
 // The letters marked in bytes, each once in their first order ("" none);
-// a mark without a whole UTF-8 letter after it names U+FFFD.
+// a mark without a whole UTF-8 letter after it marks none.
 QString codecMarkedLetters(std::string_view bytes);
 // bytes with each marked letter as "?" (for a text that is shown, never for
 // one that is stored).

@@ -292,11 +292,7 @@ PsUnfitReport::~PsUnfitReport() {
 void PsUnfitReport::note(const QString& letters) {
     if (!unfitTally) return;
     ++unfitTally->refused;
-    for (qsizetype i = 0; i < letters.size(); ++i) {
-        const qsizetype n = letters[i].isHighSurrogate() && i + 1 < letters.size() ? 2 : 1;
-        if (const QString one = letters.mid(i, n); !unfitTally->letters.contains(one)) unfitTally->letters += one;
-        i += n - 1;
-    }
+    codecAddUnfit(unfitTally->letters, letters);
 }
 
 int32_t PsUnfitReport::refused() { return unfitTally ? unfitTally->refused : 0; }

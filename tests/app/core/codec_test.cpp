@@ -183,9 +183,11 @@ TEST(CodecUtf8, MarkedLettersAreNamedAndShownPlain) {
     EXPECT_EQ(marked, "\x08\xC5\x81\xF3""d\x08\xC5\xBA \x08\xE6\x9D\xB1 \x08\xF0\x9F\x8E\x89 Cr\xE8me");
     EXPECT_EQ(codecMarkedLetters(marked), QString::fromUtf8("\xC5\x81\xC5\xBA\xE6\x9D\xB1\xF0\x9F\x8E\x89"));
     EXPECT_EQ(codecMarkedPlain(marked), "?\xF3""d? ? ? Cr\xE8me");
-    // A value cut inside a marked letter still holds a letter the code page
-    // lacks; a text without a mark holds none.
-    EXPECT_EQ(codecMarkedLetters(marked.substr(0, 2)), QString(QChar(0xFFFD)));
+    // A mark without a whole letter after it (a Chr(8) of the text, a letter
+    // cut apart) names none; a text without a mark holds none.
+    EXPECT_TRUE(codecMarkedLetters(marked.substr(0, 2)).isEmpty());
+    EXPECT_TRUE(codecMarkedLetters("a\x08{\\rtf1}").isEmpty());
+    EXPECT_EQ(codecMarkedPlain("a\x08{"), "a\x08{");
     EXPECT_TRUE(codecMarkedLetters("Cr\xE8me").isEmpty());
     EXPECT_EQ(codecUnfitCodes(QString::fromUtf8("\xC5\x81\xF0\x9F\x8E\x89")), "U+0141 U+1F389");
     // In UTF-8 every letter is stored: nothing is marked.
