@@ -175,12 +175,15 @@ QString codecMarkedLetters(std::string_view bytes) {
     return out;
 }
 
-std::string codecMarkedPlain(std::string_view bytes) {
+std::string codecMarkedPlain(std::string_view bytes, bool codes) {
     std::string out;
     size_t from = 0;
-    forEachMarked(bytes, [&](std::string_view, size_t at, size_t span) {
+    forEachMarked(bytes, [&](std::string_view letter, size_t at, size_t span) {
         out.append(bytes.substr(from, at - from));
-        out.push_back('?');
+        if (codes)
+            out += "<" + codecUnfitCodes(QString::fromUtf8(letter.data(), static_cast<qsizetype>(letter.size()))) + ">";
+        else
+            out.push_back('?');
         from = at + span;
     });
     out.append(bytes.substr(from));

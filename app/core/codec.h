@@ -81,8 +81,9 @@ std::string codecFromQStringMarked(const QString& text);
 // a mark without a whole UTF-8 letter after it marks none.
 QString codecMarkedLetters(std::string_view bytes);
 // bytes with each marked letter as "?" (for a text that is shown, never for
-// one that is stored).
-std::string codecMarkedPlain(std::string_view bytes);
+// one that is stored), or with codes as its code point in angle brackets
+// ("<U+0141>", for a log line).
+std::string codecMarkedPlain(std::string_view bytes, bool codes = false);
 
 // The number of characters in stored bytes, and the byte length of their
 // first n characters: in UTF-8 a character is one to four bytes and is never

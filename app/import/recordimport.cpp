@@ -298,7 +298,7 @@ public:
             if (!taken) {
                 txtDbLog("Record import: a value of source record " + std::to_string(sourceRecordId) +
                              " was not stored: " + reason + ": " +
-                             adShownOutsideValue(codecMarkedPlain(record.texts[i])),
+                             adShownOutsideValue(codecMarkedPlain(record.texts[i], true)),
                          "warning", notStored > 0);
                 ++notStored;
             }

@@ -436,7 +436,7 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                 } else {
                     txtDbLog("Parser: a value for field " + std::to_string(rule.fieldId) +
                                  " was not stored: the database's character set lacks " + codecUnfitCodes(unfit) +
-                                 ": " + codecMarkedPlain(value),
+                                 ": " + codecMarkedPlain(value, true),
                              "warning", def.refusedValues > 0);
                     ++def.refusedValues;
                     PsUnfitReport::note(unfit);

@@ -183,6 +183,7 @@ TEST(CodecUtf8, MarkedLettersAreNamedAndShownPlain) {
     EXPECT_EQ(marked, "\x08\xC5\x81\xF3""d\x08\xC5\xBA \x08\xE6\x9D\xB1 \x08\xF0\x9F\x8E\x89 Cr\xE8me");
     EXPECT_EQ(codecMarkedLetters(marked), QString::fromUtf8("\xC5\x81\xC5\xBA\xE6\x9D\xB1\xF0\x9F\x8E\x89"));
     EXPECT_EQ(codecMarkedPlain(marked), "?\xF3""d? ? ? Cr\xE8me");
+    EXPECT_EQ(codecMarkedPlain(marked.substr(0, 8), true), "<U+0141>\xF3""d<U+017A>");
     // A mark without a whole letter after it (a Chr(8) of the text, a letter
     // cut apart) names none; a text without a mark holds none.
     EXPECT_TRUE(codecMarkedLetters(marked.substr(0, 2)).isEmpty());
