@@ -771,6 +771,33 @@ bool ExtCursor::valueRef(int32_t i, const std::string*& text, ExtDbError& error)
     return true;
 }
 
+QString ExtCursor::unfitText(int32_t i) const {
+    if (i < 0 || i >= fieldCount()) return {};
+    const QVariant* v = nullptr;
+    if (d_->mode != Impl::Mode::None) {
+        v = &d_->buffer[static_cast<size_t>(i)];
+    } else if (d_->forward) {
+        if (!d_->hasCurrent) return {};
+        if (d_->native) {
+            if (sqlite3_column_type(d_->native, i) != SQLITE_TEXT) return {};
+            const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(d_->native, i));
+            const int n = sqlite3_column_bytes16(d_->native, i);
+            const QString text = wide ? QString(wide, n / static_cast<int>(sizeof(QChar))) : QString();
+            return codecUnfit(text).isEmpty() ? QString() : text;
+        }
+        v = &d_->current.values[static_cast<size_t>(i)];
+    } else {
+        if (!d_->onRow()) return {};
+        v = &d_->rows[static_cast<size_t>(d_->pos)].values[static_cast<size_t>(i)];
+    }
+    // Only a text goes through the code page (xdbText).
+    const int type = v->typeId();
+    if (v->isNull() || type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::QByteArray)
+        return {};
+    const QString text = v->toString();
+    return codecUnfit(text).isEmpty() ? QString() : text;
+}
+
 bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) {
     if (i < 0 || i >= fieldCount()) {
         error = xdbOwnError(kExtErrNoField, "There is no field " + std::to_string(i) + ".");

@@ -108,6 +108,12 @@ public:
     // and stays valid until the cursor moves, changes its row or is asked
     // for field i again. For a bulk read of many rows.
     bool valueRef(int32_t i, const std::string*& text, ExtDbError& error) const;
+    // Field i's text on the current row (or in the edit buffer) as the
+    // table holds it, when the open database's code page lacks one of its
+    // letters (value() then gives "?" in their place); "" when every letter
+    // fits, for a value that is no text, for Null, outside the fields and on
+    // no row.
+    QString unfitText(int32_t i) const;
     // Sets field i of the row being added or edited: a numeric field takes
     // ccVal of text (whole-number fields rounded half to even), any other the
     // text. Fails outside the fields or when no row is added or edited.

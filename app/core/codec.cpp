@@ -2,12 +2,17 @@
 #include "core/codec.h"
 
 #include "codepages.h"
+#include "core/textable.h"
 
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 int gSingleBytePage = cp::kDefaultCodePage;
 bool gUnicode = false;
+// "The character set of this database has no [*]: ..."
+constexpr int16_t kUnfitText = 8190;
 }  // namespace
 
 int codecCodePage() { return gUnicode ? cp::kUtf8 : gSingleBytePage; }
@@ -81,18 +86,108 @@ QString codecUnfit(const QString& text, int codePage) {
     return out;
 }
 
-std::string codecUnfitMessage(const QString& letters) {
+QString codecUnfitShown(const QString& letters) {
     QStringList each;
     for (qsizetype i = 0; i < letters.size(); ++i) {
         const bool pair = letters[i].isHighSurrogate() && i + 1 < letters.size();
         each << letters.mid(i, pair ? 2 : 1);
         if (pair) ++i;
     }
+    return each.join(QLatin1Char(' '));
+}
+
+void codecAddUnfit(QString& letters, const QString& more) {
+    for (qsizetype i = 0; i < more.size(); ++i) {
+        const qsizetype n = more[i].isHighSurrogate() && i + 1 < more.size() ? 2 : 1;
+        if (const QString one = more.mid(i, n); !letters.contains(one)) letters += one;
+        i += n - 1;
+    }
+}
+
+std::string codecUnfitCodes(const QString& letters) {
+    std::string out;
+    forEachCodePoint(letters, [&](char32_t u) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+        if (!out.empty()) out += ' ';
+        out += code;
+    });
+    return out;
+}
+
+std::string codecUnfitMessage(const QString& letters) {
     // UTF-8: the letters it names are exactly the ones the code page in use
-    // lacks, so callers show it with suMsgBoxText.
-    return "The character set of this database has no " + each.join(" ").toStdString() +
-           ": the text was not taken. Database properties can convert the database to Unicode "
-           "text, which keeps every letter.";
+    // lacks, so callers show it with suMsgBoxText. The words are stored
+    // bytes in that code page, read as such.
+    const QString shown = codecUnfitShown(letters);
+    QString words = codecToQString(txtGet(kUnfitText, 0));
+    const qsizetype at = words.indexOf(QLatin1String("[*]"));
+    if (at < 0) return shown.toStdString();
+    return words.replace(at, 3, shown).toStdString();
+}
+
+std::string codecFromQStringMarked(const QString& text) {
+    const int page = codecCodePage();
+    if (page == cp::kUtf8) return text.toStdString();
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    forEachCodePoint(text, [&](char32_t u) {
+        const int b = cp::fromUnicode(page, u);
+        if (b >= 0) {
+            out.push_back(static_cast<char>(b));
+            return;
+        }
+        out.push_back(kCodecUnfitMark);
+        out += QString::fromUcs4(&u, 1).toStdString();
+    });
+    return out;
+}
+
+namespace {
+
+// The marked letters of bytes in turn: each as its UTF-8 bytes and the
+// bytes it spans with its mark. A mark not followed by a whole letter (a
+// Chr(8) of the text itself, or a letter cut apart) marks none: the byte
+// stays, and the value holding it is refused as one holding Chr(8).
+template <typename Visit>
+void forEachMarked(std::string_view bytes, Visit visit) {
+    for (size_t i = bytes.find(kCodecUnfitMark); i != std::string_view::npos;
+         i = bytes.find(kCodecUnfitMark, i)) {
+        // A marked letter is never ASCII: its sequence is two bytes or more.
+        const size_t n = i + 1 < bytes.size() ? cp::utf8CharAt(bytes, i + 1) : 0;
+        if (n > 1) {
+            visit(bytes.substr(i + 1, n), i, n + 1);
+            i += n + 1;
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+QString codecMarkedLetters(std::string_view bytes) {
+    QString out;
+    forEachMarked(bytes, [&](std::string_view letter, size_t, size_t) {
+        const QString one = QString::fromUtf8(letter.data(), static_cast<qsizetype>(letter.size()));
+        if (!out.contains(one)) out += one;
+    });
+    return out;
+}
+
+std::string codecMarkedPlain(std::string_view bytes, bool codes) {
+    std::string out;
+    size_t from = 0;
+    forEachMarked(bytes, [&](std::string_view letter, size_t at, size_t span) {
+        out.append(bytes.substr(from, at - from));
+        if (codes)
+            out += "<" + codecUnfitCodes(QString::fromUtf8(letter.data(), static_cast<qsizetype>(letter.size()))) + ">";
+        else
+            out.push_back('?');
+        from = at + span;
+    });
+    out.append(bytes.substr(from));
+    return out;
 }
 
 size_t codecCharCount(std::string_view bytes) { return gUnicode ? cp::utf8Count(bytes) : bytes.size(); }

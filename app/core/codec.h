@@ -53,8 +53,37 @@ std::string codecFromQString(const QString& text, int codePage);
 // UTF-8).
 QString codecUnfit(const QString& text);
 QString codecUnfit(const QString& text, int codePage);
-// The message (UTF-8) that refuses a text with the characters letters.
+// letters (as codecUnfit gives them) one after another, separated by
+// blanks, each letter whole (an emoji's surrogate pair is not split).
+QString codecUnfitShown(const QString& letters);
+// Adds to letters each letter of more it does not hold yet (a surrogate
+// pair whole), keeping codecUnfit's order: the letters of many refused
+// values together.
+void codecAddUnfit(QString& letters, const QString& more);
+// letters as their code points ("U+0141 U+6771"), for a stored text or a
+// log line, which cannot hold them.
+std::string codecUnfitCodes(const QString& letters);
+// The message (UTF-8) that refuses a text with the characters letters: the
+// words of the texts table's text 8190 with the letters at its "[*]" (the
+// letters alone while no texts are loaded).
 std::string codecUnfitMessage(const QString& letters);
+
+// Outside text on its way to be taken apart (a parser's text file, a mail)
+// before its values are stored: stored bytes in which each letter the code
+// page in use lacks is kept as kCodecUnfitMark followed by the letter's
+// UTF-8 bytes, so that a value holding one can be refused naming it. The
+// mark is one of the bytes no outside value may hold
+// (records/outsidevalue.h), so a value with a marked letter is never
+// stored, whatever path it takes. In UTF-8 nothing is marked.
+inline constexpr char kCodecUnfitMark = '\x08';
+std::string codecFromQStringMarked(const QString& text);
+// The letters marked in bytes, each once in their first order ("" none);
+// a mark without a whole UTF-8 letter after it marks none.
+QString codecMarkedLetters(std::string_view bytes);
+// bytes with each marked letter as "?" (for a text that is shown, never for
+// one that is stored), or with codes as its code point in angle brackets
+// ("<U+0141>", for a log line).
+std::string codecMarkedPlain(std::string_view bytes, bool codes = false);
 
 // The number of characters in stored bytes, and the byte length of their
 // first n characters: in UTF-8 a character is one to four bytes and is never

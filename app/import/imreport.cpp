@@ -35,9 +35,10 @@ ImReportForm::ImReportForm(const std::string& summary, const std::vector<ImportR
     LinesList.setVisible(!lines.empty());
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(lines.size()));
-    for (const ImportReportLine& l : lines)
-        items.append(new QTreeWidgetItem({QString::number(l.row), codecToQString(l.column),
-                                          codecToQString(l.value), codecToQString(l.why)}));
+    for (const ImportReportLine& l : lines) {
+        const auto shown = [&l](const std::string& s) { return l.utf8 ? QString::fromStdString(s) : codecToQString(s); };
+        items.append(new QTreeWidgetItem({QString::number(l.row), codecToQString(l.column), shown(l.value), shown(l.why)}));
+    }
     LinesList.addTopLevelItems(items);
     LinesList.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     LinesList.header()->setStretchLastSection(true);

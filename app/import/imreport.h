@@ -19,6 +19,7 @@ struct ImportReportLine {
     std::string column;    // the table column
     std::string value;     // the value as it came
     std::string why;       // the reason
+    bool utf8 = false;     // value and why are UTF-8: they hold letters the code page lacks
 };
 
 // The report lines an import keeps at most; the count goes on.

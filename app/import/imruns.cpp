@@ -194,6 +194,17 @@ void ImForm::ImportRows() {
                 // A Null column stores nothing; a value the field cannot
                 // take is reported.
                 const std::string& text = value ? *value : kNoText;
+                // A text with letters the database's code page lacks came
+                // with "?" in their place: it is refused whole, never stored so.
+                const QString whole = text.find('?') != std::string::npos ? cursor.unfitText(k) : QString();
+                if (!whole.isEmpty()) {
+                    adRemoveData(record, element);
+                    ++RunReported;
+                    if (ReportLines.size() < kImportReportKept)
+                        ReportLines.push_back({done, cursor.fieldName(k), whole.toStdString(),
+                                               ieUnfitProblemText(codecUnfit(whole)), true});
+                    continue;
+                }
                 const ImportValueProblem problem = iePutImportedValue(record, form, rules[static_cast<size_t>(k)], text);
                 if (problem == ImportValueProblem::None) continue;
                 ++RunReported;

@@ -207,6 +207,7 @@ struct RecordCounts {
     int32_t added = 0;
     int32_t synced = 0;
     int32_t notStored = 0;  // values refused on the way in (ValueChecks)
+    QString unfitLetters;   // the letters of those refused as the database lacks them
 };
 
 // The values of a record from another database checked on their way into
@@ -214,8 +215,10 @@ struct RecordCounts {
 // value (text, date, time, number, yes/no) holding NUL or Chr(5)..Chr(8)
 // (adOutsideValueFits) is refused whole, and a combo with its own list
 // takes an item in the list's spelling or, where it takes nothing else,
-// refuses a value its list lacks (adOutsideComboValue). Files, links,
-// formulas and the program's own fields keep their structure and pass.
+// refuses a value its list lacks (adOutsideComboValue). A value brought
+// into this database's text storage with letters it lacks marked
+// (codecFromQStringMarked) is refused naming them. Files, links, formulas
+// and the program's own fields keep their structure and pass.
 class ValueChecks {
 public:
     explicit ValueChecks(int32_t formId) {
@@ -241,9 +244,16 @@ public:
 
     // What field fieldId takes for value: nullopt when refused (reason set),
     // else the value to store (for a combo perhaps the list's spelling).
-    std::optional<std::string> take(int32_t fieldId, std::string_view value, std::string& reason) const {
+    // unfit, when given, gathers the letters of a value refused for them.
+    std::optional<std::string> take(int32_t fieldId, std::string_view value, std::string& reason,
+                                    QString* unfit = nullptr) const {
         const auto it = fields_.find(fieldId);
         if (it == fields_.end() || value.empty() || ownStructuredValue(value)) return std::string(value);
+        if (const QString letters = codecMarkedLetters(value); !letters.isEmpty()) {
+            reason = "the character set of this database lacks " + codecUnfitCodes(letters);
+            if (unfit) codecAddUnfit(*unfit, letters);
+            return std::nullopt;
+        }
         if (!adOutsideValueFits(value)) {
             reason = "it holds NUL or Chr(5) to Chr(8)";
             return std::nullopt;
@@ -274,7 +284,8 @@ public:
 
     // Gives each field of record what take() gives it; a refused value is
     // removed, logged with the source record's id and counted.
-    void apply(RecordRec& record, int32_t sourceRecordId, int32_t& notStored) const {
+    void apply(RecordRec& record, int32_t sourceRecordId, RecordCounts& counts) const {
+        int32_t& notStored = counts.notStored;
         if (fields_.empty()) return;
         std::vector<std::pair<int32_t, std::optional<std::string>>> changed;
         const auto n = std::min({static_cast<size_t>(std::max<int16_t>(record.fieldCount, 0)), record.fieldIds.size(),
@@ -283,10 +294,11 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const int32_t id = record.fieldIds[i];
             if (!fields_.contains(id)) continue;
-            std::optional<std::string> taken = take(id, record.texts[i], reason);
+            std::optional<std::string> taken = take(id, record.texts[i], reason, &counts.unfitLetters);
             if (!taken) {
                 txtDbLog("Record import: a value of source record " + std::to_string(sourceRecordId) +
-                             " was not stored: " + reason + ": " + adShownOutsideValue(record.texts[i]),
+                             " was not stored: " + reason + ": " +
+                             adShownOutsideValue(codecMarkedPlain(record.texts[i], true)),
                          "warning", notStored > 0);
                 ++notStored;
             }
@@ -516,7 +528,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
                 continue;
             }
             sourceRecordId = target.id;
-            checks.apply(target, sourceRecordId, counts.notStored);
+            checks.apply(target, sourceRecordId, counts);
             // (A file that cannot be stored again is logged with the source
             // record's id.)
             if (files) storeRecordFilesAgain(target);
@@ -539,7 +551,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             adDeleteRecordFiles(target);
             ++counts.synced;
             txtIdMapSet(ImportIdMaps.RecordIdMap, sourceRecordId, target.id);
-            checks.apply(record, sourceRecordId, counts.notStored);
+            checks.apply(record, sourceRecordId, counts);
             copyRecordValues(record, target, files);
             int32_t writer = -1;
             neWriteRecord(target, writer);
@@ -575,6 +587,12 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
     // (each is in the database log).
     if (counts.notStored > 0)
         summary += "\r\n" + glReplaceAll(txtGet(kValuesNotStoredText, 1), "[*]", std::to_string(counts.notStored));
-    suMsgBox(summary, vbOKOnly | vbInformation);
+    // The letters this database lacks are named (UTF-8: it cannot hold them).
+    if (!counts.unfitLetters.isEmpty())
+        suMsgBoxText(codecToQString(summary) + QStringLiteral("\r\n") +
+                         QString::fromStdString(codecUnfitMessage(counts.unfitLetters)),
+                     vbOKOnly | vbInformation);
+    else
+        suMsgBox(summary, vbOKOnly | vbInformation);
     mwProgress(200, "");
 }

@@ -167,6 +167,12 @@ std::string ieImportProblemText(ImportValueProblem problem) {
     return txtGet(kProblemTexts, static_cast<int16_t>(problem));
 }
 
+std::string ieUnfitProblemText(const QString& letters) {
+    return codecToQString(ieImportProblemText(ImportValueProblem::UnfitLetters))
+        .replace(QLatin1String("[*]"), codecUnfitShown(letters))
+        .toStdString();
+}
+
 ExportFieldPlan ieExportPlan(const FormRec& form, int32_t elementId) {
     return ExportFieldPlan{adPlanFieldValue(form, elementId, 0), adPlanFieldValue(form, elementId, -1)};
 }

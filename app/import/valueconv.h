@@ -24,6 +24,8 @@
 // - elements that hold no value (labels, buttons): a value is reported.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +43,7 @@ enum class ImportValueProblem : int16_t {
     NotStoredFile = 4,
     NoValueField = 5,
     ReservedBytes = 6,  // holds NUL or Chr(5)..Chr(8) (records/outsidevalue.h)
+    UnfitLetters = 7,   // holds letters the database's code page lacks (core/codec.h)
 };
 
 struct ImportedValue {
@@ -77,6 +80,10 @@ std::string ieImportRuleText(const FormRec& form, int32_t elementId, bool numeri
 
 // The reason shown in the report of an import for problem.
 std::string ieImportProblemText(ImportValueProblem problem);
+// The reason for a text refused because the database's code page lacks
+// letters (codecUnfit), naming them; UTF-8, as the letters are not stored
+// bytes.
+std::string ieUnfitProblemText(const QString& letters);
 
 // What an export writes: the kind of the outside table's column a field
 // goes into, and the value it writes there.

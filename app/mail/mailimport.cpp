@@ -95,11 +95,14 @@ int32_t oldOutlookGetIncomeMail(const std::string& folderFrom, const std::string
         int64_t position = 0;
         for (MailFile& file : mlFolderMails(source)) {
             ++position;
-            std::optional<MailItem> item = mlReadMail(file);
+            // Read for the import: a letter the database lacks is marked, so
+            // that the parse refuses the value holding it.
+            std::optional<MailItem> item = mlReadMail(file, true);
             if (!item) continue;
-            if (!mask.empty() && !glMaskMatch(item->subject, mask)) continue;
+            const std::string subject = codecMarkedPlain(item->subject);
+            if (!mask.empty() && !glMaskMatch(subject, mask)) continue;
             keys.push_back("ffff" + std::to_string(position));
-            texts.push_back(std::to_string(position) + ": " + item->subject);
+            texts.push_back(std::to_string(position) + ": " + subject);
             icons.push_back("dbnext");
             offered.push_back({position, std::move(file), std::move(*item)});
         }

@@ -18,7 +18,13 @@ namespace {
 
 constexpr char kMsCrLf[] = "\r\n";
 
-std::string msStored(const char* utf8) { return utf8 ? codecFromQString(QString::fromUtf8(utf8)) : std::string(); }
+// A text of the mail as stored bytes; marked: a letter the code page lacks
+// is marked (codecFromQStringMarked), else it becomes "?".
+std::string msStored(const char* utf8, bool marked = false) {
+    if (!utf8) return {};
+    const QString text = QString::fromUtf8(utf8);
+    return marked ? codecFromQStringMarked(text) : codecFromQString(text);
+}
 
 QString msRootDir() {
     QString root = codecToQString(mlMailStoreRoot());
@@ -91,25 +97,25 @@ bool msIsCalendar(GMimeMessage* message) {
 }
 
 // The addresses of a list (groups opened), joined by ";".
-void msAddAddresses(InternetAddressList* list, std::string& out) {
+void msAddAddresses(InternetAddressList* list, std::string& out, bool marked) {
     if (!list) return;
     const int n = internet_address_list_length(list);
     for (int i = 0; i < n; ++i) {
         InternetAddress* address = internet_address_list_get_address(list, i);
         if (INTERNET_ADDRESS_IS_GROUP(address)) {
-            msAddAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), out);
+            msAddAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), out, marked);
         } else if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
             const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
             if (!addr || !*addr) continue;
             if (!out.empty()) out += ';';
-            out += msStored(addr);
+            out += msStored(addr, marked);
         }
     }
 }
 
 // A header line as written, decoded and unfolded.
-std::string msHeader(GMimeMessage* message, const char* name) {
-    std::string value = msStored(g_mime_object_get_header(GMIME_OBJECT(message), name));
+std::string msHeader(GMimeMessage* message, const char* name, bool marked) {
+    std::string value = msStored(g_mime_object_get_header(GMIME_OBJECT(message), name), marked);
     std::string out;
     for (char c : value)
         if (c != '\r' && c != '\n') out += c == '\t' ? ' ' : c;
@@ -272,7 +278,7 @@ std::optional<MailFile> mlFindMail(const MailFolder& folder, const std::string& 
     return std::nullopt;
 }
 
-std::optional<MailItem> mlReadMail(const MailFile& file) {
+std::optional<MailItem> mlReadMail(const MailFile& file, bool marked) {
     const QFileInfo info(file.file);
     if (info.isSymLink()) return std::nullopt;
     QFile f(file.file);
@@ -284,19 +290,19 @@ std::optional<MailItem> mlReadMail(const MailFile& file) {
 
     MailItem item;
     item.id = file.id;
-    item.subject = msStored(g_mime_message_get_subject(m));
+    item.subject = msStored(g_mime_message_get_subject(m), marked);
     if (InternetAddressList* from = g_mime_message_get_from(m); from && internet_address_list_length(from) > 0) {
         InternetAddress* first = internet_address_list_get_address(from, 0);
-        item.fromName = msStored(internet_address_get_name(first));
+        item.fromName = msStored(internet_address_get_name(first), marked);
         if (item.fromName.empty() && INTERNET_ADDRESS_IS_MAILBOX(first))
-            item.fromName = msStored(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)));
+            item.fromName = msStored(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)), marked);
     }
-    item.to = msHeader(m, "To");
-    item.cc = msHeader(m, "Cc");
-    item.bcc = msHeader(m, "Bcc");
+    item.to = msHeader(m, "To", marked);
+    item.cc = msHeader(m, "Cc", marked);
+    item.bcc = msHeader(m, "Bcc", marked);
     for (GMimeAddressType type : {GMIME_ADDRESS_TYPE_TO, GMIME_ADDRESS_TYPE_CC, GMIME_ADDRESS_TYPE_BCC})
-        msAddAddresses(g_mime_message_get_addresses(m, type), item.recipients);
-    msAddAddresses(g_mime_message_get_addresses(m, GMIME_ADDRESS_TYPE_REPLY_TO), item.replyRecipients);
+        msAddAddresses(g_mime_message_get_addresses(m, type), item.recipients, marked);
+    msAddAddresses(g_mime_message_get_addresses(m, GMIME_ADDRESS_TYPE_REPLY_TO), item.replyRecipients, marked);
     item.size = info.size();
     if (GDateTime* date = g_mime_message_get_date(m))
         item.created = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)).toLocalTime();
@@ -306,10 +312,10 @@ std::optional<MailItem> mlReadMail(const MailFile& file) {
     const qsizetype flags = name.indexOf(":2,");
     item.unread = flags < 0 || !name.mid(flags + 3).contains('S');
     const Walk walk = msWalk(m);
-    for (GMimePart* part : walk.attachments) item.attachments.push_back(msStored(g_mime_part_get_filename(part)));
+    for (GMimePart* part : walk.attachments) item.attachments.push_back(msStored(g_mime_part_get_filename(part), marked));
     if (GMimeTextPart* text = walk.plain ? walk.plain : walk.anyText) {
         char* utf8 = g_mime_text_part_get_text(text);
-        item.body = msCrLf(msStored(utf8));
+        item.body = msCrLf(msStored(utf8, marked));
         g_free(utf8);
     }
     return item;

@@ -72,8 +72,11 @@ std::optional<MailFile> mlFindMail(const MailFolder& folder, const std::string& 
 
 // The mail of file when it is a mail: a parsable message that is not a
 // calendar request (a text/calendar message or first part). None for
-// anything else.
-std::optional<MailItem> mlReadMail(const MailFile& file);
+// anything else. marked: for an import, each letter of its texts that the
+// database's code page lacks is marked (core/codec.h
+// codecFromQStringMarked) so that a value holding one is refused; else it
+// becomes "?" (a mail shown).
+std::optional<MailItem> mlReadMail(const MailFile& file, bool marked = false);
 
 // The mail's tag text: "#SUBJECT" to "#ATTACHMENTS", each tag followed by
 // after ("#" for the mail import, ": " for the parsers) and its value, one

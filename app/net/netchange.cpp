@@ -10,11 +10,13 @@
 
 #include "actions/actionline.h"
 #include "actions/variables.h"
+#include "core/codec.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textcharset.h"
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "persist/editlocks.h"
@@ -29,6 +31,8 @@
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
 #include "persist/userpass.h"
+#include "records/fieldvalues.h"
+#include "records/formlookups.h"
 #include "records/recaccess.h"
 #include "records/services.h"
 #include "net/netdone.h"
@@ -51,6 +55,8 @@ constexpr int32_t kResultGrids[] = {1, 2};
 
 // "Message from [*]:", put before a received network message.
 constexpr int16_t kMessageFromText = 7870;
+// "The record was not saved: the field "[*]" holds text that is not Unicode..."
+constexpr int16_t kNotUnicodeText = 8191;
 
 std::string lowered(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
@@ -367,6 +373,25 @@ void dropHiddenRows(int32_t id) {
     for (int32_t grid : kResultGrids) views->removeListRows(grid, {id});
 }
 
+// The name of the first text field of record that the database cannot hold
+// as it came; "" when there is none. A database of Unicode text holds UTF-8
+// only: a client that wrote single bytes would leave bytes no reader can
+// show. In a database of single bytes every byte is a letter of its code
+// page, and a client refuses a letter the page lacks where it enters.
+std::string textNotStorable(const RecordRec& record) {
+    if (!codecIsUnicode()) return {};
+    const int32_t fi = frFormIndex(record.formId);
+    if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size()) return {};
+    const FormRec& form = FormsTable[static_cast<size_t>(fi)];
+    const size_t n = std::min(record.fieldIds.size(), record.texts.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (codecIsUtf8(record.texts[i]) || adFieldValueKind(form, record.fieldIds[i], 0) != kValueText) continue;
+        const ElementRec e = frGetEl(record.fieldIds[i], form);
+        return e.name.empty() ? std::to_string(record.fieldIds[i]) : e.name;
+    }
+    return {};
+}
+
 void onRecChanged(int32_t source, const std::string& data, const std::vector<std::string>& f) {
     const auto id = f.size() >= 3 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (!id) return refuse(source, "a changed record without an id");
@@ -390,6 +415,19 @@ void onRecChanged(int32_t source, const std::string& data, const std::vector<std
             return refused("a changed record in another folder or form");
         if (rightsFields(stored) != rightsFields(record) && adRecordAccessById(*id, 0, u) < kAccessFull)
             return refused("a changed record's rights");
+        if (const std::string field = textNotStorable(record); !field.empty()) {
+            // Not stored: the client keeps its edit and its lock and is told
+            // which field; nothing hostile, so nothing counts against it.
+            txtDbLog("A record " + netSenderLogin(source) + " saved was not stored: its field \"" + field +
+                         "\" holds bytes that are not Unicode text",
+                     "warning", true);
+            if (request > 0)
+                NetToClient(source, "DRES",
+                            netDresMessageText(request, codecToQString(glMsgArg(txtGet(kNotUnicodeText, 0), field))
+                                                            .toStdString())
+                                .substr(4));
+            return;
+        }
         int32_t writer = userIdOf(u);
         record.editSlot = -1;
         record.changed = 0;
@@ -616,6 +654,11 @@ int netSaveRecordChange(const std::string& notice) {
         // save, naming the server's database file.
         suMsgBox(neSaveFailureText(error, file), vbExclamation);
         return error > 0 ? error : -1;
+    }
+    if (std::string message; netDresMessage(reply, message)) {
+        // The server's own words: the record was not stored.
+        suMsgBoxText(QString::fromStdString(message), vbExclamation);
+        return -1;
     }
     if (!netDresGranted(reply)) {
         const std::string why = glMsgArg(txtGet(577, 0), reply.substr(12));

@@ -238,6 +238,18 @@ bool netDresDiskError(std::string_view text, int& error, std::string& fileName) 
     return text.size() > 12 && netReadDiskFailure(text.substr(12), error, fileName);
 }
 
+std::string netDresMessageText(int32_t request, std::string_view message) {
+    return netDresText(request, true, 0, {}) + netJoinFields({"text", std::string(message)});
+}
+
+bool netDresMessage(std::string_view text, std::string& message) {
+    if (text.size() <= 12) return false;
+    const auto f = netSplitFieldsMax(text.substr(12), 2);
+    if (f.size() != 2 || f[0] != "text" || f[1].empty()) return false;
+    message = f[1];
+    return true;
+}
+
 std::string netDresText(int32_t request, bool granted, int32_t recordId, std::string_view title) {
     std::string out = "DRES" + std::to_string(request);
     if (out.size() < 12) out.append(12 - out.size(), ' ');

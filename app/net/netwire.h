@@ -116,6 +116,12 @@ int32_t netRecChangedRequest(std::string_view data);
 // other answer).
 std::string netDresDiskText(int32_t request, int error, std::string_view fileName);
 bool netDresDiskError(std::string_view text, int& error, std::string& fileName);
+// The server's answer to a waited "rec_changed" it did not store for a
+// reason the client shows as it is: the 12 characters of a grant, then
+// "text", Chr(8) and the message (UTF-8). netDresMessage reads it (false for
+// any other answer).
+std::string netDresMessageText(int32_t request, std::string_view message);
+bool netDresMessage(std::string_view text, std::string& message);
 
 // ---- DRES ----
 // "DRES", the request number and blanks to 12 characters; when refused the

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -126,12 +127,17 @@ bool psAutoSelect(const std::string& text, RecordRec& record) {
 bool psAutoParse(const std::string& text, RecordRec& record) {
     try {
         if (trimmedBlanks(text).empty()) return false;
-        if (psAutoSelect(text, record)) return true;
+        {
+            // Values of a mail refused for letters the database lacks are
+            // told when the parse ends.
+            PsUnfitReport unfit;
+            if (psAutoSelect(text, record)) return true;
+        }
         // The offer needs the new-parser wizard; without its page there is
         // nothing to offer.
         if (!wizardPageFactory(kNewParserWizard) || !neIsAdmin(true)) return false;
         if (suMsgBox(txtGet(kOfferNewText, 0), vbYesNoCancel + vbQuestion) == vbYes &&
-            suShowWizard(kNewParserWizard, "0", text))
+            suShowWizard(kNewParserWizard, "0", codecMarkedPlain(text)))
             openEditor(0, -1);
         return false;
     } catch (const std::exception&) {

@@ -13,7 +13,9 @@
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
 #include "actions/variables.h"
+#include "core/codec.h"
 #include "core/dblog.h"
+#include "core/services.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/textable.h"
@@ -45,6 +47,8 @@ constexpr int16_t kProgressText = 2082;
 constexpr int16_t kRuleFailText = 2064;
 // "New records made by the parser: [*]."
 constexpr int16_t kMadeText = 8170;
+// Line 1: "Values not stored: [*]."
+constexpr int16_t kNotStoredText = 8110;
 
 // 1-based position of find in s searched from 1-based from; 0 when absent.
 size_t findFrom(const std::string& s, const std::string& find, size_t from) {
@@ -258,6 +262,43 @@ void finishRun(NewRecordsRun& run) {
 
 }  // namespace
 
+namespace {
+
+struct UnfitTally {
+    int32_t refused = 0;
+    QString letters;
+};
+// The tally of the outermost PsUnfitReport (none: refusals are only logged).
+std::unique_ptr<UnfitTally> unfitTally;
+
+}  // namespace
+
+PsUnfitReport::PsUnfitReport() {
+    if (unfitTally) return;
+    owned_ = true;
+    unfitTally = std::make_unique<UnfitTally>();
+}
+
+PsUnfitReport::~PsUnfitReport() {
+    if (!owned_) return;
+    const std::unique_ptr<UnfitTally> tally = std::move(unfitTally);
+    if (tally->refused == 0) return;
+    // "Values not stored: n." and the letters, as the imports end.
+    suMsgBoxText(codecToQString(glMsgArg(txtGet(kNotStoredText, 1), tally->refused)) + QStringLiteral("\r\n") +
+                     QString::fromStdString(codecUnfitMessage(tally->letters)),
+                 vbExclamation);
+}
+
+void PsUnfitReport::note(const QString& letters) {
+    if (!unfitTally) return;
+    ++unfitTally->refused;
+    codecAddUnfit(unfitTally->letters, letters);
+}
+
+int32_t PsUnfitReport::refused() { return unfitTally ? unfitTally->refused : 0; }
+
+QString PsUnfitReport::letters() { return unfitTally ? unfitTally->letters : QString(); }
+
 PsBulkRun::PsBulkRun() {
     if (sharedRun) return;
     owned_ = true;
@@ -385,6 +426,24 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
         if (L > 0 && R > 0) {
             const size_t from = L + leftUsed.size();
             std::string value = R > from ? block.substr(from - 1, R - from) : std::string();
+            // A value with letters the database's code page lacks is refused
+            // whole, before a format could cut a marked letter apart.
+            if (const QString unfit = codecMarkedLetters(value); !unfit.isEmpty()) {
+                if (test) {
+                    const std::string index = std::to_string(i);
+                    ParSet(ParserTestResults, index, codecMarkedPlain(value));
+                    ParSet(ParserTestResults, "e" + index, "");
+                } else {
+                    txtDbLog("Parser: a value for field " + std::to_string(rule.fieldId) +
+                                 " was not stored: the database's character set lacks " + codecUnfitCodes(unfit) +
+                                 ": " + codecMarkedPlain(value, true),
+                             "warning", def.refusedValues > 0);
+                    ++def.refusedValues;
+                    PsUnfitReport::note(unfit);
+                }
+                if (def.chained) p = R + right.size();
+                continue;
+            }
             if (!rule.format.empty()) value = tfApplyFormat(value, rule.format);
             // A value holding the program's separator bytes is refused whole:
             // the test shows it readably, a run stores nothing of it.

@@ -6,6 +6,8 @@
 // ParserTestResults.
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -69,6 +71,28 @@ private:
     bool owned_ = false;
 };
 
+// The values a parse refused because the database's code page lacks some
+// of their letters (the source marked them, core/codec.h
+// codecFromQStringMarked): counted, with their letters, over every text
+// parsed while one lives. When the outermost scope ends after a refusal it
+// tells the user how many values were not stored and names the letters.
+// Scopes nest: an inner one does nothing.
+class PsUnfitReport {
+public:
+    PsUnfitReport();
+    ~PsUnfitReport();
+    PsUnfitReport(const PsUnfitReport&) = delete;
+    PsUnfitReport& operator=(const PsUnfitReport&) = delete;
+    // One value refused with its marked letters.
+    static void note(const QString& letters);
+    // The values refused and their letters since the outermost scope began.
+    static int32_t refused();
+    static QString letters();
+
+private:
+    bool owned_ = false;
+};
+
 // What psExtractFields takes from a parser definition, read once for a run
 // of many blocks (psReadRules): the record type, the options, the action
 // line and per field rule its bounds (line breaks and the occurrence tag
@@ -99,8 +123,9 @@ struct PsRules {
     // without an action (which might write them) that is needed once only.
     bool resultsCleared = false;
     // Values refused in this run for holding NUL or Chr(5)..Chr(8)
-    // (records/outsidevalue.h), or for a combo whose list lacks them and
-    // takes nothing else: each is logged, the first also told.
+    // (records/outsidevalue.h), for letters the database's code page lacks
+    // (PsUnfitReport), or for a combo whose list lacks them and takes
+    // nothing else: each is logged, the first also told.
     int32_t refusedValues = 0;
 };
 PsRules psReadRules(const std::string& def);

@@ -69,7 +69,7 @@ std::vector<const Listed*> pmChoose(const std::vector<Listed>& listed, bool askU
     std::vector<std::string> keys, texts, icons;
     for (const Listed& mail : listed) {
         keys.push_back("ffff" + std::to_string(mail.position));
-        texts.push_back(std::to_string(mail.position) + ": " + mail.item.subject);
+        texts.push_back(std::to_string(mail.position) + ": " + codecMarkedPlain(mail.item.subject));
         icons.push_back("dbnext");
     }
     const std::string answer = suSelectFromList(texts, keys, icons, static_cast<int32_t>(keys.size()), true, "ffff0",
@@ -124,9 +124,12 @@ std::string psImportOutlook(RecordRec& record, VarFrame& vars, const std::string
         int64_t position = 0;
         for (const MailFile& file : mlFolderMails(source)) {
             ++position;
-            std::optional<MailItem> item = mlReadMail(file);
+            // An import marks the letters the database lacks, so that the
+            // parse refuses the values holding them; the sample text (which
+            // the editor keeps) is read plainly.
+            std::optional<MailItem> item = mlReadMail(file, !textOnly);
             if (!item) continue;
-            if (!textOnly && !mask.empty() && !glMaskMatch(item->subject, mask)) continue;
+            if (!textOnly && !mask.empty() && !glMaskMatch(codecMarkedPlain(item->subject), mask)) continue;
             listed.push_back({position, item->id, std::move(*item)});
             if (textOnly) break;
         }
@@ -149,7 +152,9 @@ std::string psImportOutlook(RecordRec& record, VarFrame& vars, const std::string
             }
 
         const bool saveAttachments = ParGetNum(def, "out_attf") == 1;
-        // The new records of all chosen mails: one bulk run.
+        // The new records of all chosen mails: one bulk run, and one word at
+        // its end on the values refused for letters the database lacks.
+        PsUnfitReport unfit;
         PsBulkRun bulk;
         for (const Listed* mail : chosen) {
             const std::optional<MailFile> file = mlFindMail(source, mail->id);

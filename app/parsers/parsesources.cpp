@@ -58,9 +58,10 @@ std::string psNormBreaks(const std::string& text) {
     return out;
 }
 
-std::string psFileText(const std::string& bytes, const std::string& def) {
+std::string psFileText(const std::string& bytes, const std::string& def, bool marked) {
     const std::string named = ParGet(def, "charset");
     const QString text = codecReadText(bytes, named.empty() ? sysCharsetName() : named);
+    if (marked) return codecFromQStringMarked(text);
     // A source with letters the database's code page lacks is not parsed:
     // its records would hold "?" in their place.
     if (const QString unfit = codecUnfit(text); !unfit.isEmpty()) {
@@ -74,7 +75,7 @@ std::string psFetchWeb(const std::string& address, bool useBrowser, const std::s
     return mlFetchWeb(address, useBrowser, formData);
 }
 
-std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars) {
+std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars, bool forRun) {
     const auto type = static_cast<int16_t>(ParGetNum(def, "src_type"));
     std::string reference;
     if (ParGetNum(def, "src_ask") != 0) {
@@ -95,7 +96,7 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
         } else if (type == 2) {
             ActionParams params{reference, "", "", ""};
             ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
-            text = psFileText(bbExecAction("readfile", params, record, host, vars, 0, 0), def);
+            text = psFileText(bbExecAction("readfile", params, record, host, vars, 0, 0), def, forRun);
         } else if (type == 3) {
             const auto& read = specialHooks().documentText;
             if (read) text = read(reference);
@@ -114,8 +115,10 @@ bool psRun(VarFrame& vars, RecordRec& record, const std::string& def) {
     // The run offers Cancel from its start: a press before the text is
     // parsed parses nothing, one during the run stops it at its next commit.
     StoppableRun stoppable;
+    // Values refused for letters the database lacks are told at the end.
+    PsUnfitReport unfit;
     mwProgress(1, txtGet(kReadingText, 0));
-    const std::string text = psFetchSource(def, record, vars);
+    const std::string text = psFetchSource(def, record, vars, true);
     // A large source: the panel shows at once and the window's events run
     // between the steps of the run (each step over megabytes takes a while).
     if (text.size() >= kParserLargeText) mwProgress(10, txtGet(kReadingText, 0), true);

@@ -6,7 +6,11 @@
 // - File > Import > Records from an outside database: values holding the
 //   program's separator bytes (Chr(7)) and a NUL are refused and counted
 //   under "Values not stored", the records still made; selecting such a
-//   record shows no box.
+//   record shows no box;
+// - the same import into the demo (an older database storing single bytes)
+//   of texts with letters its code page lacks: such a value is refused (never
+//   stored with "?"), counted, and listed in the report as it came with the
+//   letters named.
 // See docs/acceptance.md.
 #include <QProcess>
 #include <QSqlDatabase>
@@ -211,6 +215,68 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
         EXPECT_EQ(path.problems(), "") << i;
     }
     shot("s21-import-selected");
+}
+
+TEST(Accept, S23ImportRefusesLettersTheDatabaseLacks) {
+    acc::mainWindow();
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.path() + "/letters.db";
+    acc::makeSqliteFile(source, {"CREATE TABLE notes (name TEXT, notes TEXT)",
+                                 "INSERT INTO notes VALUES ('Kite Ltd', '\xC5\x81\xC3\xB3""d\xC5\xBA office')",  // Łódź
+                                 "INSERT INTO notes VALUES ('Cr\xC3\xA8me Co', 'Zo\xC3\xAB')"});                  // Crème, Zoë
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.recordCount > 0));
+    const int32_t clients = RootNow.id;
+    const size_t before = recordsOf(clients).size();
+    const int32_t name = fieldOf("Clients", "Name");
+    const int32_t notes = fieldOf("Clients", "Notes");
+
+    std::string summary;
+    std::vector<std::pair<std::string, std::string>> listed;  // value, why
+    {
+        acc::PathResponder path({"ImForm", "ImReportForm"});
+        path.expect("ImForm", [&](QWidget& w) {
+            auto& f = static_cast<ImForm&>(w);
+            click(f.DBButt);
+            settle(300);
+            doubleClickRow(f, 1);
+            doubleClickRow(f, 2);
+            click(f.ImExButt);
+            settle(300);
+            click(f.CancelButt);
+        });
+        chooseFile(path, source);
+        pickElement(path, name);
+        pickElement(path, notes);
+        path.expect("ImReportForm", [&](QWidget& w) {
+            auto& r = static_cast<ImReportForm&>(w);
+            summary = r.SummaryLab.Caption();
+            for (int i = 0; i < r.LinesList.topLevelItemCount(); ++i)
+                listed.emplace_back(r.LinesList.topLevelItem(i)->text(2).toStdString(),
+                                    r.LinesList.topLevelItem(i)->text(3).toStdString());
+            shot("s23-import-letters-report");
+            click(r.CloseButt);
+        });
+        acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                       QStringLiteral("Records from an outside database...")})
+            ->trigger();
+        ASSERT_TRUE(ACC_EVENTUALLY(recordsOf(clients).size() >= before + 2));
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(summary.find("Rows imported: 2."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Values not stored: 1"), std::string::npos) << summary;
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].first, "\xC5\x81\xC3\xB3""d\xC5\xBA office") << "the report does not show the value as it came";
+    EXPECT_NE(listed[0].second.find("\xC5\x81 \xC5\xBA"), std::string::npos) << listed[0].second;
+
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_EQ(ids.size(), before + 2);
+    EXPECT_EQ(valueOf(ids[before], name), "Kite Ltd");
+    EXPECT_EQ(valueOf(ids[before], notes), "") << "a value with letters the database lacks was stored";
+    EXPECT_EQ(valueOf(ids[before + 1], name), "Cr\xE8me Co");
+    EXPECT_EQ(valueOf(ids[before + 1], notes), "Zo\xEB");
 }
 
 }  // namespace

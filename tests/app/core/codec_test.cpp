@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <string>
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "core/textable.h"
 
 namespace {
 
@@ -149,6 +153,47 @@ TEST(CodecUtf8, UnfitNamesEachLetterTheCodePageLacksOnce) {
     EXPECT_EQ(codecUnfit(QString::fromUtf8("a\xF0\x9F\x8E\x89"), 1252), QString::fromUtf8("\xF0\x9F\x8E\x89"));
     const std::string message = codecUnfitMessage(QString::fromUtf8("\xC5\x81\xF0\x9F\x8E\x89"));
     EXPECT_NE(message.find("\xC5\x81 \xF0\x9F\x8E\x89"), std::string::npos) << message;
+}
+
+// The refusal's words are the texts table's, in the language loaded: the
+// letters go where it puts them.
+TEST(CodecUtf8, UnfitMessageTakesItsWordsFromTheTexts) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("main_pol.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("8190   Zestaw znak\xF3w bazy nie ma [*]; tekst nie zosta\xB3 przyj\xEAty.\r\n");
+    f.close();
+    codecSetCharSet(238);  // the file's bytes are in code page 1250, as the database's
+    ASSERT_TRUE(txtLoad(f.fileName(), false));
+    EXPECT_EQ(codecUnfitMessage(QString::fromUtf8("\xE6\x9D\xB1\xF0\x9F\x8E\x89")),
+              "Zestaw znak\xC3\xB3w bazy nie ma \xE6\x9D\xB1 \xF0\x9F\x8E\x89; tekst nie zosta\xC5\x82 przyj\xC4\x99ty.");
+    static const TextTableRec empty;
+    TextTable = empty;
+    codecSetCharSet(0);
+    // Without texts the letters are still named.
+    EXPECT_EQ(codecUnfitMessage(QString::fromUtf8("\xC5\x81")), "\xC5\x81");
+}
+
+// Outside text on its way to a parse: each letter the code page lacks is
+// marked with its UTF-8 bytes, so that a value holding one names it; the
+// rest is the stored bytes.
+TEST(CodecUtf8, MarkedLettersAreNamedAndShownPlain) {
+    const QString text = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA \xE6\x9D\xB1 \xF0\x9F\x8E\x89 Cr\xC3\xA8me");
+    const std::string marked = codecFromQStringMarked(text);  // code page 1252
+    EXPECT_EQ(marked, "\x08\xC5\x81\xF3""d\x08\xC5\xBA \x08\xE6\x9D\xB1 \x08\xF0\x9F\x8E\x89 Cr\xE8me");
+    EXPECT_EQ(codecMarkedLetters(marked), QString::fromUtf8("\xC5\x81\xC5\xBA\xE6\x9D\xB1\xF0\x9F\x8E\x89"));
+    EXPECT_EQ(codecMarkedPlain(marked), "?\xF3""d? ? ? Cr\xE8me");
+    EXPECT_EQ(codecMarkedPlain(marked.substr(0, 8), true), "<U+0141>\xF3""d<U+017A>");
+    // A mark without a whole letter after it (a Chr(8) of the text, a letter
+    // cut apart) names none; a text without a mark holds none.
+    EXPECT_TRUE(codecMarkedLetters(marked.substr(0, 2)).isEmpty());
+    EXPECT_TRUE(codecMarkedLetters("a\x08{\\rtf1}").isEmpty());
+    EXPECT_EQ(codecMarkedPlain("a\x08{"), "a\x08{");
+    EXPECT_TRUE(codecMarkedLetters("Cr\xE8me").isEmpty());
+    EXPECT_EQ(codecUnfitCodes(QString::fromUtf8("\xC5\x81\xF0\x9F\x8E\x89")), "U+0141 U+1F389");
+    // In UTF-8 every letter is stored: nothing is marked.
+    UnicodeStorage on;
+    EXPECT_EQ(codecFromQStringMarked(text), text.toStdString());
 }
 
 TEST(CodecUtf8, CaseFoldingWorksOnLetters) {

@@ -151,6 +151,71 @@ TEST_F(OutsideValueTest, TheRunCountsAndListsRefusedValues) {
     }
 }
 
+// An older database (the demo keeps single bytes in code page 1252) takes
+// from an SQLite table only the texts its code page holds: a text with a
+// letter it lacks is refused whole (never stored with "?"), counted, and
+// listed as it came with the letters named; the rest of its row arrives.
+TEST_F(OutsideValueTest, TheRunRefusesLettersTheCodePageLacks) {
+    ASSERT_FALSE(codecIsUnicode());
+    struct Case {
+        const char* name;
+        const char* notes;  // UTF-8
+        const char* unfit;  // the letters named, "" when kept
+    };
+    const Case cases[] = {
+        {"Polish", "\xC5\x81\xC3\xB3""d\xC5\xBA", "\xC5\x81 \xC5\xBA"},        // Łódź
+        {"Japanese", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1 \xE4\xBA\xAC"},  // 東京
+        {"emoji", "Party \xF0\x9F\x8E\x89", "\xF0\x9F\x8E\x89"},
+        {"Latin-1", "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e?", ""},  // Crème brûlée? fits, "?" and all
+    };
+    std::vector<std::string> statements = {"CREATE TABLE c (name TEXT, notes TEXT)"};
+    for (const Case& c : cases)
+        statements.push_back("INSERT INTO c VALUES ('" + std::string(c.name) + "', '" + c.notes + "')");
+    const QString db = makeDb("letters.db", statements);
+    const int32_t clients = folderId("Clients");
+    const size_t had = recordIds(clients).size();
+    ImForm& w = openWindow(true, db, "c");
+    chooseForm(w, "Clients");
+    const int32_t name = elementId("Clients", "Name");
+    const int32_t notes = elementId("Clients", "Notes");
+    w.Map[0] = name;
+    w.Map[1] = notes;
+    w.UpdateMapList();
+    w.WhereButt.Tag = std::to_string(clients);
+    w.NoMsgCheck.SetValue(1);
+    kzmtest::ScriptedModals modals;
+    std::string summary;
+    modals.expect("ImReportForm", [&](QWidget& d) {
+        auto& r = static_cast<ImReportForm&>(d);
+        summary = r.SummaryLab.Caption();
+        r.CloseButt.Press();
+    });
+    w.ImEx();
+    modals.verifyAllConsumed();
+    EXPECT_EQ(w.RunRows, 4);
+    EXPECT_EQ(w.RunReported, 3);
+    EXPECT_NE(summary.find(glMsgArg(txtGet(7630, 2), 3)), std::string::npos) << summary;
+    ASSERT_EQ(w.ReportLines.size(), 3u);
+    const std::vector<int32_t> ids = recordIds(clients);
+    ASSERT_EQ(ids.size(), had + 4);
+    for (size_t i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stored(ids[had + i], name), c.name);
+        if (*c.unfit == 0) {
+            EXPECT_EQ(stored(ids[had + i], notes), codecFromQString(QString::fromUtf8(c.notes)));
+            continue;
+        }
+        EXPECT_EQ(stored(ids[had + i], notes), "");
+        const ImportReportLine& line = w.ReportLines[i];
+        EXPECT_EQ(line.row, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(line.column, "notes");
+        EXPECT_TRUE(line.utf8);
+        EXPECT_EQ(line.value, c.notes);
+        EXPECT_EQ(line.why, glMsgArg(txtGet(7632, 7), c.unfit));
+    }
+}
+
 // A version-1 file's texts go through the same check: a refused text
 // leaves its field empty, its record and the other values arrive.
 TEST_F(OutsideValueTest, VersionOneTextsRefuseSeparatorBytes) {

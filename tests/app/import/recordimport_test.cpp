@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -549,4 +550,34 @@ TEST_F(RecordImportTest, ValuesAreCleanedMatchedAgainstTheListsAndCounted) {
     EXPECT_EQ(valueOf(record(ids[0]), country), "United Kingdom");
     EXPECT_EQ(valueOf(record(ids[0]), name), "");
     EXPECT_EQ(valueOf(record(ids[1]), country), "");
+}
+
+// A value brought into this database's text storage with letters it lacks
+// marked (as a text of a database of Unicode text comes into an older one)
+// is not stored, never stored with "?": the rest of its record comes, the
+// value is counted and the summary names the letters.
+TEST_F(RecordImportTest, ValuesWithLettersTheDatabaseLacksAreCountedAndNamed) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t open = folderAt("Orders/Open");
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_EQ(ids.size(), 3u);
+    const int32_t name = nameElement();
+    const std::string second = valueOf(record(ids[1]), name);
+    const std::string marked = codecFromQStringMarked(QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA"));  // Łódź
+    ASSERT_NE(marked.find(kCodecUnfitMark), std::string::npos);
+    editSource([&] {
+        RecordRec r = record(ids[0]);
+        adStoreData(r, name, marked, -2);
+        int32_t user = -1;
+        neWriteRecord(r, user);
+    });
+    answerFolder(clients);
+    answerFolder(open);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    EXPECT_EQ(lastMessage(), summary(0, 3) + "\r\n" + glReplaceAll(txtGet(8110, 1), "[*]", "1") + "\r\n" +
+                                 codecUnfitMessage(QString::fromUtf8("\xC5\x81\xC5\xBA")));
+    const std::vector<int32_t> made = recordsOf(open);
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(valueOf(record(made[made.size() - 3]), name), "");
+    EXPECT_EQ(valueOf(record(made[made.size() - 2]), name), second);
 }

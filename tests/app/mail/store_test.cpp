@@ -495,6 +495,24 @@ TEST_F(MailImportTest, StylesMasksAndTargets) {
     EXPECT_EQ(store_.files(".Clients"), (QStringList{"a1:2,S", "a4:2,S"}));
 }
 
+// A mail read for the import keeps the letters the database's code page
+// lacks (1252 here) marked, so that the parse refuses the values holding
+// them; the chooser shows its subject with "?", and a mail read to be shown
+// keeps "?" as before.
+TEST_F(MailImportTest, LettersTheDatabaseLacksReachTheParseMarked) {
+    store_.writeMail(".Clients", "cur/u1:2,S", mailText("=?UTF-8?B?xYHDs2TFuiBvcmRlcg==?=", false), 1);  // Łódź order
+    const std::string subject = "\x08\xC5\x81\xF3""d\x08\xC5\xBA order";
+    parseAnswer_ = true;
+    EXPECT_EQ(run(ref("Inbox\\Clients", ".Clients"), "", "all", "", {0}), 1);
+    EXPECT_EQ(offered_, (std::vector<std::string>{"1: ?\xF3""d? order"}));
+    ASSERT_EQ(parses_.size(), 1u);
+    EXPECT_NE(parses_[0].find("#SUBJECT#" + subject + "\r\n"), std::string::npos) << parses_[0];
+    const std::vector<MailFile> files = mlFolderMails(*mlFindFolder(".Clients"));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(mlReadMail(files[0], true)->subject, subject);
+    EXPECT_EQ(mlReadMail(files[0])->subject, "?\xF3""d? order");
+}
+
 TEST_F(MailImportTest, StyleOneParsesEachAndTheScriptSteersMoves) {
     // Three mails in "one": three parses, result 3 though none took; the
     // script keeps the second where it is.

@@ -24,9 +24,11 @@
 #include "actions/catalog.h"
 #include "actions/varactions.h"
 #include "actions/variables.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "net/install.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
@@ -46,6 +48,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
+#include "records/fieldvalues.h"
 #include "records/recaccess.h"
 #include "records/folderops.h"
 #include "records/onechange.h"
@@ -641,6 +644,46 @@ TEST_F(NetChangeTest, ASaveTheServersDiskRefusesIsAnsweredAsFailed) {
     EXPECT_EQ(sent_[2][0], "DBCH" + netDbchRecChanged(r, packed));
 }
 
+// In a database of Unicode text a client's save whose text field holds
+// bytes that are not UTF-8 (a client that wrote single bytes) is not
+// stored: the client hears why in a plain sentence naming the field and
+// keeps its lock, the others hear nothing, and nothing counts against the
+// client. The same text as UTF-8 is stored.
+TEST_F(NetChangeTest, ASaveWithTextThatIsNotUnicodeIsAnsweredInASentence) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    serve();
+    const int32_t r = records_[0];
+    change(1, netDbchRecChangeBegin(std::to_string(r), 1));
+    sent_.clear();
+    RecordRec rec = stored(r);
+    const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(rec.formId))];
+    const auto text = std::find_if(form.elements.begin(), form.elements.end(), [&](const ElementRec& e) {
+        return e.id > 0 && adFieldValueKind(form, e.id, 0) == kValueText;
+    });
+    ASSERT_NE(text, form.elements.end());
+    const std::string before = adGetData(rec, text->id);
+    struct Unicode {
+        Unicode() { codecSetUnicode(true); }
+        ~Unicode() { codecSetUnicode(false); }
+    } unicode;
+    adStoreData(rec, text->id, "Krak\xF3w", -2);
+    change(1, netDbchRecSaved(r, netRecChangedPacked(neRecordNotice(rec)), 5));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    std::string message;
+    ASSERT_TRUE(netDresMessage(sent_[1][0], message)) << netRedact(sent_[1][0]);
+    EXPECT_EQ(message, glMsgArg(txtGet(8191, 0), text->name));
+    EXPECT_TRUE(sent_[2].empty()) << "the others heard of a record that was not stored";
+    EXPECT_EQ(neRecordLockUser(r), userId("User 1")) << "the client lost its lock";
+    EXPECT_EQ(adGetData(stored(r), text->id), before);
+    EXPECT_EQ(violations(1), 0);
+    sent_.clear();
+    adStoreData(rec, text->id, "Krak\xC3\xB3w", -2);
+    change(1, netDbchRecSaved(r, netRecChangedPacked(neRecordNotice(rec)), 6));
+    ASSERT_EQ(sent_[1].size(), 1u);
+    EXPECT_EQ(sent_[1][0], "DRES6       ");
+    EXPECT_EQ(adGetData(stored(r), text->id), "Krak\xC3\xB3w");
+}
+
 // A client's new record, copy, new folder, move, delete or folder change
 // that the server's disk refuses (full): the client hears the failure with the system's error
 // and the file's name, the file stays as it was; with room again the same
@@ -922,6 +965,11 @@ TEST_F(NetClientChangeTest, ASaveWaitsForTheServersAnswer) {
     // A refusal is told too (the client keeps its edit).
     EXPECT_EQ(save("DRES3       " + std::to_string(records_[0]), told), -1);
     EXPECT_EQ(told.size(), 1u);
+    // The server's own sentence is told as it came.
+    const std::string why = "The record was not saved: the field \"Name\" holds text that is not Unicode.";
+    EXPECT_EQ(save(netDresMessageText(4, why), told), -1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, why);
 }
 
 // A client's action that the server's disk refused is told as the same

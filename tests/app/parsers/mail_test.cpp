@@ -21,6 +21,7 @@
 #include "core/services.h"
 #include "dialogs/selectfield.h"
 #include "mail/mailstore.h"
+#include "parsers/parseengine.h"
 #include "parsers/parsemail.h"
 #include "parsers/parsesources.h"
 #include "parsers_fixture.h"
@@ -214,6 +215,31 @@ TEST_F(ParserMailTest, AttachmentNamesStayInsideTheTemporaryFolder) {
     QFile old(temp + "/report.txt");
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "kept");
+}
+
+// A mail whose subject holds letters the older database lacks (the demo
+// keeps code page 1252): that value is refused whole, never stored with
+// "?", while the mail's record and its other values arrive; the run ends
+// with one message counting the values and naming the letters.
+TEST_F(ParserMailTest, ValuesWithLettersTheDatabaseLacksAreRefused) {
+    begin("pars_mail_unfit.zqd");
+    store_->writeMail(".Clients", "cur/u1:2,S", mailText("=?UTF-8?B?xYHDs2TFuiBvcmRlcg==?=", false), 1);  // Łódź order
+    store_->writeMail(".Clients", "cur/u2:2,S", mailText("=?UTF-8?B?Q3LDqG1lIG9yZGVy?=", false), 2);      // Crème order
+    pickAnswers("Inbox\\Clients\r\n.Clients");
+    std::string def = mailDef();
+    ParSet(def, "out_subjectf", "1");
+    ParSet(def, "out_subject", "*order");
+    const size_t before = listedNames().size();
+    ScriptedModals modals;
+    modals.expectMessage("\xC5\x81 \xC5\xBA", vbOK);
+    VarFrame vars;
+    psRun(vars, RecordNow, def);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(listedNames().size(), before + 2);
+    EXPECT_EQ(countNamed(""), 1u);
+    EXPECT_EQ(countNamed("Cr\xE8me order"), 1u);
+    for (const std::string& name : listedNames()) EXPECT_EQ(name.find("?"), std::string::npos) << name;
+    EXPECT_EQ(PsUnfitReport::refused(), 0);  // the run's tally ended with it
 }
 
 TEST_F(ParserMailTest, CancelsImportNothing) {

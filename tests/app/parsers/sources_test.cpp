@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -19,6 +20,8 @@
 #include "actions/parserservice.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "dialogs/selectfield.h"
 #include "dialogs/targets.h"
 #include "dialogs/wizardpage.h"
@@ -30,8 +33,10 @@
 #include "parsers/parserhooks.h"
 #include "parsers/parsesources.h"
 #include "parsers_fixture.h"
+#include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/services.h"
+#include "sheets/gridlists.h"
 #include "ui/dialogs.h"
 #include "ui_harness.h"
 #include "views/drops.h"
@@ -175,6 +180,52 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
     VarFrame vars;
     EXPECT_EQ(psFetchSource(def, RecordNow, vars), "");
     modals.verifyAllConsumed();
+}
+
+// A UTF-8 CSV file run into an older database (the demo keeps code page
+// 1252): each value with a letter the code page lacks is refused whole,
+// never stored with "?"; its record and the other values arrive; the run
+// ends with one message counting the values and naming the letters. The
+// sample the editor fetches still refuses the file whole (above).
+TEST_F(ParserSourcesTest, ARunRefusesEachValueWithLettersTheDatabaseLacks) {
+    startOnClients("pars_unfit.zqd");
+    QTemporaryDir dir;
+    const std::string file = writeFile(dir, "clients.csv",
+                                       "\xEF\xBB\xBF" "Name;Contact\n"
+                                       "Krak\xC3\xB3w Tours;Zo\xC3\xAB\n"                   // Kraków Tours;Zoë
+                                       "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa\n"      // Łódź Textiles
+                                       "Tokyo Trade;\xE6\x9D\xB1\xE4\xBA\xAC office\n");  // 東京 office
+    std::string def = makeDef({{"Name", "", ";", ""}, {"Contact person", ";", "", ""}});
+    ParSet(def, "new_rec", "1");
+    ParSet(def, "sep", "1");
+    ParSet(def, "skip_first", "1");
+    ParSet(def, "src_type", "2");
+    ParSet(def, "src_url", file);
+    const size_t before = listedNames().size();
+    ScriptedModals modals;
+    std::string told;
+    modals.expect("QMessageBox", [&](QWidget& w) {
+        told = static_cast<QMessageBox&>(w).text().toStdString();
+        static_cast<QMessageBox&>(w).accept();
+    });
+    VarFrame vars;
+    EXPECT_TRUE(psRun(vars, RecordNow, def));
+    modals.verifyAllConsumed();
+    EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 2)), std::string::npos) << told;
+    EXPECT_NE(told.find("\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"), std::string::npos) << told;
+    struct Want {
+        const char* name;
+        const char* contact;
+    };
+    const Want want[] = {{"Krak\xF3w Tours", "Zo\xEB"}, {"", "Ewa"}, {"Tokyo Trade", ""}};
+    const std::vector<int32_t> ids = grListedRecordIds(m_->MainGrid, false);
+    ASSERT_EQ(ids.size(), before + 3);
+    for (size_t i = 0; i < 3; ++i) {
+        RecordRec r;
+        neLoadAdRec(ids[before + i], r, true, true);
+        EXPECT_EQ(adGetData(r, field("Name")), want[i].name) << i;
+        EXPECT_EQ(adGetData(r, field("Contact person")), want[i].contact) << i;
+    }
 }
 
 TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {

@@ -1,0 +1,143 @@
+// Acceptance check of an import into an older database (the demo stores
+// single bytes in code page 1252) of text with letters it cannot hold: a
+// UTF-8 CSV file read through File > Import > Parse records from > Text
+// file makes a client of every row; a value with a letter the database
+// lacks ("Łódź Textiles") is not stored, never stored with "?", and the run
+// ends with one message counting the values not stored and naming the
+// letters; the other values of the file are stored as written, also after
+// the database is opened again. See docs/acceptance.md.
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/codec.h"
+#include "core/partext.h"
+#include "dialogs/selectfield.h"
+#include "forms/formglobals.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "parsers/parserdefs.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "responder.h"
+#include "sheets/gridlists.h"
+#include "steps.h"
+
+namespace {
+
+using acc::settle;
+using acc::shot;
+
+// The (name, contact person) of every record of the folder shown.
+std::vector<std::pair<std::string, std::string>> shownClients(MainForm& m, int32_t name, int32_t contact) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int32_t id : grListedRecordIds(m.MainGrid, false)) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        out.emplace_back(adGetData(r, name), adGetData(r, contact));
+    }
+    return out;
+}
+
+bool holds(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& name,
+           const std::string& contact) {
+    return std::find(rows.begin(), rows.end(), std::make_pair(name, contact)) != rows.end();
+}
+
+}  // namespace
+
+TEST(Accept, S23UnicodeCsvImportRefusesLettersTheDatabaseLacks) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.recordCount > 0));
+    const int32_t clients = RootNow.id;
+    const int32_t before = RootNow.recordCount;
+    const int32_t name = suFieldIdByName(1, "Name");
+    const int32_t contact = suFieldIdByName(1, "Contact person");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(contact, 0);
+    // A CSV file as a spreadsheet writes it in UTF-8, with its byte-order
+    // mark and a header row.
+    const QString file = acc::writeHomeFile("clients-pl.csv",
+                                            "\xEF\xBB\xBF" "Name;Contact\r\n"
+                                            "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa Nowak\r\n"   // Łódź Textiles
+                                            "Krak\xC3\xB3w Tours;Zo\xC3\xAB Brant\r\n");           // Kraków Tours;Zoë
+    std::string def;
+    psDefaults(def, FormsTable[1].id);
+    ParSet(def, "name", "Clients CSV");
+    ParSet(def, "src_type", "2");
+    psFieldAdd(def, name, "", ";");
+    psFieldAdd(def, contact, ";", "");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"skip_first", "1"}, {"src_ask", "1"}})
+        ParSet(def, key, value);
+    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+
+    QAction* item = acc::menuItem(
+        {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
+    ASSERT_NE(item, nullptr);
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    {
+        acc::PathResponder path;
+        path.expect("SelectFieldForm", [](QWidget& w) {
+            auto& f = static_cast<SelectFieldForm&>(w);
+            ASSERT_TRUE(ACC_EVENTUALLY(f.lv1.topLevelItemCount() > 0));
+            QTreeWidgetItem* row = nullptr;
+            for (int i = 0; i < f.lv1.topLevelItemCount() && !row; ++i)
+                if (f.lv1.topLevelItem(i)->text(0) == QLatin1String("Clients CSV")) row = f.lv1.topLevelItem(i);
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
+            QTest::mouseClick(&f.OkButt, Qt::LeftButton);
+        });
+        acc::typeFileName(path, file, "s23-unicode-csv-file");
+        item->trigger();
+        ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount >= before + 2));
+        // The path's own windows; the run's message went on to the run's
+        // responder.
+        std::istringstream lines(path.problems());
+        std::string problems;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line.find("kzmMessageBox") == std::string::npos) problems += line + "\n";
+        EXPECT_EQ(problems, "");
+    }
+    shot("s23-unicode-csv-records");
+    EXPECT_EQ(RootNow.recordCount, before + 2) << "each row of the file makes one client";
+
+    // One message: the count of values not stored and the letters.
+    std::string message;
+    for (const acc::ModalSeen& s : answers.seen)
+        if (s.message) message += s.text + "\n";
+    EXPECT_NE(message.find("Values not stored: 1."), std::string::npos) << message;
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA"})
+        EXPECT_NE(message.find(letter), std::string::npos) << "the message does not name " << letter << ": " << message;
+
+    // The refused name is empty, the rest as written; no "?" anywhere.
+    const std::string krakow = "Krak\xF3w Tours";
+    const std::string zoe = "Zo\xEB Brant";
+    const auto check = [&](const char* when) {
+        const auto rows = shownClients(m, name, contact);
+        EXPECT_TRUE(holds(rows, "", "Ewa Nowak")) << when << ": the client of the refused name is missing";
+        EXPECT_TRUE(holds(rows, krakow, zoe)) << when << ": the client of Krakow is missing";
+        for (const auto& [n, c] : rows) {
+            EXPECT_EQ(n.find('?'), std::string::npos) << when << ": " << n;
+            EXPECT_EQ(c.find('?'), std::string::npos) << when << ": " << c;
+        }
+    };
+    check("after the import");
+    ASSERT_TRUE(acc::reopenDatabase()) << "the demo did not open again";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount == before + 2));
+    check("after reopening");
+}
