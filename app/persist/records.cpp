@@ -21,6 +21,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
+#include "dbdamage.h"
 #include "editedrecs.h"
 #include "editlocks.h"
 #include "f2dll.h"
@@ -39,8 +40,32 @@ static_assert(std::endian::native == std::endian::little,
 
 RecordCacheTable RecordCache;
 bool RecordLoadFailed = false;
+bool RecordLoadDamaged = false;
 
 namespace {
+
+// The name of the folder whose list names record id, among the folders the
+// program holds (the one shown, then the cached ones); "" when none does.
+std::string listingFolderName(int32_t id) {
+    const auto lists = [id](const FolderRec& f) {
+        const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(f.recordCount, 0)), f.recordIds.size());
+        return std::find(f.recordIds.begin(), f.recordIds.begin() + static_cast<std::ptrdiff_t>(n), id) !=
+               f.recordIds.begin() + static_cast<std::ptrdiff_t>(n);
+    };
+    if (lists(RootNow)) return RootNow.name;
+    const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(FolderCache.count, 0)), FolderCache.entries.size());
+    for (size_t k = 0; k < n; ++k)
+        if (lists(FolderCache.entries[k])) return FolderCache.entries[k].name;
+    return {};
+}
+
+// Tells the user once for the database that record id does not decode.
+void tellDamagedRecord(int32_t id) {
+    std::string what = glMsgArg(txtGet(kCheckNameTexts, 0), std::to_string(id));
+    if (const std::string folder = listingFolderName(id); !folder.empty())
+        what += " " + glMsgArg(txtGet(kCheckNameTexts, 4), folder);
+    neDamagedElementMet(what + " cannot be read");
+}
 
 RecordHooks defaultRecordHooks() {
     RecordHooks h;
@@ -311,6 +336,7 @@ int32_t createRecordElement(const RecordRec& record) {
 // RecordCache.
 void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool keep) {
     RecordLoadFailed = false;
+    RecordLoadDamaged = false;
     if (!bypass && !ImportSourceOpen) {
         const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
         for (int32_t s = 0; s < n; ++s) {
@@ -359,8 +385,12 @@ void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool 
     const int32_t answer = f2ReadRecBegin(id, group, user);
     if (answer == 2) {
         if (!readGrantedRecord(id, record, slot, keep)) {
+            // A record element that does not decode: shown as damaged,
+            // told once, and never written over.
             clearedRecord(id, record);
             RecordLoadFailed = true;
+            RecordLoadDamaged = true;
+            if (!ImportSourceOpen) tellDamagedRecord(id);
         }
         f2ReadElEnd();
         if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {
@@ -385,6 +415,7 @@ void recordHooksReset() { recordHooksStore() = defaultRecordHooks(); }
 void neClearRecordCache() {
     RecordCache = RecordCacheTable{};
     RecordLoadFailed = false;
+    RecordLoadDamaged = false;
     txtIdMapClear(CacheSlotMap);
 }
 

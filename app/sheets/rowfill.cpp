@@ -11,6 +11,8 @@
 
 #include "core/datetext.h"
 #include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "grids/gridview.h"
 #include "persist/lookups.h"
@@ -252,6 +254,13 @@ void grFillRowIfNeeded(Grid& grid, int32_t index) {
     }
     RecordRec record;
     neLoadAdRec(id, record, false, false);
+    if (RecordLoadDamaged) {
+        // A damaged record's row says so in its first column.
+        grFillRecordRow(grid, number, record);
+        if (m.Cols() >= kGridFirstSheetCol)
+            m.SetCell(number, kGridFirstSheetCol, GridValue{glMsgArg(txtGet(2995, 4), std::to_string(id))});
+        return;
+    }
     const bool passes = RowFilterGridHandle == 0 || grid.hWnd() != RowFilterGridHandle ||
                         adMatchRules(record, RowFilterRules, VarFrame{});
     if (adRecordUnavailable(record) != -1 && passes)
