@@ -21,6 +21,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
+#include "damagedtext.h"
 #include "dbdamage.h"
 #include "editedrecs.h"
 #include "editlocks.h"
@@ -59,12 +60,13 @@ std::string listingFolderName(int32_t id) {
     return {};
 }
 
-// Tells the user once for the database that record id does not decode.
-void tellDamagedRecord(int32_t id) {
+// Tells the user once for the database that record id does not decode or,
+// with textsOnly, that its texts hold what bytes written over them leave.
+void tellDamagedRecord(int32_t id, bool textsOnly = false) {
     std::string what = glMsgArg(txtGet(kCheckNameTexts, 0), std::to_string(id));
     if (const std::string folder = listingFolderName(id); !folder.empty())
         what += " " + glMsgArg(txtGet(kCheckNameTexts, 4), folder);
-    neDamagedElementMet(what + " cannot be read");
+    neDamagedElementMet(what + (textsOnly ? " holds damaged texts" : " cannot be read"));
 }
 
 RecordHooks defaultRecordHooks() {
@@ -264,7 +266,8 @@ std::string& elementBytes() {
 // with keep and unless ImportSourceOpen, into RecordCache (over slot when it
 // is 0 or above, -2 when not looked up yet). False when the element is not a
 // sound record of that id (record then undefined).
-bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep) {
+bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep, bool& strayCodes) {
+    strayCodes = false;
     keep = keep && !ImportSourceOpen;
     std::string& bytes = elementBytes();
     if (!f2ReadWhole(bytes)) {
@@ -280,6 +283,10 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep) {
     ReadTypeWord = view.type;
     if (view.damaged) f2MarkDamaged();
     if (sound) {
+        // Bytes written over a text leave codes no typed text holds: the
+        // record reads, and the user is told that it is damaged.
+        const auto n = static_cast<size_t>(view.fieldCount);
+        if (n > 0) strayCodes = neHoldsStrayControl(std::string_view(view.texts, static_cast<size_t>(leGet4(view.ends + 4 * (n - 1)))));
         neRecordElementToRecord(view, record);
         if (keep)
             neRecordElementPackInto(view, cacheStore(id, slot == -2 ? recordSlot(id) : slot,
@@ -384,13 +391,16 @@ void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool 
     }
     const int32_t answer = f2ReadRecBegin(id, group, user);
     if (answer == 2) {
-        if (!readGrantedRecord(id, record, slot, keep)) {
+        bool strayCodes = false;
+        if (!readGrantedRecord(id, record, slot, keep, strayCodes)) {
             // A record element that does not decode: shown as damaged,
             // told once, and never written over.
             clearedRecord(id, record);
             RecordLoadFailed = true;
             RecordLoadDamaged = true;
             if (!ImportSourceOpen) tellDamagedRecord(id);
+        } else if (strayCodes && !ImportSourceOpen) {
+            tellDamagedRecord(id, true);
         }
         f2ReadElEnd();
         if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {

@@ -652,3 +652,49 @@ TEST_F(DbRescue, AStoredFileThatDoesNotUnpackIsToldOnce) {
 }
 
 }  // namespace kzmtest
+
+namespace kzmtest {
+
+// A record whose texts were written over still reads (its other values stay
+// at hand), and the user is told once that it holds damaged texts.
+TEST_F(DbRescue, ARecordWithDamagedTextsReadsAndIsToldOnce) {
+    const auto& [id, before] = *std::next(original_.begin(), 7);
+    const int32_t n = before.fieldCount;
+    ASSERT_GE(n, 2);
+    // Its last text (the note), behind the head (18 bytes), the fields'
+    // tables and the other texts.
+    const auto last = static_cast<size_t>(n - 1);
+    ASSERT_GE(before.texts[last].size(), 4u);
+    int32_t texts = 18 + 8 * n;
+    for (size_t k = 0; k < last; ++k) texts += static_cast<int32_t>(before.texts[k].size());
+    QByteArray bytes = sound_;
+    const char written[] = "\x02\x03" "AB";
+    for (int32_t k = 0; k < 4; ++k) {
+        const qsizetype at = contentOffset(sound_, id, texts + k);
+        ASSERT_GT(at, 0);
+        bytes[at] = storedByte(texts + k, written[k]);
+    }
+    const QString damaged = file("texts.zqd");
+    ASSERT_TRUE(writeFile(damaged, bytes));
+    f2OpenDB(damaged);
+    DbPath = damaged;
+    neForgetOpenedDamage();
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    RecordRec read;
+    neLoadAdRec(id, read, false, false);
+    EXPECT_FALSE(RecordLoadFailed || RecordLoadDamaged);
+    ASSERT_EQ(read.fieldCount, n);
+    for (size_t k = 0; k < last; ++k) EXPECT_EQ(read.texts[k], before.texts[k]);
+    EXPECT_EQ(read.texts[last].substr(0, 4), std::string("\x02\x03" "AB", 4));
+    RecordRec again;
+    neLoadAdRec(id, again, true, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find("record " + std::to_string(id)), std::string::npos);
+    EXPECT_NE(box.messages()[0].text.find("holds damaged texts"), std::string::npos) << box.messages()[0].text;
+    f2CloseDB();
+    DbPath = source_;
+}
+
+}  // namespace kzmtest
