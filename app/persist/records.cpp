@@ -45,27 +45,27 @@ bool RecordLoadDamaged = false;
 
 namespace {
 
-// The name of the folder whose list names record id, among the folders the
-// program holds (the one shown, then the cached ones); "" when none does.
-std::string listingFolderName(int32_t id) {
+// The folder whose list names record id, among the folders the program
+// holds (the one shown, then the cached ones); nullptr when none does.
+const FolderRec* listingFolder(int32_t id) {
     const auto lists = [id](const FolderRec& f) {
         const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(f.recordCount, 0)), f.recordIds.size());
         return std::find(f.recordIds.begin(), f.recordIds.begin() + static_cast<std::ptrdiff_t>(n), id) !=
                f.recordIds.begin() + static_cast<std::ptrdiff_t>(n);
     };
-    if (lists(RootNow)) return RootNow.name;
+    if (lists(RootNow)) return &RootNow;
     const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(FolderCache.count, 0)), FolderCache.entries.size());
     for (size_t k = 0; k < n; ++k)
-        if (lists(FolderCache.entries[k])) return FolderCache.entries[k].name;
-    return {};
+        if (lists(FolderCache.entries[k])) return &FolderCache.entries[k];
+    return nullptr;
 }
 
 // Tells the user once for the database that record id does not decode or,
 // with textsOnly, that its texts hold what bytes written over them leave.
 void tellDamagedRecord(int32_t id, bool textsOnly = false) {
     std::string what = glMsgArg(txtGet(kCheckNameTexts, 0), std::to_string(id));
-    if (const std::string folder = listingFolderName(id); !folder.empty())
-        what += " " + glMsgArg(txtGet(kCheckNameTexts, 4), folder);
+    if (const FolderRec* folder = listingFolder(id); folder && !folder->name.empty())
+        what += " " + glMsgArg(txtGet(kCheckNameTexts, 4), folder->name);
     neDamagedElementMet(what + (textsOnly ? " holds damaged texts" : " cannot be read"));
 }
 
@@ -395,7 +395,11 @@ void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool 
         if (!readGrantedRecord(id, record, slot, keep, strayCodes)) {
             // A record element that does not decode: shown as damaged,
             // told once, and never written over.
+            // It stays in the folder that lists it (a cleared record would
+            // name the main folder).
             clearedRecord(id, record);
+            const FolderRec* listing = listingFolder(id);
+            record.folderId = listing ? listing->id : 0;
             RecordLoadFailed = true;
             RecordLoadDamaged = true;
             if (!ImportSourceOpen) tellDamagedRecord(id);

@@ -19,6 +19,8 @@
 #include <string>
 
 #include "dbadmin/dbprops.h"
+#include "forms/formglobals.h"
+#include "forms/showrecord.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -148,6 +150,17 @@ TEST(Accept, S23DamageMetAfterOpeningIsToldOnce) {
                   std::string::npos)
             << said;
         EXPECT_NE(said.find("Check, Rescue and Restore"), std::string::npos) << said;
+        // Chosen in the list: it says the record cannot be shown and does
+        // not take it for editing (it would be written back empty).
+        std::string chosen;
+        acc::readMessage(path, chosen, "s23-record-chosen");
+        int32_t pick = id;
+        frSetRecord(pick, 0, 0, 0);
+        ASSERT_TRUE(ACC_EVENTUALLY(!chosen.empty())) << path.problems();
+        EXPECT_NE(chosen.find("The record " + std::to_string(id) + " is damaged and cannot be shown"),
+                  std::string::npos)
+            << chosen;
+        EXPECT_NE(RecordNow.id, id);
         // Shown again: read again, not told again.
         EXPECT_TRUE(acc::selectFolder("Translators"));
         EXPECT_TRUE(acc::selectFolder("Clients"));

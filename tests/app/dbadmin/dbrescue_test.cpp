@@ -332,6 +332,7 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
                 EXPECT_TRUE(RecordLoadFailed && RecordLoadDamaged);
                 EXPECT_EQ(read.fieldCount, 0);
                 EXPECT_EQ(read.id, c.readTold);
+                EXPECT_EQ(read.folderId, listing.id) << "a damaged record stays in the folder listing it";
                 QCoreApplication::processEvents();
             }
             RecordRec sound;
