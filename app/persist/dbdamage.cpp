@@ -123,8 +123,9 @@ bool neOpenedDatabaseDamaged() { return !DbPath.isEmpty() && openedDamageTold() 
 void neDamagedElementMet(const std::string& what) {
     txtDebugLog("Damaged database: " + what);
     if (DbPath.isEmpty() || openedDamageTold() == DbPath || damagedReadsQuiet()) return;
+    // Held back while a scope collects (noted, but no failed open: a record
+    // or a stored file is not what an opening stands on).
     if (state().active) {
-        state().seen = true;
         state().notes.push_back(what);
         return;
     }

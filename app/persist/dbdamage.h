@@ -58,8 +58,8 @@ void neForgetOpenedDamage();
 // does not decode. Told once for a database: when the opening or an
 // earlier read told it already, only the debug log gets it. The box waits
 // for the event loop (a read may run while a list draws its rows); while a
-// DamageQuiet scope lives it is held back like the others and not counted
-// as told.
+// DamageQuiet scope lives it is noted like the others (without marking the
+// open as failed) and not counted as told.
 void neDamagedElementMet(const std::string& what);
 
 // While one lives, damaged records and stored files met go to the debug
