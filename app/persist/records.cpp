@@ -45,18 +45,22 @@ bool RecordLoadDamaged = false;
 
 namespace {
 
+// Whether folder f's record list names id.
+bool listsRecord(const FolderRec& f, int32_t id) {
+    const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(f.recordCount, 0)), f.recordIds.size());
+    const auto end = f.recordIds.begin() + static_cast<std::ptrdiff_t>(n);
+    return std::find(f.recordIds.begin(), end, id) != end;
+}
+
 // The folder whose list names record id, among the folders the program
-// holds (the one shown, then the cached ones); nullptr when none does.
-const FolderRec* listingFolder(int32_t id) {
-    const auto lists = [id](const FolderRec& f) {
-        const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(f.recordCount, 0)), f.recordIds.size());
-        return std::find(f.recordIds.begin(), f.recordIds.begin() + static_cast<std::ptrdiff_t>(n), id) !=
-               f.recordIds.begin() + static_cast<std::ptrdiff_t>(n);
-    };
-    if (lists(RootNow)) return &RootNow;
+// holds (the one shown, then, with cached, the cached ones); nullptr when
+// none does.
+const FolderRec* listingFolder(int32_t id, bool cached) {
+    if (listsRecord(RootNow, id)) return &RootNow;
+    if (!cached) return nullptr;
     const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(FolderCache.count, 0)), FolderCache.entries.size());
     for (size_t k = 0; k < n; ++k)
-        if (lists(FolderCache.entries[k])) return &FolderCache.entries[k];
+        if (listsRecord(FolderCache.entries[k], id)) return &FolderCache.entries[k];
     return nullptr;
 }
 
@@ -64,7 +68,9 @@ const FolderRec* listingFolder(int32_t id) {
 // with textsOnly, that its texts hold what bytes written over them leave.
 void tellDamagedRecord(int32_t id, bool textsOnly = false) {
     std::string what = glMsgArg(txtGet(kCheckNameTexts, 0), std::to_string(id));
-    if (const FolderRec* folder = listingFolder(id); folder && !folder->name.empty())
+    // The folder is looked for only while the user is still to be told.
+    const FolderRec* folder = neOpenedDatabaseDamaged() ? nullptr : listingFolder(id, true);
+    if (folder && !folder->name.empty())
         what += " " + glMsgArg(txtGet(kCheckNameTexts, 4), folder->name);
     neDamagedElementMet(what + (textsOnly ? " holds damaged texts" : " cannot be read"));
 }
@@ -395,10 +401,10 @@ void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool 
         if (!readGrantedRecord(id, record, slot, keep, strayCodes)) {
             // A record element that does not decode: shown as damaged,
             // told once, and never written over.
-            // It stays in the folder that lists it (a cleared record would
-            // name the main folder).
+            // It stays in the folder shown when that lists it (a cleared
+            // record would name the main folder).
             clearedRecord(id, record);
-            const FolderRec* listing = listingFolder(id);
+            const FolderRec* listing = listingFolder(id, false);
             record.folderId = listing ? listing->id : 0;
             RecordLoadFailed = true;
             RecordLoadDamaged = true;

@@ -322,8 +322,10 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
             f2OpenDB(damaged);
             DbPath = damaged;
             neForgetOpenedDamage();
+            // Its folder is the one shown.
             FolderRec listing;
             neLoadFolder(original_.at(c.readTold).folderId, listing, false, false);
+            RootNow = listing;
             FakeMessageBox box;
             box.answerAllWithDefault();
             for (int twice = 0; twice < 2; ++twice) {
@@ -332,7 +334,7 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
                 EXPECT_TRUE(RecordLoadFailed && RecordLoadDamaged);
                 EXPECT_EQ(read.fieldCount, 0);
                 EXPECT_EQ(read.id, c.readTold);
-                EXPECT_EQ(read.folderId, listing.id) << "a damaged record stays in the folder listing it";
+                EXPECT_EQ(read.folderId, listing.id) << "a damaged record stays in the folder shown";
                 QCoreApplication::processEvents();
             }
             RecordRec sound;
@@ -345,6 +347,7 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
                                 std::to_string(listing.id)), std::string::npos) << said;
             EXPECT_NE(said.find("Check, Rescue and Restore"), std::string::npos) << said;
             EXPECT_TRUE(neOpenedDatabaseDamaged());
+            RootNow = FolderRec{};
             f2CloseDB();
             neClearModel();
             DbPath = source_;
