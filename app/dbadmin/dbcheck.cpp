@@ -16,6 +16,7 @@
 #include "core/services.h"
 #include "dbadmin/dbcheckwin.h"
 #include "persist/dbclose.h"
+#include "persist/dbdamage.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/f2dll.h"
@@ -114,6 +115,8 @@ int passPercent(int pass, int32_t id, int32_t n) {
 
 std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
     std::vector<std::string> repairs;
+    // The damaged records met here are the check's findings, told in its summary.
+    DamagedReadsQuiet quietReads;
     const StrovaneApi* found = strovaneApi();
     if (!found) return repairs;
     const StrovaneApi& api = *found;

@@ -18,6 +18,7 @@
 #include "core/textable.h"
 #include "dbadmin/dbcheck.h"
 #include "persist/dbopen.h"
+#include "persist/damagedtext.h"
 #include "persist/dbdamage.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
@@ -67,47 +68,6 @@ int32_t le32(const char* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return static_cast<int32_t>(v);
-}
-
-// Control codes that no stored text holds: the program keeps tab, line
-// ends, form feeds and its own separators (1, 5 to 8, 30, 31) in texts,
-// never the others.
-bool strayControl(unsigned char c) {
-    if (c >= 0x20) return false;
-    switch (c) {
-        case 1: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-        case 0x1e: case 0x1f:
-            return false;
-        default:
-            return true;
-    }
-}
-
-bool holdsStrayControl(std::string_view text) {
-    // Thirty-two bytes at a time while none is below 0x20 (almost every
-    // text), then eight; only a word that holds one is looked at byte by
-    // byte.
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighs = 0x8080808080808080ULL;
-    const auto below20 = [](uint64_t w) { return (w - kOnes * 0x20) & ~w & kHighs; };
-    size_t i = 0;
-    for (; i + 32 <= text.size(); i += 32) {
-        uint64_t w[4];
-        std::memcpy(w, text.data() + i, 32);
-        if ((below20(w[0]) | below20(w[1]) | below20(w[2]) | below20(w[3])) == 0) continue;
-        for (size_t k = i; k < i + 32; ++k)
-            if (strayControl(static_cast<unsigned char>(text[k]))) return true;
-    }
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        if (below20(w) == 0) continue;
-        for (size_t k = i; k < i + 8; ++k)
-            if (strayControl(static_cast<unsigned char>(text[k]))) return true;
-    }
-    for (; i < text.size(); ++i)
-        if (strayControl(static_cast<unsigned char>(text[i]))) return true;
-    return false;
 }
 
 // Reads a folder element's fields in order; `bad` once something does not fit.
@@ -267,7 +227,7 @@ void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
     }
     FolderSeen seen;
     seen.id = id;
-    if (!head.bad && !holdsStrayControl(head.name)) seen.name.assign(std::string_view(head.name).substr(0, kTitleChars));
+    if (!head.bad && !neHoldsStrayControl(head.name)) seen.name.assign(std::string_view(head.name).substr(0, kTitleChars));
     if (!head.listFits) {
         w.damaged(id, reason(kRecordListDoesNotFit));
     } else {
@@ -298,7 +258,7 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
     // All the texts lie one after the other: looked at in one pass, and
     // text by text only when that pass finds a code no text holds.
     const size_t textBytes = n == 0 ? 0 : static_cast<size_t>(le32(view.ends + 4 * (n - 1)));
-    const bool anyCodes = holdsStrayControl(std::string_view(view.texts, textBytes));
+    const bool anyCodes = neHoldsStrayControl(std::string_view(view.texts, textBytes));
     // Field numbers in increasing order cannot repeat one; only a table
     // out of order is sorted to look.
     bool increasing = true;
@@ -312,7 +272,7 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
         previous = field;
         std::optional<Reason> here;
         if (field == 0 || field < kLowestFieldId || field > highest) here = kImpossibleField;
-        if (anyCodes && holdsStrayControl(text)) here = here.value_or(kControlCodes);
+        if (anyCodes && neHoldsStrayControl(text)) here = here.value_or(kControlCodes);
         else if (field == kAttachmentsField && ParGetNum(text, "filen") < 0) w.mendable = true;
         else if (f && field == f->titleElementId && !text.empty())
             title = text.substr(0, kTitleChars);
@@ -476,6 +436,10 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     out.stopped = result == 2;
     out.elements = elements;
     if (out.readable && !out.stopped) {
+        // The open database's head as loaded: bytes written over its users'
+        // and groups' texts leave codes no typed text holds.
+        if (walk.headHeard && !DbPath.isEmpty() && path == DbPath && neDamagedUsersAndGroups() > 0)
+            walk.damaged(kHeadElementId, "its users and groups hold codes that no typed text holds");
         if (!walk.headHeard) walk.damaged(kHeadElementId, reason(kMissing));
         if (!walk.formsHeard) walk.damaged(kFormsElementId, reason(kMissing));
         if (!walk.mainHeard) walk.damaged(kMainFolderId, reason(kMissing));
@@ -544,6 +508,9 @@ std::string dpOpenedStructureDamage() {
     std::vector<int32_t> queue{kMainFolderId};
     std::unordered_map<int32_t, bool> seen{{kMainFolderId, true}};
     std::string bytes;
+    // The head's users and groups, read already: their texts decide which
+    // menus the user gets.
+    if (neDamagedUsersAndGroups() > 0) damaged.emplace_back("the users and groups");
     for (size_t k = 0; k < queue.size(); ++k) {
         const int32_t id = queue[k];
         bytes.clear();
@@ -559,7 +526,7 @@ std::string dpOpenedStructureDamage() {
             std::string name = id == kMainFolderId ? std::string("the main folder")
                                                    : glMsgArgs(txtGet(kNameTexts, 1), {std::to_string(id)});
             if (id != kMainFolderId && !head.bad && head.ownId == id && !head.name.empty() &&
-                !holdsStrayControl(head.name))
+                !neHoldsStrayControl(head.name))
                 name += " \"" + head.name.substr(0, kTitleChars) + "\"";
             damaged.push_back(std::move(name));
             continue;

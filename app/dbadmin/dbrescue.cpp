@@ -29,6 +29,7 @@
 #include "core/services.h"
 #include "core/textroutines.h"
 #include "dbadmin/dbcheckwin.h"
+#include "persist/damagedtext.h"
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
@@ -305,8 +306,16 @@ bool writeElements(const StrovaneApi& api, const QString& target, const int32_t 
     return result == 0;
 }
 
+// Places in a rebuilt form (twips): the first row's top, the step from row
+// to row, the room between a label and its field, and the fields' left edge.
+constexpr int32_t kRebuiltTop = 120;
+constexpr int32_t kRebuiltRow = 420;
+constexpr int32_t kRebuiltGap = 60;
+constexpr int32_t kRebuiltFieldLeft = 1500;
+
 // Forms made anew from what the records hold: one form per form id the
-// records name, with a text field for every field number its records use.
+// records name, with a text field for every field number its records use,
+// each under its name in a label, in one column.
 void rebuildForms(const Plan& p) {
     neClearFormsModel();
     FormsDamaged = false;
@@ -323,13 +332,27 @@ void rebuildForms(const Plan& p) {
             ElementRec& e = form.elements[static_cast<size_t>(k)];
             e.id = field;
             e.name = "Field " + std::to_string(field);
-            e.top = 120 + 420 * k;
+            e.left = kRebuiltFieldLeft;
+            e.top = kRebuiltTop + kRebuiltRow * k;
             ++k;
         }
         form.elementCount = std::max<int16_t>(k, 1);
         if (!fields.empty()) {
             form.nextElementId = *fields.rbegin() + 1;
             form.titleElementId = *fields.begin();
+            // Each field's name in a label beside it: the labels take the
+            // ids after the fields', so no record value is taken for one.
+            const int16_t count = k;
+            for (int16_t f = 0; f < count; ++f, ++k) {
+                neInitNewElement(index, k, ekLabel);
+                const ElementRec& field = form.elements[static_cast<size_t>(f)];
+                ElementRec& label = form.elements[static_cast<size_t>(k)];
+                label.name = field.name + ":";
+                label.top = field.top;
+                label.width = field.left - label.left - kRebuiltGap;
+            }
+            form.elementCount = k;
+            form.designHeight = std::max(form.designHeight, kRebuiltTop + kRebuiltRow * count + kRebuiltTop);
         }
         Head.nextFormId = std::max(Head.nextFormId, formId + 1);
         ++index;
@@ -490,7 +513,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         f2OpenDB(target);
         ok = DbFile.mode == 1 || DbFile.mode == 5;
     }
-    bool passwordRefused = false, passwordLost = false;
+    bool passwordRefused = false, passwordLost = false, headMended = false;
     // The new file's head and forms are read as the opening reads them,
     // their damage messages held back (the summary tells it).
     DamageQuiet quiet;
@@ -504,6 +527,12 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
             neDefaultUsersAndGroups(Head);
             neSetUserGroupIndexes();
             out.details.push_back("the database's head: made anew (its users, groups and settings are lost)");
+        } else if (const int mended = neMendUsersAndGroups(); mended > 0) {
+            // Texts of users and groups that bytes were written over: put
+            // back as a new database has them, so the new file is sound.
+            headMended = true;
+            out.details.push_back("the users and groups: " + std::to_string(mended) +
+                                  " with damaged texts put back to their defaults (every ability)");
         }
         int16_t quietForms = 1, keepDependencies = -1;
         FormsPasswordFailed = false;
@@ -527,7 +556,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         for (int32_t i = 1; i <= Head.formCount && static_cast<size_t>(i) < FormsTable.size(); ++i) ++out.forms;
         api->ffBatchBegin();
         const bool foldersOk = writeFolders(*api, p, out);
-        if (out.headRebuilt || out.formsRebuilt) neSaveHead(Head);
+        if (out.headRebuilt || out.formsRebuilt || headMended) neSaveHead(Head);
         if (out.formsRebuilt) neSaveForms();
         api->ffBatchEnd();
         out.records = static_cast<int32_t>(p.records.size());

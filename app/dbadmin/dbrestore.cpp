@@ -15,6 +15,7 @@
 #include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "persist/dbclose.h"
+#include "persist/dbdamage.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -119,6 +120,8 @@ void dpRestoreRecords() {
                  "restore only records. Continue?",
                  vbYesNo | vbQuestion) != vbYes)
         return;
+    // Records that do not load are left as they are and the run says so.
+    DamagedReadsQuiet quietReads;
     const StrovaneApi* api = strovaneApi();
     if (!api) return;
     neClearModel();

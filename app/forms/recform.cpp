@@ -208,9 +208,10 @@ void RecordForm::ShowRecN(int16_t n) {
                 ? &EditedRecords.entries[static_cast<size_t>(rec_.editSlot)]
                 : nullptr;
         if (RecordLoadFailed || adRecordUnavailable(rec_) || rec_.id <= 0) {
-            // A record that is gone or may not be read is never registered
-            // (it would be written back empty).
-            showNoRecord(glMsgArg(txtGet(2995, 0), std::to_string(recIds_[static_cast<size_t>(n)])));
+            // A record that is gone, damaged or may not be read is never
+            // registered (it would be written back empty).
+            showNoRecord(glMsgArg(txtGet(2995, RecordLoadDamaged ? 3 : 0),
+                                  std::to_string(recIds_[static_cast<size_t>(n)])));
         } else if (slot && slot->inUse && slot->liveHost) {
             showNoRecord(glMsgArg(txtGet(2995, 0), shownRecordTitle(rec_)));
         } else {

@@ -116,7 +116,16 @@ int16_t frSetRecord(int32_t& recordId, int16_t keepGridRow, int16_t noShow, int1
             hooks.refreshRoot();
             return -1;
         }
-        neLoadAdRec(recordId, RecordNow, false, false);
+        RecordRec loaded;
+        neLoadAdRec(recordId, loaded, false, false);
+        if (RecordLoadDamaged) {
+            // A damaged record is never taken for editing: it would be
+            // written back empty over what the rescue may still read.
+            suMsgBox(glMsgArg(txtGet(2995, 3), std::to_string(recordId)), vbExclamation);
+            hooks.refreshRoot();
+            return -1;
+        }
+        RecordNow = std::move(loaded);
         if (MainListOnly == 0) suRegisterEditedRecord(RecordNow, main);
         const int32_t folderId = adRecordFolderId(RecordNow);
         RecordViewsService* views = recordViewsService();

@@ -10,6 +10,7 @@
 #include "mainwin/unbuilt.h"
 #include "mainwin/menus_print.h"
 #include "persist/access.h"
+#include "persist/dbdamage.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "ui/uitext.h"
@@ -50,7 +51,9 @@ MenuRights mwMenuRights(const MenuRightsInput& in) {
     m.printEnabled = m.updateEnabled = m.closeEnabled = m.quit1Enabled = on;
     m.shareEnabled = on && in.netMode != 2;
     m.dbOpt0Visible = r(41);
-    m.dbOpt1Visible = r(17);
+    // An administrator of a damaged database keeps Check, Rescue and Restore
+    // even when the damage took the group's abilities.
+    m.dbOpt1Visible = r(17) || (in.damaged && in.admin && on);
     m.quit0Visible = r(38);
 
     m.add = r(8);
@@ -84,6 +87,7 @@ MenuRightsInput mwMenuRightsNow(bool databaseState) {
     in.accessLevel = neCurrentUser() == nullptr ? 3 : group ? group->access : 0;
     in.allowChangePassword = ParGetNum(Head.props, "login_allow_change_password") == 1;
     in.databaseState = databaseState;
+    in.damaged = neOpenedDatabaseDamaged();
     if (mwMainFormLoaded()) {
         MainForm& w = mwMainForm();
         in.repM0Visible = w.mnuRepM.Item(0).isVisible();

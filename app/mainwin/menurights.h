@@ -17,6 +17,7 @@ struct MenuRightsInput {
     int accessLevel = 3;      // the current group's level (3: no one logged in)
     bool allowChangePassword = false; // "login_allow_change_password" is 1
     bool databaseState = false;       // File menu: a database is open
+    bool damaged = false;     // the open database was told damaged
     // The Reports menu's fixed entries 0 and 4 as the menus show them (the
     // query list and the menu rights set them before the work mode).
     bool repM0Visible = false;

@@ -2,9 +2,11 @@
 // beside a damaged file: see dbdamage.h.
 #include "dbdamage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -89,18 +91,71 @@ void neDamagedPartMessage(const std::string& what, const std::string& detail) {
 
 void neForgetOpenedDamage() { openedDamageTold().clear(); }
 
+namespace {
+std::string openedDamageText(const std::string& what) {
+    const std::string file = codecFromQString(QFileInfo(DbPath).fileName());
+    return "The database " + file + " is damaged (" + what +
+           "): everything that can be read is open and nothing was written over "
+           "the damage. Check, Rescue and Restore are under File > Security and "
+           "backup..., on the Advanced page.";
+}
+
+bool& damagedReadsQuiet() {
+    static bool quiet = false;
+    return quiet;
+}
+
+StoreReadWatch*& currentReadWatch() {
+    static StoreReadWatch* watch = nullptr;
+    return watch;
+}
+}  // namespace
+
 void neOpenedDamageMessage(const std::string& what) {
     openedDamageTold() = DbPath;
-    const std::string file = codecFromQString(QFileInfo(DbPath).fileName());
-    const std::string text = "The database " + file + " is damaged (" + what +
-                             "): everything that can be read is open and nothing was written over "
-                             "the damage. Check, Rescue and Restore are under File > Security and "
-                             "backup..., on the Advanced page.";
+    const std::string text = openedDamageText(what);
     txtDebugLog("Damaged database: " + text);
     suMsgBox(text, vbOKOnly | vbExclamation, "", false);
 }
 
+bool neOpenedDatabaseDamaged() { return !DbPath.isEmpty() && openedDamageTold() == DbPath; }
+
+void neDamagedElementMet(const std::string& what) {
+    txtDebugLog("Damaged database: " + what);
+    if (DbPath.isEmpty() || openedDamageTold() == DbPath || damagedReadsQuiet()) return;
+    // Held back while a scope collects (noted, but no failed open: a record
+    // or a stored file is not what an opening stands on).
+    if (state().active) {
+        state().notes.push_back(what);
+        return;
+    }
+    openedDamageTold() = DbPath;
+    const std::string text = openedDamageText(what);
+    txtDebugLog("Damaged database: " + text);
+    auto tell = [path = DbPath, text] {
+        // The database closed meanwhile: nothing to tell about it.
+        if (DbPath == path) suMsgBox(text, vbOKOnly | vbExclamation, "", false);
+    };
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, tell);
+    else
+        tell();
+}
+
+DamagedReadsQuiet::DamagedReadsQuiet() : was_(damagedReadsQuiet()) { damagedReadsQuiet() = true; }
+DamagedReadsQuiet::~DamagedReadsQuiet() { damagedReadsQuiet() = was_; }
+
+StoreReadWatch::StoreReadWatch() : outer_(currentReadWatch()) { currentReadWatch() = this; }
+StoreReadWatch::~StoreReadWatch() { currentReadWatch() = outer_; }
+bool StoreReadWatch::damaged() const { return damaged_; }
+
 bool neHoldStoreMessage(const std::string& text, const std::string& title) {
+    if (StoreReadWatch* watch = currentReadWatch();
+        watch && title == kStoreTitle && text.find("damaged") != std::string::npos) {
+        watch->damaged_ = true;
+        txtDebugLog(title + ": " + text);
+        return true;
+    }
     if (!state().active || title != kStoreTitle) return false;
     state().seen = true;
     state().notes.push_back(title + ": " + text);

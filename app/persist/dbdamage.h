@@ -53,8 +53,52 @@ void neDamagedPartMessage(const std::string& what, const std::string& detail);
 void neOpenedDamageMessage(const std::string& what);
 void neForgetOpenedDamage();
 
-// Holds back a store message while a DamageQuiet scope lives: true when it
-// was held back (the caller shows nothing), false when it must be shown.
+// The same sentence for damage met while the open database is read (what:
+// "record 42 of Clients cannot be read"): a record or a stored file that
+// does not decode. Told once for a database: when the opening or an
+// earlier read told it already, only the debug log gets it. The box waits
+// for the event loop (a read may run while a list draws its rows); while a
+// DamageQuiet scope lives it is noted like the others (without marking the
+// open as failed) and not counted as told.
+void neDamagedElementMet(const std::string& what);
+
+// While one lives, damaged records and stored files met go to the debug
+// log only: the walks of Check and Restore meet them on purpose and say
+// what they found themselves.
+class DamagedReadsQuiet {
+public:
+    DamagedReadsQuiet();
+    ~DamagedReadsQuiet();
+    DamagedReadsQuiet(const DamagedReadsQuiet&) = delete;
+    DamagedReadsQuiet& operator=(const DamagedReadsQuiet&) = delete;
+
+private:
+    bool was_ = false;
+};
+
+// True while the open database is one whose damage the user was told.
+bool neOpenedDatabaseDamaged();
+
+// While one lives, the store's messages that an element it reads is
+// damaged are not shown but noted (damaged()): the caller tells the user in
+// the plain sentence above.
+class StoreReadWatch {
+public:
+    StoreReadWatch();
+    ~StoreReadWatch();
+    StoreReadWatch(const StoreReadWatch&) = delete;
+    StoreReadWatch& operator=(const StoreReadWatch&) = delete;
+    bool damaged() const;
+
+private:
+    StoreReadWatch* outer_ = nullptr;
+    bool damaged_ = false;
+    friend bool neHoldStoreMessage(const std::string& text, const std::string& title);
+};
+
+// Holds back a store message while a DamageQuiet scope lives, and a
+// store's damaged-element message while a StoreReadWatch lives: true when
+// it was held back (the caller shows nothing), false when it must be shown.
 bool neHoldStoreMessage(const std::string& text, const std::string& title);
 
 // The structural check of the database just opened, before anything is read

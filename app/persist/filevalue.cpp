@@ -15,6 +15,7 @@
 #include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
+#include "dbdamage.h"
 #include "filecheck.h"
 #include "storelib.h"
 
@@ -27,7 +28,11 @@ FileValueHooks defaultFileValueHooks() {
         if (!api) return;
         int32_t q = id;
         const QByteArray p = path.toUtf8();
+        // A stored file whose bytes do not unpack is told in the plain
+        // damaged-database sentence, once, instead of the store's words.
+        StoreReadWatch watch;
         api->ffInFile(&q, p.constData());
+        if (watch.damaged()) neDamagedElementMet("stored file " + std::to_string(id) + " cannot be read");
     };
     return h;
 }

@@ -21,6 +21,8 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
+#include "damagedtext.h"
+#include "dbdamage.h"
 #include "editedrecs.h"
 #include "editlocks.h"
 #include "f2dll.h"
@@ -39,8 +41,39 @@ static_assert(std::endian::native == std::endian::little,
 
 RecordCacheTable RecordCache;
 bool RecordLoadFailed = false;
+bool RecordLoadDamaged = false;
 
 namespace {
+
+// Whether folder f's record list names id.
+bool listsRecord(const FolderRec& f, int32_t id) {
+    const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(f.recordCount, 0)), f.recordIds.size());
+    const auto end = f.recordIds.begin() + static_cast<std::ptrdiff_t>(n);
+    return std::find(f.recordIds.begin(), end, id) != end;
+}
+
+// The folder whose list names record id, among the folders the program
+// holds (the one shown, then, with cached, the cached ones); nullptr when
+// none does.
+const FolderRec* listingFolder(int32_t id, bool cached) {
+    if (listsRecord(RootNow, id)) return &RootNow;
+    if (!cached) return nullptr;
+    const auto n = std::min<size_t>(static_cast<size_t>(std::max<int32_t>(FolderCache.count, 0)), FolderCache.entries.size());
+    for (size_t k = 0; k < n; ++k)
+        if (listsRecord(FolderCache.entries[k], id)) return &FolderCache.entries[k];
+    return nullptr;
+}
+
+// Tells the user once for the database that record id does not decode or,
+// with textsOnly, that its texts hold what bytes written over them leave.
+void tellDamagedRecord(int32_t id, bool textsOnly = false) {
+    std::string what = glMsgArg(txtGet(kCheckNameTexts, 0), std::to_string(id));
+    // The folder is looked for only while the user is still to be told.
+    const FolderRec* folder = neOpenedDatabaseDamaged() ? nullptr : listingFolder(id, true);
+    if (folder && !folder->name.empty())
+        what += " " + glMsgArg(txtGet(kCheckNameTexts, 4), folder->name);
+    neDamagedElementMet(what + (textsOnly ? " holds damaged texts" : " cannot be read"));
+}
 
 RecordHooks defaultRecordHooks() {
     RecordHooks h;
@@ -239,7 +272,8 @@ std::string& elementBytes() {
 // with keep and unless ImportSourceOpen, into RecordCache (over slot when it
 // is 0 or above, -2 when not looked up yet). False when the element is not a
 // sound record of that id (record then undefined).
-bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep) {
+bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep, bool& strayCodes) {
+    strayCodes = false;
     keep = keep && !ImportSourceOpen;
     std::string& bytes = elementBytes();
     if (!f2ReadWhole(bytes)) {
@@ -255,6 +289,10 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep) {
     ReadTypeWord = view.type;
     if (view.damaged) f2MarkDamaged();
     if (sound) {
+        // Bytes written over a text leave codes no typed text holds: the
+        // record reads, and the user is told that it is damaged.
+        const auto n = static_cast<size_t>(view.fieldCount);
+        if (n > 0) strayCodes = neHoldsStrayControl(std::string_view(view.texts, static_cast<size_t>(leGet4(view.ends + 4 * (n - 1)))));
         neRecordElementToRecord(view, record);
         if (keep)
             neRecordElementPackInto(view, cacheStore(id, slot == -2 ? recordSlot(id) : slot,
@@ -311,6 +349,7 @@ int32_t createRecordElement(const RecordRec& record) {
 // RecordCache.
 void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool keep) {
     RecordLoadFailed = false;
+    RecordLoadDamaged = false;
     if (!bypass && !ImportSourceOpen) {
         const int32_t n = std::min<int32_t>(EditedRecords.count, static_cast<int32_t>(EditedRecords.entries.size()));
         for (int32_t s = 0; s < n; ++s) {
@@ -358,9 +397,20 @@ void loadRecord(int32_t id, RecordRec& record, bool bypass, bool fullCopy, bool 
     }
     const int32_t answer = f2ReadRecBegin(id, group, user);
     if (answer == 2) {
-        if (!readGrantedRecord(id, record, slot, keep)) {
+        bool strayCodes = false;
+        if (!readGrantedRecord(id, record, slot, keep, strayCodes)) {
+            // A record element that does not decode: shown as damaged,
+            // told once, and never written over.
+            // It stays in the folder shown when that lists it (a cleared
+            // record would name the main folder).
             clearedRecord(id, record);
+            const FolderRec* listing = listingFolder(id, false);
+            record.folderId = listing ? listing->id : 0;
             RecordLoadFailed = true;
+            RecordLoadDamaged = true;
+            if (!ImportSourceOpen) tellDamagedRecord(id);
+        } else if (strayCodes && !ImportSourceOpen) {
+            tellDamagedRecord(id, true);
         }
         f2ReadElEnd();
         if (!RecordLoadFailed && h.folderAccess(record.folderId) < kAccessRead) {
@@ -385,6 +435,7 @@ void recordHooksReset() { recordHooksStore() = defaultRecordHooks(); }
 void neClearRecordCache() {
     RecordCache = RecordCacheTable{};
     RecordLoadFailed = false;
+    RecordLoadDamaged = false;
     txtIdMapClear(CacheSlotMap);
 }
 

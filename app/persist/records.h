@@ -53,6 +53,12 @@ struct RecordCacheTable {
 extern RecordCacheTable RecordCache;
 // Set by neLoadAdRec when the record is missing, not a record or damaged.
 extern bool RecordLoadFailed;
+// Set by neLoadAdRec (with RecordLoadFailed) when the record's element is
+// there but does not decode: the record is damaged. The user is told once
+// for the database (neDamagedElementMet); the record comes back cleared.
+extern bool RecordLoadDamaged;
+// The damage check's texts naming an element ("record [*]", line 4 "of [*]").
+inline constexpr int16_t kCheckNameTexts = 7554;
 
 // What record saving needs of the windows. The default does nothing.
 struct RecordHooks {

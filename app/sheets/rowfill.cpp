@@ -11,6 +11,8 @@
 
 #include "core/datetext.h"
 #include "core/partext.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "grids/gridview.h"
 #include "persist/lookups.h"
@@ -252,6 +254,20 @@ void grFillRowIfNeeded(Grid& grid, int32_t index) {
     }
     RecordRec record;
     neLoadAdRec(id, record, false, false);
+    if (RecordLoadDamaged) {
+        // A damaged record's row says so in its first text column.
+        grFillRecordRow(grid, number, record);
+        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) {
+            // The title's or a field's column (not the icon's).
+            const GridColumn& column = std::as_const(m).Column(col);
+            const int32_t shows = grColumnElementId(column.key);
+            if (column.hidden || column.listPictures || column.valueType == gtPicture || (shows <= 0 && shows != -2))
+                continue;
+            m.SetCell(number, col, GridValue{glMsgArg(txtGet(2995, 4), std::to_string(id))});
+            break;
+        }
+        return;
+    }
     const bool passes = RowFilterGridHandle == 0 || grid.hWnd() != RowFilterGridHandle ||
                         adMatchRules(record, RowFilterRules, VarFrame{});
     if (adRecordUnavailable(record) != -1 && passes)

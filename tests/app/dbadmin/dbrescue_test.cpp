@@ -6,6 +6,8 @@
 // new file passes the check, opens (head and forms load) and holds every
 // record the damage did not touch, value by value, in its folder; the
 // damaged file is not changed.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,7 +21,12 @@
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbrescue.h"
 #include "maint_fixture.h"
+#include "persist/damagedtext.h"
 #include "persist/dbclose.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/records.h"
+#include "core/partext.h"
 #include "persist/dbdamage.h"
 #include "persist/dbpassword.h"
 #include "core/pwhash.h"
@@ -118,6 +125,9 @@ protected:
         }
         Head.formCount = 2;
         neSaveHead(Head);
+        // Saved again, as the program's later saves do: with the groups'
+        // abilities the first save gave them.
+        neSaveHead(Head);
         neSaveForms();
         // The records, spread over the folders and both forms.
         std::map<int32_t, std::vector<int32_t>> lists;
@@ -163,6 +173,11 @@ struct RescueCase {
     // damage covers (to = from for a cut: everything from there on).
     std::function<QByteArray(const QByteArray& sound, qsizetype& from, qsizetype& to)> damage;
     bool headLost = false, formsLost = false;
+    // A record whose read must tell the user that the database is damaged.
+    int32_t readTold = 0;
+    // The head reads, but bytes were written over its users' and groups'
+    // texts: the opening and the check of the open database name them.
+    bool usersAndGroups = false;
 };
 
 // The file offset of content byte `at` of element id (its parts followed
@@ -182,6 +197,13 @@ qsizetype contentOffset(const QByteArray& b, int32_t id, int32_t at) {
     return 0;
 }
 
+// The byte the file stores for content byte `at` holding c: contents are
+// stored scrambled with the format's key.
+char storedByte(int32_t at, char c) {
+    static const char key[] = "302-61-47*0*0*0*0*0*0*219-04-96";  // and its zero: 32 bytes
+    return at % 35 == 7 ? c : static_cast<char>(c ^ key[at % 32]);
+}
+
 QByteArray overElement(const QByteArray& sound, int32_t id, int32_t at, int n, qsizetype& from, qsizetype& to) {
     from = contentOffset(sound, id, at);
     EXPECT_GT(from, 0) << "element " << id << " has no byte " << at;
@@ -196,6 +218,11 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
     // The 24th record: its element id.
     const int32_t someRecord = std::next(original_.begin(), 24)->first;
     const int32_t lastRecord = original_.rbegin()->first;
+    // Where the administrators' abilities lie in the head.
+    f2OpenDB(source_);
+    const int32_t abilities = static_cast<int32_t>(readEl(1).find("ability17"));
+    f2CloseDB();
+    ASSERT_GT(abilities, 0);
     const std::vector<RescueCase> cases = {
         {"head", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 1, 40, 64, f, t); }, true},
         {"forms", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 2, 60, 64, f, t); }, false, true},
@@ -204,7 +231,12 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
         {"folder", [](const QByteArray& s, qsizetype& f, qsizetype& t) { return overElement(s, 5, 39, 8, f, t); }},
         {"record", [someRecord](const QByteArray& s, qsizetype& f, qsizetype& t) {
              return overElement(s, someRecord, 8, 16, f, t);
-         }},
+         }, false, false, someRecord},
+        {"users and groups", [abilities](const QByteArray& s, qsizetype& f, qsizetype& t) {
+             QByteArray b = overElement(s, 1, abilities - 2, 16, f, t);
+             b[f + 5] = storedByte(abilities + 3, '\x02');  // noise holds such codes nearly always
+             return b;
+         }, false, false, 0, true},
         {"layout table", [](const QByteArray& s, qsizetype& f, qsizetype& t) {
              f = 4264 + 28 * 40 + 3;
              t = f + 100;
@@ -255,7 +287,23 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
         // (A head or forms whose blocks hold together are named by their
         // failing read, as the check window adds it.)
         const DbCheckFindings found = dpCheckFile(damaged, {});
-        if (c.headLost || c.formsLost) {
+        if (c.usersAndGroups) {
+            // The head loads, and the opening and Check of the open file name
+            // its users and groups.
+            f2OpenDB(damaged);
+            DbPath = damaged;
+            ASSERT_NE(neLoadHead(Head), 0);
+            EXPECT_EQ(ParGetNum(GroupList.items[0].props, "ability17"), 0) << "the damage missed the abilities";
+            EXPECT_NE(dpOpenedStructureDamage().find("the users and groups"), std::string::npos);
+            const DbCheckFindings open = dpCheckFile(damaged, {});
+            ASSERT_FALSE(open.damaged.empty());
+            EXPECT_EQ(open.damaged.front().what, "the database's head") << dpCheckSummary(open);
+            EXPECT_NE(open.damaged.front().reason.find("users and groups"), std::string::npos);
+            f2CloseDB();
+            neClearModel();
+            Head = DbHead{};
+            DbPath = source_;
+        } else if (c.headLost || c.formsLost) {
             f2OpenDB(damaged);
             DamageQuiet quiet;
             int16_t q = 1, keep = -1;
@@ -265,6 +313,45 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
             Head = DbHead{};
         } else {
             EXPECT_FALSE(found.damaged.empty() && found.readable) << dpCheckSummary(found);
+        }
+
+        if (c.readTold) {
+            // Reading the damaged record tells the user once, in the plain
+            // sentence naming the file and the folder; the record comes back
+            // empty and marked damaged, and nothing is written.
+            f2OpenDB(damaged);
+            DbPath = damaged;
+            neForgetOpenedDamage();
+            // Its folder is the one shown.
+            FolderRec listing;
+            neLoadFolder(original_.at(c.readTold).folderId, listing, false, false);
+            RootNow = listing;
+            FakeMessageBox box;
+            box.answerAllWithDefault();
+            for (int twice = 0; twice < 2; ++twice) {
+                RecordRec read;
+                neLoadAdRec(c.readTold, read, false, false);
+                EXPECT_TRUE(RecordLoadFailed && RecordLoadDamaged);
+                EXPECT_EQ(read.fieldCount, 0);
+                EXPECT_EQ(read.id, c.readTold);
+                EXPECT_EQ(read.folderId, listing.id) << "a damaged record stays in the folder shown";
+                QCoreApplication::processEvents();
+            }
+            RecordRec sound;
+            neLoadAdRec(original_.rbegin()->first, sound, false, false);
+            EXPECT_FALSE(RecordLoadFailed || RecordLoadDamaged);
+            ASSERT_EQ(box.messages().size(), 1u);
+            const std::string& said = box.messages()[0].text;
+            EXPECT_NE(said.find("damaged-record.zqd"), std::string::npos) << said;
+            EXPECT_NE(said.find("record " + std::to_string(c.readTold) + " of F" +
+                                std::to_string(listing.id)), std::string::npos) << said;
+            EXPECT_NE(said.find("Check, Rescue and Restore"), std::string::npos) << said;
+            EXPECT_TRUE(neOpenedDatabaseDamaged());
+            RootNow = FolderRec{};
+            f2CloseDB();
+            neClearModel();
+            DbPath = source_;
+            EXPECT_EQ(bytesOfFile(damaged), damagedBytes) << "reading the damaged file wrote it";
         }
 
         // The rescue.
@@ -283,6 +370,10 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
         EXPECT_NE(neLoadHead(Head), 0);
         int16_t quiet = 1, keep = -1;
         EXPECT_EQ(neLoadAllFR(quiet, keep), -1);
+        // Its users and groups are sound, and the administrators may reach
+        // Security and backup (ability 17) again.
+        EXPECT_EQ(neDamagedUsersAndGroups(), 0);
+        EXPECT_EQ(ParGetNum(GroupList.items[0].props, "ability17"), 1);
 
         // Every record the damage did not touch, value by value, listed by
         // its own folder.
@@ -464,6 +555,150 @@ TEST_F(DbRescue, AProtectedDatabaseIsRescuedOnlyWithItsPassword) {
     EXPECT_FALSE(lost.written);
     EXPECT_NE(lost.failure.find("protected by a password"), std::string::npos) << lost.failure;
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+
+// Forms rebuilt from the records: each field stands in one column with its
+// name in a label on its left, and the labels take no field number a record
+// uses.
+TEST_F(DbRescue, RebuiltFormsLabelEachFieldInOneColumn) {
+    qsizetype from = 0, to = 0;
+    const QString damaged = file("forms-gone.zqd");
+    ASSERT_TRUE(writeFile(damaged, overElement(sound_, 2, 60, 64, from, to)));
+    const QString rescued = dpRescueName(damaged);
+    const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+    ASSERT_TRUE(r.written) << r.failure;
+    ASSERT_TRUE(r.formsRebuilt);
+    neClearModel();
+    Head = DbHead{};
+    f2OpenDB(rescued);
+    ASSERT_NE(neLoadHead(Head), 0);
+    int16_t quiet = 1, keep = -1;
+    ASSERT_EQ(neLoadAllFR(quiet, keep), -1);
+    ASSERT_EQ(Head.formCount, 2);
+    for (int16_t index = 1; index <= Head.formCount; ++index) {
+        const FormRec& form = FormsTable[static_cast<size_t>(index)];
+        SCOPED_TRACE(form.name);
+        std::vector<const ElementRec*> fields, labels;
+        for (int16_t k = 0; k < form.elementCount; ++k) {
+            const ElementRec& e = form.elements[static_cast<size_t>(k)];
+            (e.kind == ekLabel ? labels : fields).push_back(&e);
+        }
+        ASSERT_EQ(fields.size(), 2u);  // the records use the fields 1 and 2
+        ASSERT_EQ(labels.size(), fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const ElementRec& field = *fields[i];
+            EXPECT_EQ(field.kind, ekText);
+            EXPECT_EQ(field.left, fields[0]->left);
+            if (i > 0) EXPECT_GE(field.top, fields[i - 1]->top + fields[i - 1]->height);
+            const auto label = std::find_if(labels.begin(), labels.end(),
+                                            [&](const ElementRec* l) { return l->name == field.name + ":"; });
+            ASSERT_NE(label, labels.end()) << field.name;
+            EXPECT_EQ((*label)->top, field.top);
+            EXPECT_LE((*label)->left + (*label)->width, field.left);
+            EXPECT_GT((*label)->width, 0);
+            EXPECT_GT((*label)->id, 2) << "a label took a field number the records use";
+            EXPECT_LE(field.top + field.height, form.designHeight);
+        }
+        EXPECT_GT(form.nextElementId, labels.back()->id);
+    }
+    f2CloseDB();
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+
+// A stored file whose packed bytes were written over: writing it out (a
+// picture box, an export, an attachment opened) tells the user once, in the
+// plain damaged-database sentence instead of the store's words, writes no
+// file and leaves the database as it was.
+TEST_F(DbRescue, AStoredFileThatDoesNotUnpackIsToldOnce) {
+    const QString picture = file("picture.bmp");
+    QByteArray pictureBytes;
+    for (int i = 0; i < 4000; ++i) pictureBytes += QByteArray::number(i % 97) + ' ';
+    ASSERT_TRUE(writeFile(picture, pictureBytes));
+    f2OpenDB(source_);
+    int32_t id = 0;
+    const QByteArray from = picture.toUtf8();
+    api().ffOutFile(&id, from.constData());
+    f2CloseDB();
+    ASSERT_GT(id, 0);
+    qsizetype at = 0, to = 0;
+    const QByteArray damagedBytes = overElement(bytesOfFile(source_), id, 40, 16, at, to);
+    const QString damaged = file("stored.zqd");
+    ASSERT_TRUE(writeFile(damaged, damagedBytes));
+
+    f2OpenDB(damaged);
+    DbPath = damaged;
+    neForgetOpenedDamage();
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    const QString out = file("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (int twice = 0; twice < 2; ++twice) {
+        const QString written = neExtractFile(id, "picture.bmp", out, "");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(written)) << written.toStdString();
+    }
+    ASSERT_EQ(box.messages().size(), 1u);
+    const std::string& said = box.messages()[0].text;
+    EXPECT_NE(said.find("stored.zqd"), std::string::npos) << said;
+    EXPECT_NE(said.find("stored file " + std::to_string(id) + " cannot be read"), std::string::npos) << said;
+    EXPECT_NE(said.find("Check, Rescue and Restore"), std::string::npos) << said;
+    EXPECT_NE(box.messages()[0].title, "Protection system");
+    f2CloseDB();
+    DbPath = source_;
+    EXPECT_EQ(bytesOfFile(damaged), damagedBytes);
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+
+// A record whose texts were written over still reads (its other values stay
+// at hand), and the user is told once that it holds damaged texts.
+TEST_F(DbRescue, ARecordWithDamagedTextsReadsAndIsToldOnce) {
+    const auto& [id, before] = *std::next(original_.begin(), 7);
+    const int32_t n = before.fieldCount;
+    ASSERT_GE(n, 2);
+    // Its last text (the note), behind the head (18 bytes), the fields'
+    // tables and the other texts.
+    const auto last = static_cast<size_t>(n - 1);
+    ASSERT_GE(before.texts[last].size(), 4u);
+    int32_t texts = 18 + 8 * n;
+    for (size_t k = 0; k < last; ++k) texts += static_cast<int32_t>(before.texts[k].size());
+    QByteArray bytes = sound_;
+    const char written[] = "\x02\x03" "AB";
+    for (int32_t k = 0; k < 4; ++k) {
+        const qsizetype at = contentOffset(sound_, id, texts + k);
+        ASSERT_GT(at, 0);
+        bytes[at] = storedByte(texts + k, written[k]);
+    }
+    const QString damaged = file("texts.zqd");
+    ASSERT_TRUE(writeFile(damaged, bytes));
+    f2OpenDB(damaged);
+    DbPath = damaged;
+    neForgetOpenedDamage();
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    RecordRec read;
+    neLoadAdRec(id, read, false, false);
+    EXPECT_FALSE(RecordLoadFailed || RecordLoadDamaged);
+    ASSERT_EQ(read.fieldCount, n);
+    for (size_t k = 0; k < last; ++k) EXPECT_EQ(read.texts[k], before.texts[k]);
+    EXPECT_EQ(read.texts[last].substr(0, 4), std::string("\x02\x03" "AB", 4));
+    RecordRec again;
+    neLoadAdRec(id, again, true, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find("record " + std::to_string(id)), std::string::npos);
+    EXPECT_NE(box.messages()[0].text.find("holds damaged texts"), std::string::npos) << box.messages()[0].text;
+    f2CloseDB();
+    DbPath = source_;
 }
 
 }  // namespace kzmtest
