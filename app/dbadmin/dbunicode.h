@@ -23,6 +23,3 @@ bool dpUnicodeConversionOffered();
 
 // Asks, makes the copy and converts; true once the database stores UTF-8.
 bool dpConvertToUnicode();
-
-// The text's bytes in codePage, as UTF-8 (ASCII stays as it is).
-std::string dpSingleByteToUtf8(const std::string& bytes, int codePage);
