@@ -56,7 +56,9 @@ protected:
             return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            grReorderOnDrop(grid_, dragText(drop->mimeData()));
+            // Records dragged from another program's window are not this
+            // grid's rows: only a drag from here reorders.
+            if (drop->source() != nullptr) grReorderOnDrop(grid_, dragText(drop->mimeData()));
             hideLine();
             adHandleDrop(drop->mimeData(), 0, "mainlist");
             drop->acceptProposedAction();
