@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "actions/actionline.h"
+#include "actions/scriptlines.h"
 #include "codepages.h"
 #include "core/codec.h"
 #include "core/partext.h"
@@ -33,13 +35,60 @@
 
 namespace {
 
+// How deep scripts within scripts are followed.
+constexpr int kScriptDepth = 8;
+
 // Rewrites one stored text of the database as UTF-8 (nothing is ever
-// refused: UTF-8 holds every letter).
+// refused: UTF-8 holds every letter), with the scripts it holds.
 struct ToUtf8 {
     int page;
     void operator()(std::string& text) const {
         QString unfit;
         neTextBetweenStores(text, page, cp::kUtf8, unfit);
+        if (text.find("\bACTscript") != std::string::npos) scripts(text, 0);
+    }
+    // The lines of a script are kept encoded, so the plain rewrite above
+    // passes over them: each script action line in text (a line itself, or
+    // a value of a property string) has its lines' texts and settings
+    // rewritten, and the scripts within them.
+    bool scripts(std::string& text, int depth) const {
+        if (depth > kScriptDepth) return false;
+        std::string key;
+        ActionParams p;
+        if (bbParseActionLine(text, key, p)) {
+            ScriptLines lines;
+            if (key != "script" || !bbScriptFromText(p[0], lines)) return false;
+            bool changed = false;
+            for (ScriptLine& line : lines) {
+                const ScriptLine was = line;
+                QString unfit;
+                neTextBetweenStores(line.text, page, cp::kUtf8, unfit);
+                neTextBetweenStores(line.props, page, cp::kUtf8, unfit);
+                scripts(line.text, depth + 1);
+                scripts(line.props, depth + 1);
+                changed = changed || !(line == was);
+            }
+            if (!changed) return false;
+            p[0] = bbScriptToText(static_cast<int32_t>(lines.size()), lines);
+            text = bbBuildActionLine(key, p);
+            return true;
+        }
+        if (text.find('\x07') == std::string::npos) return false;
+        std::vector<std::string> names, values;
+        const int n = ParParse(text, names, values);
+        std::vector<std::string> seen;
+        bool changed = false;
+        for (int i = 0; i < n; ++i) {
+            const std::string& name = names[static_cast<size_t>(i)];
+            // Of a repeated name only the first pair is read.
+            if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
+            std::string value = values[static_cast<size_t>(i)];
+            if (value.find("\bACTscript") == std::string::npos || !scripts(value, depth + 1)) continue;
+            ParSet(text, name, value);
+            changed = true;
+        }
+        return changed;
     }
     void operator()(FontRec& font) const { (*this)(font.name); }
     // A formula kept encoded (a rule's sides, an element's "mathformula"):

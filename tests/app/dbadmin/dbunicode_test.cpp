@@ -1,8 +1,8 @@
 // Converting an older database, whose texts are single bytes, to Unicode
 // text: a name with letters beyond ASCII kept in each place the head, its
 // tables, the forms, the folders and the records hold reads with the same
-// letters after the conversion and a reopen; formula values keep their
-// compiled bytes; a password set before the conversion still lets its user in.
+// letters after the conversion and a reopen (also the lines of scripts,
+// which are kept encoded); formula values keep their compiled bytes; a password set before the conversion still lets its user in.
 #include "dbadmin/dbunicode.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/actionline.h"
+#include "actions/scriptlines.h"
 #include "core/codec.h"
 #include "core/compiledformula.h"
 #include "core/partext.h"
@@ -28,6 +30,7 @@
 #include "persist/dbsession.h"
 #include "persist/defaults.h"
 #include "persist/folders.h"
+#include "persist/headhooks.h"
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/lookups.h"
@@ -74,6 +77,21 @@ struct Place {
     std::function<void(const std::string&)> put;
     std::function<std::string()> read;
 };
+
+// A script action line of one line that shows text, and the text shown by
+// such a line ("" when it is none).
+std::string scriptShowing(const std::string& text) {
+    const ScriptLines lines{ScriptLine{stAction, neActionLine("show", text), ""}};
+    return neActionLine("script", bbScriptToText(1, lines));
+}
+std::string shownBy(const std::string& line) {
+    std::string key;
+    ActionParams p;
+    ScriptLines lines;
+    if (!bbParseActionLine(line, key, p) || key != "script" || !bbScriptFromText(p[0], lines) || lines.empty())
+        return {};
+    return bbParseActionLine(lines[0].text, key, p) && key == "show" ? p[0] : std::string();
+}
 
 // A formula value whose compiled part holds bytes above 127.
 CompiledFormula aCompiledFormula() {
@@ -168,6 +186,12 @@ TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
         {"parser", [&](const std::string& t) { ParSet(ParserList.texts[0], "name", t); },
          [&] { return ParGet(ParserList.texts[0], "name"); }},
         {"folder", [](const std::string&) {}, folderName},
+        {"tool bar script", [&](const std::string& t) { Head.toolbar.buttons[0].action = scriptShowing(t); },
+         [&] { return shownBy(Head.toolbar.buttons[0].action); }},
+        {"message script", [&](const std::string& t) { ParSet(Head.props, "notify_script", scriptShowing(t)); },
+         [&] { return shownBy(ParGet(Head.props, "notify_script")); }},
+        {"element script", [&](const std::string& t) { ParSet(form().elements[0].props, "onchange", scriptShowing(t)); },
+         [&] { return shownBy(ParGet(form().elements[0].props, "onchange")); }},
     };
     for (const Place& p : places) p.put(codecFromQString(named(p.what)));
 
