@@ -56,9 +56,7 @@ protected:
             return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            // Records dragged from another program's window are not this
-            // grid's rows: only a drag from here reorders.
-            if (drop->source() != nullptr) grReorderOnDrop(grid_, dragText(drop->mimeData()));
+            grReorderOnDrop(grid_, dragText(drop->mimeData()));
             hideLine();
             adHandleDrop(drop->mimeData(), 0, "mainlist");
             drop->acceptProposedAction();
