@@ -172,26 +172,35 @@ std::vector<QString> parseAClient(const QString& folder) {
     return names;
 }
 
-}  // namespace
-
-TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
+// File > New database... finished as offered, then Add > its first form,
+// as a user starts a new database; what went wrong ("" when the new
+// record's form shows).
+std::string newDatabaseWithARecord() {
     MainForm& m = mainWindow();
     const QString demo = acc::runPaths().db;
     {
         FinishNewDatabase answer;
         QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
-        ASSERT_NE(newDb, nullptr);
+        if (!newDb) return "File > New database... is missing";
         newDb->trigger();
         settle(1500);
     }
-    ASSERT_NE(DbPath, demo) << "the new database was not opened";
-    ASSERT_TRUE(codecIsUnicode()) << "a new database does not store Unicode text";
+    if (DbPath == demo) return "the new database was not opened";
+    if (!codecIsUnicode()) return "a new database does not store Unicode text";
     QAction* add = nullptr;
     for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
         if (m.mnuAddRec2.Item(i).isVisible()) add = &m.mnuAddRec2.Item(i);
-    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
+    if (!add) return "the Add menu offers no form";
     add->trigger();
     settle(700);
+    return {};
+}
+
+}  // namespace
+
+TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
+    const std::string failed = newDatabaseWithARecord();
+    ASSERT_TRUE(failed.empty()) << failed;
     QLineEdit* box = firstFormBox();
     ASSERT_NE(box, nullptr) << "the new record's form shows no text box";
     pasteAndSave(*box, kName);
@@ -422,22 +431,8 @@ TEST(Accept, W23UnicodeConvertKeepsQueryAndUserNames) {
 
 TEST(Accept, W23UnicodeMaskTypingInANewDatabase) {
     MainForm& m = mainWindow();
-    const QString demo = acc::runPaths().db;
-    {
-        FinishNewDatabase answer;
-        QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
-        ASSERT_NE(newDb, nullptr);
-        newDb->trigger();
-        settle(1500);
-    }
-    ASSERT_NE(DbPath, demo) << "the new database was not opened";
-    ASSERT_TRUE(codecIsUnicode());
-    QAction* add = nullptr;
-    for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
-        if (m.mnuAddRec2.Item(i).isVisible()) add = &m.mnuAddRec2.Item(i);
-    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
-    add->trigger();
-    settle(700);
+    const std::string failed = newDatabaseWithARecord();
+    ASSERT_TRUE(failed.empty()) << failed;
     // The form's first plain text element gets the mask "XX-##" (two
     // letters, a dash, two digits), as the designer's Format option sets it.
     const int32_t fi = m.FormFormI;
