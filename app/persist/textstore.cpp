@@ -8,6 +8,7 @@
 
 #include "core/codec.h"
 #include "core/partext.h"
+#include "persist/filevalue.h"
 #include "persist/mathvalue.h"
 #include "persist/storelib.h"
 
@@ -86,8 +87,11 @@ RecordStoreMove neRecordBetweenStores(RecordRec& record, const FormRec& form, in
     const size_t n = std::min(record.fieldIds.size(), record.texts.size());
     for (size_t i = 0; i < n; ++i) {
         const int16_t kind = storeKindOf(form, record.fieldIds[i]);
-        if (!storeHoldsText(kind)) continue;
         std::string& value = record.texts[i];
+        // Besides the text kinds: the attachment list and a file field's
+        // value, whose file names are texts too.
+        const bool names = record.fieldIds[i] == kFieldAttachmentList || (kind == ekImage && neIsFileValue(value));
+        if (!storeHoldsText(kind) && !names) continue;
         // A rich text is its plain text, then Chr(8) and the RTF, which
         // names its own code page.
         const size_t cut = kind == ekRichText ? value.find('\x08') : std::string::npos;

@@ -55,9 +55,10 @@ struct RecordStoreMove {
 };
 
 // The same for each text value of record, by the kinds of form's elements:
-// text, combo, multi-line, list and action-text values, and the plain text
-// of a rich-text value (its RTF part names its own code page and keeps its
-// bytes). Numbers, flags, dates, relation links, pictures and stored files
+// text, combo, multi-line, list and action-text values, the plain text of
+// a rich-text value (its RTF part names its own code page and keeps its
+// bytes), and the file names of the attachment list and of a file field's
+// value. Numbers, flags, dates, relation links, pictures and stored files
 // keep their bytes. A value with a letter toPage lacks is refused: it is
 // left empty (never stored with "?" or in the source's bytes), its field id
 // listed and its letters named, for the caller to count and tell.

@@ -28,6 +28,7 @@
 #include "persist/dbcreate.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
+#include "persist/filevalue.h"
 #include "persist/defaults.h"
 #include "persist/folders.h"
 #include "persist/headhooks.h"
@@ -213,6 +214,10 @@ TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
         neLoadAdRec(recordId, r, true, false);
         adStoreData(r, field, codecFromQString(named("record")), -2);
         adStoreData(r, formulaField, neMakeMathValue(formulaText, aCompiledFormula()), -2);
+        std::string files;
+        ParSet(files, "filen", "1");
+        ParSet(files, "file1addedfrom", codecFromQString("/home/" + named("attachment")));
+        adStoreData(r, kFieldAttachmentList, files, -2);
         int32_t writer = -1;
         neWriteRecord(r, writer);
         neClearRecordCache();
@@ -238,6 +243,8 @@ TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
     RecordRec record;
     neLoadAdRec(recordId, record, true, false);
     EXPECT_EQ(QString::fromUtf8(adGetData(record, field)), named("record"));
+    EXPECT_EQ(QString::fromUtf8(ParGet(adGetData(record, kFieldAttachmentList), "file1addedfrom")),
+              "/home/" + named("attachment"));
 
     // The formula texts read in UTF-8; their compiled parts are unchanged.
     const std::string utf8Formula = "|" + named("formula").toStdString() + "| * 2";
@@ -285,6 +292,21 @@ TEST(TextBetweenStores, ARecordTravelsBetweenUnicodeAndASingleBytePage) {
     const RecordStoreMove again = neRecordBetweenStores(back, form, 1252, 65001);
     EXPECT_TRUE(again.refusedFields.empty());
     for (const size_t i : {0, 1, 3, 4, 5}) EXPECT_EQ(back.texts[i], record.texts[i]) << i;
+
+    // File names: of the attachment list and of a file field's value.
+    form.elements.push_back(ElementRec{.id = 7, .kind = ekImage});
+    std::string files, file;
+    ParSet(files, "filen", "1");
+    ParSet(files, "file1addedfrom", "/home/\xC3\xA9t\xC3\xA9.txt");
+    ParSet(file, "file_addedfrom", "/home/\xC5\x81.txt");
+    ParSet(file, "file_id", "12");
+    RecordRec withFiles;
+    withFiles.fieldIds = {kFieldAttachmentList, 7};
+    withFiles.texts = {files, file};
+    const RecordStoreMove fileMove = neRecordBetweenStores(withFiles, form, 65001, 1252);
+    EXPECT_EQ(fileMove.refusedFields, (std::vector<int32_t>{7}));
+    EXPECT_EQ(ParGet(withFiles.texts[0], "file1addedfrom"), "/home/\xE9t\xE9.txt");
+    EXPECT_EQ(withFiles.texts[1], "");
 
     // The same store, or ASCII alone: nothing changes.
     RecordRec same = record;
