@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "actionline.h"
+#include "core/codec.h"
 #include "persist/lookups.h"
 #include "scriptrun.h"
 
@@ -29,16 +30,18 @@ void setDefaults(ActionHooks& h) {
     };
     h.recordReadable = neIsRecordReadable;
     memoryClipboard().clear();
-    // The desktop's clipboard once the program has its application object;
+    // The desktop's clipboard once the program has its application object
+    // (its text read and written in the database's text store, as another
+    // window of the program, with another database, may have put it there);
     // a text kept for the run before that (tools, headless tests).
     h.clipboardText = [] {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return QGuiApplication::clipboard()->text().toStdString();
+            return codecFromQString(QGuiApplication::clipboard()->text());
         return memoryClipboard();
     };
     h.setClipboardText = [](const std::string& text) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+            QGuiApplication::clipboard()->setText(codecToQString(text));
         else
             memoryClipboard() = text;
     };

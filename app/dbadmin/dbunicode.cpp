@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "actions/actionline.h"
+#include "actions/scriptlines.h"
+#include "codepages.h"
 #include "core/codec.h"
+#include "core/partext.h"
+#include "core/txtutil.h"
 #include "core/services.h"
 #include "forms/formglobals.h"
 #include "persist/dbclose.h"
@@ -17,61 +22,202 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/lookups.h"
+#include "persist/mathvalue.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/records.h"
 #include "persist/recwrite.h"
 #include "persist/storelib.h"
 #include "persist/textstore.h"
+#include "persist/userpass.h"
 #include "records/bulkwrite.h"
 #include "records/recevents.h"
 
 namespace {
 
-// The kinds of element whose record values are texts.
-bool holdsText(int16_t kind) {
-    return kind == ekText || kind == ekCombo || kind == ekMultiLine || kind == ekList || kind == ekActionText ||
-           kind == ekRichText;
-}
+// How deep scripts within scripts are followed.
+constexpr int kScriptDepth = 8;
 
-bool convert(std::string& text, int page) {
-    std::string utf8 = dpSingleByteToUtf8(text, page);
-    if (utf8 == text) return false;
-    text = std::move(utf8);
-    return true;
-}
-
-// The kind of each element of the record's form, by element id.
-int16_t kindOf(const FormRec& form, int32_t elementId) {
-    for (const ElementRec& e : form.elements)
-        if (e.id == elementId) return e.kind;
-    return -1;
-}
-
-// The record's text values converted; true when one changed.
-bool convertRecord(RecordRec& record, int page) {
-    const int32_t fi = frFormIndex(record.formId);
-    if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size()) return false;
-    const FormRec& form = FormsTable[static_cast<size_t>(fi)];
-    bool changed = false;
-    const size_t n = std::min(record.fieldIds.size(), record.texts.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int16_t kind = kindOf(form, record.fieldIds[i]);
-        if (!holdsText(kind)) continue;
-        std::string& value = record.texts[i];
-        if (kind == ekRichText) {
-            // Plain text, then the RTF, which names its own code page.
-            const size_t cut = value.find('\x08');
-            std::string plain = value.substr(0, cut);
-            if (convert(plain, page)) {
-                value = plain + (cut == std::string::npos ? std::string() : value.substr(cut));
-                changed = true;
-            }
-            continue;
-        }
-        changed = convert(value, page) || changed;
+// Rewrites one stored text of the database as UTF-8 (nothing is ever
+// refused: UTF-8 holds every letter), with the scripts it holds.
+struct ToUtf8 {
+    int page;
+    void operator()(std::string& text) const {
+        QString unfit;
+        neTextBetweenStores(text, page, cp::kUtf8, unfit);
+        if (text.find("\bACTscript") != std::string::npos) scripts(text, 0);
     }
-    return changed;
+    // The lines of a script are kept encoded, so the plain rewrite above
+    // passes over them: each script action line in text (a line itself, or
+    // a value of a property string) has its lines' texts and settings
+    // rewritten, and the scripts within them.
+    bool scripts(std::string& text, int depth) const {
+        if (depth > kScriptDepth) return false;
+        std::string key;
+        ActionParams p;
+        if (bbParseActionLine(text, key, p)) {
+            ScriptLines lines;
+            if (key != "script" || !bbScriptFromText(p[0], lines)) return false;
+            bool changed = false;
+            for (ScriptLine& line : lines) {
+                const ScriptLine was = line;
+                QString unfit;
+                neTextBetweenStores(line.text, page, cp::kUtf8, unfit);
+                neTextBetweenStores(line.props, page, cp::kUtf8, unfit);
+                scripts(line.text, depth + 1);
+                scripts(line.props, depth + 1);
+                changed = changed || !(line == was);
+            }
+            if (!changed) return false;
+            p[0] = bbScriptToText(static_cast<int32_t>(lines.size()), lines);
+            text = bbBuildActionLine(key, p);
+            return true;
+        }
+        if (text.find('\x07') == std::string::npos) return false;
+        std::vector<std::string> names, values;
+        const int n = ParParse(text, names, values);
+        std::vector<std::string> seen;
+        bool changed = false;
+        for (int i = 0; i < n; ++i) {
+            const std::string& name = names[static_cast<size_t>(i)];
+            // Of a repeated name only the first pair is read.
+            if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
+            std::string value = values[static_cast<size_t>(i)];
+            if (value.find("\bACTscript") == std::string::npos || !scripts(value, depth + 1)) continue;
+            ParSet(text, name, value);
+            changed = true;
+        }
+        return changed;
+    }
+    void operator()(FontRec& font) const { (*this)(font.name); }
+    // A formula kept encoded (a rule's sides, an element's "mathformula"):
+    // its formula text is rewritten, its compiled part keeps its bytes.
+    void encodedFormula(std::string& encoded) const {
+        if (encoded.empty()) return;
+        std::string formula = txtDecode(encoded);
+        if (!neIsMathValue(formula)) return;
+        const std::string was = formula;
+        (*this)(formula);
+        if (formula != was) encoded = txtEncode(formula);
+    }
+};
+
+// The head's own texts and those of every table kept with it: queries,
+// rule sets and their rules, timers, user functions, report areas and
+// templates, groups and users (a password hash keeps its bytes: a hash made
+// before the conversion is matched in its single-byte form).
+void convertHead(const ToUtf8& conv) {
+    DbHead& h = Head;
+    conv(h.props);
+    conv(h.font);
+    conv(h.font2);
+    conv(h.vars);
+    conv(h.staticVars);
+    conv(h.enteredPassword);
+    for (std::string& code : h.iconCodes) conv(code);
+    for (std::string& code : h.pictureCodes) conv(code);
+    for (std::string& caption : h.pictureCaptions) conv(caption);
+    for (QueryRec& q : h.queries) {
+        conv(q.name);
+        conv(q.props);
+    }
+    for (ToolbarButton& b : h.toolbar.buttons) {
+        conv(b.caption);
+        conv(b.tip);
+        conv(b.icon);
+        conv(b.action);
+        conv(b.options);
+    }
+    for (std::string& preset : h.presets) conv(preset);
+    for (RuleSet& set : RuleSetList.items) {
+        conv(set.name);
+        conv(set.props);
+        for (Rule& r : set.rules) {
+            conv(r.leftText);
+            conv.encodedFormula(r.leftText);
+            conv(r.value);
+            if (!r.value.empty()) {
+                // The first character is the value's mode; a formula follows
+                // it encoded.
+                std::string rest = r.value.substr(1);
+                conv.encodedFormula(rest);
+                r.value = r.value.substr(0, 1) + rest;
+            }
+            conv(r.props);
+        }
+    }
+    for (TimerDef& t : TimerList.items) {
+        conv(t.name);
+        conv(t.options);
+        conv(t.action);
+        conv(t.schedule);
+    }
+    for (UserFunctionRec& f : UserFunctionList.items) {
+        conv(f.name);
+        conv(f.action);
+        conv(f.props);
+    }
+    for (ReportArea& a : ReportAreaList.items) {
+        conv(a.name);
+        conv(a.props);
+        for (ReportItem& it : a.items) {
+            conv(it.props);
+            conv(it.text2);
+        }
+    }
+    for (ReportTemplate& t : ReportTemplateList.items) {
+        conv(t.name);
+        conv(t.props);
+    }
+    for (GroupRec& g : GroupList.items) {
+        conv(g.name);
+        conv(g.description);
+        conv(g.props);
+    }
+    for (UserRec& u : UserList.items) {
+        conv(u.login);
+        conv(u.comments);
+        conv(u.further);
+        if (!neIsPasswordHash(u.password)) conv(u.password);
+    }
+}
+
+// The forms element's texts: each form with its sheets, elements, default
+// values and export templates, the table sheets and the parsers.
+void convertForms(const ToUtf8& conv) {
+    for (FormRec& form : FormsTable) {
+        for (std::string* t : {&form.name, &form.icon, &form.legacyTextA, &form.legacyTextB, &form.legacyTextC,
+                               &form.legacyTextD, &form.backPicture, &form.props})
+            conv(*t);
+        for (FontRec* f : {&form.legacyFontA, &form.legacyFontB, &form.legacyFontC}) conv(*f);
+        for (std::string& t : form.legacyColTexts) conv(t);
+        for (std::string& t : form.defaultTexts) conv(t);
+        for (SheetRec& sheet : form.sheets) {
+            conv(sheet.name);
+            conv(sheet.props);
+        }
+        for (ElementRec& e : form.elements) {
+            conv(e.name);
+            conv(e.props);
+            conv(e.font);
+            conv(e.tFormat);
+            std::string formula = ParGet(e.props, "mathformula");
+            if (ParFound && !formula.empty()) {
+                const std::string was = formula;
+                conv.encodedFormula(formula);
+                if (formula != was) ParSet(e.props, "mathformula", formula);
+            }
+        }
+        for (TextOutTemplate& t : form.templates) {
+            conv(t.name);
+            for (std::string& part : t.parts) conv(part);
+            conv(t.settings);
+        }
+    }
+    for (TextList* list : {&TableSheetList, &ParserList})
+        for (std::string& t : list->texts) conv(t);
+    if (!neIsPasswordHash(FormsPasswordText)) conv(FormsPasswordText);
 }
 
 // Every folder id of the tree under the main folder, and the Recycle Bin.
@@ -103,12 +249,6 @@ bool makeCopy(const QString& target) {
 
 }  // namespace
 
-std::string dpSingleByteToUtf8(const std::string& bytes, int codePage) {
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return bytes;
-    return codecToQString(bytes, codePage).toStdString();
-}
-
 bool dpUnicodeConversionOffered() { return !NoDatabaseOpen && !codecIsUnicode() && neNetMode() == kNetLocal; }
 
 bool dpConvertToUnicode() {
@@ -138,7 +278,11 @@ bool dpConvertToUnicode() {
                 if (id <= 0) continue;
                 RecordRec record;
                 neLoadRecordOnce(id, record, true);
-                if (RecordLoadFailed || record.id != id || !convertRecord(record, page)) continue;
+                if (RecordLoadFailed || record.id != id) continue;
+                const int32_t fi = frFormIndex(record.formId);
+                if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size()) continue;
+                if (!neRecordBetweenStores(record, FormsTable[static_cast<size_t>(fi)], page, cp::kUtf8).changed)
+                    continue;
                 int32_t writer = -1;
                 neWriteChangedRecord(record, writer);
                 if (!bulk.recordWritten()) break;
@@ -158,26 +302,26 @@ bool dpConvertToUnicode() {
         return false;
     }
 
-    // Folder names.
+    const ToUtf8 conv{page};
+    // Folder names, icons and settings.
     for (const int32_t folderId : folderIds) {
         FolderRec folder;
         neLoadFolderRaw(folderId, folder);
-        if (convert(folder.name, page)) neSaveFolder(folderId, folder, false);
+        const FolderRec was = folder;
+        conv(folder.name);
+        conv(folder.icon);
+        conv(folder.props);
+        if (!(folder == was)) neSaveFolder(folderId, folder, false);
     }
     neClearFolderCache();
 
-    // The forms' texts.
-    for (FormRec& form : FormsTable) {
-        convert(form.name, page);
-        for (ElementRec& e : form.elements) {
-            convert(e.name, page);
-            convert(e.props, page);
-            convert(e.tFormat, page);
-        }
-    }
+    // The forms' texts, written while the codec still reads the old page
+    // (the database password's check compares in it).
+    convertForms(conv);
     neSaveForms();
 
-    // The mark, last.
+    // The head's texts and tables, and the mark, last.
+    convertHead(conv);
     neMarkUnicode(Head);
     neSaveHead(Head);
     neApplyTextStorage(Head);

@@ -9,10 +9,13 @@
 // and then rewrites, through the store's batch paths, every text with the
 // bytes the same letters have in UTF-8: the text fields of every record
 // (text, combo, multi-line and list values, action texts, the plain text of
-// rich-text fields), the folder names, and the forms' names and their
-// elements' names, settings and formats. Values that are no text (numbers,
-// flags, relation links, pictures, compiled formulas) keep their bytes. The
-// head gets its mark last: a run the disk stops leaves the database unmarked
+// rich-text fields), the folders, the forms element (forms, sheets,
+// elements, default values, export templates, table sheets, parsers) and
+// the head with every table kept with it (queries, rule sets, tool bar,
+// timers, user functions, reports, groups, users, pictures, variables).
+// Values that are no text (numbers, flags, relation links, pictures, the
+// compiled part of formulas, password hashes) keep their bytes. The head
+// gets its mark last: a run the disk stops leaves the database unmarked
 // and tells the user to put the copy back.
 #pragma once
 
@@ -23,6 +26,3 @@ bool dpUnicodeConversionOffered();
 
 // Asks, makes the copy and converts; true once the database stores UTF-8.
 bool dpConvertToUnicode();
-
-// The text's bytes in codePage, as UTF-8 (ASCII stays as it is).
-std::string dpSingleByteToUtf8(const std::string& bytes, int codePage);

@@ -112,7 +112,8 @@ int16_t frCountElKind(int32_t formIndex, int16_t kind) {
 int32_t frTextMaxLength(const std::string& props) {
     if (ParGetNum(props, "ttype") != 0) return kTypedTextMaxLength;
     const std::string format = ParGet(props, "tformat");
-    int32_t length = format.empty() ? kTextMaxLength : static_cast<int32_t>(format.size());
+    // A masked box takes as many letters as the mask has (not bytes).
+    int32_t length = format.empty() ? kTextMaxLength : static_cast<int32_t>(codecCharCount(format));
     if (ParGetNum(props, "initdatetime") == 1)
         length = static_cast<int32_t>(glClamp(ParGetNum(props, "tsize"), 0, kTextMaxLength));
     return length;

@@ -59,25 +59,43 @@ void teStoreTyped(RecordRec& record, int32_t fieldId, const std::string& value) 
     adSetData(record, fieldId, value, -1, 0);
 }
 
-// The Unicode code of a stored character, as a key press reports it.
-int teCharCode(char c) {
-    const QString s = codecToQString(std::string_view(&c, 1));
-    return s.isEmpty() ? static_cast<unsigned char>(c) : s.at(0).unicode();
+bool teIsPlaceholder(char32_t m) { return m == U'?' || m == U'#' || m == U'X'; }
+
+// The letters of a stored text (a mask or a box's text), one entry each,
+// so that the mask steps count letters whatever their bytes.
+std::u32string teLetters(std::string_view stored) { return codecToQString(stored).toStdU32String(); }
+
+// Whether key (LastTextKey) is the key press that typed letter: a host
+// reports the first byte of the letter's stored form, or its Unicode code.
+bool teTypedBy(int key, char32_t letter) {
+    if (key == static_cast<int>(letter)) return true;
+    const std::string bytes = codecFromQString(QString::fromUcs4(&letter, 1));
+    return !bytes.empty() && key == static_cast<unsigned char>(bytes[0]);
 }
 
-bool teIsPlaceholder(char m) { return m == '?' || m == '#' || m == 'X'; }
+// The box's caret as a count of letters, and back (the box counts UTF-16
+// units: a letter beyond the basic plane is two of them).
+size_t teLetterCaret(const QString& shown, int units) {
+    return static_cast<size_t>(QStringView(shown).left(std::clamp<qsizetype>(units, 0, shown.size())).toUcs4().size());
+}
+int teUnitCaret(const std::u32string& letters, size_t caret) {
+    return static_cast<int>(QString::fromStdU32String(letters.substr(0, caret)).size());
+}
 
 // The typing-mask steps of a plain text element with a mask, on the box's
-// text and caret; the text is stored when it then fits the mask, else "".
+// text and caret, letter by letter; the text is stored when it then fits
+// the mask, else "".
 void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_t formIndex,
-                 const std::string& mask, RecordRec& record) {
-    std::string text = box.Text();
+                 const std::string& maskText, RecordRec& record) {
+    const std::u32string mask = teLetters(maskText);
+    const QString shown = box.text();
+    std::u32string text = shown.toStdU32String();
     const size_t oldLength = text.size();
-    size_t caret = static_cast<size_t>(std::max(0, box.SelStart()));
+    size_t caret = teLetterCaret(shown, std::max(0, box.SelStart()));
     int selLength = box.SelLength();
     // 1. The literals that follow the text in the mask, up to the next
     //    placeholder.
-    std::string run;
+    std::u32string run;
     for (size_t p = text.size(); p < mask.size() && !teIsPlaceholder(mask[p]); ++p) run += mask[p];
     // 2. Typed at the end: the literals are appended (a Backspace leaves the
     //    caret before them).
@@ -86,10 +104,11 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
         caret = LastTextKey == kKeyBackspace ? oldLength : text.size();
         selLength = 0;
     }
-    // 3. The character just typed at the end must fit its mask position
-    //    (the literals of step 2 come first, so a wrong character before a
-    //    literal run stays and the check of step 5 fails).
-    if (!text.empty() && caret == text.size() && selLength == 0 && LastTextKey == teCharCode(text.back())) {
+    // 3. The letter just typed at the end must fit its mask position (the
+    //    literals of step 2 come first, so a wrong letter before a literal
+    //    run stays and the check of step 5 fails).
+    if (!text.empty() && caret == text.size() && selLength == 0 &&
+        teTypedBy(LastTextKey, text.back())) {
         const size_t at = text.size() - 1;
         const bool fits = at < mask.size() && elMaskCharFits(mask[at], text.back());
         if (!fits) {
@@ -101,13 +120,13 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
     // 4. The caret skips literals already present.
     if (LastTextKey != kKeyBackspace)
         while (caret < text.size() && caret < mask.size() && mask[caret] == text[caret]) ++caret;
-    if (text != box.Text()) {
+    if (text != shown.toStdU32String()) {
         ElEventsMute mute;
-        box.SetText(text);
+        box.SetText(codecFromQString(QString::fromStdU32String(text)));
     }
-    box.SetSelStart(static_cast<int>(caret));
+    box.SetSelStart(teUnitCaret(text, caret));
     // 5. Stored only when the whole text fits.
-    teStoreTyped(record, e.id, elTextMaskCheck(box, formIndex, elementIndex) ? text : std::string());
+    teStoreTyped(record, e.id, elTextMaskCheck(box, formIndex, elementIndex) ? box.Text() : std::string());
 }
 
 // A text the field refuses: the field gets back the text it held when the
@@ -167,27 +186,24 @@ const ElementRec* elFindElement(int32_t formIndex, int16_t kind, int controlInde
     return &form.elements[static_cast<size_t>(i)];
 }
 
-bool elMaskCharFits(char maskChar, char c) {
-    const bool digit = c >= '0' && c <= '9';
+bool elMaskCharFits(char32_t maskChar, char32_t c) {
+    const bool digit = c >= U'0' && c <= U'9';
     switch (maskChar) {
-    case '?': return true;
-    case '#': return digit;
-    case 'X': return !digit;
+    case U'?': return true;
+    case U'#': return digit;
+    case U'X': return !digit;
     default: return c == maskChar;
     }
 }
 
 bool elTextFitsMask(std::string_view text, std::string_view mask) {
-    // One letter of the text to each character of the mask: a letter of
-    // several bytes (UTF-8) is matched whole, as a non-digit.
-    size_t at = 0;
-    for (const char m : mask) {
-        if (at >= text.size()) return false;
-        const size_t len = codecCharBytes(text.substr(at), 1);
-        if (len == 1 ? !elMaskCharFits(m, text[at]) : !(m == '?' || m == 'X')) return false;
-        at += len;
-    }
-    return at == text.size();
+    // One letter of the text to each letter of the mask, whatever their
+    // bytes (a letter of UTF-8 is one to four).
+    const std::u32string letters = teLetters(text), places = teLetters(mask);
+    if (letters.size() != places.size()) return false;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (!elMaskCharFits(places[i], letters[i])) return false;
+    return true;
 }
 
 bool elTextMaskCheck(TextBox& box, int32_t formIndex, int16_t elementIndex) {

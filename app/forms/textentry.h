@@ -53,11 +53,12 @@ bool elControlsBeingSet();
 // such element. elementIndex gets its index in the form (-1 when none).
 const ElementRec* elFindElement(int32_t formIndex, int16_t kind, int controlIndex, int16_t& elementIndex);
 
-// Whether character c may stand where the mask holds maskChar: "?" any
-// character, "#" a digit 0-9, "X" any character but a digit, any other
-// mask character only itself.
-bool elMaskCharFits(char maskChar, char c);
-// Whether text fits the mask: exactly as many characters, each fitting.
+// Whether letter c may stand where the mask holds maskChar: "?" any
+// letter, "#" a digit 0-9, "X" any letter but a digit, any other mask
+// letter only itself.
+bool elMaskCharFits(char32_t maskChar, char32_t c);
+// Whether text fits the mask (both stored texts): exactly as many letters
+// (not bytes: a letter of UTF-8 is one to four), each fitting.
 bool elTextFitsMask(std::string_view text, std::string_view mask);
 
 // The change event of text element controlIndex (the form index is the

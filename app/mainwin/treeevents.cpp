@@ -121,7 +121,9 @@ protected:
                 const bool fromTree = drop->source() == &m_.MainList;
                 mwGuarded("MainList_DragDrop", [&] { mwTreeFolderDrop(m_, at.x(), at.y(), fromTree); });
             } else {
-                mwGuarded("MainList_OLEDragDrop", [&] { mwTreeDataDrop(m_, data, at.x(), at.y()); });
+                // A drag from another program has no source here.
+                const bool fromHere = drop->source() != nullptr;
+                mwGuarded("MainList_OLEDragDrop", [&] { mwTreeDataDrop(m_, data, at.x(), at.y(), fromHere); });
             }
             drop->acceptProposedAction();
             return true;
@@ -289,7 +291,7 @@ void mwTreeFolderDrop(MainForm& m, int x, int y, bool fromTree) {
 
 void mwTreeDataDragOver(MainForm& m, int x, int y) { m.MainList.SetDropHighlight(m.MainList.HitTest(x, y)); }
 
-void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y) {
+void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y, bool fromThisProgram) {
     if (!data) return;
     mwTreeDataDragOver(m, x, y);
     if (data->hasText()) {
@@ -297,6 +299,7 @@ void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y) {
         if (text.empty()) return;
         const std::string first = text.substr(0, text.find_first_of("\r\n"));
         if (first == "txr_records") {
+            if (!fromThisProgram) return;
             const TreeNode target = m.MainList.DropHighlight();
             if (!target || !isFolderKey(target.Key())) return;
             const int32_t folderId = suKeyNumber(target.Key());

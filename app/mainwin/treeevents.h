@@ -111,8 +111,10 @@ void mwTreeDataDragOver(MainForm& m, int x, int y);
 // into the folder under the point, unless that folder's root_block_drag is 1
 // (text 3960/0; nothing moves); beside the labels nothing happens. An empty
 // text does nothing. Anything else (files, other text) goes to the current
-// record's drop handling (adHandleDrop).
-void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y);
+// record's drop handling (adHandleDrop). Records dragged from another
+// program's window (fromThisProgram false: another database, perhaps in
+// another text store) are not this window's selection: nothing moves.
+void mwTreeDataDrop(MainForm& m, const QMimeData* data, int x, int y, bool fromThisProgram = true);
 
 // A key came up on the tree. Delete (46) on the Recycle Bin shows text
 // 520/0; on a folder inside it, only locally (else the local-only refusal,

@@ -12,6 +12,10 @@
 
 #include "core/sysfiles.h"
 
+// The field of a record that keeps its attachment list: a parameter string
+// of file entries (records/attachments.h).
+inline constexpr int32_t kFieldAttachmentList = -10;
+
 // Target modes of neExtractFile (the empty text: the temporary copy).
 inline constexpr const char* kExtractTryOldName = "try_save_old_name";
 inline constexpr const char* kExtractUseFileName = "use_fname";

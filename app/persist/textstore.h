@@ -5,7 +5,20 @@
 // The head's property string carries the mark: the key "textstore" with the
 // value "utf8". A head without it is an older database: its texts are read
 // and written exactly as before, in the single-byte code page.
+//
+// Texts that travel from one database to another, or that a database keeps
+// when it is converted, are rewritten from the source's storage to the
+// target's by the routines at the end: a text store is named by its code
+// page (65001 for UTF-8, as codecCodePage() gives it while that database is
+// open). A letter the target cannot hold is never replaced: the text is
+// refused and the letters are named.
 #pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "persist/model.h"
 
@@ -21,3 +34,32 @@ void neUnmarkUnicode(DbHead& head);
 // Sets the codec and the store library's case tables to the storage of the
 // database whose head was read (or written) last.
 void neApplyTextStorage(const DbHead& head);
+
+// The text store of the database open now: 65001 when it stores UTF-8,
+// else its single-byte code page.
+int neTextStorePage();
+
+// Rewrites text, stored by a database of text store fromPage, as the bytes
+// the same letters have in toPage. A formula value (neIsMathValue) has only
+// its formula text rewritten; its compiled part is binary and keeps its
+// bytes. True when text is now in toPage (unchanged when it is ASCII or the
+// pages are the same); false, with text left as it was and the letters
+// toPage lacks added to unfit (each once), when it does not fit.
+bool neTextBetweenStores(std::string& text, int fromPage, int toPage, QString& unfit);
+
+// What neRecordBetweenStores did to a record.
+struct RecordStoreMove {
+    bool changed = false;                  // a value was rewritten or emptied
+    std::vector<int32_t> refusedFields;    // values the target cannot hold
+    QString unfit;                         // their letters, each once
+};
+
+// The same for each text value of record, by the kinds of form's elements:
+// text, combo, multi-line, list and action-text values, the plain text of
+// a rich-text value (its RTF part names its own code page and keeps its
+// bytes), and the file names of the attachment list and of a file field's
+// value. Numbers, flags, dates, relation links, pictures and stored files
+// keep their bytes. A value with a letter toPage lacks is refused: it is
+// left empty (never stored with "?" or in the source's bytes), its field id
+// listed and its letters named, for the caller to count and tell.
+RecordStoreMove neRecordBetweenStores(RecordRec& record, const FormRec& form, int fromPage, int toPage);

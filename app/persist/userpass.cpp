@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "codepages.h"
 #include "core/codec.h"
 #include "model.h"
@@ -15,6 +17,23 @@ bool sodiumReady() {
 }
 
 std::string lowerForm(std::string_view s) { return cp::toLower(codecCodePage(), s); }
+
+bool verifies(const std::string& hash, const std::string& lower) {
+    return crypto_pwhash_str_verify(hash.c_str(), lower.data(), lower.size()) == 0;
+}
+
+// The lower-case form entered had in the single-byte code page, for a hash
+// made before the database was converted to UTF-8; "" when there is none
+// (not UTF-8 now, only ASCII letters, or a letter that page lacks).
+std::string singleByteLowerForm(std::string_view entered) {
+    if (!codecIsUnicode()) return {};
+    if (std::all_of(entered.begin(), entered.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
+    const QString typed = codecToQString(entered, cp::kUtf8);
+    const int page = codecSingleBytePage();
+    if (!codecUnfit(typed, page).isEmpty()) return {};
+    return cp::toLower(page, codecFromQString(typed, page));
+}
 
 }  // namespace
 
@@ -36,9 +55,11 @@ bool nePasswordMatches(std::string_view stored, std::string_view entered) {
     if (stored.empty() || entered.empty()) return stored.empty() && entered.empty();
     if (neIsPasswordHash(stored)) {
         if (!sodiumReady()) return false;
-        const std::string lower = lowerForm(entered);
         const std::string hash(stored);
-        return crypto_pwhash_str_verify(hash.c_str(), lower.data(), lower.size()) == 0;
+        if (verifies(hash, lowerForm(entered))) return true;
+        // The same letters as they were hashed before the conversion.
+        const std::string before = singleByteLowerForm(entered);
+        return !before.empty() && verifies(hash, before);
     }
     return cp::equalNoCase(codecCodePage(), stored, entered);
 }

@@ -18,7 +18,9 @@ std::string neHashPassword(std::string_view password);
 
 // True when entered is the password that stored holds: stored is a hash of
 // entered's lower-case form, or a legacy plain text equal to entered apart
-// from case. "" matches only "".
+// from case. "" matches only "". In a database converted to UTF-8 a hash
+// made before the conversion holds the single-byte form of the letters:
+// entered matches it in that form too.
 bool nePasswordMatches(std::string_view stored, std::string_view entered);
 
 // Replaces a legacy plain text by its hash; a hash or "" stays as it is.

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "persist/filevalue.h"
 #include "persist/model.h"
 
 // The field that keeps a record's attachment list.
-inline constexpr int32_t kAttachmentsField = -10;
+inline constexpr int32_t kAttachmentsField = kFieldAttachmentList;
 
 // Files above this size are not attached.
 inline constexpr int64_t kMaxAttachmentBytes = 268435456;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/compiledformula.h"
+#include "persist/filevalue.h"
 #include "persist/model.h"
 
 // FieldValueKind: how a field's values compare and convert.
@@ -33,8 +34,8 @@ inline constexpr int16_t kValueFormula = 109;
 inline constexpr int16_t kValueUnchanged = 110; // never a field's kind: left as it is
 
 // RecordSystemFields: negative field ids stored inside records (besides
-// -252, -253 and -300000 of persist/records.h).
-inline constexpr int32_t kFieldAttachments = -10;     // attachment list (parameter string)
+// -252, -253 and -300000 of persist/records.h, -10 of persist/filevalue.h).
+inline constexpr int32_t kFieldAttachments = kFieldAttachmentList;     // attachment list (parameter string)
 inline constexpr int32_t kFieldRecordLinks = -20;     // linked record ids (id list)
 inline constexpr int32_t kFieldOldAccess = -25;       // access of an older layout
 inline constexpr int32_t kFieldPreviousFolder = -27;  // folder before the last move

@@ -3,7 +3,9 @@
 // stored and shown back after reopening; the same pasted into the demo (an
 // older database that stores single bytes) is refused with a message naming
 // the letters it cannot hold, and the field keeps its value; the demo
-// converted in Database properties reads as before and then keeps the name.
+// converted in Database properties reads as before and then keeps the name,
+// and so do a query's and a user's name given before the conversion; in a
+// new database a masked box takes letters of several bytes one place each.
 // See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +28,9 @@
 #include "core/partext.h"
 #include "dbadmin/dbprops.h"
 #include "dialogs/selectfield.h"
+#include "forms/elsetup.h"
 #include "forms/formglobals.h"
+#include "forms/hostform.h"
 #include "persist/folders.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -34,11 +38,14 @@
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "persist/dbopen.h"
+#include "persist/forms.h"
+#include "persist/head.h"
 #include "persist/records.h"
 #include "records/fieldvalues.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
 #include "startup/welcome.h"
+#include "views/queryview.h"
 #include "steps.h"
 
 namespace {
@@ -165,26 +172,35 @@ std::vector<QString> parseAClient(const QString& folder) {
     return names;
 }
 
-}  // namespace
-
-TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
+// File > New database... finished as offered, then Add > its first form,
+// as a user starts a new database; what went wrong ("" when the new
+// record's form shows).
+std::string newDatabaseWithARecord() {
     MainForm& m = mainWindow();
     const QString demo = acc::runPaths().db;
     {
         FinishNewDatabase answer;
         QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
-        ASSERT_NE(newDb, nullptr);
+        if (!newDb) return "File > New database... is missing";
         newDb->trigger();
         settle(1500);
     }
-    ASSERT_NE(DbPath, demo) << "the new database was not opened";
-    ASSERT_TRUE(codecIsUnicode()) << "a new database does not store Unicode text";
+    if (DbPath == demo) return "the new database was not opened";
+    if (!codecIsUnicode()) return "a new database does not store Unicode text";
     QAction* add = nullptr;
     for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
         if (m.mnuAddRec2.Item(i).isVisible()) add = &m.mnuAddRec2.Item(i);
-    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
+    if (!add) return "the Add menu offers no form";
     add->trigger();
     settle(700);
+    return {};
+}
+
+}  // namespace
+
+TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
+    const std::string failed = newDatabaseWithARecord();
+    ASSERT_TRUE(failed.empty()) << failed;
     QLineEdit* box = firstFormBox();
     ASSERT_NE(box, nullptr) << "the new record's form shows no text box";
     pasteAndSave(*box, kName);
@@ -348,4 +364,106 @@ TEST(Accept, W22UnicodeConvertAnOldDatabase) {
     shot("unicode-convert-parser");
     EXPECT_NE(std::find(names.begin(), names.end(), kParsedName), names.end())
         << "the parsed client is not stored with its name";
+}
+
+namespace {
+
+const QString kQueryName = QString::fromUtf8("Clients r\xC3\xA9guliers \xE2\x80\x93 Z\xC3\xBCrich");
+const QString kUserName = QString::fromUtf8("Zo\xC3\xAB \xC3\x98rsted");
+
+// The Reports menu's item of that caption, if it offers one.
+QAction* reportsItem(const QString& caption) {
+    return acc::menuItem({QStringLiteral("Reports"), caption});
+}
+
+// Types each letter into the box as the keyboard does (QTest's own typing
+// sends Latin-1 letters alone).
+void typeLetters(QWidget& box, const QString& letters) {
+    for (const QChar letter : letters) {
+        QTest::sendKeyEvent(QTest::Click, &box, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter),
+                            Qt::NoModifier);
+        settle(50);
+    }
+}
+
+}  // namespace
+
+TEST(Accept, W23UnicodeConvertKeepsQueryAndUserNames) {
+    ASSERT_FALSE(codecIsUnicode());
+    // A query and a user named with letters beyond ASCII, as a user of the
+    // older database named them.
+    ASSERT_GT(Head.queryCount, 0) << "the demo has no stored query";
+    const int16_t query = 0;
+    size_t user = UserList.items.size();
+    for (int32_t u = 0; u < UserList.count && user == UserList.items.size(); ++u)
+        if (u != CurrentUserIndex) user = static_cast<size_t>(u);
+    ASSERT_LT(user, UserList.items.size()) << "the demo has one user alone";
+    const int32_t userId = UserList.items[user].id;
+    ASSERT_TRUE(codecUnfit(kQueryName).isEmpty() && codecUnfit(kUserName).isEmpty());
+    Head.queries[static_cast<size_t>(query)].name = codecFromQString(kQueryName);
+    UserList.items[user].login = codecFromQString(kUserName);
+    neSaveHead(Head);
+    frSetReportList();  // as the query editor refreshes the menu
+    ASSERT_NE(reportsItem(kQueryName), nullptr) << "the Reports menu does not offer the renamed query";
+
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    const std::string problems = runProperties([&](DBProps& w) {
+        w.TabStrip1.SetSelectedKey("advanced");
+        settle(300);
+        if (!w.UnicodeButt.isVisible()) return;
+        all.clear();
+        all.messageAnswer = vbYes;
+        w.UnicodeButt.Press();
+        settle(500);
+        all.messageAnswer = 0;
+    });
+    EXPECT_TRUE(problems.empty()) << problems;
+    ASSERT_TRUE(codecIsUnicode()) << "the database does not store Unicode text after the conversion";
+    ASSERT_TRUE(acc::reopenDatabase());
+    ASSERT_TRUE(codecIsUnicode());
+    shot("unicode-convert-names");
+    EXPECT_NE(reportsItem(kQueryName), nullptr) << "after the conversion the Reports menu does not offer the query";
+    QString login;
+    for (int32_t u = 0; u < UserList.count; ++u)
+        if (UserList.items[static_cast<size_t>(u)].id == userId) login = codecToQString(UserList.items[static_cast<size_t>(u)].login);
+    EXPECT_EQ(login, kUserName) << "the user's name reads differently after the conversion";
+}
+
+TEST(Accept, W23UnicodeMaskTypingInANewDatabase) {
+    MainForm& m = mainWindow();
+    const std::string failed = newDatabaseWithARecord();
+    ASSERT_TRUE(failed.empty()) << failed;
+    // The form's first plain text element gets the mask "XX-##" (two
+    // letters, a dash, two digits), as the designer's Format option sets it.
+    const int32_t fi = m.FormFormI;
+    ASSERT_GE(fi, 1);
+    FormRec& form = FormsTable[static_cast<size_t>(fi)];
+    int16_t element = -1;
+    for (size_t i = 0; i < form.elements.size() && element < 0; ++i)
+        if (form.elements[i].kind == ekText && ParGetNum(form.elements[i].props, "ttype") == 0)
+            element = static_cast<int16_t>(i);
+    ASSERT_GE(element, 0) << "the new database's form has no text element";
+    ParSet(form.elements[static_cast<size_t>(element)].props, "tformat", "XX-##");
+    neSaveForms();
+    TextBox* box = m.SomeText.find(frCtlIndex(fi, kElText, element));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+
+    const QString typed = QString::fromUtf8("\xC5\x82\xC3\xB3" "12");  // ło12
+    const QString masked = QString::fromUtf8("\xC5\x82\xC3\xB3-12");   // ło-12
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeLetters(*box, typed);
+    EXPECT_TRUE(acc::waitFor([&] { return box->text() == masked; })) << box->text().toStdString();
+    shot("unicode-mask-typed");
+    EXPECT_EQ(box->cursorPosition(), masked.size());
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    settle(400);
+    const int32_t id = RecordNow.id;
+    ASSERT_GT(id, 0);
+    RecordRec stored;
+    neLoadAdRec(id, stored, true, false);
+    EXPECT_EQ(adGetData(stored, form.elements[static_cast<size_t>(element)].id), masked.toStdString())
+        << "the masked value is not stored as typed";
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
@@ -62,6 +63,16 @@ TEST_F(ElSetupTest, TextLengthLimitsAndPasswordEchoWhenTyping) {
         EXPECT_EQ(static_cast<int>(box->text().size()), c.lengthAfter) << c.what;
         EXPECT_EQ(box->displayText() == QString(box->text().size(), QChar('*')), c.masked) << c.what;
     }
+}
+
+TEST_F(ElSetupTest, AMaskInAUnicodeDatabaseLimitsTheBoxToItsLetters) {
+    codecSetUnicode(true);
+    TestHost host;
+    auto* box = static_cast<TextBox*>(
+        setUp(host, element(1, kElText, "T", 100, 100, 2000, 300, {{"tformat", "## z\xC5\x82"}})));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->MaxLength(), 5) << "five letters, six bytes";
+    codecSetUnicode(false);
 }
 
 TEST_F(ElSetupTest, MultiLineTextEnforcesItsLimit) {

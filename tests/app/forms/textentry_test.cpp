@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/datetext.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -107,6 +108,53 @@ TEST_F(TextEntryTest, TypingMask) {
         EXPECT_EQ(box->Tag, "1") << c.what;
         EXPECT_EQ(ElEventsMuted, 0) << c.what;
     }
+}
+
+// In a database that stores UTF-8 the mask steps letter by letter: a
+// letter of two or three bytes takes one place of the mask, and a mask may
+// hold such letters as literals.
+TEST_F(TextEntryTest, TypingMaskStepsByLettersInAUnicodeDatabase) {
+    struct Case {
+        const char* what;
+        const char* mask;
+        const char* before;  // the box's text (UTF-8), caret at its end
+        const char* typed;   // "\b" is Backspace
+        const char* shown;
+        int caret;           // in letters
+        const char* stored;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"letters then digits", "XX-##", "", "\xC5\x82\xC3\xB3" "12", "\xC5\x82\xC3\xB3-12", 5,
+         "\xC5\x82\xC3\xB3-12", 0},
+        {"the literal after one letter", "X-#", "", "\xC5\x82", "\xC5\x82-", 2, "", 0},
+        {"backspace before the literal", "X-#", "\xC5\x82-", kBackspace, "\xC5\x82-", 1, "", 0},
+        {"a letter where a digit belongs", "##-##", "12-", "\xC5\x82", "12-", 3, "", 1},
+        {"a literal beyond ASCII", "## z\xC5\x82", "", "12", "12 z\xC5\x82", 5, "12 z\xC5\x82", 0},
+        {"three-byte letters", "??", "", "\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC", 2,
+         "\xE6\x9D\xB1\xE4\xBA\xAC", 0},
+    };
+    codecSetUnicode(true);
+    for (const Case& c : cases) {
+        setProps(kText, {{"ttype", "0"}, {"tformat", c.mask}});
+        adStoreData(record, kText, "", -2);
+        {
+            ElEventsMute mute;
+            box->SetText(c.before);
+            box->SetSelStart(static_cast<int>(QString::fromUtf8(c.before).size()));
+        }
+        beeps = 0;
+        if (std::string(c.typed) == kBackspace) QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            for (const QChar letter : QString::fromUtf8(c.typed))  // keyClicks types Latin-1 alone
+                QTest::sendKeyEvent(QTest::Click, box, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter),
+                                    Qt::NoModifier);
+        EXPECT_EQ(box->Text(), c.shown) << c.what;
+        EXPECT_EQ(box->SelStart(), c.caret) << c.what;
+        EXPECT_EQ(stored(), c.stored) << c.what;
+        EXPECT_EQ(beeps, c.beeps) << c.what;
+    }
+    codecSetUnicode(false);
 }
 
 TEST_F(TextEntryTest, ATextPutInWholeIsCheckedAgainstTheMask) {

@@ -309,10 +309,15 @@ TEST_F(TreeDragTest, RecordsDroppedOnAFolderMoveUnlessItRefusesThem) {
     FolderRec target;
     neLoadFolderRaw(kPage, target);
     EXPECT_EQ(target.recordCount, 1);
-    // Onto Empty: the selected record moves there.
+    // Onto Empty: the selected record moves there; not when the records
+    // come from another program's window (another database).
     tree().Node(adFolderNodeKey(kEmpty)).EnsureVisible();
     QApplication::processEvents();
     const QPoint empty = nodeCentre(kEmpty);
+    mwTreeDataDrop(window(), &records, empty.x(), empty.y(), false);
+    EXPECT_TRUE(takeMessages().empty());
+    neLoadFolderRaw(kEmpty, target);
+    EXPECT_EQ(target.recordCount, 0) << "another window's records moved this window's selection";
     mwTreeDataDrop(window(), &records, empty.x(), empty.y());
     for (const std::string& t : takeMessages()) ADD_FAILURE() << t;
     neLoadFolderRaw(kEmpty, target);

@@ -1,0 +1,325 @@
+// Converting an older database, whose texts are single bytes, to Unicode
+// text: a name with letters beyond ASCII kept in each place the head, its
+// tables, the forms, the folders and the records hold reads with the same
+// letters after the conversion and a reopen (also the lines of scripts,
+// which are kept encoded); formula values keep their compiled bytes; a password set before the conversion still lets its user in.
+#include "dbadmin/dbunicode.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/actionline.h"
+#include "actions/scriptlines.h"
+#include "core/codec.h"
+#include "core/compiledformula.h"
+#include "core/partext.h"
+#include "core/txtutil.h"
+#include "fake_services.h"
+#include "forms/formglobals.h"
+#include "mkdata/starter.h"
+#include "persist/dbclose.h"
+#include "persist/dbcreate.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
+#include "persist/filevalue.h"
+#include "persist/defaults.h"
+#include "persist/folders.h"
+#include "persist/headhooks.h"
+#include "persist/forms.h"
+#include "persist/head.h"
+#include "persist/lookups.h"
+#include "persist/mathvalue.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/textstore.h"
+#include "persist/userpass.h"
+#include "persist_fixture.h"
+
+namespace {
+
+using kzmtest::FakeFolders;
+using kzmtest::FakeMessageBox;
+
+class DbUnicodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kzmtest::resetPersistModel();
+        dbSessionHooksReset();
+        lookupHooksReset();
+        NoDatabaseOpen = true;
+        ASSERT_TRUE(dir_.isValid());
+        path_ = QDir(dir_.path()).filePath("older.zqd");
+        ASSERT_TRUE(starter::writeDefaultPictures(folders_.programFolder()));
+    }
+    void TearDown() override {
+        neCloseDB();
+        dbSessionHooksReset();
+        lookupHooksReset();
+        kzmtest::resetPersistModel();
+    }
+
+    FakeFolders folders_;
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// One place that keeps a text: how the test puts the name there and how it
+// reads it back from the model.
+struct Place {
+    const char* what;
+    std::function<void(const std::string&)> put;
+    std::function<std::string()> read;
+};
+
+// A script action line of one line that shows text, and the text shown by
+// such a line ("" when it is none).
+std::string scriptShowing(const std::string& text) {
+    const ScriptLines lines{ScriptLine{stAction, neActionLine("show", text), ""}};
+    return neActionLine("script", bbScriptToText(1, lines));
+}
+std::string shownBy(const std::string& line) {
+    std::string key;
+    ActionParams p;
+    ScriptLines lines;
+    if (!bbParseActionLine(line, key, p) || key != "script" || !bbScriptFromText(p[0], lines) || lines.empty())
+        return {};
+    return bbParseActionLine(lines[0].text, key, p) && key == "show" ? p[0] : std::string();
+}
+
+// A formula value whose compiled part holds bytes above 127.
+CompiledFormula aCompiledFormula() {
+    CompiledFormula f;
+    f.tokenCount = 1;
+    f.tokens[0] = 0;
+    f.constantCount = 1;
+    f.constants[0] = -1.5e300;
+    return f;
+}
+
+TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
+    ASSERT_TRUE(neCreateDB(path_));
+    // An older database: no mark, texts in the single-byte code page.
+    neUnmarkUnicode(Head);
+    neSaveHead(Head);
+    neApplyTextStorage(Head);
+    ASSERT_FALSE(codecIsUnicode());
+
+    const QString name = QString::fromUtf8("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e \xE2\x80\x93 \xC3\x86r\xC3\xB8");
+    ASSERT_TRUE(codecUnfit(name).isEmpty());
+    auto named = [&name](const char* what) { return name + QLatin1Char(' ') + QLatin1String(what); };
+
+    const int32_t formPos = starter::addForm(codecFromQString(named("form")), {{2, codecFromQString(named("element")), {}},
+                                                                                {2, "Formula", {}}});
+    const int32_t folderId = starter::addFolder(kMainFolderId, codecFromQString(named("folder")));
+    int16_t q = Head.queryCount;
+    neInitNewQuery(Head, q, FormsTable[static_cast<size_t>(formPos)].id);
+    ++Head.queryCount;
+    const size_t query = static_cast<size_t>(q);
+    const size_t ruleSet = static_cast<size_t>(RuleSetList.count - 1);
+    RuleSetList.items[ruleSet].ruleCount = 1;
+    RuleSetList.items[ruleSet].rules.resize(3);
+    UserList.items.resize(static_cast<size_t>(UserList.count) + 1);
+    const size_t user = static_cast<size_t>(UserList.count++);
+    UserList.items[user].id = 40;
+    UserList.items[user].active = 1;
+    UserList.items[user].groupId = GroupList.items[0].id;
+    TimerList.items.resize(static_cast<size_t>(TimerList.count) + 1);
+    const size_t timer = static_cast<size_t>(TimerList.count++);
+    TimerList.items[timer].id = ++TimerList.nextId;
+    UserFunctionList.items.resize(static_cast<size_t>(UserFunctionList.count) + 1);
+    const size_t function = static_cast<size_t>(UserFunctionList.count++);
+    UserFunctionList.items[function].id = UserFunctionList.nextId++;
+    ASSERT_GT(ReportAreaList.count, 0);
+    ASSERT_GT(ReportTemplateList.count, 0);
+    ASSERT_GT(Head.pictureCount, 0);
+    ASSERT_GT(Head.toolbar.count, 0);
+    ParserList.count = 1;
+
+    auto form = [formPos]() -> FormRec& { return FormsTable[static_cast<size_t>(formPos)]; };
+    auto folderName = [folderId] {
+        neClearFolderCache();
+        FolderRec f;
+        neLoadFolderRaw(folderId, f);
+        return f.name;
+    };
+    const std::vector<Place> places = {
+        {"query", [&](const std::string& t) { Head.queries[query].name = t; }, [&] { return Head.queries[query].name; }},
+        {"query option", [&](const std::string& t) { ParSet(Head.queries[query].props, "caption", t); },
+         [&] { return ParGet(Head.queries[query].props, "caption"); }},
+        {"rule set", [&](const std::string& t) { RuleSetList.items[ruleSet].name = t; },
+         [&] { return RuleSetList.items[ruleSet].name; }},
+        {"rule value", [&](const std::string& t) { RuleSetList.items[ruleSet].rules[0].value = "0" + t; },
+         [&] { return RuleSetList.items[ruleSet].rules[0].value.substr(1); }},
+        {"rule side", [&](const std::string& t) { RuleSetList.items[ruleSet].rules[0].leftText = t; },
+         [&] { return RuleSetList.items[ruleSet].rules[0].leftText; }},
+        {"user", [&](const std::string& t) { UserList.items[user].login = t; }, [&] { return UserList.items[user].login; }},
+        {"user comments", [&](const std::string& t) { UserList.items[user].comments = t; },
+         [&] { return UserList.items[user].comments; }},
+        {"group", [&](const std::string& t) { GroupList.items[0].name = t; }, [&] { return GroupList.items[0].name; }},
+        {"group description", [&](const std::string& t) { GroupList.items[0].description = t; },
+         [&] { return GroupList.items[0].description; }},
+        {"timer", [&](const std::string& t) { TimerList.items[timer].name = t; }, [&] { return TimerList.items[timer].name; }},
+        {"function", [&](const std::string& t) { UserFunctionList.items[function].name = t; },
+         [&] { return UserFunctionList.items[function].name; }},
+        {"report area", [&](const std::string& t) { ReportAreaList.items[0].name = t; },
+         [&] { return ReportAreaList.items[0].name; }},
+        {"report", [&](const std::string& t) { ReportTemplateList.items[0].name = t; },
+         [&] { return ReportTemplateList.items[0].name; }},
+        {"tool bar button", [&](const std::string& t) { Head.toolbar.buttons[0].caption = t; },
+         [&] { return Head.toolbar.buttons[0].caption; }},
+        {"picture", [&](const std::string& t) { Head.pictureCaptions[0] = t; }, [&] { return Head.pictureCaptions[0]; }},
+        {"variables", [&](const std::string& t) { Head.vars = t; }, [&] { return Head.vars; }},
+        {"database option", [&](const std::string& t) { ParSet(Head.props, "unicode_note", t); },
+         [&] { return ParGet(Head.props, "unicode_note"); }},
+        {"form", [&](const std::string& t) { form().name = t; }, [&] { return form().name; }},
+        {"element", [&](const std::string& t) { form().elements[0].name = t; }, [&] { return form().elements[0].name; }},
+        {"sheet", [&](const std::string& t) { form().sheets[0].name = t; }, [&] { return form().sheets[0].name; }},
+        {"table sheet", [&](const std::string& t) { ParSet(TableSheetList.texts[0], "ts_name", t); },
+         [&] { return ParGet(TableSheetList.texts[0], "ts_name"); }},
+        {"parser", [&](const std::string& t) { ParSet(ParserList.texts[0], "name", t); },
+         [&] { return ParGet(ParserList.texts[0], "name"); }},
+        {"folder", [](const std::string&) {}, folderName},
+        {"tool bar script", [&](const std::string& t) { Head.toolbar.buttons[0].action = scriptShowing(t); },
+         [&] { return shownBy(Head.toolbar.buttons[0].action); }},
+        {"message script", [&](const std::string& t) { ParSet(Head.props, "notify_script", scriptShowing(t)); },
+         [&] { return shownBy(ParGet(Head.props, "notify_script")); }},
+        {"element script", [&](const std::string& t) { ParSet(form().elements[0].props, "onchange", scriptShowing(t)); },
+         [&] { return shownBy(ParGet(form().elements[0].props, "onchange")); }},
+    };
+    for (const Place& p : places) p.put(codecFromQString(named(p.what)));
+
+    // Formulas: one kept as a record's value, one encoded in an element's
+    // settings; a password hashed in the single-byte code page.
+    const std::string formulaText = "|" + codecFromQString(named("formula")) + "| * 2";
+    ParSet(form().elements[1].props, "mathformula", txtEncode(neMakeMathValue(formulaText, aCompiledFormula())));
+    const std::string password = codecFromQString(QString::fromUtf8("P\xC3\xA4sSw\xC3\xB6rd"));
+    ASSERT_TRUE(neSetUserPassword(static_cast<int32_t>(user), password));
+    neSaveForms();
+    neSaveHead(Head);
+    const int32_t recordId = starter::addRecord(folderId, formPos, {{0, "x"}});
+    ASSERT_GT(recordId, 0);
+    const int32_t field = form().elements[0].id;
+    const int32_t formulaField = form().elements[1].id;
+    {
+        // The values as the older database keeps them (single bytes).
+        RecordRec r;
+        neLoadAdRec(recordId, r, true, false);
+        adStoreData(r, field, codecFromQString(named("record")), -2);
+        adStoreData(r, formulaField, neMakeMathValue(formulaText, aCompiledFormula()), -2);
+        std::string files;
+        ParSet(files, "filen", "1");
+        ParSet(files, "file1addedfrom", codecFromQString("/home/" + named("attachment")));
+        adStoreData(r, kFieldAttachmentList, files, -2);
+        int32_t writer = -1;
+        neWriteRecord(r, writer);
+        neClearRecordCache();
+    }
+
+    {
+        FakeMessageBox box;
+        box.expect("Convert this database", vbYes);
+        box.expect("now stores Unicode", vbOK);
+        RecordNow = RecordRec{};
+        ASSERT_TRUE(dpConvertToUnicode());
+        box.verifyAllConsumed();
+
+    }
+    EXPECT_TRUE(QFile::exists(path_ + QStringLiteral("-before-unicode")));
+    ASSERT_TRUE(neCloseDB());
+    kzmtest::resetPersistModel();
+    neLoadDB(path_, 0, {}, {});
+    ASSERT_FALSE(NoDatabaseOpen);
+    ASSERT_TRUE(codecIsUnicode());
+
+    for (const Place& p : places) EXPECT_EQ(QString::fromUtf8(p.read()), named(p.what)) << p.what;
+    RecordRec record;
+    neLoadAdRec(recordId, record, true, false);
+    EXPECT_EQ(QString::fromUtf8(adGetData(record, field)), named("record"));
+    EXPECT_EQ(QString::fromUtf8(ParGet(adGetData(record, kFieldAttachmentList), "file1addedfrom")),
+              "/home/" + named("attachment"));
+
+    // The formula texts read in UTF-8; their compiled parts are unchanged.
+    const std::string utf8Formula = "|" + named("formula").toStdString() + "| * 2";
+    for (const std::string& value :
+         {adGetData(record, formulaField), txtDecode(ParGet(form().elements[1].props, "mathformula"))}) {
+        ASSERT_TRUE(neIsMathValue(value));
+        EXPECT_EQ(neMathValueText(value), utf8Formula);
+        EXPECT_EQ(neMathValueCompiled(value), aCompiledFormula());
+    }
+
+    // The password typed now (UTF-8, any letter case) still matches.
+    const std::string& hash = UserList.items[user].password;
+    EXPECT_TRUE(neIsPasswordHash(hash));
+    EXPECT_TRUE(nePasswordMatches(hash, QString::fromUtf8("p\xC3\x84sSW\xC3\x96rd").toStdString()));
+    EXPECT_FALSE(nePasswordMatches(hash, QString::fromUtf8("P\xC3\xA4sSw\xC3\xB6rt").toStdString()));
+}
+
+// The routine that carries a record's values from one database's text store
+// to another's: letters the target holds are rewritten, a value with a
+// letter it lacks is left empty and named; binary parts keep their bytes.
+TEST(TextBetweenStores, ARecordTravelsBetweenUnicodeAndASingleBytePage) {
+    FormRec form;
+    for (const auto& [id, kind] : std::vector<std::pair<int32_t, int16_t>>{
+             {1, ekText}, {2, ekMultiLine}, {3, ekRichText}, {4, ekImage}, {5, ekText}, {6, ekCombo}})
+        form.elements.push_back(ElementRec{.id = id, .kind = kind});
+    const std::string formula = neMakeMathValue("|\xC3\xA9t\xC3\xA9| + 1", aCompiledFormula());
+    const std::string picture("\x89PNG\xC3\xA9\xFF", 7);
+    RecordRec record;
+    record.fieldIds = {-252, 1, 2, 3, 4, 5, 6};
+    record.texts = {"\xC3\xA9", "Cr\xC3\xA8me", "\xC5\x81\xC3\xB3""d\xC5\xBA", "\xC3\xA9t\xC3\xA9\x08{\\rtf1 \\'e9}",
+                    picture, formula, "\xE6\x9D\xB1\xE4\xBA\xAC \xC5\x81"};
+
+    // UTF-8 to 1252: the Polish and Japanese values are refused whole.
+    RecordRec single = record;
+    const RecordStoreMove move = neRecordBetweenStores(single, form, 65001, 1252);
+    EXPECT_TRUE(move.changed);
+    EXPECT_EQ(move.refusedFields, (std::vector<int32_t>{2, 6}));
+    EXPECT_EQ(move.unfit, QString::fromUtf8("\xC5\x81\xC5\xBA\xE6\x9D\xB1\xE4\xBA\xAC"));
+    EXPECT_EQ(single.texts, (std::vector<std::string>{"\xC3\xA9", "Cr\xE8me", "", "\xE9t\xE9\x08{\\rtf1 \\'e9}", picture,
+                                                      neMakeMathValue("|\xE9t\xE9| + 1", aCompiledFormula()), ""}));
+    for (const std::string& t : single.texts) EXPECT_EQ(t.find('?'), std::string::npos);
+
+    // And back to UTF-8: every letter fits, the same texts come back.
+    RecordRec back = single;
+    const RecordStoreMove again = neRecordBetweenStores(back, form, 1252, 65001);
+    EXPECT_TRUE(again.refusedFields.empty());
+    for (const size_t i : {0, 1, 3, 4, 5}) EXPECT_EQ(back.texts[i], record.texts[i]) << i;
+
+    // File names: of the attachment list and of a file field's value.
+    form.elements.push_back(ElementRec{.id = 7, .kind = ekImage});
+    std::string files, file;
+    ParSet(files, "filen", "1");
+    ParSet(files, "file1addedfrom", "/home/\xC3\xA9t\xC3\xA9.txt");
+    ParSet(file, "file_addedfrom", "/home/\xC5\x81.txt");
+    ParSet(file, "file_id", "12");
+    RecordRec withFiles;
+    withFiles.fieldIds = {kFieldAttachmentList, 7};
+    withFiles.texts = {files, file};
+    const RecordStoreMove fileMove = neRecordBetweenStores(withFiles, form, 65001, 1252);
+    EXPECT_EQ(fileMove.refusedFields, (std::vector<int32_t>{7}));
+    EXPECT_EQ(ParGet(withFiles.texts[0], "file1addedfrom"), "/home/\xE9t\xE9.txt");
+    EXPECT_EQ(withFiles.texts[1], "");
+
+    // The same store, or ASCII alone: nothing changes.
+    RecordRec same = record;
+    EXPECT_FALSE(neRecordBetweenStores(same, form, 65001, 65001).changed);
+    EXPECT_EQ(same, record);
+    std::string ascii = "plain", text = "\xC5\x81";
+    QString unfit;
+    EXPECT_TRUE(neTextBetweenStores(ascii, 65001, 1252, unfit));
+    EXPECT_EQ(ascii, "plain");
+    EXPECT_FALSE(neTextBetweenStores(text, 65001, 1252, unfit));
+    EXPECT_EQ(text, "\xC5\x81") << "a refused text is left as it was";
+    EXPECT_TRUE(neTextBetweenStores(text, 65001, 1250, unfit));
+    EXPECT_EQ(text, "\xA3");
+}
+
+}  // namespace
