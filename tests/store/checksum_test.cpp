@@ -1,0 +1,50 @@
+// The journal's CRC-32 (flCrc32) gives zlib's crc32 for the same bytes, at
+// every length and alignment, from any running sum: the folded path (64
+// bytes and more) and the bytes left to the tables must join seamlessly,
+// or every journal written would fail its checks when read back.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <vector>
+
+#include "checksum.h"
+
+namespace {
+
+uint32_t zlibCrc(uint32_t crc, const uint8_t* p, size_t n) {
+    return static_cast<uint32_t>(crc32(crc, p, static_cast<uInt>(n)));
+}
+
+TEST(ChecksumTest, TheJournalsCrcIsZlibsAtEveryLengthAndAlignment) {
+    std::mt19937 rng(152);
+    std::vector<uint8_t> bytes((size_t(1) << 20) + 64);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+    for (size_t n : {size_t(4095), size_t(4096), size_t(4097), size_t(4096 + 16), size_t(65536 + 7), size_t(1) << 20})
+        lengths.push_back(n);
+    for (size_t n : lengths) {
+        for (size_t at : {size_t(0), size_t(1), size_t(7), size_t(16), size_t(33)}) {
+            const uint32_t start = n % 3 == 0 ? 0u : static_cast<uint32_t>(rng());
+            ASSERT_EQ(strovane::flCrc32(start, bytes.data() + at, n), zlibCrc(start, bytes.data() + at, n))
+                << n << " bytes at " << at << " from " << start;
+        }
+    }
+    // A sum taken in pieces of any sizes is the sum of the whole.
+    const uint32_t whole = zlibCrc(0, bytes.data(), 100000);
+    uint32_t pieces = 0;
+    for (size_t at = 0, k = 1; at < 100000; k = k * 7 % 997 + 1) {
+        const size_t n = std::min<size_t>(k * 13, 100000 - at);
+        pieces = strovane::flCrc32(pieces, bytes.data() + at, n);
+        at += n;
+    }
+    EXPECT_EQ(pieces, whole);
+    // Special runs: all zeros and all ones.
+    for (uint8_t fill : {uint8_t(0), uint8_t(0xFF)}) {
+        const std::vector<uint8_t> same(5000, fill);
+        EXPECT_EQ(strovane::flCrc32(0, same.data(), same.size()), zlibCrc(0, same.data(), same.size()));
+    }
+}
+
+}  // namespace
