@@ -2,7 +2,10 @@
 // step, then one lane, then a Barrett reduction to 32 bits (the constants
 // are the powers of x modulo the reflected polynomial 0xEDB88320 that the
 // folding distances need). Used when the processor has the instructions;
-// otherwise, and for the bytes left over, zlib's table-driven crc32.
+// otherwise, and for the bytes left over, zlib's table-driven crc32. The
+// Adler-32 sums 32 bytes a step: their plain sum for the first half, their
+// sum weighted 32 down to 1 for the second, reduced modulo 65521 before the
+// second half can pass 32 bits (as zlib's NMAX bounds its loop).
 #include "checksum.h"
 
 #include <zlib.h>
@@ -15,6 +18,16 @@ namespace strovane {
 namespace {
 
 // zlib's sum over any length (its length type is 32-bit).
+uint32_t zlibAdler(uint32_t adler, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        const auto k = static_cast<uInt>(n > (size_t(1) << 30) ? (size_t(1) << 30) : n);
+        adler = static_cast<uint32_t>(adler32(adler, p, k));
+        p += k;
+        n -= k;
+    }
+    return adler;
+}
+
 uint32_t tableCrc(uint32_t crc, const uint8_t* p, size_t n) {
     while (n > 0) {
         const auto k = static_cast<uInt>(n > (size_t(1) << 30) ? (size_t(1) << 30) : n);
@@ -92,6 +105,53 @@ bool canFold() {
     return can;
 }
 
+constexpr uint32_t kAdlerBase = 65521;
+// Steps of 32 bytes between reductions: 5552 bytes at most (zlib's NMAX).
+constexpr size_t kAdlerSteps = 5552 / 32;
+
+// The Adler-32 halves s1 and s2 over the n / 32 whole steps of p; returns
+// the bytes summed.
+__attribute__((target("ssse3"))) size_t wideAdler(uint32_t& s1, uint32_t& s2, const uint8_t* p, size_t n) {
+    const __m128i weightsHigh = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
+    const __m128i weightsLow = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    size_t steps = n / 32;
+    const size_t done = steps * 32;
+    while (steps > 0) {
+        const size_t k = steps < kAdlerSteps ? steps : kAdlerSteps;
+        steps -= k;
+        // Each step adds 32 times the plain sum before it to s2: the sums
+        // before each step are added up (s1 itself counts k times) and
+        // multiplied by 32 at the end.
+        __m128i before = _mm_set_epi32(0, 0, 0, static_cast<int>(s1 * k));
+        __m128i sum = _mm_setzero_si128();
+        __m128i weighted = _mm_set_epi32(0, 0, 0, static_cast<int>(s2));
+        for (size_t i = 0; i < k; ++i, p += 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+            before = _mm_add_epi32(before, sum);
+            sum = _mm_add_epi32(sum, _mm_sad_epu8(a, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(a, weightsHigh), ones));
+            sum = _mm_add_epi32(sum, _mm_sad_epu8(b, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(b, weightsLow), ones));
+        }
+        weighted = _mm_add_epi32(weighted, _mm_slli_epi32(before, 5));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+        sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+        weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, _MM_SHUFFLE(2, 3, 0, 1)));
+        weighted = _mm_add_epi32(weighted, _mm_shuffle_epi32(weighted, _MM_SHUFFLE(1, 0, 3, 2)));
+        s1 = (s1 + static_cast<uint32_t>(_mm_cvtsi128_si32(sum))) % kAdlerBase;
+        s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(weighted)) % kAdlerBase;
+    }
+    return done;
+}
+
+bool canWiden() {
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+
 #endif
 
 }  // namespace
@@ -106,6 +166,19 @@ uint32_t flCrc32(uint32_t crc, const uint8_t* p, size_t n) {
     }
 #endif
     return n > 0 ? tableCrc(crc, p, n) : crc;
+}
+
+uint32_t flAdler32(uint32_t adler, const uint8_t* p, size_t n) {
+#if defined(__x86_64__)
+    if (n >= 64 && canWiden()) {
+        uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+        const size_t done = wideAdler(s1, s2, p, n);
+        adler = s1 | (s2 << 16);
+        p += done;
+        n -= done;
+    }
+#endif
+    return n > 0 ? zlibAdler(adler, p, n) : adler;
 }
 
 }  // namespace strovane

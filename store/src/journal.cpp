@@ -120,7 +120,7 @@ struct Header {
 void digestNewState(const StoreFile& db, const std::vector<SavedRange>& ranges, uint64_t oldSize,
                     uint64_t newSize, uint32_t& sumCrc, uint32_t& sumAdler) {
     uint32_t c = 0;
-    uLong a = adler32(0, nullptr, 0);
+    uint32_t a = 1;
     std::vector<uint8_t> bytes;
     auto add = [&](uint64_t from, uint64_t to) {
         while (from < to) {
@@ -129,7 +129,7 @@ void digestNewState(const StoreFile& db, const std::vector<SavedRange>& ranges, 
             if (db.readSome(from, bytes.data(), n) != n)
                 throw StoreIoError("the database ends before its new size");
             c = flCrc32(c, bytes.data(), n);
-            a = adler32(a, bytes.data(), static_cast<uInt>(n));
+            a = flAdler32(a, bytes.data(), n);
             from += n;
         }
     };
