@@ -42,10 +42,10 @@ uint32_t tableCrc(uint32_t crc, const uint8_t* p, size_t n) {
 
 #define FOLD_TARGET __attribute__((target("pclmul,sse4.1")))
 
-FOLD_TARGET inline __m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+FOLD_TARGET inline __m128i loadLane(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
 // Folds the lane `into` 128 bits forward (by the constants k) onto `next`.
-FOLD_TARGET inline __m128i fold(__m128i into, __m128i next, __m128i k) {
+FOLD_TARGET inline __m128i foldLane(__m128i into, __m128i next, __m128i k) {
     const __m128i lo = _mm_clmulepi64_si128(into, k, 0x00);
     const __m128i hi = _mm_clmulepi64_si128(into, k, 0x11);
     return _mm_xor_si128(_mm_xor_si128(hi, next), lo);
@@ -59,26 +59,26 @@ FOLD_TARGET uint32_t foldedCrc(uint32_t state, const uint8_t* p, size_t n) {
     const __m128i k5k0 = _mm_set_epi64x(0, 0x0163cd6124LL);
     const __m128i poly = _mm_set_epi64x(0x01f7011641LL, 0x01db710641LL);
 
-    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(state)));
-    __m128i x2 = load(p + 16);
-    __m128i x3 = load(p + 32);
-    __m128i x4 = load(p + 48);
+    __m128i x1 = _mm_xor_si128(loadLane(p), _mm_cvtsi32_si128(static_cast<int>(state)));
+    __m128i x2 = loadLane(p + 16);
+    __m128i x3 = loadLane(p + 32);
+    __m128i x4 = loadLane(p + 48);
     p += 64;
     n -= 64;
     while (n >= 64) {
-        x1 = fold(x1, load(p), k1k2);
-        x2 = fold(x2, load(p + 16), k1k2);
-        x3 = fold(x3, load(p + 32), k1k2);
-        x4 = fold(x4, load(p + 48), k1k2);
+        x1 = foldLane(x1, loadLane(p), k1k2);
+        x2 = foldLane(x2, loadLane(p + 16), k1k2);
+        x3 = foldLane(x3, loadLane(p + 32), k1k2);
+        x4 = foldLane(x4, loadLane(p + 48), k1k2);
         p += 64;
         n -= 64;
     }
     // The four lanes into one, then the 16-byte blocks left.
-    x1 = fold(x1, x2, k3k4);
-    x1 = fold(x1, x3, k3k4);
-    x1 = fold(x1, x4, k3k4);
+    x1 = foldLane(x1, x2, k3k4);
+    x1 = foldLane(x1, x3, k3k4);
+    x1 = foldLane(x1, x4, k3k4);
     while (n >= 16) {
-        x1 = fold(x1, load(p), k3k4);
+        x1 = foldLane(x1, loadLane(p), k3k4);
         p += 16;
         n -= 16;
     }
@@ -101,7 +101,7 @@ FOLD_TARGET uint32_t foldedCrc(uint32_t state, const uint8_t* p, size_t n) {
 #undef FOLD_TARGET
 
 bool canFold() {
-    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    static const bool can = (__builtin_cpu_init(), __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1"));
     return can;
 }
 
@@ -148,7 +148,7 @@ __attribute__((target("ssse3"))) size_t wideAdler(uint32_t& s1, uint32_t& s2, co
 }
 
 bool canWiden() {
-    static const bool can = __builtin_cpu_supports("ssse3");
+    static const bool can = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
     return can;
 }
 
