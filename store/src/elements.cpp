@@ -235,15 +235,24 @@ bool flPatchEl(int32_t id, uint32_t oldSize, const PatchRange* ranges, size_t co
         LayoutFields lay;
         uint32_t start;  // offset of its first content byte in the element
     };
-    // The parts, walked once with the checks of every walk (bounds, back
-    // links, loops). A list that grew by one id at a time has a part per
-    // append: the walk stays in the layout map, and only the blocks written
-    // below have their ids read from the file.
-    static std::vector<Part> parts;
-    parts.clear();
+    // The parts, walked with the checks of every walk (bounds, back links,
+    // loops), and kept for the next patch of the same element while the
+    // layout map watches that none of their entries changes (a list that
+    // grew by one id at a time has a part per append: walking them all on
+    // every add made each add cost more than the one before). Only the
+    // blocks written below have their ids read from the file.
+    struct Kept {
+        int32_t id = 0;
+        uint64_t total = 0;
+        std::vector<Part> parts;
+    };
+    static Kept kept;
+    std::vector<Part>& parts = kept.parts;
     std::string why;
-    uint64_t total = 0;
-    {
+    auto walkParts = [&]() {
+        kept.id = 0;
+        parts.clear();
+        uint64_t walked = 0;
         ChainWalk walk(id);
         for (int32_t part = id; part != 0;) {
             LayoutFields f;
@@ -251,24 +260,29 @@ bool flPatchEl(int32_t id, uint32_t oldSize, const PatchRange* ranges, size_t co
                 flProtection("ffPatchEl(). The element is damaged: " + why + ". Cancelled.");
                 return false;
             }
-            parts.push_back({part, f, static_cast<uint32_t>(total)});
-            total += f.contentSize();
+            parts.push_back({part, f, static_cast<uint32_t>(walked)});
+            walked += f.contentSize();
             part = f.next;
         }
-    }
-    if (total != oldSize) return false;
+        std::vector<int32_t> ids;
+        ids.reserve(parts.size());
+        for (const Part& p : parts) ids.push_back(p.id);
+        flWatchChain(ids.data(), ids.size());
+        kept.id = id;
+        kept.total = walked;
+        return true;
+    };
+    if ((kept.id != id || !flChainWatched()) && !walkParts()) return false;
+    if (kept.total != oldSize) return false;
     for (size_t k = 0; k + 1 < parts.size(); ++k)
         if (parts[k].lay.freeBytes != 0) return false;
     if (end > oldSize) {
         // As a rewrite: a free slot and an unused next id before the first
-        // write. Growing the table moves the blocks behind it: the parts'
-        // layouts are then looked up again.
-        const uint32_t slots = flReadControl().slotCount;
+        // write. Growing the table moves the blocks behind it: the parts are
+        // then walked again.
         flEnsureFreeSlot();
-        const ControlWords control = flReadControl();
-        if (flLayoutMap().count(control.nextId)) return false;
-        if (control.slotCount != slots)
-            for (Part& p : parts) flGetLayout(p.id, p.lay);
+        if (flLayoutMap().count(flReadControl().nextId)) return false;
+        if (!flChainWatched() && (!walkParts() || kept.total != oldSize)) return false;
     }
     // Calls use(part, from, to, at) for every piece of a range inside the
     // old content: bytes [from, to) of the element, which lie in the part,
@@ -320,6 +334,7 @@ bool flPatchEl(int32_t id, uint32_t oldSize, const PatchRange* ranges, size_t co
     const PatchRange& tail = ranges[count - 1];
     const uint8_t* behind = tail.bytes + (oldSize - tail.offset);
     Part& last = parts.back();
+    const int32_t lastId = last.id;
     const uint32_t grow = end - oldSize;
     if (last.lay.contentSize() + uint64_t(grow) > last.lay.blockSize && last.lay.end() == file.size()) {
         // As a rewrite does: the last part's block ends the file and grows
@@ -337,8 +352,17 @@ bool flPatchEl(int32_t id, uint32_t oldSize, const PatchRange* ranges, size_t co
             flGetLayout(last.id, last.lay);
             last.lay.next = added;
             flSetLayout(last.id, last.lay);
+            LayoutFields f;
+            flGetLayout(added, f);
+            parts.push_back({added, f, oldSize + take});
         }
     }
+    // The entries this patch changed are kept as they are now (the last
+    // part's, a new part's); the watch goes on over them.
+    std::vector<int32_t> changed{lastId};
+    if (parts.back().id != lastId) changed.push_back(parts.back().id);
+    kept.total = end;
+    flWatchChain(changed.data(), changed.size(), true);
     flTrace("*flPatchEl: ID:%u Size:%u Ranges:%u End:%u", u(id), oldSize, static_cast<uint32_t>(count), end);
     return true;
 }

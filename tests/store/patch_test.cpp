@@ -66,6 +66,8 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
         int idsPerAppend;  // more than one: a clone of several records
         bool withChange;   // a range inside the list changed as well
         bool shrunk;       // the list lost two ids first: its block keeps free bytes
+        int made = 0;      // elements made after each append (else one after every third)
+        bool deletes = false;  // an element made earlier is deleted after every second append
     };
     const Case cases[] = {
         {"an empty list grows", 0, 12, 1, false, false},
@@ -73,6 +75,11 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
         {"several ids at once", 300, 5, 7, false, false},
         {"a change in the middle with the append", 1000, 6, 1, true, false},
         {"the free bytes of a shrunk list are filled first", 200, 4, 1, false, true},
+        // The list's parts move between the appends: the last blocks of the
+        // file fill the holes of deleted elements, and a growing layout
+        // table moves the blocks behind it (the list among them).
+        {"deletes move the list's parts", 300, 24, 1, false, false, 2, true},
+        {"a growing table moves the list", 300, 8, 1, true, false, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +97,7 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
             ASSERT_EQ(openDatabase(), 1);
             std::string content = folderList(c.listLength, 100);
             int32_t n = c.listLength;
+            std::vector<int32_t> made;
             for (int k = 0; k < c.appends; ++k) {
                 std::string ids;
                 for (int j = 0; j < c.idsPerAppend; ++j) ids += le32(static_cast<uint32_t>(9000 + n + j));
@@ -106,7 +114,12 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
                 n += c.idsPerAppend;
                 // A record made between the appends puts the list's next
                 // part elsewhere than behind its block.
-                if (k % 3 == 1) createEl(pattern(40, static_cast<uint32_t>(k)));
+                if (c.made == 0 && k % 3 == 1) createEl(pattern(40, static_cast<uint32_t>(k)));
+                for (int m = 0; m < c.made; ++m) made.push_back(createEl(pattern(40 + 7 * m, static_cast<uint32_t>(k))));
+                if (c.deletes && k % 2 == 1 && !made.empty()) {
+                    deleteEl(made.front());
+                    made.erase(made.begin());
+                }
             }
             EXPECT_EQ(readEl(list), content);
             EXPECT_EQ(readEl(before), pattern(80, 1));
