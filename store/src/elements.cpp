@@ -216,73 +216,154 @@ void flUpdateChain(int32_t id, const uint8_t* content, uint32_t n) {
     }
 }
 
-bool flPatchEl(int32_t id, uint32_t oldSize, uint32_t offset, const uint8_t* content, uint32_t n) {
+bool flPatchEl(int32_t id, uint32_t oldSize, const PatchRange* ranges, size_t count) {
     LayoutFields head;
-    if (id == 0 || !flGetLayout(id, head) || head.address == 0 || head.parent != 0) return false;
-    if (offset > oldSize || n > std::numeric_limits<uint32_t>::max() - 200 - offset) return false;
-    const uint32_t end = offset + n;
-    std::string why;
-    if (!flCheckChain(id, why)) {
-        flProtection("ffPatchEl(). The element is damaged: " + why + ". Cancelled.");
-        return false;
+    if (id == 0 || count == 0 || !flGetLayout(id, head) || head.address == 0 || head.parent != 0) return false;
+    // Ascending ranges without overlap inside the content; only the last
+    // may run past its end.
+    uint64_t reach = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const PatchRange& r = ranges[k];
+        if (r.offset < reach || r.offset > oldSize || r.n > std::numeric_limits<uint32_t>::max() - 200 - r.offset)
+            return false;
+        reach = uint64_t(r.offset) + r.n;
+        if (k + 1 < count && reach > oldSize) return false;
     }
-    if (end > oldSize) {
-        // As a rewrite: a free slot and an unused next id before the first
-        // write (a growing table moves blocks, so the parts are read after).
-        flEnsureFreeSlot();
-        if (flLayoutMap().count(flReadControl().nextId)) return false;
-    }
+    const uint32_t end = static_cast<uint32_t>(std::max<uint64_t>(reach, oldSize));
     struct Part {
         int32_t id;
         LayoutFields lay;
+        uint32_t start;  // offset of its first content byte in the element
     };
-    std::vector<Part> parts;
-    uint64_t total = 0;
-    for (int32_t part = id; part != 0;) {
-        LayoutFields f;
-        flGetLayout(part, f);
-        parts.push_back({part, f});
-        total += f.contentSize();
-        part = f.next;
-    }
-    if (total != oldSize) return false;
+    // The parts, walked with the checks of every walk (bounds, back links,
+    // loops), and kept for the next patch of the same element while the
+    // layout map watches that none of their entries changes (a list that
+    // grew by one id at a time has a part per append: walking them all on
+    // every add made each add cost more than the one before). Only the
+    // blocks written below have their ids read from the file.
+    struct Kept {
+        int32_t id = 0;
+        uint64_t total = 0;
+        std::vector<Part> parts;
+    };
+    static Kept kept;
+    std::vector<Part>& parts = kept.parts;
+    std::string why;
+    auto walkParts = [&]() {
+        kept.id = 0;
+        parts.clear();
+        uint64_t walked = 0;
+        ChainWalk walk(id);
+        for (int32_t part = id; part != 0;) {
+            LayoutFields f;
+            if (!walk.step(part, f, why)) {
+                flProtection("ffPatchEl(). The element is damaged: " + why + ". Cancelled.");
+                return false;
+            }
+            parts.push_back({part, f, static_cast<uint32_t>(walked)});
+            walked += f.contentSize();
+            part = f.next;
+        }
+        std::vector<int32_t> ids;
+        ids.reserve(parts.size());
+        for (const Part& p : parts) ids.push_back(p.id);
+        flWatchChain(ids.data(), ids.size());
+        kept.id = id;
+        kept.total = walked;
+        return true;
+    };
+    if ((kept.id != id || !flChainWatched()) && !walkParts()) return false;
+    if (kept.total != oldSize) return false;
     for (size_t k = 0; k + 1 < parts.size(); ++k)
         if (parts[k].lay.freeBytes != 0) return false;
-
-    StoreFile& file = flFile();
-    uint32_t start = 0;
-    for (const Part& p : parts) {
-        flCacheDrop(p.id);
-        const uint32_t len = p.lay.contentSize();
-        const uint32_t from = std::max(offset, start);
-        const uint32_t to = std::min(end, start + len);
-        if (from < to) file.write(p.lay.address + 4 + (from - start), content + (from - offset), to - from);
-        start += len;
+    if (end > oldSize) {
+        // As a rewrite: a free slot and an unused next id before the first
+        // write. Growing the table moves the blocks behind it: the parts are
+        // then walked again.
+        flEnsureFreeSlot();
+        if (flLayoutMap().count(flReadControl().nextId)) return false;
+        if (!flChainWatched() && (!walkParts() || kept.total != oldSize)) return false;
     }
+    // Calls use(part, from, to, at) for every piece of a range inside the
+    // old content: bytes [from, to) of the element, which lie in the part,
+    // taken from the range's bytes at `at`. The parts are in content order
+    // and so are the ranges: one pass over both.
+    auto eachPiece = [&](auto&& use) {
+        size_t k = 0;
+        for (size_t r = 0; r < count; ++r) {
+            const PatchRange& range = ranges[r];
+            const uint32_t rangeEnd = std::min(range.offset + range.n, oldSize);
+            while (k < parts.size() && parts[k].start + parts[k].lay.contentSize() <= range.offset) ++k;
+            for (size_t m = k; m < parts.size() && parts[m].start < rangeEnd; ++m) {
+                const uint32_t from = std::max(range.offset, parts[m].start);
+                const uint32_t to = std::min(rangeEnd, parts[m].start + parts[m].lay.contentSize());
+                if (from < to) use(parts[m], from, to, range.bytes + (from - range.offset));
+            }
+        }
+    };
+    // Every block written (those the ranges reach, and the last one when
+    // the content grows) must carry its part's id at both ends before the
+    // first write: a block size changed by damage would otherwise let the
+    // write run over the block behind it.
+    StoreFile& file = flFile();
+    bool sound = true;
+    auto framed = [&](const Part& p) {
+        if (!sound) return;
+        if (file.readI32(p.lay.address) != p.id)
+            why = textf("part %i of element %i is not at its address", p.id, id);
+        else if (file.readI32(p.lay.address + 4 + p.lay.blockSize) != p.id)
+            why = textf("part %i of element %i does not end where its size says", p.id, id);
+        else
+            return;
+        sound = false;
+    };
+    eachPiece([&](const Part& p, uint32_t, uint32_t, const uint8_t*) { framed(p); });
+    if (end > oldSize) framed(parts.back());
+    if (!sound) {
+        flProtection("ffPatchEl(). The element is damaged: " + why + ". Cancelled.");
+        return false;
+    }
+
+    flCacheDrop(id);
+    eachPiece([&](const Part& p, uint32_t from, uint32_t to, const uint8_t* bytes) {
+        flCacheDrop(p.id);
+        file.write(p.lay.address + 4 + (from - p.start), bytes, to - from);
+    });
     if (end <= oldSize) return true;
 
+    const PatchRange& tail = ranges[count - 1];
+    const uint8_t* behind = tail.bytes + (oldSize - tail.offset);
     Part& last = parts.back();
+    const int32_t lastId = last.id;
     const uint32_t grow = end - oldSize;
     if (last.lay.contentSize() + uint64_t(grow) > last.lay.blockSize && last.lay.end() == file.size()) {
         // As a rewrite does: the last part's block ends the file and grows
         // in place to hold the new bytes.
-        growLastBlock(last.id, last.lay, last.lay.contentSize(), content + (oldSize - offset), grow);
-        flTrace("*flPatchEl: ID:%u Size:%u Offset:%u N:%u", u(id), oldSize, offset, n);
-        return true;
+        growLastBlock(last.id, last.lay, last.lay.contentSize(), behind, grow);
+    } else {
+        const uint32_t take = std::min(grow, last.lay.freeBytes);
+        if (take > 0) {
+            file.write(last.lay.address + 4 + last.lay.contentSize(), behind, take);
+            last.lay.freeBytes -= take;
+            flSetLayout(last.id, last.lay);
+        }
+        if (take < grow) {
+            const int32_t added = flCreateEl(behind + take, grow - take, last.id);
+            flGetLayout(last.id, last.lay);
+            last.lay.next = added;
+            flSetLayout(last.id, last.lay);
+            LayoutFields f;
+            flGetLayout(added, f);
+            parts.push_back({added, f, oldSize + take});
+        }
     }
-    const uint32_t take = std::min(grow, last.lay.freeBytes);
-    if (take > 0) {
-        file.write(last.lay.address + 4 + last.lay.contentSize(), content + (oldSize - offset), take);
-        last.lay.freeBytes -= take;
-        flSetLayout(last.id, last.lay);
-    }
-    if (take < grow) {
-        const int32_t added = flCreateEl(content + (oldSize - offset) + take, grow - take, last.id);
-        flGetLayout(last.id, last.lay);
-        last.lay.next = added;
-        flSetLayout(last.id, last.lay);
-    }
-    flTrace("*flPatchEl: ID:%u Size:%u Offset:%u N:%u", u(id), oldSize, offset, n);
+    // The entries this patch changed are kept as they are now (the last
+    // part's, a new part's); the watch goes on over them.
+    std::vector<int32_t> changed{lastId};
+    if (parts.back().id != lastId) changed.push_back(parts.back().id);
+    kept.total = end;
+    flWatchChain(changed.data(), changed.size(), true);
+    flTrace("*flPatchEl: ID:%u Size:%u Ranges:%u End:%u", u(id), oldSize, static_cast<uint32_t>(count), end);
     return true;
 }
 

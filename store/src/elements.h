@@ -51,16 +51,25 @@ struct UpdateStep {
 };
 UpdateStep flUpdateEl(int32_t part, const uint8_t* content, uint32_t f);
 
-// Writes n content bytes (already scrambled for their place) at offset of
-// element id, whose content must be oldSize bytes now; bytes past the end
+// One range of a patch: n content bytes (already scrambled for their
+// place) written at offset.
+struct PatchRange {
+    uint32_t offset = 0;
+    const uint8_t* bytes = nullptr;
+    uint32_t n = 0;
+};
+// Writes the ranges (ascending, without overlap) into element id, whose
+// content must be oldSize bytes now; bytes of the last range past the end
 // make the element longer exactly as a whole rewrite would (the last part's
 // free bytes first, then its block grown when it ends the file, or else one
-// new continuation part). The file's bytes are
-// the same as after a rewrite with the whole new content. Refused (false,
-// nothing written) when the element is missing, its size is not oldSize,
-// offset lies past its end or a part before the last keeps free bytes (a
-// rewrite would pack them); a damaged chain also gets a message.
-bool flPatchEl(int32_t id, uint32_t oldSize, uint32_t offset, const uint8_t* content, uint32_t n);
+// new continuation part). The file's bytes are the same as after a rewrite
+// with the whole new content. Refused (false, nothing written) when the
+// element is missing, its size is not oldSize, a range lies past its end
+// (only the last may run past it), a part before the last keeps free bytes
+// (a rewrite would pack them), or the chain is damaged (with a message):
+// every part is walked as any walk checks it, and the blocks the ranges
+// write into must carry their part's id at both ends.
+bool flPatchEl(int32_t id, uint32_t oldSize, const PatchRange* ranges, size_t count);
 
 // Deletes every part of the element (or of the chain starting at a
 // continuation part, as rewrites do with a surplus tail). false when the id

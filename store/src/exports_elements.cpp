@@ -73,22 +73,20 @@ STROVANE_API void ffPatchEl(int32_t* id, int32_t* oldSize, int32_t* count, const
         CheckLayoutSpace();
         std::vector<uint8_t> scrambled(static_cast<size_t>(total));
         if (total > 0) std::memcpy(scrambled.data(), bytes, scrambled.size());
-        uint32_t size = static_cast<uint32_t>(*oldSize);
+        std::vector<PatchRange> ranges(static_cast<size_t>(*count));
         size_t at = 0;
         for (int32_t k = 0; k < *count; ++k) {
-            const auto n = static_cast<uint32_t>(lengths[k]);
-            const auto offset = static_cast<uint32_t>(offsets[k]);
+            PatchRange& r = ranges[static_cast<size_t>(k)];
+            r.offset = static_cast<uint32_t>(offsets[k]);
+            r.n = static_cast<uint32_t>(lengths[k]);
+            r.bytes = scrambled.data() + at;
             // Scrambling depends only on the byte's place in the content.
-            flScramble(scrambled.data() + at, n, offset);
-            // Only the first range can be refused before anything is written
-            // (the checks above hold for the others).
-            if (!flPatchEl(*id, size, offset, scrambled.data() + at, n)) {
-                if (k == 0) return;
-                throw StoreIoError("ffPatchEl(): a later range was refused");
-            }
-            size = std::max(size, offset + n);
-            at += n;
+            flScramble(scrambled.data() + at, r.n, r.offset);
+            at += r.n;
         }
+        // Every check is made before the first write: a refused patch
+        // writes nothing.
+        if (!flPatchEl(*id, static_cast<uint32_t>(*oldSize), ranges.data(), ranges.size())) return;
         // Reported only once the change is safely stored.
         flJournalCommit();
         *ok = 1;

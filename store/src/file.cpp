@@ -733,7 +733,7 @@ uint64_t StoreFile::diskSize() const {
 
 void StoreFile::sync() {
     ++calls().syncs;
-    while (flSysFsync(fd_, gRealSync) != 0) {
+    while (flSysFsync(fd_, gRealSync, true) != 0) {
         if (errno != EINTR) ioFailure("cannot sync", path_);
     }
 

@@ -147,6 +147,8 @@ public:
     uint64_t size() const;
     // The file's size on disk.
     uint64_t diskSize() const;
+    // Syncs the file's data and size (fdatasync: its times are not needed
+    // to read it back).
     void sync();
 
     // Page buffer: true while changes are held in memory.

@@ -5,7 +5,6 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "cache.h"
+#include "checksum.h"
 #include "errors.h"
 #include "failure.h"
 #include "file.h"
@@ -74,9 +74,7 @@ void putU64(uint8_t* p, uint64_t v) {
 }
 uint64_t getU64(const uint8_t* p) { return uint64_t(getU32(p)) | uint64_t(getU32(p + 4)) << 32; }
 
-uint32_t crc(uint32_t c, const uint8_t* p, size_t n) {
-    return static_cast<uint32_t>(crc32(c, p, static_cast<uInt>(n)));
-}
+uint32_t crc(uint32_t c, const uint8_t* p, size_t n) { return flCrc32(c, p, n); }
 
 // Checksum of a record: the journal's salt, the record's offset and length,
 // and its bytes. The salt keeps records of an earlier journal that happen to
@@ -120,8 +118,8 @@ struct Header {
 // included while they are).
 void digestNewState(const StoreFile& db, const std::vector<SavedRange>& ranges, uint64_t oldSize,
                     uint64_t newSize, uint32_t& sumCrc, uint32_t& sumAdler) {
-    uLong c = crc32(0, nullptr, 0);
-    uLong a = adler32(0, nullptr, 0);
+    uint32_t c = 0;
+    uint32_t a = 1;
     std::vector<uint8_t> bytes;
     auto add = [&](uint64_t from, uint64_t to) {
         while (from < to) {
@@ -129,8 +127,8 @@ void digestNewState(const StoreFile& db, const std::vector<SavedRange>& ranges, 
             bytes.resize(n);
             if (db.readSome(from, bytes.data(), n) != n)
                 throw StoreIoError("the database ends before its new size");
-            c = crc32(c, bytes.data(), static_cast<uInt>(n));
-            a = adler32(a, bytes.data(), static_cast<uInt>(n));
+            c = flCrc32(c, bytes.data(), n);
+            a = flAdler32(a, bytes.data(), n);
             from += n;
         }
     };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "elements.h"
@@ -23,12 +24,26 @@ struct LayoutState {
     // The control block's words as last read or written (the file is only
     // changed through this process while it is open).
     std::optional<ControlWords> control;
+    // The watched chain (flWatchChain): its ids, their range, and whether
+    // every entry of them is as it was when the watch began.
+    std::unordered_set<int32_t> watched;
+    int32_t watchLow = 0, watchHigh = -1;
+    bool watchHolds = false;
 };
 
 LayoutState& ly() {
     static LayoutState* state = new LayoutState;
     return *state;
 }
+
+// An entry changed: a watch over its id ends.
+void noteChange(int32_t id) {
+    auto& s = ly();
+    if (s.watchHolds && id >= s.watchLow && id <= s.watchHigh && s.watched.count(id)) s.watchHolds = false;
+}
+
+// The whole map changes (loaded, emptied): every watch ends.
+void endWatch() { ly().watchHolds = false; }
 
 void ensureLoaded() {
     if (!ly().loaded) flLoadLayoutMap();
@@ -81,6 +96,7 @@ uint64_t flBlocksStart() {
 
 void flLoadLayoutMap() {
     auto& s = ly();
+    endWatch();
     s.map.clear();
     s.freeList.clear();
     s.loaded = false;
@@ -119,6 +135,7 @@ bool flGetLayout(int32_t id, LayoutFields& out) {
 
 void flSetLayout(int32_t id, const LayoutFields& fields) {
     ensureLoaded();
+    noteChange(id);
     uint32_t slot = 0;
     if (ly().map.slotOf(id, slot)) {
         writeSlot(slot, id, fields);
@@ -137,6 +154,7 @@ void flSetLayout(int32_t id, const LayoutFields& fields) {
 
 bool flFreeLayout(int32_t id) {
     ensureLoaded();
+    noteChange(id);
     uint32_t slot = 0;
     if (!ly().map.slotOf(id, slot)) return false;
     flFile().writeI32(slotOffset(slot), -1);
@@ -156,6 +174,7 @@ uint32_t flTakeFreeSlot() {
 
 void flResetLayout(uint32_t n) {
     auto& s = ly();
+    endWatch();
     s.map.clear();
     s.freeList.clear();
     for (uint32_t i = 0; i < n; ++i) s.freeList.push_back(i);
@@ -164,12 +183,14 @@ void flResetLayout(uint32_t n) {
 }
 
 void flClearLayoutMap() {
+    endWatch();
     ly().map.clear();
     ly().loaded = false;
     ly().control.reset();
 }
 
 void flForgetLayout() {
+    endWatch();
     ly().map.clear();
     ly().freeList.clear();
     ly().loaded = false;
@@ -269,6 +290,23 @@ void flAddKnownEmpty(int32_t id) {
     file.writeI32(countAt, static_cast<int32_t>(count + 1));
     ly().control->knownEmptyCount = count + 1;
 }
+
+void flWatchChain(const int32_t* ids, size_t n, bool renew) {
+    auto& s = ly();
+    if (!renew) {
+        s.watched.clear();
+        s.watchLow = std::numeric_limits<int32_t>::max();
+        s.watchHigh = std::numeric_limits<int32_t>::min();
+    }
+    for (size_t k = 0; k < n; ++k) {
+        s.watched.insert(ids[k]);
+        s.watchLow = std::min(s.watchLow, ids[k]);
+        s.watchHigh = std::max(s.watchHigh, ids[k]);
+    }
+    s.watchHolds = s.loaded;
+}
+
+bool flChainWatched() { return ly().watchHolds; }
 
 const LayoutMap& flLayoutMap() { return ly().map; }
 const std::deque<uint32_t>& flFreeSlots() { return ly().freeList; }

@@ -261,6 +261,15 @@ int32_t flNewId();
 // Appends an id to the known-empty list while it holds fewer than 1024.
 void flAddKnownEmpty(int32_t id);
 
+// A watch over the entries of a chain of parts whose layouts a caller keeps
+// (the parts of the element patched last): it holds until an entry of one
+// of the ids changes or is freed, or the whole map is loaded or emptied.
+// flWatchChain starts a watch over ids[0, n), or with renew adds them to
+// the ids watched and starts it again (after the caller's own changes of
+// them, whose results it keeps); flChainWatched tells whether it holds.
+void flWatchChain(const int32_t* ids, size_t n, bool renew = false);
+bool flChainWatched();
+
 // Read-only views for maintenance and verification.
 const LayoutMap& flLayoutMap();
 const std::deque<uint32_t>& flFreeSlots();

@@ -144,7 +144,7 @@ ssize_t flSysWrite(int fd, const void* buf, size_t n) {
     return ::write(fd, buf, static_cast<size_t>(allowed));
 }
 
-int flSysFsync(int fd, bool real) {
+int flSysFsync(int fd, bool real, bool dataOnly) {
     if (gArmed.load(std::memory_order_relaxed)) {
         FaultState& s = fs();
         std::lock_guard<std::mutex> hold(s.lock);
@@ -153,7 +153,8 @@ int flSysFsync(int fd, bool real) {
             return -1;
         }
     }
-    return real ? ::fsync(fd) : 0;
+    if (!real) return 0;
+    return dataOnly ? ::fdatasync(fd) : ::fsync(fd);
 }
 
 }  // namespace strovane

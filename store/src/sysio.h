@@ -45,6 +45,10 @@ ssize_t flSysPwritev(int fd, const ::iovec* iov, int count, off_t offset);
 ssize_t flSysWrite(int fd, const void* buf, size_t n);
 // With real false the sync is only counted and planned (tests that switch
 // real syncing off, see setRealSync): it fails as planned or does nothing.
-int flSysFsync(int fd, bool real = true);
+// With dataOnly the file's data and what reading it back needs (its size,
+// its blocks) are synced, not its times (fdatasync): a journal rewritten in
+// place at the same size then costs one write to the disk, not a second
+// one for the changed time of its file.
+int flSysFsync(int fd, bool real = true, bool dataOnly = false);
 
 }  // namespace strovane

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layout.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -65,6 +66,8 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
         int idsPerAppend;  // more than one: a clone of several records
         bool withChange;   // a range inside the list changed as well
         bool shrunk;       // the list lost two ids first: its block keeps free bytes
+        int made = 0;      // elements made after each append (else one after every third)
+        bool deletes = false;  // an element made earlier is deleted after every second append
     };
     const Case cases[] = {
         {"an empty list grows", 0, 12, 1, false, false},
@@ -72,6 +75,11 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
         {"several ids at once", 300, 5, 7, false, false},
         {"a change in the middle with the append", 1000, 6, 1, true, false},
         {"the free bytes of a shrunk list are filled first", 200, 4, 1, false, true},
+        // The list's parts move between the appends: the last blocks of the
+        // file fill the holes of deleted elements, and a growing layout
+        // table moves the blocks behind it (the list among them).
+        {"deletes move the list's parts", 300, 24, 1, false, false, 2, true},
+        {"a growing table moves the list", 300, 8, 1, true, false, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +97,7 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
             ASSERT_EQ(openDatabase(), 1);
             std::string content = folderList(c.listLength, 100);
             int32_t n = c.listLength;
+            std::vector<int32_t> made;
             for (int k = 0; k < c.appends; ++k) {
                 std::string ids;
                 for (int j = 0; j < c.idsPerAppend; ++j) ids += le32(static_cast<uint32_t>(9000 + n + j));
@@ -105,7 +114,12 @@ TEST_F(PatchTest, AppendsAndChangesLeaveTheFileAsAWholeRewriteWould) {
                 n += c.idsPerAppend;
                 // A record made between the appends puts the list's next
                 // part elsewhere than behind its block.
-                if (k % 3 == 1) createEl(pattern(40, static_cast<uint32_t>(k)));
+                if (c.made == 0 && k % 3 == 1) createEl(pattern(40, static_cast<uint32_t>(k)));
+                for (int m = 0; m < c.made; ++m) made.push_back(createEl(pattern(40 + 7 * m, static_cast<uint32_t>(k))));
+                if (c.deletes && k % 2 == 1 && !made.empty()) {
+                    deleteEl(made.front());
+                    made.erase(made.begin());
+                }
             }
             EXPECT_EQ(readEl(list), content);
             EXPECT_EQ(readEl(before), pattern(80, 1));
@@ -168,6 +182,69 @@ TEST_F(PatchTest, ARefusedPatchWritesNothing) {
     ffClose();
     EXPECT_TRUE(fileBytes() == start);
     EXPECT_TRUE(takeMessages().empty());
+}
+
+TEST_F(PatchTest, TheBlocksAPatchWritesMustCarryTheirIds) {
+    // A list that took one id at a time with a record made between the
+    // appends: a part per append. A patch reads the ids around the blocks
+    // it writes into (the head part for the count, the last part for the
+    // new ids) and refuses when one is wrong; a part it does not reach is
+    // left as it is, damage included (the structural check still finds it).
+    createDatabase();
+    std::string content = folderList(10, 100);
+    const int32_t list = createEl(content);
+    for (uint32_t k = 0; k < 3; ++k) {
+        createEl(pattern(40, k));
+        const std::vector<Range> ranges{{4, le32(11 + k)}, {static_cast<int32_t>(content.size()), le32(5000 + k)}};
+        ASSERT_EQ(patch(list, static_cast<int32_t>(content.size()), ranges), 1);
+        content = applied(content, ranges);
+    }
+    std::vector<std::pair<int32_t, strovane::LayoutFields>> parts;
+    for (int32_t p = list; p != 0;) {
+        strovane::LayoutFields f;
+        ASSERT_TRUE(strovane::flGetLayout(p, f));
+        parts.emplace_back(p, f);
+        p = f.next;
+    }
+    ASSERT_GE(parts.size(), 3u);
+    ffClose();
+    const std::string start = fileBytes();
+    struct Case {
+        const char* name;
+        size_t part;
+        bool trailing;  // the id behind the block, else the one in front
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the head part's leading id (the count is written there)", 0, false, true},
+        {"the head part's trailing id", 0, true, true},
+        {"the last part's trailing id (the new id goes there)", parts.size() - 1, true, true},
+        {"a middle part the patch does not reach", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const strovane::LayoutFields& f = parts[c.part].second;
+        const uint64_t at = c.trailing ? f.address + 4 + f.blockSize : f.address;
+        std::string damaged = start;
+        damaged.replace(static_cast<size_t>(at), 4, le32(0x7ABC0000u));
+        writeFile(damaged);
+        ASSERT_EQ(openDatabase(), 1);
+        const std::vector<Range> ranges{{4, le32(14)}, {static_cast<int32_t>(content.size()), le32(6000)}};
+        EXPECT_EQ(patch(list, static_cast<int32_t>(content.size()), ranges), c.refused ? 0 : 1);
+        EXPECT_EQ(takeMessages().size(), c.refused ? 1u : 0u);
+        EXPECT_FALSE(verify().ok());
+        ffClose();
+        const std::string after = fileBytes();
+        if (c.refused) {
+            EXPECT_TRUE(after == damaged) << "a refused patch wrote";
+        } else {
+            // The damaged id stays as it was; the list took the new id.
+            EXPECT_EQ(after.substr(static_cast<size_t>(at), 4), le32(0x7ABC0000u));
+            ASSERT_EQ(openDatabase(), 1);
+            EXPECT_EQ(readEl(list), applied(content, ranges));
+            ffClose();
+        }
+    }
 }
 
 }  // namespace
