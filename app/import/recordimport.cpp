@@ -40,6 +40,7 @@
 #include "persist/recwrite.h"
 #include "persist/recordelem.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/outsidevalue.h"
@@ -325,6 +326,33 @@ private:
     std::unordered_map<int32_t, Field> fields_;
 };
 
+// The move of records' texts from the source's text store to this
+// database's (UTF-8 or a code page): the values of a record are written
+// anew in this database's letters; one with letters it lacks is emptied,
+// logged with the source record's id and counted with its letters named.
+struct TextStoreMove {
+    int fromPage = 0, toPage = 0;
+
+    bool converts() const { return fromPage != toPage; }
+
+    void apply(RecordRec& record, int32_t formId, int32_t sourceRecordId, RecordCounts& counts) const {
+        if (!converts()) return;
+        const int32_t at = frFormIndex(formId);
+        if (at < 1) return;
+        const RecordStoreMove moved =
+            neRecordBetweenStores(record, FormsTable[static_cast<size_t>(at)], fromPage, toPage);
+        if (moved.refusedFields.empty()) return;
+        codecAddUnfit(counts.unfitLetters, moved.unfit);
+        for (const int32_t field : moved.refusedFields) {
+            txtDbLog("Record import: a value of source record " + std::to_string(sourceRecordId) + " (field " +
+                         std::to_string(field) + ") was not stored: the character set of this database lacks " +
+                         codecUnfitCodes(moved.unfit),
+                     "warning", counts.notStored > 0);
+            ++counts.notStored;
+        }
+    }
+};
+
 // Steps 2 to 10; the caller shows the summary.
 void runRecordImport(const std::string& mode, RecordCounts& counts) {
     // The source folder and its records of one form.
@@ -335,6 +363,8 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     }
     FolderRec source;
     neLoadFolder(sourceId, source, false, true);
+    // The source's text store (UTF-8 or a code page), read while it is open.
+    const int sourcePage = neTextStorePage();
     ieCarryFolderIcons(source);
     const auto recordCount = static_cast<int32_t>(
         std::min(static_cast<size_t>(std::max(source.recordCount, 0)), source.recordIds.size()));
@@ -404,6 +434,9 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     const int32_t keptCount = kept.size();
     reading.reset();
     ieCloseSource();
+    // Texts stored in another text store than this database's are written
+    // anew letter by letter; a value with letters this one lacks is refused.
+    const TextStoreMove storeMove{sourcePage, neTextStorePage()};
 
     // The target form: the first of the same signature.
     int32_t targetForm = -1;
@@ -506,9 +539,10 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             // A record whose values the target's checks would change is
             // written as a record, with those values cleaned.
             RecordElementView view;
-            const bool cleanElement = kind == KeptRecords::kElement && !checks.empty() &&
+            const bool cleanElement = kind == KeptRecords::kElement &&
+                                      (storeMove.converts() || !checks.empty()) &&
                                       neParseRecordElement(packed, 0, view) &&
-                                      checks.changes(view);
+                                      (storeMove.converts() || checks.changes(view));
             if (kind == KeptRecords::kElement && !cleanElement) {
                 // Copied element to element.
                 sourceRecordId = leGet4(packed.data() + 4);
@@ -528,6 +562,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
                 continue;
             }
             sourceRecordId = target.id;
+            storeMove.apply(target, targetForm, sourceRecordId, counts);
             checks.apply(target, sourceRecordId, counts);
             // (A file that cannot be stored again is logged with the source
             // record's id.)
@@ -551,6 +586,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             adDeleteRecordFiles(target);
             ++counts.synced;
             txtIdMapSet(ImportIdMaps.RecordIdMap, sourceRecordId, target.id);
+            storeMove.apply(record, target.formId, sourceRecordId, counts);
             checks.apply(record, sourceRecordId, counts);
             copyRecordValues(record, target, files);
             int32_t writer = -1;

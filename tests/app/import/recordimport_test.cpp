@@ -27,6 +27,7 @@
 #include "persist/recvalues.h"
 #include "persist/recwrite.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
 #include "records/recadd.h"
 #include "source_fixture.h"
 
@@ -550,6 +551,44 @@ TEST_F(RecordImportTest, ValuesAreCleanedMatchedAgainstTheListsAndCounted) {
     EXPECT_EQ(valueOf(record(ids[0]), country), "United Kingdom");
     EXPECT_EQ(valueOf(record(ids[0]), name), "");
     EXPECT_EQ(valueOf(record(ids[1]), country), "");
+}
+
+// Records of a database of Unicode text come into an older one written in
+// its letters: a name this database's character set holds is stored in its
+// bytes, one with letters it lacks is not stored (never with "?") and is
+// counted with the letters named; the rest of each record comes.
+TEST_F(RecordImportTest, RecordsOfAUnicodeDatabaseAreWrittenInThisDatabasesLetters) {
+    const int32_t clients = folderAt("Clients");
+    const int32_t open = folderAt("Orders/Open");
+    const std::vector<int32_t> ids = recordsOf(clients);
+    ASSERT_EQ(ids.size(), 3u);
+    const int32_t name = nameElement();
+    const std::string third = valueOf(record(ids[2]), name);
+    const int page = neTextStorePage();
+    ASSERT_NE(page, 65001);
+    editSource([&] {
+        neMarkUnicode(Head);
+        neApplyTextStorage(Head);
+        const std::pair<int32_t, std::string> names[] = {{ids[0], "\xC5\x81\xC3\xB3""d\xC5\xBA"},  // Łódź
+                                                         {ids[1], "Zo\xC3\xAB"}};                 // Zoë
+        for (const auto& [id, text] : names) {
+            RecordRec r = record(id);
+            adStoreData(r, name, text, -2);
+            int32_t user = -1;
+            neWriteRecord(r, user);
+        }
+    });
+    ASSERT_EQ(neTextStorePage(), page);
+    answerFolder(clients);
+    answerFolder(open);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    EXPECT_EQ(lastMessage(), summary(0, 3) + "\r\n" + glReplaceAll(txtGet(8110, 1), "[*]", "1") + "\r\n" +
+                                 codecUnfitMessage(QString::fromUtf8("\xC5\x81\xC5\xBA")));
+    const std::vector<int32_t> made = recordsOf(open);
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(valueOf(record(made[made.size() - 3]), name), "");
+    EXPECT_EQ(valueOf(record(made[made.size() - 2]), name), "Zo\xEB");
+    EXPECT_EQ(valueOf(record(made[made.size() - 1]), name), third);
 }
 
 // A value brought into this database's text storage with letters it lacks
