@@ -374,14 +374,22 @@ TEST(Accept, S22NarrowStripsKeepTheNames) {
     ASSERT_NE(bar, nullptr) << "no bar between the tree and the list";
     const int treeBefore = m.MainList.width();
     const QPoint from(bar->width() / 2, bar->height() / 2);
-    QTest::mousePress(bar, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step) QTest::mouseMove(bar, from + QPoint(20 * step, 0), 20);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(200, 0));
+    // The drag is done again when the bar did not move: on a busy screen a
+    // motion of the real pointer (no button held) can come between the
+    // test's own and end the drag early.
+    const auto moved = [&] { return m.MainList.width() > treeBefore + 20; };
+    for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) QTest::mouseMove(bar, from + QPoint(20 * step, 0), 20);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(200, 0));
+        acc::waitFor(moved, 1500);
+    }
     settle(800);
     shot("s22-narrow-strips");
     // The window keeps the list its least width: the bar goes as far right
     // as that leaves.
-    ASSERT_GT(m.MainList.width(), treeBefore + 20) << "the bar did not move";
+    ASSERT_TRUE(moved()) << "the bar did not move: the tree is " << m.MainList.width() << " px wide, was "
+                         << treeBefore;
 
     struct Strip {
         const char* what;
