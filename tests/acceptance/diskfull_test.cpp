@@ -212,7 +212,7 @@ public:
             acc::typeFileName(openFile, db, "diskfull-open-dialog");
             acc::prepareMenu(*m.mnuFile);
             m.mnuFile2.Item(1).trigger();
-            for (int i = 0; i < 40 && NoDatabaseOpen; ++i) idle();
+            acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
         }
         EXPECT_FALSE(NoDatabaseOpen) << "the copy on the small disk did not open";
         EXPECT_EQ(QFileInfo(DbPath).fileName(), QStringLiteral("Full.zqd"));

@@ -184,7 +184,7 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(ACC_EVENTUALLY(m.mnuFile2.Item(1).isEnabled()));
     m.mnuFile2.Item(1).trigger();
-    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) idle();
+    acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
     idle();
     all.messageAnswer = 0;
     shot("old-opened");

@@ -118,7 +118,7 @@ TEST(Accept, S21DamagedStructureSaysSoBeforeAnythingElse) {
         });
         acc::prepareMenu(*m.mnuFile);
         m.mnuFile2.Item(1).trigger();
-        for (int i = 0; i < 40 && !shown; ++i) idle();
+        acc::waitFor([&shown] { return shown; }, 10000);
         idle();
 
         EXPECT_TRUE(shown) << "no Damaged database window: " << path.problems();

@@ -142,7 +142,7 @@ TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuFile2.Item(1).trigger();
-    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) idle();
+    acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
     idle();
     shot("w6-damaged-backup-open");
 
