@@ -66,6 +66,8 @@ void keepWindowPicture(QWidget& window, const std::string& name) {
 void f1ShowsPage(QWidget& window, QWidget* focus, const std::string& page, const std::string& shotName) {
     SCOPED_TRACE(shotName);
     window.activateWindow();
+    // The window manager hands the keyboard over a moment later.
+    acc::waitFor([&window] { return QApplication::activeWindow() == &window; });
     idle();
     keepWindowPicture(window, shotName + "-window");
     if (focus) {
@@ -74,6 +76,7 @@ void f1ShowsPage(QWidget& window, QWidget* focus, const std::string& page, const
     }
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, Qt::Key_F1);
+    ASSERT_TRUE(ACC_EVENTUALLY(helpWindow() != nullptr)) << "F1 showed no help window";
     idle();
     QWidget* help = helpWindow();
     ASSERT_NE(help, nullptr) << "F1 showed no help window";
@@ -81,10 +84,10 @@ void f1ShowsPage(QWidget& window, QWidget* focus, const std::string& page, const
     EXPECT_FALSE(help->windowTitle().isEmpty());
     shot(shotName);
     help->activateWindow();
+    acc::waitFor([help] { return QApplication::activeWindow() == help; });
     idle();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
-    idle();
-    EXPECT_EQ(helpWindow(), nullptr) << "Escape did not close the help window";
+    EXPECT_TRUE(ACC_EVENTUALLY(helpWindow() == nullptr)) << "Escape did not close the help window";
     // The window F1 was pressed in is still there.
     EXPECT_TRUE(ACC_EVENTUALLY(window.isVisible()));
 }
@@ -120,8 +123,10 @@ TEST(Accept, W7HelpF1InTheMainWindowShowsThePaneInUse) {
     // From the page F1 opened: Contents shows the contents page, Back
     // returns to the page.
     m.activateWindow();
+    acc::waitFor([&m] { return QApplication::activeWindow() == &m; });
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_F1);
+    ASSERT_TRUE(ACC_EVENTUALLY(helpWindow() != nullptr)) << "F1 showed no help window";
     idle();
     QWidget* help = helpWindow();
     ASSERT_NE(help, nullptr);
@@ -129,11 +134,12 @@ TEST(Accept, W7HelpF1InTheMainWindowShowsThePaneInUse) {
     auto* back = help->findChild<QPushButton*>(QLatin1String(kHtmlBackObjectName));
     ASSERT_TRUE(contents && back);
     QTest::mouseClick(contents, Qt::LeftButton);
+    acc::waitFor([help] { return shownPage(*help) == "index.html"; });
     idle();
     EXPECT_EQ(shownPage(*help), "index.html");
     shot("w7-help-contents");
     QTest::mouseClick(back, Qt::LeftButton);
-    idle();
+    acc::waitFor([help] { return shownPage(*help) == "folders.htm"; });
     EXPECT_EQ(shownPage(*help), "folders.htm");
     help->close();
     idle();
