@@ -461,7 +461,9 @@ int main(int argc, char** argv) {
         // The run ends as a user ends it, unless a check already did.
         if (mwMainFormLoaded() && !mwQuitRequested()) {
             acc::mainWindow().CloseSoftware();
-            acc::idle();
+            // On purpose a fixed pause, as every run has ended so far: the
+            // closing windows' own timers and deferred deletions run in it.
+            acc::settle(200);
         }
         if (!mwQuitRequested()) QCoreApplication::exit(0);
     });
