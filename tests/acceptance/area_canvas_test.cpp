@@ -24,16 +24,16 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 TEST(Accept, AreaCanvasDragAnItem) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     const QString caption = acc::plainCaption(m.mnuDesigner.Item(4).text());
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
     ASSERT_NE(entry, nullptr);
@@ -46,7 +46,7 @@ TEST(Accept, AreaCanvasDragAnItem) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         if (f.ArWork.itemCount < 2) {
             failures += "\nthe area in edit holds fewer than two items";
             f.close();
@@ -75,14 +75,14 @@ TEST(Accept, AreaCanvasDragAnItem) {
         xBefore = it.x;
         const QPoint at = pointOf(it);
         QTest::mousePress(&f.ViewPic, Qt::LeftButton, {}, at);
-        settle(100);
+        idle();
         for (int step = 1; step <= 4; ++step) {
             QTest::mouseMove(&f.ViewPic, at + QPoint(10 * step, 0));
-            settle(50);
+            idle();
         }
         shot("area-canvas-dragging");
         QTest::mouseRelease(&f.ViewPic, Qt::LeftButton, {}, at + QPoint(40, 0));
-        settle(300);
+        idle();
         xAfter = f.ArWork.items[static_cast<size_t>(moved)].x;
         shot("area-canvas-moved");
         // A band from the canvas's bottom right to its top left catches
@@ -92,17 +92,17 @@ TEST(Accept, AreaCanvasDragAnItem) {
             QTest::mousePress(&f.ViewPic, Qt::LeftButton, {}, corner);
             QTest::mouseMove(&f.ViewPic, QPoint(1, 1));
             QTest::mouseRelease(&f.ViewPic, Qt::LeftButton, {}, QPoint(1, 1));
-            settle(300);
+            idle();
             multi = !f.MultiSelLab.isHidden();
             shot("area-canvas-band");
         } else {
             multi = true;
         }
         f.close();
-        settle(200);
+        idle();
     });
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_EQ(xAfter, xBefore + 600);
@@ -119,9 +119,9 @@ TEST(Accept, AreaCanvasAddsATextFromTheBar) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     const QString caption = acc::plainCaption(m.mnuDesigner.Item(4).text());
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
     ASSERT_NE(entry, nullptr);
@@ -133,7 +133,7 @@ TEST(Accept, AreaCanvasAddsATextFromTheBar) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         areaId = f.ArWork.id;
         countBefore = f.ArWork.itemCount;
         QWidget* text = f.AddElBar[0].ButtonWidget("0");
@@ -144,7 +144,7 @@ TEST(Accept, AreaCanvasAddsATextFromTheBar) {
         }
         shot("area-canvas-addbar");
         QTest::mouseClick(text, Qt::LeftButton);
-        settle(300);
+        idle();
         countAfter = f.ArWork.itemCount;
         if (f.ElNow < 0) {
             failures += "\nthe new text is not selected";
@@ -155,26 +155,26 @@ TEST(Accept, AreaCanvasAddsATextFromTheBar) {
         addedX = f.ArWork.items[static_cast<size_t>(f.ElNow)].x;
         shot("area-canvas-added");
         QTest::mouseClick(f.ElOpBar.ButtonWidget("copy"), Qt::LeftButton);
-        settle(100);
+        idle();
         QTest::mouseClick(f.ElOpBar.ButtonWidget("paste"), Qt::LeftButton);
-        settle(300);
+        idle();
         if (f.ElNow >= 0) {
             pasted = f.ArWork.items[static_cast<size_t>(f.ElNow)].id;
             pastedX = f.ArWork.items[static_cast<size_t>(f.ElNow)].x;
         }
         shot("area-canvas-pasted");
         f.close();
-        settle(200);
+        idle();
     });
     path.expect("InputForm", [&](QWidget& w) {
         auto& box = static_cast<InputForm&>(w);
-        settle(200);
+        idle();
         box.Text1.SetText("Checked by");
         shot("area-canvas-text-asked");
         QTest::mouseClick(&box.OkButt, Qt::LeftButton);
     });
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_EQ(countAfter, countBefore + 1);

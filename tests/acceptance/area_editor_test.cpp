@@ -18,7 +18,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The viewport BackPic clips what it holds: the band pictures stack behind
@@ -41,9 +41,9 @@ TEST(Accept, AreaEditorOpensFromTheToolsMenu) {
     // their parent opens, as a click on its arrow opens it.
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     int32_t ordersId = 0;
     for (int32_t i = 0; i < ReportTemplateList.count; ++i)
         if (ReportTemplateList.items[static_cast<size_t>(i)].name == "Orders")
@@ -61,7 +61,7 @@ TEST(Accept, AreaEditorOpensFromTheToolsMenu) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         shot("area-editor");
         for (const std::string& fault : acc::layoutFaults(f))
             if (!viewportByDesign(fault)) failures += "\n" + fault;
@@ -70,17 +70,17 @@ TEST(Accept, AreaEditorOpensFromTheToolsMenu) {
         PicBox& band = f.ViewPicB[f.SlotPos[kRepSlotPageHeader]];
         const QPoint heading(60, 8);
         QTest::mouseMove(&band, heading);
-        settle(100);
+        idle();
         QTest::mouseClick(&band, Qt::LeftButton, {}, heading);
-        settle(400);
+        idle();
         shot("area-editor-page-header");
         slotAfterClick = f.ArSlotNow;
         f.close();
-        settle(200);
+        idle();
         hidden = !f.isVisible();
     });
     entry->trigger();
-    settle(400);
+    idle();
     shot("area-editor-closed");
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;

@@ -27,7 +27,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The viewport clips the band pictures, the rulers and the grips by design
@@ -45,9 +45,9 @@ TEST(Accept, AreaPropsFontOfATextItem) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     const QString caption = acc::plainCaption(m.mnuDesigner.Item(4).text());
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), caption});
     ASSERT_NE(entry, nullptr);
@@ -58,12 +58,12 @@ TEST(Accept, AreaPropsFontOfATextItem) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         // The record area comes back in edit through its band after the
         // page header was put in edit; the click lands on its first text.
         PicBox& header = f.ViewPicB[f.SlotPos[kRepSlotPageHeader]];
         QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(60, 8));
-        settle(300);
+        idle();
         int32_t text = -1;
         const ReportArea& rec = ReportAreaList.items[static_cast<size_t>(
             *repAreaIndex(f.Rep().areaIds[kRepSlotRecord]))];
@@ -79,9 +79,9 @@ TEST(Accept, AreaPropsFontOfATextItem) {
         const QPoint at((it.x + std::min(it.width, 600) / 2) / TwipsPerPixelX,
                         (f.BandLineH + it.y + it.height / 2) / TwipsPerPixelY);
         QTest::mouseMove(&band, at);
-        settle(100);
+        idle();
         QTest::mouseClick(&band, Qt::LeftButton, {}, at);
-        settle(400);
+        idle();
         areaId = f.ArWork.id;
         selectedIndex = f.ElNow;
         itemId = f.ElNow >= 0 ? f.ArWork.items[static_cast<size_t>(f.ElNow)].id : 0;
@@ -92,21 +92,21 @@ TEST(Accept, AreaPropsFontOfATextItem) {
         ListItem page = f.Panel->ElPropList.Item("prop1");
         QTest::mouseClick(f.Panel->ElPropList.viewport(), Qt::LeftButton, {},
                           f.Panel->ElPropList.visualItemRect(f.Panel->ElPropList.topLevelItem(1)).center());
-        settle(300);
+        idle();
         if (!f.Panel->PubPFrame4.isVisible()) failures += "\nthe text page did not show";
         (void)page;
         shot("area-props-text-page");
         for (const std::string& fault : acc::layoutFaults(f))
             if (!viewportByDesign(fault)) failures += "\n" + fault;
         QTest::mouseClick(&f.Panel->taFontButt, Qt::LeftButton);
-        settle(300);
+        idle();
         if (f.ElNow >= 0) fontWritten = ParGet(f.ArWork.items[static_cast<size_t>(f.ElNow)].props, "font");
         shot("area-props-font-chosen");
         f.close();
-        settle(200);
+        idle();
     });
     path.expect(kFontDialogObjectName, [](QWidget& d) {
-        settle(300);
+        idle();
         shot("area-props-font-dialog");
         auto& dlg = static_cast<QFontDialog&>(d);
         QFont font(QStringLiteral("Liberation Serif"));
@@ -116,7 +116,7 @@ TEST(Accept, AreaPropsFontOfATextItem) {
         static_cast<QDialog&>(dlg).accept();
     });
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_GE(selectedIndex, 0);

@@ -41,7 +41,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::string nameOf(int i) { return "Bulk client " + std::to_string(i); }
@@ -88,7 +88,7 @@ void doubleClickRow(ImForm& w, int row) {
     const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
     QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    settle(200);
+    idle();
 }
 
 struct RunSeen {
@@ -112,9 +112,9 @@ RunSeen importThroughWindow(const QString& source, const std::string& shotPrefix
     acc::PathResponder path({"ImForm"});
     path.expect("ImForm", [&](QWidget& w) {
         auto& f = static_cast<ImForm&>(w);
-        settle(200);
+        idle();
         click(f.DBButt);
-        settle(300);
+        idle();
         doubleClickRow(f, 1);
         doubleClickRow(f, 2);
         shot(shotPrefix + "-mapped");
@@ -134,7 +134,7 @@ RunSeen importThroughWindow(const QString& source, const std::string& shotPrefix
         }
         click(f.ImExButt);
         watch.stop();
-        settle(300);
+        idle();
     });
     acc::typeFileName(path, source, shotPrefix + "-file", nullptr, QStringLiteral("(*.db)"));
     pickElement(path, name);
@@ -145,7 +145,7 @@ RunSeen importThroughWindow(const QString& source, const std::string& shotPrefix
         QTest::keyClick(&w, Qt::Key_Return);
     });
     item->trigger();
-    settle(600);
+    idle();
     if (ieImportFormLoaded() && ieImportForm().isVisible()) click(ieImportForm().CancelButt);
     EXPECT_EQ(path.problems(), "");
     return seen;
@@ -186,7 +186,7 @@ void expectFormTakesTyping(const std::string& when) {
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral(" typed"));
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
     RecordRec stored;
     neLoadAdRec(shown, stored, true, false);
     EXPECT_TRUE(contains(adGetData(stored, suFieldIdByName(1, "Name")), " typed"))
@@ -201,7 +201,7 @@ TEST(Accept, BulkImportOfTwentyThousandRows) {
     constexpr int kRows = 20000;
     makePeople(source, kRows);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const size_t before = storedList(clients).size();
 
@@ -215,7 +215,7 @@ TEST(Accept, BulkImportOfTwentyThousandRows) {
     for (int i : {0, 1, 4999, 5000, 12345, kRows - 1}) EXPECT_EQ(rowProblem(ids, before, i), "");
     // The folder opens at once with every record in its list.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     shot("bulk-rows-folder");
     EXPECT_EQ(RootNow.recordCount, static_cast<int32_t>(before + kRows));
     EXPECT_EQ(m.MainGrid.Model().DataRows(), static_cast<int32_t>(before + kRows));
@@ -231,7 +231,7 @@ TEST(Accept, BulkImportCancelledKeepsWholeBatches) {
     constexpr int kBatch = 1000;
     makePeople(source, kRows);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const size_t before = storedList(clients).size();
 
@@ -241,7 +241,7 @@ TEST(Accept, BulkImportCancelledKeepsWholeBatches) {
     const RunSeen seen = importThroughWindow(source, "bulk-cancel", [&clicked](ImForm& f) {
         if (f.RunRows < 2 * kBatch + kBatch / 2) return false;
         clicked = true;
-        click(f.CancelButt, 0);
+        click(f.CancelButt);
         return true;
     });
     ImportRowsPerBatch = kept;
@@ -266,7 +266,7 @@ TEST(Accept, BulkImportFromADamagedSourceStopsAndSaysSo) {
     makePeople(source, kRows);
     damageMiddlePage(source);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const size_t before = storedList(clients).size();
 
@@ -287,7 +287,7 @@ TEST(Accept, BulkImportFromADamagedSourceStopsAndSaysSo) {
 TEST(Accept, FormWorksAfterAFailedUpdate) {
     acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const int32_t shown = RecordNow.id;
     ASSERT_GT(shown, 0);
     // A database of this program that is no update package.
@@ -302,7 +302,7 @@ TEST(Accept, FormWorksAfterAFailedUpdate) {
         acc::typeFileName(path, notPackage);
         acc::pressButton(path, QStringLiteral("OK"), "bulk-update-refused");
         update->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("bulk-update-after");

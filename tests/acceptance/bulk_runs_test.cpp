@@ -63,7 +63,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 constexpr int kMany = 6000;
@@ -112,7 +112,7 @@ TEST(Accept, BulkParserRunMakesThousandsOfClients) {
         for (int i = 0; i < kMany; ++i) f.write(("Name: Parsed " + std::to_string(i) + "\n").c_str());
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t before = RootNow.recordCount;
     ASSERT_TRUE(acc::addOneClientALineParser());
@@ -124,16 +124,16 @@ TEST(Accept, BulkParserRunMakesThousandsOfClients) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             QTreeWidgetItem* row = f.lv1.topLevelItem(0);
             ASSERT_NE(row, nullptr);
             QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
-            settle(100);
+            idle();
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
         item->trigger();
-        settle(1500);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("bulk-parser-run");
@@ -157,11 +157,11 @@ TEST(Accept, BulkParserRunMakesThousandsOfClients) {
 
 TEST(Accept, BulkReplaceOverAFolderSaysHowManyChanged) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     constexpr int kReplaced = 900;
     const std::vector<int32_t> ids = addClients(kReplaced);
     ASSERT_EQ(ids.size(), static_cast<size_t>(kReplaced));
-    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("alpha"), 1500);
+    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("alpha"));
     ASSERT_NE(findWindow, nullptr) << "Folder > Find... showed no find window";
     FindForm& f = *findWindow;
     ASSERT_EQ(grListedRecordIds(f.FindGrid, false).size(), static_cast<size_t>(kReplaced));
@@ -170,7 +170,7 @@ TEST(Accept, BulkReplaceOverAFolderSaysHowManyChanged) {
     answers.clear();
     answers.messageAnswer = vbYes;
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("all"));
-    settle(1500);
+    idle();
     answers.messageAnswer = 0;
     shot("bulk-replace-done");
     const std::vector<std::string> messages = messagesSeen();
@@ -184,7 +184,7 @@ TEST(Accept, BulkReplaceOverAFolderSaysHowManyChanged) {
 
 TEST(Accept, BulkRestoreSaysHowManyAndListsThemAll) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_EQ(addClients(300).size(), 300u);
     // The record elements of the database, read from the store.
     const StrovaneApi* api = strovaneApi();
@@ -212,13 +212,13 @@ TEST(Accept, BulkRestoreSaysHowManyAndListsThemAll) {
     all.onWindow = [](QWidget& w) {
         if (auto* p = dynamic_cast<DBProps*>(&w)) {
             p->TabStrip1.SetSelectedKey("advanced");
-            settle(300);
+            idle();
             p->RestoreButt.Press();
-            settle(300);
+            idle();
         }
     };
     props->trigger();
-    settle(600);
+    idle();
     all.onWindow = nullptr;
     all.messageAnswer = 0;
     restoreHooksReset();
@@ -241,10 +241,10 @@ TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
     // A database of some megabytes: anything a failed update rewrote (the
     // records, the folder lists) would show in the file's size.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::growFolderCopies(RootNow.id, 40000));
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(300);
+    idle();
     ASSERT_TRUE(neSaveAll());
     ASSERT_GT(QFileInfo(DbPath).size(), 5 * 1024 * 1024);
     const QString home = acc::runPaths().home;
@@ -280,7 +280,7 @@ TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
         noteMessage(path);
         all.clear();
         update->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     // Nothing else was shown: no technical damage message.
@@ -302,7 +302,7 @@ TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
         shown.clear();
         all.clear();
         update->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
         EXPECT_EQ(shown, std::vector<std::string>{widgetText(txtGet(2858, 0))});
         EXPECT_EQ(QFileInfo(working).size(), sizeBefore) << "round " << round;
@@ -320,7 +320,7 @@ TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
         shown.clear();
         all.clear();
         item->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     const std::string asSource = widgetText(glMsgArg(txtGet(8175, 0), std::string("damaged-package.zqd")));

@@ -21,7 +21,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Pixels of the screen rectangle in a strong blue (data set 0's bars) and
@@ -48,9 +48,9 @@ TEST(Accept, ChartDesignerTurnsTheBarsIntoAPie) {
     MainForm& m = mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
-    settle(500);
+    idle();
     const Colours before = coloursIn(acc::grabScreen(), onScreen(m.RootChartPic));
     ASSERT_GT(before.blue, 200) << "the open orders' bars";
 
@@ -59,7 +59,7 @@ TEST(Accept, ChartDesignerTurnsTheBarsIntoAPie) {
     std::vector<std::string> tabs;
     path.expect(kChartDesignerObjectName, [&](QWidget& window) {
         auto& f = static_cast<ChartDesignerForm&>(window);
-        settle(300);
+        idle();
         shot("chart-designer-type");
         EXPECT_EQ(f.MainTab.SelectedKey(), "cdop0");
         EXPECT_TRUE(ACC_EVENTUALLY(!f.cdPic[1].isVisible())) << "the demo's data gather: no message";
@@ -69,7 +69,7 @@ TEST(Accept, ChartDesignerTurnsTheBarsIntoAPie) {
         ASSERT_GE(pie, 0);
         QTest::mouseClick(f.cdTypeList.viewport(), Qt::LeftButton, {},
                           f.cdTypeList.visualItemRect(f.cdTypeList.item(pie)).center());
-        settle(300);
+        idle();
         shot("chart-designer-pie");
         preview = coloursIn(acc::grabScreen(), onScreen(f.cdPic[0]));
         for (int i = 0; i < f.MainTab.TabCount(); ++i) tabs.push_back(f.MainTab.TabKey(i));
@@ -78,7 +78,7 @@ TEST(Accept, ChartDesignerTurnsTheBarsIntoAPie) {
     QAction* settings = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Chart settings...")});
     ASSERT_NE(settings, nullptr) << "the Folder menu offers the chart settings";
     settings->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_GT(preview.red, 100) << "the preview shows the pie's sectors";
     EXPECT_LT(preview.blue, 20) << "and no bars";

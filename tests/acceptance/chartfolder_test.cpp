@@ -13,7 +13,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Pixels of the screen rectangle in a strong blue (data set 0's colour,
@@ -41,9 +41,9 @@ TEST(Accept, ChartFolderShowsItsBars) {
     // arrow opens it.
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
-    settle(500);
+    idle();
     shot("chart-folder");
     ASSERT_TRUE(ACC_EVENTUALLY(m.RootChartPic.isVisible()));
     EXPECT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;

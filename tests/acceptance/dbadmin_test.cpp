@@ -35,7 +35,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 void answerInput(QWidget& w, const char* text) {
@@ -67,11 +67,11 @@ TEST(Accept, DbAdminUsers) {
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         shot("dbadmin-users");
         for (const char* tab : {"login", "group", "users"}) {
             w.TabStrip1.SetSelectedKey(tab);
-            settle(200);
+            idle();
             shot(std::string("dbadmin-") + tab);
             for (const std::string& f : acc::layoutFaults(w)) failures += "\n" + std::string(tab) + ": " + f;
         }
@@ -84,7 +84,7 @@ TEST(Accept, DbAdminUsers) {
         w.uButt0.ChooseItem("user");
         w.uLogText.SetText("clerk");
         w.uButt2.Press();
-        settle(200);
+        idle();
         shot("dbadmin-clerk");
         if (w.uPassText.Text() != "********") failures += "\nthe password box does not show the mask";
         for (const std::string& f : acc::layoutFaults(w)) failures += "\nuser shown: " + f;
@@ -95,7 +95,7 @@ TEST(Accept, DbAdminUsers) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(0).isEnabled())) << "File > Users and groups... is disabled";
     m.mnuDBOpt.Item(0).trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
 
@@ -110,7 +110,7 @@ TEST(Accept, DbAdminUsers) {
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(0).trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(login.problems(), "");
     ASSERT_FALSE(NoDatabaseOpen);
     ASSERT_NE(neCurrentUser(), nullptr);
@@ -125,7 +125,7 @@ TEST(Accept, DbAdminUsers) {
     EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled() && m.mnuDBOpt.Caption(0) == txtGet(2560, 0))
         << "File offers the users window to the clerk";
     m.mnuDBOpt.Item(1).trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(dpWindow(), nullptr) << "the properties window opened for the clerk";
     bool refused = false;
     for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
@@ -147,13 +147,13 @@ TEST(Accept, DbAdminToolbar) {
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         shot("dbadmin-toolbar");
         for (const std::string& f : acc::layoutFaults(w)) failures += "\nopened: " + f;
         w.ubButt0.ChooseItem("1");
-        settle(300);
+        idle();
         w.ubbCapText.SetText("Hello there");
-        settle(200);
+        idle();
         shot("dbadmin-toolbar-added");
         for (const std::string& f : acc::layoutFaults(w)) failures += "\nbutton added: " + f;
         w.OkButt.Press();
@@ -164,7 +164,7 @@ TEST(Accept, DbAdminToolbar) {
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled()) << "\"Edit the toolbar...\" is disabled";
     entry->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     ASSERT_EQ(Head.toolbar.count, before + 1);
@@ -182,12 +182,12 @@ TEST(Accept, DbAdminToolbar) {
 
     // Closed and opened again from the recent files.
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    settle(800);
-    ASSERT_FALSE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen)));
     shot("dbadmin-toolbar-reopened");
     EXPECT_EQ(UserToolbars[0].count, before + 1);
     EXPECT_TRUE(shown()) << "after reopening the main tool bar does not show the new button";

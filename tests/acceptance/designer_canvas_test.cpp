@@ -26,7 +26,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 struct Place {
@@ -42,13 +42,13 @@ const ElementRec* withId(const FormRec& form, int32_t id) {
 // Drags widget w with the left button from `from` to `to` (pixels of w).
 void dragOn(QWidget& w, QPoint from, QPoint to) {
     QTest::mousePress(&w, Qt::LeftButton, {}, from);
-    settle(50);
+    idle();
     QTest::mouseMove(&w, from + (to - from) / 2);
-    settle(50);
+    idle();
     QTest::mouseMove(&w, to);
-    settle(100);
+    idle();
     QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
-    settle(200);
+    idle();
 }
 
 TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
@@ -59,13 +59,13 @@ TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
     std::map<int32_t, Place> want;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);
             if (node.Text() == "Orders")
                 QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
         }
-        settle(300);
+        idle();
         if (d.FormFormI != orders) return fail("a click on \"Orders\" did not put it on the canvas");
         FormRec& form = FormsTable[static_cast<size_t>(orders)];
         // "Pages" dragged 20 pixels right and 10 down.
@@ -76,7 +76,7 @@ TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
                                          form.elements[pages].width};
         // "Deadline" widened by 30 pixels with its right handle.
         QTest::mouseClick(&frElObj(d, deadline)->widget(), Qt::LeftButton, {}, QPoint(5, 5));
-        settle(200);
+        idle();
         const int widthBefore = form.elements[deadline].width;
         PicBox& handle = d.designer->SelPic[1];
         if (!handle.isVisible()) fail("the selected element shows no handles");
@@ -85,13 +85,13 @@ TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
             // on the screen.
             const QPoint g = handle.mapToGlobal(QPoint(3, 3));
             QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(3, 3));
-            settle(50);
+            idle();
             QTest::mouseMove(&handle, handle.mapFromGlobal(g + QPoint(15, 0)));
-            settle(50);
+            idle();
             QTest::mouseMove(&handle, handle.mapFromGlobal(g + QPoint(30, 0)));
-            settle(100);
+            idle();
             QTest::mouseRelease(&handle, Qt::LeftButton, {}, handle.mapFromGlobal(g + QPoint(30, 0)));
-            settle(200);
+            idle();
         }
         shot("canvas-resized");
         if (form.elements[deadline].width != static_cast<int32_t>(edSnappedX(widthBefore + 450)))
@@ -119,13 +119,13 @@ TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
         }
         if (three.size() != 3) return fail("no three neighbouring elements to catch with a band");
         QTest::mousePress(&d.MainPic, Qt::LeftButton, {}, band.topLeft());
-        settle(50);
+        idle();
         QTest::mouseMove(&d.MainPic, band.topLeft() + QPoint(8, 8));
         QTest::mouseMove(&d.MainPic, band.bottomRight());
-        settle(100);
+        idle();
         shot("canvas-band");
         QTest::mouseRelease(&d.MainPic, Qt::LeftButton, {}, band.bottomRight());
-        settle(200);
+        idle();
         if (!d.msSelPic.isVisible() || d.msList.ListCount() != 3)
             return fail("the band did not make a selection of three");
         shot("canvas-group");
@@ -142,15 +142,15 @@ TEST(Accept, DesignerCanvasDragResizeAndGroupMove) {
                 want[now->id] = {now->left, now->top, now->width};
         }
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(500);
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(walk.walked)) << "the designer did not open";
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_EQ(want.size(), 5u);
     const FormRec& form = FormsTable[static_cast<size_t>(acc::formSlotNamed("Orders"))];

@@ -27,7 +27,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const ElementRec* placed(int32_t formIndex, const std::string& name, int16_t kind) {
@@ -53,52 +53,52 @@ TEST(Accept, DesignerPlacesNewElements) {
         if (!input || named >= names.size()) return;
         input->Text1.setFocus();
         QTest::keyClicks(&input->Text1, QString::fromStdString(names[named++]));
-        settle(100);
+        idle();
         shot("create-name-typed");
         input->OkButt.click();
-        settle(100);
+        idle();
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);
             if (node.Text() == "Clients")
                 QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
         }
-        settle(300);
+        idle();
         if (d.FormFormI != clients) return fail("a click on \"Clients\" did not put it on the canvas");
         // The label tool: the banner shows; a click on the canvas places it.
         QTest::mouseClick(d.EditorBar[5].ButtonWidget("elmb0"), Qt::LeftButton);
-        settle(200);
+        idle();
         if (!d.designer->PlaceHerePic.isVisible()) fail("the label tool shows no banner");
         shot("create-label-tool");
         QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(150), uiTwipsToPx(3150)));
-        settle(300);
+        idle();
         if (d.designer->PlaceHerePic.isVisible()) fail("the banner stays after the label was placed");
         if (d.NameTxt.Text() != "Notice") return fail("the new label is not selected: " + d.NameTxt.Text());
         KindPages& k = edKindPages(d);
         k.LText1_1->setFocus();
         QTest::keyClicks(k.LText1_1, "Call before noon");
-        settle(200);
+        idle();
         shot("create-label-text");
         for (const std::string& f : acc::layoutFaults(d)) fail("label page: " + f);
         // A text field the same way.
         QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma0"), Qt::LeftButton);
-        settle(200);
+        idle();
         QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(2400), uiTwipsToPx(3150)));
-        settle(300);
+        idle();
         if (d.NameTxt.Text() != "Fax") fail("the new text field is not selected: " + d.NameTxt.Text());
         shot("create-fax");
         for (const std::string& f : acc::layoutFaults(d)) fail("text page: " + f);
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(500);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_EQ(named, 2u) << "the names were not asked";
@@ -112,7 +112,7 @@ TEST(Accept, DesignerPlacesNewElements) {
 
     // The main window shows the new field on a Clients record.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     shot("create-main-window");
     if (m.FormFormI == clients) {
         for (int i = 0; i < FormsTable[static_cast<size_t>(clients)].elementCount; ++i)

@@ -35,7 +35,7 @@
 namespace designer_form_acc {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 using acc::clickPage;
@@ -68,9 +68,9 @@ TEST(Accept, DesignerFormLevelSettings) {
         input->Text1.setFocus();
         input->Text1.selectAll();
         QTest::keyClicks(&input->Text1, QString::fromStdString(typed[asked++]));
-        settle(100);
+        idle();
         input->OkButt.click();
-        settle(100);
+        idle();
     };
     // The item's script comes from a script, not from the action dialog.
     edKindDialogs().editActionScript = [](const std::string&, const std::string&, bool& cancelled) {
@@ -79,7 +79,7 @@ TEST(Accept, DesignerFormLevelSettings) {
     };
     int32_t movedId = 0;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         acc::clickFormInTree(d, "Clients");
         if (d.FormFormI != clients) return fail("a click on \"Clients\" did not put it on the canvas");
         FormPage& p = edFormPage(d);
@@ -90,19 +90,19 @@ TEST(Accept, DesignerFormLevelSettings) {
         d.NameTxt.setFocus();
         d.NameTxt.selectAll();
         QTest::keyClicks(&d.NameTxt, "Customers");
-        settle(150);
+        idle();
         if (d.FormsList.Node("form" + std::to_string(clients - 1)).Text() != "Customers")
             fail("the tree node does not follow the new name");
         if (!p.FolderCheck1->isVisible()) return fail("the Add-menu box is not shown");
         QTest::mouseClick(p.FolderCheck1, Qt::LeftButton, {}, QPoint(6, p.FolderCheck1->height() / 2));
-        settle(150);
+        idle();
         shot("form-spec");
         checkLayout(d, "form special page");
         // The popup menu.
         if (!clickPage(d, "tooltiptext")) fail("the popup menu page does not open");
         if (!p.FormPopupMenuLabel0->isVisible()) fail("no hint on an empty popup menu");
         QTest::mouseClick(p.FormPopupButts->ButtonWidget("add"), Qt::LeftButton);
-        settle(300);
+        idle();
         if (p.FormPopupMenuList->ListCount() != 1 || !p.FormPopupMenuList->isVisible())
             fail("the popup item was not added");
         shot("form-popup");
@@ -117,21 +117,21 @@ TEST(Accept, DesignerFormLevelSettings) {
         const int notes = fieldNamed(form, "Notes");
         if (notes < 0) return fail("no Notes field");
         QTest::mouseClick(&frElObj(d, notes)->widget(), Qt::LeftButton, {}, QPoint(6, 6));
-        settle(200);
+        idle();
         d.mnuOrder2->Item(0).trigger();
-        settle(200);
+        idle();
 
         // A sheet on the form's sheets page, an element moved onto it.
         // A click on the empty canvas selects the form again.
         QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(d.MainPic.width() - 6, d.MainPic.height() - 6));
-        settle(200);
+        idle();
         if (DesState.PanelKind != -1) {
             fail("a click on the empty canvas did not select the form");
             edSelectElement(-1, 0);
         }
         if (!clickPage(d, "pos")) fail("the sheets page does not open");
         QTest::mouseClick(&d.tabAddButt, Qt::LeftButton);
-        settle(300);
+        idle();
         shot("form-sheets");
         checkLayout(d, "sheets page");
         if (form.sheetCount != 2) return fail("the sheet was not added");
@@ -139,16 +139,16 @@ TEST(Accept, DesignerFormLevelSettings) {
         if (mail < 0) return fail("no E-mail field");
         movedId = form.elements[static_cast<size_t>(mail)].id;
         QTest::mouseClick(&frElObj(d, mail)->widget(), Qt::LeftButton, {}, QPoint(6, 6));
-        settle(200);
+        idle();
         d.mnuEpSheet->Item(2).trigger();
-        settle(300);
+        idle();
         shot("form-second-sheet");
 
         // The tab stops by rows.
         edSelectElement(-1, 0);
         if (!clickPage(d, "tabs")) fail("the tab order page does not open");
         QTest::mouseClick(&(*d.tabOrdButt)[3], Qt::LeftButton);
-        settle(200);
+        idle();
         shot("form-taborder");
         checkLayout(d, "tab order page");
 
@@ -156,7 +156,7 @@ TEST(Accept, DesignerFormLevelSettings) {
         if (!clickPage(d, "pos")) fail("the sheets page does not open again");
         d.tabList[0].SetSelectedItem(d.tabList[0].ItemAt(1));
         emit d.tabList[0].ItemClick(d.tabList[0].ItemAt(1));
-        settle(200);
+        idle();
         const int name = fieldNamed(form, "Name"), contact = fieldNamed(form, "Contact person");
         if (name < 0 || contact < 0) return fail("no Name or Contact person field");
         const ElementRec& a = form.elements[static_cast<size_t>(name)];
@@ -168,7 +168,7 @@ TEST(Accept, DesignerFormLevelSettings) {
         QTest::mouseMove(&d.MainPic, from + QPoint(6, 6));
         QTest::mouseMove(&d.MainPic, to);
         QTest::mouseRelease(&d.MainPic, Qt::LeftButton, {}, to);
-        settle(300);
+        idle();
         if (!d.msSelPic.isVisible()) return fail("the band made no multi-selection");
         for (int i = 0; i < 8; ++i)
             if (!d.AlignButt2[i].isVisible()) fail("alignment button " + std::to_string(i) + " is not shown");
@@ -176,18 +176,18 @@ TEST(Accept, DesignerFormLevelSettings) {
         checkLayout(d, "multi-selection");
         const int32_t right = DesState.MultiSelBox.right;
         QTest::mouseClick(&d.AlignButt2[1], Qt::LeftButton);
-        settle(300);
+        idle();
         shot("form-align-right");
         if (a.left + a.width != right || b.left + b.width != right) fail("the two fields are not aligned right");
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(500);
+    idle();
     answers.onWindow = nullptr;
     edResetKindDialogs();
     EXPECT_TRUE(walk.walked) << "the designer did not open";
@@ -212,7 +212,7 @@ TEST(Accept, DesignerFormLevelSettings) {
         if (m.mnuAddRec2.Item(i).text() == QStringLiteral("Customers") && m.mnuAddRec2.Item(i).isVisible())
             fail("the Add menu still offers the form");
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     m.PopUpRecordMenu(true, true);
     if (!m.mnuRecUserOp.Exists(0) || m.mnuRecUserOp.Item(0).text() != QStringLiteral("Send greetings"))
         fail("the record menu does not list the new operation");

@@ -25,7 +25,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int elementNamed(int32_t formIndex, const std::string& name) {
@@ -42,20 +42,20 @@ TEST(Accept, DesignerKindPages) {
     std::string failures;
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);
             if (node.Text() == "Orders")
                 QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
         }
-        settle(300);
+        idle();
         if (d.FormFormI != orders) return fail("a click on \"Orders\" did not put it on the canvas");
         const auto pick = [&](const std::string& name) {
             const int index = elementNamed(orders, name);
             Control* c = index >= 0 ? frElObj(d, index) : nullptr;
             if (!c) return fail("no element " + name + " on the canvas"), false;
             QTest::mouseClick(&c->widget(), Qt::LeftButton, {}, QPoint(4, 4));
-            settle(200);
+            idle();
             if (d.NameTxt.Text() != name) return fail("the panel does not show " + name), false;
             return true;
         };
@@ -71,7 +71,7 @@ TEST(Accept, DesignerKindPages) {
         if (pick("Frame")) {
             if (!d.GrCombo[0].isVisible()) fail("the shape list is not shown");
             d.GrCombo[0].SetListIndex(3);
-            settle(200);
+            idle();
             shot("kinds-shape");
             for (const std::string& f : acc::layoutFaults(d)) fail("shape page: " + f);
         }
@@ -91,7 +91,7 @@ TEST(Accept, DesignerKindPages) {
             if (!k.CInitCombo->isEnabled()) fail("the combo's source button is disabled");
             answers.clear();
             QTest::mouseClick(k.CInitCombo, Qt::LeftButton);
-            settle(300);
+            idle();
             if (answers.seen.empty()) fail("the combo's source button opened nothing");
             for (const std::string& f : answers.faults) fail("source choice: " + f);
         }
@@ -99,7 +99,7 @@ TEST(Accept, DesignerKindPages) {
             if (!d.BButt[4].isEnabled()) fail("the grid's folder button is disabled");
             answers.clear();
             QTest::mouseClick(&d.BButt[4], Qt::LeftButton);
-            settle(300);
+            idle();
             if (answers.seen.empty()) fail("the grid's folder button opened nothing");
             for (const std::string& f : answers.faults) fail("folder choice: " + f);
             shot("kinds-grid");
@@ -107,15 +107,15 @@ TEST(Accept, DesignerKindPages) {
         if (pick("Comments") && k.MText1->Text() != "500") fail("the limit is not shown again: " + k.MText1->Text());
         if (pick("Frame") && d.GrCombo[0].ListIndex() != 3) fail("the shape is not shown again");
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(500);
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(walk.walked)) << "the designer did not open";
     // Closing puts the elements in tab order: found again by name and kind
     // (a field's label shares its name).
     const auto keyOf = [&](const std::string& name, int16_t kind, const char* key) {

@@ -30,7 +30,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Drives the designer when it opens modally, and answers the colour
@@ -94,18 +94,18 @@ TEST(Accept, DesignerPanelPath) {
         for (const std::string& f : acc::layoutFaults(d)) fail(where + ": " + f);
     };
     PanelWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         TreeNode node;
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i)
             if (d.FormsList.NodeAt(i).Text() == "Clients") node = d.FormsList.NodeAt(i);
         if (!node) return fail("the forms tree has no node \"Clients\"");
         QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
-        settle(300);
+        idle();
         Control* email = frElObj(d, emailIndex);
         Control* name = frElObj(d, nameIndex);
         if (!email || !name) return fail("the Clients elements are not on the canvas");
         QTest::mouseClick(&email->widget(), Qt::LeftButton, {}, QPoint(6, 6));
-        settle(300);
+        idle();
         if (d.NameTxt.Text() != "E-mail") return fail("the panel does not show \"E-mail\"");
 
         // The name on the special page.
@@ -113,7 +113,7 @@ TEST(Accept, DesignerPanelPath) {
         d.NameTxt.setFocus();
         d.NameTxt.selectAll();
         QTest::keyClicks(&d.NameTxt, "Mail address");
-        settle(150);
+        idle();
         shot("panel-spec");
         checkLayout(d, "special page");
         // The tip.
@@ -129,14 +129,14 @@ TEST(Accept, DesignerPanelPath) {
         d.BorderCombo.setFocus();
         d.BorderCombo.SetListIndex(2);
         QTest::mouseClick(&d.ColPic1, Qt::LeftButton, {}, QPoint(5, 5));
-        settle(200);
+        idle();
         shot("panel-common");
         checkLayout(d, "common page");
         // A scaling button.
         if (!clickPage(d, "scal")) fail("the scaling page does not open");
         if (!d.ScButt[2].isVisible()) return fail("the scaling buttons are not shown");
         QTest::mouseClick(&d.ScButt[2], Qt::LeftButton, {}, QPoint(3, 3));
-        settle(150);
+        idle();
         shot("panel-scaling");
         checkLayout(d, "scaling page");
         // The position page shows the sheet list.
@@ -148,7 +148,7 @@ TEST(Accept, DesignerPanelPath) {
         if (!clickPage(d, "rules")) fail("the rules page does not open");
         if (!d.evCombo[0].isVisible()) return fail("the visibility row is not shown");
         d.evCombo[0].SetListIndex(1);
-        settle(150);
+        idle();
         shot("panel-rules");
         checkLayout(d, "rules page");
         // The system page.
@@ -159,9 +159,9 @@ TEST(Accept, DesignerPanelPath) {
 
         // Another element and back.
         QTest::mouseClick(&name->widget(), Qt::LeftButton, {}, QPoint(6, 6));
-        settle(200);
+        idle();
         QTest::mouseClick(&email->widget(), Qt::LeftButton, {}, QPoint(6, 6));
-        settle(200);
+        idle();
         if (d.NameTxt.Text() != "Mail address") fail("the new name did not come back: " + d.NameTxt.Text());
         if (tip.Text() != "Where we write to") fail("the tip did not come back: " + tip.Text());
         if (d.BorderCombo.ListIndex() != 2) fail("the border did not come back");
@@ -169,15 +169,15 @@ TEST(Accept, DesignerPanelPath) {
         if (d.ScButt[2].Tag != "1" || d.ScButt[0].Tag != "0") fail("the scaling buttons did not come back");
         if (d.evCombo[0].ListIndex() != 1) fail("the visibility did not come back");
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr) << "the Tools menu has no \"Form designer...\"";
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(500);
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(walk.walked)) << "the designer did not open";
     EXPECT_TRUE(walk.pickerSeen) << "a click on the back colour opened no colour picker";
     EXPECT_TRUE(failures.empty()) << failures;
 

@@ -26,7 +26,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Drives the designer when it opens modally; every other window goes to
@@ -43,7 +43,7 @@ QLineEdit* mainFormBox(const std::string& text) {
 TEST(Accept, DesignerPath) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     HostForm* main = frMainHost();
     ASSERT_NE(main, nullptr);
     const int32_t mainForm = main->FormFormI;
@@ -55,7 +55,7 @@ TEST(Accept, DesignerPath) {
 
     std::string failures;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         shot("designer-opened");
         if (d.FormFormI != -1) failures += "\nthe canvas shows a form before one was chosen";
         for (const std::string& f : acc::layoutFaults(d)) failures += "\nopened: " + f;
@@ -68,7 +68,7 @@ TEST(Accept, DesignerPath) {
             return;
         }
         QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(orders).center());
-        settle(300);
+        idle();
         shot("designer-orders");
         if (d.FormFormI < 1 || FormsTable[static_cast<size_t>(d.FormFormI)].name != "Orders") {
             failures += "\na click on \"Orders\" did not put that form on the canvas";
@@ -86,7 +86,7 @@ TEST(Accept, DesignerPath) {
         }
         QWidget& w = field->widget();
         QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(6, 6));
-        settle(300);
+        idle();
         shot("designer-element");
         if (DesState.SelKind != form.elements[0].kind || DesState.SelElIndex != 0)
             failures += "\nthe click did not select the element";
@@ -106,14 +106,14 @@ TEST(Accept, DesignerPath) {
         }
         // The close box.
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr) << "the Tools menu has no \"Form designer...\"";
     acc::prepareMenu(*m.mnuMod);
     ASSERT_TRUE(entry->isEnabled()) << "\"Form designer...\" is disabled";
     entry->trigger();
-    settle(500);
+    idle();
     shot("designer-closed");
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_EQ(DesignerOpen, 0) << "the designer is still open";

@@ -51,7 +51,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Answers the modal windows of one path with a routine of the check; the
@@ -89,7 +89,7 @@ void writeScriptInDesigner(const std::string& name) {
                 place = form->ScriptDesignerIDNow;
                 shot("designer-" + name + "-open");
                 form->mnuAdd2.Item(1).trigger();  // Add > Comment
-                settle(200);
+                idle();
                 shot("designer-" + name + "-written");
                 QTest::mouseClick(&form->CancelButt, Qt::LeftButton);
             } else if (auto* input = qobject_cast<InputForm*>(&window)) {
@@ -104,7 +104,7 @@ void writeScriptInDesigner(const std::string& name) {
             }
         });
         item({QStringLiteral("Tools"), QString::fromStdString(txtGet(2350, 0))})->trigger();
-        settle(300);
+        idle();
     }
     ASSERT_TRUE(opened) << "the script designer did not open";
     std::string faultList;
@@ -114,10 +114,10 @@ void writeScriptInDesigner(const std::string& name) {
 
     // Close the database and open it again from the recent files.
     m.mnuQuit.Item(1).trigger();
-    settle(500);
+    idle();
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    settle(800);
+    idle();
 
     int lines = -1;
     std::string shown;
@@ -135,7 +135,7 @@ void writeScriptInDesigner(const std::string& name) {
             }
         });
         item({QStringLiteral("Tools"), QString::fromStdString(txtGet(2350, 0))})->trigger();
-        settle(300);
+        idle();
     }
     EXPECT_EQ(shown, place) << "the designer did not come back to the script written last";
     EXPECT_EQ(lines, 1) << "the script written before reopening";
@@ -159,7 +159,7 @@ TEST(Accept, ScriptDesignerOnADatabaseWithoutScripts) {
 
 TEST(Accept, AppearanceHelpShowsTheHelpAboveTheDialog) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     bool helpShown = false;
     {
         Answer answer([&](QWidget& window) {
@@ -172,7 +172,7 @@ TEST(Accept, AppearanceHelpShowsTheHelpAboveTheDialog) {
             for (QAbstractButton* b : buttons) {
                 if (b->isVisible() && acc::plainCaption(b->text()) == QString::fromStdString(txtGet(5, 0))) {
                     QTest::mouseClick(b, Qt::LeftButton);
-                    settle(500);
+                    idle();
                     break;
                 }
             }
@@ -186,11 +186,11 @@ TEST(Accept, AppearanceHelpShowsTheHelpAboveTheDialog) {
                     w->close();
                 }
             }
-            settle(200);
+            idle();
             window.hide();
         });
         item({QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")})->trigger();
-        settle(300);
+        idle();
     }
     EXPECT_TRUE(helpShown) << "the Help button showed no help window";
 }
@@ -254,17 +254,17 @@ TEST(Accept, AboutNamesTheVersionAndShowsTheIcon) {
             if (auto* about = qobject_cast<IntroForm*>(&window)) {
                 label = about->BuildLab.Caption();
                 icon = about->Image1.Picture();
-                settle(300);
+                idle();
                 shot("about");
                 // Return closes it.
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
-                settle(200);
+                idle();
                 EXPECT_TRUE(ACC_EVENTUALLY(!window.isVisible())) << "Return did not close the About window";
             }
             window.hide();
         });
         item({QStringLiteral("Help"), QStringLiteral("About...")})->trigger();
-        settle(300);
+        idle();
     }
     EXPECT_EQ(label.rfind("Version ", 0), 0u) << label;
     ASSERT_FALSE(icon.isNull()) << "the About window shows no icon";
@@ -285,7 +285,7 @@ TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
                 return;
             }
             ++opened;
-            settle(300);  // the window manager hands the new window the keyboard
+            idle();  // the window manager hands the new window the keyboard
             // The same message asked for again while it is open, as an event
             // repeating under the box would: it is not stacked.
             const int repeated = suMsgBox(text, vbExclamation);
@@ -298,14 +298,14 @@ TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
                 EXPECT_EQ(focus->window(), &window) << "the keyboard is not in the box";
             }
             QTest::keyClick(focus ? focus : &window, Qt::Key_Return);
-            settle(200);
+            idle();
             if (window.isVisible()) {
                 ADD_FAILURE() << "Return did not close the box";
                 window.hide();
             }
         });
         QTimer::singleShot(0, [&] { answer = suMsgBox(text, vbExclamation); });
-        settle(800);
+        idle();
     }
     EXPECT_EQ(opened, 1) << "the box was shown more than once";
     EXPECT_EQ(answer, vbOK);
@@ -316,7 +316,7 @@ TEST(Accept, MessageBoxClosesWithReturnAndShowsOnce) {
 // file proposed in the documents folder.
 TEST(Accept, PrintPreviewSavesAPdf) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const QString pdf = sysSpecialFolder(kFolderDocuments) + QStringLiteral("Clients.pdf");
     QFile::remove(pdf);
     bool previewed = false;
@@ -333,16 +333,16 @@ TEST(Accept, PrintPreviewSavesAPdf) {
                 return;
             }
             previewed = true;
-            settle(300);
+            idle();
             shot("print-preview");
             auto* print = window.findChild<QPushButton*>(QStringLiteral("PrintButt"));
             ASSERT_NE(print, nullptr) << "the print window has no Print button";
             print->click();
-            settle(300);
+            idle();
             window.hide();
         });
         item({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-        settle(500);
+        idle();
     }
     EXPECT_FALSE(asked) << "a print dialog came before the print window";
     EXPECT_TRUE(previewed) << "File > Print showed no print window";

@@ -62,7 +62,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // A tmpfs of the given size mounted at a folder of the run while it lives.
@@ -131,16 +131,16 @@ Shown openFirstClient() {
     MainForm& m = mainWindow();
     Shown s;
     if (!acc::selectFolder(QStringLiteral("Clients"))) return s;
-    settle(500);
+    idle();
     GridStore& model = m.MainGrid.Model();
     const int32_t first = model.HeaderRows();
     if (model.RowIndexCount() <= first) return s;
     s.id = std::atoi(std::as_const(model).CellText(model.RowNumberAt(first), kGridIdCol).c_str());
     m.MainGrid.setFocus();
     m.MainGrid.SetRowIndex(first);
-    settle(200);
+    idle();
     QTest::keyClick(&m.MainGrid, Qt::Key_Return);
-    settle(400);
+    idle();
     RecordRec record;
     neLoadAdRec(s.id, record, false, false);
     const GridStore& view = std::as_const(model);
@@ -165,9 +165,9 @@ std::vector<acc::ModalSeen> typeAndSave(QLineEdit& box, const std::string& text)
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&box, QString::fromStdString(text));
-    settle(100);
+    idle();
     QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
     std::vector<acc::ModalSeen> boxes;
     for (const acc::ModalSeen& s : all.seen)
         if (s.message) boxes.push_back(s);
@@ -220,7 +220,7 @@ public:
             acc::typeFileName(openFile, db, "diskfull-open-dialog");
             acc::prepareMenu(*m.mnuFile);
             m.mnuFile2.Item(1).trigger();
-            for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
+            acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
         }
         EXPECT_FALSE(NoDatabaseOpen) << "the copy on the small disk did not open";
         EXPECT_EQ(QFileInfo(DbPath).fileName(), QStringLiteral("Full.zqd"));
@@ -292,7 +292,7 @@ int32_t selectFirstRow() {
     if (model.RowIndexCount() <= first) return 0;
     m.MainGrid.setFocus();
     m.MainGrid.SetRowIndex(first);
-    settle(300);
+    idle();
     return std::atoi(std::as_const(model).CellText(model.RowNumberAt(first), kGridIdCol).c_str());
 }
 
@@ -311,7 +311,7 @@ std::vector<acc::ModalSeen> answeredYes(const std::function<void()>& step, const
         acc::click(input->OkButt);
     };
     step();
-    settle(800);
+    idle();
     all.messageAnswer = 0;
     all.onWindow = nullptr;
     std::vector<acc::ModalSeen> boxes;
@@ -359,7 +359,7 @@ TEST(Accept, DiskFullChanges) {
         return "The disk holding " + file + " is full: " + what + " Free some space and " + again;
     };
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t clients = RootNow.id;
     const std::vector<int32_t> before = storedRecords(clients);
     ASSERT_FALSE(before.empty());
@@ -377,7 +377,7 @@ TEST(Accept, DiskFullChanges) {
 
     // Delete: the record into the Recycle Bin.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const int32_t moved = selectFirstRow();
     ASSERT_GT(moved, 0);
     told = answeredYes([&m] { QTest::keyClick(&m.MainGrid, Qt::Key_Delete); });
@@ -402,7 +402,7 @@ TEST(Accept, DiskFullChanges) {
     // A folder renamed (F2 in the tree) to a long name the disk has no room
     // for: the tree and the store keep the old name.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     std::string longName;
     while (longName.size() < 3000) longName += "Renamed on a full disk ";
     told = answeredYes(
@@ -425,7 +425,7 @@ TEST(Accept, DiskFullChanges) {
     // again, deleting it there is refused.
     ASSERT_TRUE(disk.makeRoom());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     ASSERT_EQ(selectFirstRow(), moved);
     told = answeredYes([&m] { QTest::keyClick(&m.MainGrid, Qt::Key_Delete); });
     for (const acc::ModalSeen& s : told)
@@ -433,7 +433,7 @@ TEST(Accept, DiskFullChanges) {
     const std::vector<int32_t> bin = storedRecords(Head.recycleBinId);
     ASSERT_NE(std::find(bin.begin(), bin.end(), moved), bin.end()) << "the record did not reach the Recycle Bin";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Recycle Bin")));
-    settle(400);
+    idle();
     ASSERT_TRUE(disk.fill());
     ASSERT_GT(selectFirstRow(), 0);
     told = answeredYes([&m] { QTest::keyClick(&m.MainGrid, Qt::Key_Delete); });
@@ -452,7 +452,7 @@ TEST(Accept, DiskFullChanges) {
     // With space again a new record is made.
     ASSERT_TRUE(disk.makeRoom());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     add = addRecordItem();
     ASSERT_NE(add, nullptr);
     told = answeredYes([add] { add->trigger(); });

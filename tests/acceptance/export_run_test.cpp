@@ -27,12 +27,12 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 TEST(Accept, ExportRunFromAToolbarButton) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     int32_t formId = 0, templateNumber = 0;
     for (int32_t i = 1; i <= Head.formCount; ++i) {
         const FormRec& f = FormsTable[static_cast<size_t>(i)];

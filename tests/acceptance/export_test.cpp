@@ -28,7 +28,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 Grid& listGrid() { return mainWindow().MainGrid; }
@@ -65,7 +65,7 @@ TEST(Accept, ExportRecordTitleExpanded) {
     ParSet(form.props, "title_tf", "[Name] ([Country^text UCASE]) no. [%[_id]*0+7]");
 
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     int32_t row = -1, id = 0;
     ASSERT_TRUE(firstRow(row, id));
     const int name = columnCaptioned("Name");
@@ -88,9 +88,9 @@ TEST(Accept, ExportRecordTitleExpanded) {
     };
     const QPoint at = listGrid().CellRect(row, name).center();
     QTest::mouseClick(listGrid().viewport(), Qt::LeftButton, {}, at);
-    settle(300);
+    idle();
     QTest::mouseClick(listGrid().viewport(), Qt::RightButton, {}, at);
-    settle(300);
+    idle();
     answers.onMenu = nullptr;
     EXPECT_NE(deleteItem.find(expected), std::string::npos) << "record menu item: " << deleteItem;
 }

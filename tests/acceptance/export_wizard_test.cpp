@@ -32,7 +32,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 FormRec* clientsForm() {
@@ -51,7 +51,7 @@ std::string pageLayoutFaults(QWidget& wizard) {
 TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction& item = m.mnuEx2.Item(2);
     acc::prepareMenu(*m.mnuEx2Menu);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled())) << "the export menu's text-file entry is disabled";
@@ -67,22 +67,22 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
-        settle(300);
+        idle();
         shot("export-wizard-opened");
         failures += pageLayoutFaults(w);
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
-        settle(100);
+        idle();
         if (page.toCombo[2].ListCount() != 1) failures += "\nthe template list is not the client list";
         // A key in the output box opens the save dialog.
         page.toText.setFocus();
         QTest::keyClick(&page.toText, Qt::Key_Space);
-        settle(200);
+        idle();
         shot("export-wizard-file");
         if (QString::fromStdString(page.toText.Tag) != target)
             failures += "\nthe output file is " + page.toText.Tag;
         if (!wiz.FinButt.isEnabled()) failures += "\nFinish is disabled";
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
-        settle(500);
+        idle();
         shot("export-wizard-after-run");
         if (!wiz.isVisible()) failures += "\nthe wizard closed after its run";
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
@@ -91,7 +91,7 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     // target is typed over it.
     acc::typeFileName(path, target, "export-wizard-save-dialog", kSaveDialogObjectName, {}, QStringLiteral(".txt"));
     item.trigger();
-    settle(300);
+    idle();
     uiSetUrlOpener({});
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
@@ -109,7 +109,7 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
 TEST(Accept, TextOutEditorNewMakesATemplate) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     FormRec* clients = clientsForm();
     ASSERT_NE(clients, nullptr);
     const int16_t before = clients->templateCount;
@@ -117,13 +117,13 @@ TEST(Accept, TextOutEditorNewMakesATemplate) {
     acc::PathResponder path({"TextOutForm"});
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& editor = static_cast<TextOutForm&>(w);
-        settle(300);
+        idle();
         QAction* item = editor.toButt[0]->Menu().actions().value(0);
         if (item == nullptr || !item->isEnabled()) {
             failures += "\nNew is disabled";
         } else {
             item->trigger();
-            settle(300);
+            idle();
         }
         shot("textout-new-made");
         if (editor.TmpCombo.List(editor.TmpCombo.ListIndex()) != "Clients::Labels")
@@ -133,22 +133,22 @@ TEST(Accept, TextOutEditorNewMakesATemplate) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *dynamic_cast<NewTemplatePage*>(wiz.Page());
-        settle(300);
+        idle();
         shot("textout-new-choice");
         QTest::mouseClick(&wiz.UseWizOpt[0], Qt::LeftButton);
-        settle(100);
+        idle();
         QTest::mouseClick(&wiz.NextButt, Qt::LeftButton);
-        settle(200);
+        idle();
         page.toNoWizFormsCombo.SetText("Clients");
         page.newTOText[0].selectAll();
         QTest::keyClicks(&page.newTOText[0], "Labels");
-        settle(100);
+        idle();
         shot("textout-new-style");
         failures += pageLayoutFaults(w);
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
     });
     m.mnuDesigner2.Item(0).trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
     ASSERT_EQ(clients->templateCount, before + 1);

@@ -34,7 +34,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::string firstField(int32_t id) {
@@ -48,12 +48,12 @@ std::string firstField(int32_t id) {
 TEST(Accept, FindListsCopiesAndReplaces) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* find = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(find->isEnabled());
     find->trigger();
-    settle(400);
+    idle();
     FindForm& f = qrFindForm();
     ASSERT_TRUE(ACC_EVENTUALLY(f.isVisible()));
     const std::vector<std::string> faults = acc::layoutFaults(f);
@@ -66,7 +66,7 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     f.WhatText.selectAll();
     QTest::keyClicks(&f.WhatText, QStringLiteral("manual OR catalogue"));
     click(f.StartButt);
-    settle(500);
+    idle();
     shot("find-results");
     const std::vector<int32_t> ids = grListedRecordIds(f.FindGrid, false);
     std::vector<std::string> names;
@@ -80,7 +80,7 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     // Copied into the query-results pane.
     ASSERT_TRUE(ACC_EVENTUALLY(f.ReportButt.isEnabled()));
     click(f.ReportButt);
-    settle(400);
+    idle();
     shot("find-copied-to-results");
     EXPECT_EQ(grListedRecordIds(m.ReportList, false), ids);
     EXPECT_TRUE(ACC_EVENTUALLY(m.ReportList.isVisible()));
@@ -88,7 +88,7 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     // Replace in the selected row: Nordlicht's.
     ASSERT_TRUE(ACC_EVENTUALLY(f.ReplaceCheck.isVisible()));
     QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
-    settle(200);
+    idle();
     ASSERT_TRUE(ACC_EVENTUALLY(f.ReplaceText.isVisible()));
     const std::vector<std::string> replaceFaults = acc::layoutFaults(f);
     EXPECT_TRUE(replaceFaults.empty()) << acc::describeFaults("find window, replace mode", replaceFaults);
@@ -100,7 +100,7 @@ TEST(Accept, FindListsCopiesAndReplaces) {
     shot("find-replace-mode");
     acc::AnswerEverything::current().messageAnswer = vbYes;
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("sel"));
-    settle(300);
+    idle();
     acc::AnswerEverything::current().messageAnswer = 0;
     shot("find-replaced");
     EXPECT_EQ(ParGet(RunNow.findMatchTexts, std::to_string(nordlicht)), "Replaced");

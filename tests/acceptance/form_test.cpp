@@ -36,7 +36,7 @@ namespace {
 
 using acc::clickRow;
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const GridStore& listModel() { return std::as_const(mainWindow().MainGrid.Model()); }
@@ -150,7 +150,7 @@ TEST(Accept, RecordForm) {
 
     // ---- Clients: captions, whole values, and the check box as the list.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const std::vector<int32_t> clients = listedRecords();
     ASSERT_FALSE(clients.empty()) << "the Clients folder lists no records";
     for (size_t k = 0; k < clients.size(); ++k) {
@@ -179,7 +179,7 @@ TEST(Accept, RecordForm) {
     QAction* add = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Clients")});
     ASSERT_NE(add, nullptr) << "the Add menu has no Clients item";
     add->trigger();
-    settle(600);
+    idle();
     const int32_t created = RecordNow.id;
     ASSERT_GT(created, 0) << "no new record is shown after Add > Clients";
     if (std::find(clients.begin(), clients.end(), created) != clients.end())
@@ -197,13 +197,13 @@ TEST(Accept, RecordForm) {
         asked = true;
         input->Text1.setFocus();
         QTest::keyClicks(&input->Text1, QString::fromStdString(address));
-        settle(100);
+        idle();
         shot("form-new-client-mail-typed");
         input->OkButt.click();
-        settle(100);
+        idle();
     };
     QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(8, face->height() / 2));
-    settle(400);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(asked) << "a click on the mail field asked for no address";
     if (QLineEdit* name = shownOnForm<QLineEdit>().empty() ? nullptr : shownOnForm<QLineEdit>().front()) {
@@ -211,7 +211,7 @@ TEST(Accept, RecordForm) {
         QTest::mouseClick(name, Qt::LeftButton);
         QTest::keyClicks(name, QStringLiteral("New Client Ltd"));
         QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
-        settle(400);
+        idle();
     }
     shot("form-new-client-saved");
     RecordRec stored;
@@ -230,17 +230,17 @@ TEST(Accept, RecordForm) {
 
     // ---- Orders > Open: Done moves the order into Done.
     m.activateWindow();
-    settle(200);
+    idle();
     // The subfolders' nodes are made when their parent opens, as a click on
     // its arrow opens it.
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     const bool opened = acc::selectFolder(QStringLiteral("Open"));
     shot("form-orders-open");
     ASSERT_TRUE(opened) << "cannot select Orders > Open; the tree is on "
                         << (m.MainList.currentItem() ? m.MainList.currentItem()->text(0).toStdString() : "nothing");
-    settle(400);
+    idle();
     const std::vector<int32_t> open = listedRecords();
     ASSERT_FALSE(open.empty()) << "Orders > Open lists no orders";
     ASSERT_TRUE(clickRow(listModel().HeaderRows()));
@@ -251,7 +251,7 @@ TEST(Accept, RecordForm) {
         if (b->text() == QStringLiteral("Done")) done = b;
     ASSERT_NE(done, nullptr) << "the order's form shows no Done button";
     QTest::mouseClick(done, Qt::LeftButton);
-    settle(600);
+    idle();
     shot("form-order-done-clicked");
     const std::vector<int32_t> openAfter = listedRecords();
     EXPECT_EQ(std::find(openAfter.begin(), openAfter.end(), order), openAfter.end())
@@ -260,7 +260,7 @@ TEST(Accept, RecordForm) {
     const bool inDone = acc::selectFolder(QStringLiteral("Done"));
     ASSERT_TRUE(inDone) << "cannot select Orders > Done; the tree is on "
                         << (m.MainList.currentItem() ? m.MainList.currentItem()->text(0).toStdString() : "nothing");
-    settle(400);
+    idle();
     shot("form-order-in-done");
     const std::vector<int32_t> doneList = listedRecords();
     EXPECT_NE(std::find(doneList.begin(), doneList.end(), order), doneList.end())

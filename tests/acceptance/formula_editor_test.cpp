@@ -41,14 +41,14 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // A popup menu: its visible item captioned caption chosen.
 std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotName) {
     return [=](QWidget& w) {
         auto& menu = static_cast<QMenu&>(w);
-        settle(100);
+        idle();
         shot(shotName);
         QAction* found = nullptr;
         for (QAction* a : menu.actions())
@@ -104,7 +104,7 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
         neSaveForms();
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(500);
+    idle();
     ASSERT_EQ(ShownFormI, translators);
     Control* box = frElObj(m, fieldIndex);
     ASSERT_NE(box, nullptr);
@@ -113,7 +113,7 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
     // user drags the scroll bar.
     if (m.VScroll1.isVisible()) {
         m.VScroll1.setValue(m.VScroll1.maximum());
-        settle(200);
+        idle();
     }
     shot("formula-editor-record");
 
@@ -123,19 +123,19 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
     std::string typed;
     path.expect("CodeForm", [&](QWidget& w) {
         auto& f = static_cast<CodeForm&>(w);
-        settle(200);
+        idle();
         shot("formula-editor-opened");
         faults = acc::layoutFaults(f);
         click(f.EButt);
         QTest::keyClicks(&f.CodeText, QStringLiteral("*10+"));
         click(f.F0Butt);
-        settle(150);
+        idle();
         QTest::keyClicks(&f.CodeText, QStringLiteral("16"));
-        settle(150);
+        idle();
         shot("formula-editor-written");
         typed = f.codeText();
         click(f.OkButt);
-        settle(300);
+        idle();
         shot("formula-editor-saved");
         click(f.RealOkButt);
     });
@@ -144,7 +144,7 @@ TEST(Accept, FormulaEditorSavesIntoAllRecords) {
     path.expect("mnuSave", menuChoose(txtGet(1140, 3), "formula-editor-save-menu"));
     const QPoint inBox(5, box->widget().height() / 2);
     QTest::mouseDClick(&box->widget(), Qt::LeftButton, {}, inBox);
-    settle(500);
+    idle();
     shot("formula-editor-done");
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(faults.empty()) << acc::describeFaults("formula editor", faults);

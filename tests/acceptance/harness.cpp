@@ -30,15 +30,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "actions/dbactions.h"
 #include "core/dblog.h"
 #include "core/services.h"
+#include "dialogs/launchers.h"
 #include "loopwait.h"
+#include "testtime.h"
 #include "mainwin/mainform.h"
+#include "mainwin/treeevents.h"
 #include "persist/folders.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
 #include "startup/instancelock.h"
 #include "startup/run.h"
+#include "ui/modal.h"
 #include "ui/msgbox.h"
 
 namespace acc {
@@ -114,6 +119,94 @@ void settle(int ms) {
     } while (nowMs() < end);
 }
 
+namespace {
+
+// Watches every event the application handles while it lives and keeps the
+// time of the last one that is more than a timer's tick: a tick that did
+// work posts events of its own (a queued call, a repaint, a layout), an
+// idle poller's tick posts none.
+class ActivityWatch final : public QObject {
+public:
+    ActivityWatch() : last_(nowMs()) { qApp->installEventFilter(this); }
+    ~ActivityWatch() override { qApp->removeEventFilter(this); }
+    ActivityWatch(const ActivityWatch&) = delete;
+    ActivityWatch& operator=(const ActivityWatch&) = delete;
+
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::Timer) return false;
+        last_ = nowMs();
+        lastType_ = e->type();
+        lastReceiver_ = receiver ? receiver->metaObject()->className() : "";
+        return false;
+    }
+    int64_t last() const { return last_; }
+    // The last event seen, for the line of a wait that ran out.
+    std::string lastEvent() const {
+        return "event " + std::to_string(static_cast<int>(lastType_)) + " to " + lastReceiver_;
+    }
+
+private:
+    int64_t last_;
+    QEvent::Type lastType_ = QEvent::None;
+    std::string lastReceiver_;
+};
+
+// What the program still has to do that the harness can see, or "" when
+// nothing: a window shown but not yet mapped by the window manager, or a
+// request of the main window left for its deferred tick.
+std::string pendingWork() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || (w->windowState() & Qt::WindowMinimized) || w->windowType() == Qt::ToolTip)
+            continue;
+        const QWindow* handle = w->windowHandle();
+        if (!handle || !handle->isExposed())
+            return std::string("the window ") + w->metaObject()->className() + " \"" +
+                   w->objectName().toStdString() + "\" not yet on screen";
+    }
+    if (mwMainFormLoaded()) {
+        const MainForm& m = mwMainForm();
+        if (!m.PopupClickTimerAct.empty()) return "the menu request \"" + m.PopupClickTimerAct + "\"";
+        if (!m.PendingRecordLink.empty()) return "the record window of " + m.PendingRecordLink + " to open";
+        if (m.PendingRecordMenuOp != 0) return "the record menu's operation " + std::to_string(m.PendingRecordMenuOp);
+        if (m.ShowAutoReconnectForm == 2) return "the reconnect page to show";
+    }
+    if (!OpenDBFromScriptSS.empty()) return "the database a script opens";
+    // The ticks the status-line timer counts before the tree's chosen
+    // folder opens (none while another database is read for an import).
+    if (FolderOpenCountdown > 0 && !ImportSourceOpen) return "the chosen folder to open";
+    if (ActivateMainFlag && uiModalDepth() == 0) return "the main window to be activated";
+    return {};
+}
+
+}  // namespace
+
+bool idle(int baseMs, const std::source_location& at) {
+    // The quiet spell: long enough for the program's pollers (10 to 50 ms)
+    // to have ticked with nothing to do, longer on a loaded machine.
+    const int64_t quietMs = kzmtest::scaledNowMs(50);
+    constexpr int kQuietTurns = 3;
+    const auto allowed = std::chrono::milliseconds(kzmtest::scaledMs(baseMs));
+    kzmtest::WaitClock clock("idle " + kzmtest::waitName(at), allowed);
+    ActivityWatch watch;
+    const int64_t end = nowMs() + allowed.count();
+    int quietTurns = 0;
+    std::string busy;
+    for (;;) {
+        const int64_t before = watch.last();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+        busy = pendingWork();
+        quietTurns = (watch.last() == before && busy.empty()) ? quietTurns + 1 : 0;
+        if (quietTurns >= kQuietTurns && nowMs() - watch.last() >= quietMs) return clock.done(true);
+        if (nowMs() >= end) break;
+        QThread::msleep(5);
+    }
+    const std::string why = busy.empty() ? "still handling events, the last " + watch.lastEvent() : busy;
+    std::fprintf(stderr, "acceptance: %s: the program did not come to rest in %lld ms: %s\n",
+                 kzmtest::waitName(at).c_str(), static_cast<long long>(allowed.count()), why.c_str());
+    return clock.done(false);
+}
+
 bool waitFor(const std::function<bool()>& cond, int baseMs, const std::source_location& at) {
     return kzmtest::waitLooping(kzmtest::waitName(at), cond, baseMs);
 }
@@ -136,7 +229,7 @@ std::vector<QString> folderNames() {
     std::vector<QString> out;
     QTreeWidget& tree = mainWindow().MainList;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) collectTree(tree.topLevelItem(i), out);
-    settle(200);
+    idle();
     return out;
 }
 
@@ -157,7 +250,7 @@ bool clickRow(int32_t index) {
     const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
     if (cell.isEmpty()) return false;
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    settle(400);
+    idle();
     return true;
 }
 
@@ -167,7 +260,7 @@ bool selectFolder(const QString& name) {
     if (found.isEmpty()) return false;
     QTreeWidgetItem* item = found.front();
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-    settle(100);
+    idle();
     // With the keys, as a user does when the label cannot be clicked: Home,
     // then Down to the folder (each key that moves the selection opens the
     // folder it reaches, as a click does).
@@ -177,19 +270,19 @@ bool selectFolder(const QString& name) {
         // one above the first folder is the database's root.
         const bool below = tree.itemBelow(item) != nullptr;
         QTest::keyClick(&tree, below ? Qt::Key_Down : Qt::Key_Up);
-        settle(100);
+        idle();
         QTest::keyClick(&tree, below ? Qt::Key_Up : Qt::Key_Down);
     } else {
         QTest::keyClick(&tree, Qt::Key_Home);
-        settle(50);
+        idle();
         for (int guard = 0; guard < 200 && tree.currentItem() != item; ++guard) {
             QTreeWidgetItem* before = tree.currentItem();
             QTest::keyClick(&tree, Qt::Key_Down);
-            settle(30);
+            idle();
             if (tree.currentItem() == before) break;
         }
     }
-    settle(300);
+    idle();
     return tree.currentItem() == item;
 }
 
@@ -235,14 +328,21 @@ std::vector<QWidget*> visibleWindows() {
 void resizeMain(int w, int h) {
     MainForm& m = mainWindow();
     m.showNormal();
-    settle(300);
+    waitFor([&m] { return !(m.windowState() & Qt::WindowMaximized); });
+    idle();
     m.resize(w, h);
-    settle(700);
+    // The window manager answers the request a moment later (the window's
+    // least size holds against a smaller request).
+    const QSize wanted = QSize(w, h).expandedTo(m.minimumSize()).boundedTo(m.maximumSize());
+    waitFor([&m, wanted] { return m.size() == wanted; }, 2000);
+    idle();
 }
 
 void maximiseMain() {
-    mainWindow().showMaximized();
-    settle(900);
+    MainForm& m = mainWindow();
+    m.showMaximized();
+    waitFor([&m] { return m.isMaximized(); });
+    idle();
 }
 
 }  // namespace acc
@@ -355,12 +455,14 @@ int main(int argc, char** argv) {
         // The program's debug log of the run, kept with a failed check.
         txtDebugLogOpen();
         testing::UnitTest::GetInstance()->listeners().Append(new FailureArtefacts);
-        acc::settle(800);
+        acc::idle();
         checks = RUN_ALL_TESTS();
         ran = true;
         // The run ends as a user ends it, unless a check already did.
         if (mwMainFormLoaded() && !mwQuitRequested()) {
             acc::mainWindow().CloseSoftware();
+            // On purpose a fixed pause, as every run has ended so far: the
+            // closing windows' own timers and deferred deletions run in it.
             acc::settle(200);
         }
         if (!mwQuitRequested()) QCoreApplication::exit(0);

@@ -29,8 +29,22 @@ struct RunPaths {
 };
 const RunPaths& runPaths();
 
-// Lets events run for ms milliseconds (timers, deferred work, painting).
+// Lets events run for ms milliseconds, whatever happens meanwhile. Only for
+// a pause that is itself the point (a timer of known length let fire, a
+// hold the check measures): everything else waits for what it reads
+// (waitFor) or for the program to finish reacting (idle).
 void settle(int ms = 250);
+
+// Waits, turning the event loop, until the program has finished reacting to
+// what was done: no event but timer ticks handled for a quiet spell (a few
+// turns and about 50 ms, longer on a loaded machine), no window on screen
+// still waiting to be shown by the window manager, and none of the work the
+// program has counted or queued for its timers left (the deferred requests
+// of the main window, the ticks before the chosen folder opens). Ends as
+// soon as that holds, at the latest after baseMs times the machine's time
+// scale (false then, and the wait is noted as run out with what kept the
+// program busy). The time taken is noted under the line that waited.
+bool idle(int baseMs = 5000, const std::source_location& at = std::source_location::current());
 
 // Waits, turning the event loop, until cond holds, for at most baseMs times
 // the machine's time scale (tests/support/testtime.h); true when it held.

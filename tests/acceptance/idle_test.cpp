@@ -31,6 +31,7 @@
 namespace {
 
 using acc::mainWindow;
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -106,20 +107,22 @@ bool growFolder(const QString& name, int32_t count) {
 TEST(Accept, IdleProgramSleeps) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    // On purpose: the pollers fall asleep a second after the last activity;
+    // the count starts with them asleep.
     settle(1500);
     shot("idle-demo");
     expectAtRest("the demo database, Clients shown");
 
     ASSERT_TRUE(growFolder(QStringLiteral("Clients"), 100000)) << "the Clients folder could not be grown";
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen) << "File > Close left the database open";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen)) << "File > Close left the database open";
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    settle(800);
-    ASSERT_FALSE(NoDatabaseOpen) << "the database did not open again from the recent files";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen))) << "the database did not open again from the recent files";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(1500);
+    settle(1500);  // on purpose, as above: the pollers asleep before the count
     FolderRec shown;
     neLoadFolderRaw(RootNow.id, shown);
     EXPECT_GE(shown.recordCount, 100000) << "Clients does not hold the generated records";

@@ -32,7 +32,7 @@ using acc::click;
 using acc::pickFolder;
 using acc::pickKey;
 using acc::pressButton;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
@@ -88,7 +88,7 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
     const QString working = DbPath;
     neLoadDB(working, 0, "", "");
     ASSERT_FALSE(NoDatabaseOpen);
-    settle(300);
+    idle();
     const int32_t forms = Head.formCount;
     ASSERT_GT(childNamed(kMainFolderId, "Orders"), 0);
     ASSERT_EQ(childNamed(kMainFolderId, "Archive"), -1);
@@ -102,18 +102,18 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             ImportPage& page = ieImportPage();
-            settle(200);
+            idle();
             shot("import-page-opened");
             EXPECT_TRUE(ACC_EVENTUALLY(!page.ImportButt[1].isEnabled()));
             click(page.ImportButt[0]);
-            settle(300);
+            idle();
             shot("import-page-source");
             EXPECT_EQ(page.ImportDBText.Text(), source.toStdString());
             ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[1].isEnabled()));
             click(page.ImportButt[1]);
-            settle(300);
+            idle();
             click(page.ImportButt[8]);
-            settle(300);
+            idle();
             shot("import-page-done");
             click(wizard.FinButt);
         });
@@ -126,7 +126,7 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
         pickFolder(path, "Archive", "import-page-source-folder");
         pickFolder(path, "Orders", "import-page-target-folder");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     auto check = [&](const char* when) {
@@ -139,13 +139,13 @@ TEST(Accept, ImportFormAndFolderTreeFromAnotherDatabase) {
     };
     check("after the import");
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Orders")));
-    settle(300);
+    idle();
     shot("import-page-tree");
 
     const QString db = DbPath;
     neLoadDB(db, 0, "", "");
     ASSERT_FALSE(NoDatabaseOpen);
-    settle(400);
+    idle();
     check("after reopening");
 }
 

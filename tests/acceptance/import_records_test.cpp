@@ -37,7 +37,7 @@ using acc::click;
 using acc::pickFolder;
 using acc::pickKey;
 using acc::pressButton;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
@@ -77,7 +77,7 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
             ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[2].isEnabled()));
             shot("import-records-page");
             click(page.ImportButt[2]);
-            settle(300);
+            idle();
             shot("import-records-done");
         });
         typeFileName(path, source);
@@ -87,7 +87,7 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
         pickFolder(path, "Orders", "import-records-target-folder");
         pressButton(path, QStringLiteral("OK"), "import-records-summary");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     auto check = [&](const char* when) {
@@ -120,7 +120,7 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
     const QString db = DbPath;
     neLoadDB(db, 0, "", "");
     ASSERT_FALSE(NoDatabaseOpen);
-    settle(400);
+    idle();
     check("after reopening");
 
     // Escape at the source folder's chooser: the program says that no
@@ -132,19 +132,19 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
         acc::PathResponder path({kWizardObjectName});
         acc::onImportPage(path, [](ImportPage& page) {
             click(page.ImportButt[2]);
-            settle(300);
+            idle();
         });
         typeFileName(path, source);
         pressButton(path, QStringLiteral("No"));
         pickKey(path, "ffff0");
         path.expect("SelectRootForm", [](QWidget& w) {
-            settle(200);
+            idle();
             shot("import-records-source-escaped");
             QTest::keyClick(&w, Qt::Key_Escape);
         });
         acc::readMessage(path, said);
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(said, "No record was imported.");
@@ -186,11 +186,11 @@ TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
         acc::onImportPage(path, [](ImportPage& page) {
             shot("import-objects-page");
             click(page.ImportButt[4]);
-            settle(300);
+            idle();
             click(page.ImportButt[5]);
-            settle(300);
+            idle();
             click(page.ImportButt[8]);
-            settle(300);
+            idle();
             shot("import-objects-done");
         });
         typeFileName(path, source);
@@ -200,7 +200,7 @@ TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
         pickKey(path, "ffff0", "import-objects-kinds");
         pressButton(path, QStringLiteral("Yes"), "import-objects-toolbar-question");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     auto check = [&](const char* when) {
@@ -219,7 +219,7 @@ TEST(Accept, ImportAReportStyleATimerAndTheToolBarFromAnotherDatabase) {
     const QString db = DbPath;
     neLoadDB(db, 0, "", "");
     ASSERT_FALSE(NoDatabaseOpen);
-    settle(400);
+    idle();
     check("after reopening");
 }
 

@@ -32,7 +32,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::vector<QString> column(const QString& path, const QString& sql) {
@@ -57,7 +57,7 @@ void doubleClickRow(ImForm& w, int row) {
     const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
     QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    settle(200);
+    idle();
 }
 
 // The file dialog answered with file, its type "(*.db)" picked first as a
@@ -77,7 +77,7 @@ TEST(Accept, ImportExportOutsideDatabase) {
                     "INSERT INTO people VALUES ('Lark AB', 'lark@example.org', 'Malmo')"});
     acc::makeSqliteFile(target, {"CREATE TABLE clients (name TEXT, mail TEXT)"});
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t before = RootNow.recordCount;
     const int32_t name = suFieldIdByName(1, "Name");
@@ -91,18 +91,18 @@ TEST(Accept, ImportExportOutsideDatabase) {
         acc::PathResponder path({"ImForm"});
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
-            settle(200);
+            idle();
             shot("import-window-opened");
             click(f.DBButt);
-            settle(300);
+            idle();
             EXPECT_EQ(f.TablesCombo.List(f.TablesCombo.ListIndex()), "people") << f.DBText.Tag << " / " << f.ErrLab.Caption();
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             shot("import-window-mapped");
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.psetButt);
-            settle(100);
+            idle();
         });
         chooseFile(path, source);
         pickElement(path, name);
@@ -127,12 +127,12 @@ TEST(Accept, ImportExportOutsideDatabase) {
         });
         path.expect("kzmMessageBox", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
         importItem->trigger();
-        settle(600);
+        idle();
         // The window is closed with its close button after the path.
         if (ieImportFormLoaded() && ieImportForm().isVisible()) click(ieImportForm().CancelButt);
         EXPECT_EQ(path.problems(), "");
     }
-    settle(400);
+    idle();
     shot("import-grid");
     ASSERT_EQ(RootNow.id, clients);
     EXPECT_EQ(RootNow.recordCount, before + 2);
@@ -147,13 +147,13 @@ TEST(Accept, ImportExportOutsideDatabase) {
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
-            settle(300);
+            idle();
             f.WhereButt.Tag = std::to_string(clients);
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             shot("export-window-mapped");
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, target);
@@ -161,7 +161,7 @@ TEST(Accept, ImportExportOutsideDatabase) {
         pickElement(path, mail);
         path.expect("kzmMessageBox", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
         exportItem->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     const std::vector<QString> names = column(target, "SELECT name FROM clients ORDER BY rowid");
@@ -179,7 +179,7 @@ TEST(Accept, ImportExportOutsideDatabase) {
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(result, "2");
-    settle(300);
+    idle();
     EXPECT_EQ(m.MainGrid.Model().DataRows(), before + 4);
 }
 

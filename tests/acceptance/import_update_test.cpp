@@ -40,7 +40,7 @@ using acc::click;
 using acc::pickFolder;
 using acc::pickKey;
 using acc::pressButton;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
@@ -124,16 +124,16 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             ImportPage& page = ieImportPage();
-            settle(200);
+            idle();
             EXPECT_TRUE(ACC_EVENTUALLY(!page.ImportSaveButt.isEnabled())) << "nothing to save before an import";
             click(page.ImportButt[0]);
-            settle(300);
+            idle();
             click(page.ImportButt[2]);
-            settle(300);
+            idle();
             ASSERT_TRUE(ACC_EVENTUALLY(page.ImportSaveButt.isEnabled()));
             shot("import-update-page");
             click(page.ImportSaveButt);
-            settle(300);
+            idle();
             click(wizard.FinButt);
         });
         typeFileName(path, source);
@@ -144,17 +144,17 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
         pressButton(path, QStringLiteral("OK"));
         path.expect("OptionsForm", [](QWidget& w) {
             auto& f = static_cast<OptionsForm&>(w);
-            settle(200);
+            idle();
             EXPECT_NE(f.UpdContentText->Text().find("update-source.zqd"), std::string::npos);
             f.UpdText[0]->SetText("Clients for the orders");
-            settle(100);
+            idle();
             shot("import-update-options");
             click(f.OkButt);
         });
         typeFileName(path, package, {}, kSaveDialogObjectName);
         pressButton(path, QStringLiteral("OK"), "import-update-saved");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     ASSERT_TRUE(QFile::exists(package));
@@ -166,7 +166,7 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
     // The package replayed on the copy taken before the import.
     neLoadDB(fresh, 0, "", "");
     ASSERT_FALSE(NoDatabaseOpen);
-    settle(400);
+    idle();
     ASSERT_EQ(importedRecords(), -1);
     QAction* update = acc::menuItem({QStringLiteral("File"), QStringLiteral("Update...")});
     ASSERT_NE(update, nullptr);
@@ -178,7 +178,7 @@ TEST(Accept, ImportSavedAsAnUpdatePackageAndReplayed) {
         pressButton(path, QStringLiteral("Yes"), "import-update-question");
         pressButton(path, QStringLiteral("OK"), "import-update-applied");
         update->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(DbPath, fresh);

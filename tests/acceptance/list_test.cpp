@@ -36,7 +36,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 Grid& listGrid() { return mainWindow().MainGrid; }
@@ -82,7 +82,7 @@ QPoint headingPoint(int col) {
 
 void leftClick(const QPoint& at) {
     QTest::mouseClick(listGrid().viewport(), Qt::LeftButton, {}, at);
-    settle(300);
+    idle();
 }
 
 // Clicks with the right button at a point; menu gets the popup that opens
@@ -97,7 +97,7 @@ bool rightClick(const QPoint& at, const std::function<void(QMenu&)>& menu) {
         if (m.isVisible()) m.hide();
     };
     QTest::mouseClick(listGrid().viewport(), Qt::RightButton, {}, at);
-    settle(300);
+    idle();
     answers.onMenu = nullptr;
     return opened;
 }
@@ -143,7 +143,7 @@ std::string cellText(int32_t index, int col) {
 
 TEST(Accept, ListMouse) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int country = columnCaptioned("Country");
     const int name = columnCaptioned("Name");
     ASSERT_GT(country, 0) << "the Clients list has no Country column";
@@ -302,7 +302,7 @@ TEST(Accept, ListDelete) {
             failures += where + " cannot select Clients";
             continue;
         }
-        settle(400);
+        idle();
         const int name = columnCaptioned("Name");
         const std::vector<int32_t> before = listedIds();
         if (before.empty() || name == 0) {
@@ -317,7 +317,7 @@ TEST(Accept, ListDelete) {
         if (std::string(c.how) == "Delete key") {
             listGrid().setFocus();
             QTest::keyClick(listGrid().viewport(), Qt::Key_Delete);
-            settle(400);
+            idle();
         } else if (!rightClick(cellPoint(rowIndexOf(id), name),
                                [&](QMenu& menu) { choose(menu, "Delete " + title); })) {
             failures += where + " no record menu";
@@ -340,7 +340,7 @@ TEST(Accept, ListDelete) {
             failures += where + " cannot select the Recycle Bin";
             continue;
         }
-        settle(400);
+        idle();
         shot(std::string("list-bin-") + (c.how[0] == 'D' ? "key" : "menu"));
         const int32_t inBin = rowIndexOf(id);
         if (inBin < 0) {
@@ -355,10 +355,10 @@ TEST(Accept, ListDelete) {
         leftClick(cellPoint(inBin, col));
         if (!rightClick(cellPoint(inBin, col), [&](QMenu& menu) { choose(menu, "Restore"); }))
             failures += where + " no record menu in the Recycle Bin";
-        settle(300);
+        idle();
         if (rowIndexOf(id) >= 0) failures += where + " Restore left the record in the Recycle Bin";
         acc::selectFolder(QStringLiteral("Clients"));
-        settle(400);
+        idle();
         if (rowIndexOf(id) < 0) failures += where + " the restored record is not back in Clients";
     }
     EXPECT_TRUE(failures.empty()) << failures;

@@ -27,7 +27,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 void clickListRow(SelectFieldForm& f, int row, Qt::KeyboardModifiers modifiers) {
@@ -35,7 +35,7 @@ void clickListRow(SelectFieldForm& f, int row, Qt::KeyboardModifiers modifiers) 
     ASSERT_NE(item, nullptr);
     const QRect r = f.lv1.visualItemRect(item);
     QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, modifiers, r.center());
-    settle(100);
+    idle();
 }
 
 TEST(Accept, MailImportFromAToolbarButton) {
@@ -43,9 +43,9 @@ TEST(Accept, MailImportFromAToolbarButton) {
     kzmtest::MailStoreFixture store;
     mailSendReset();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(1));
-    settle(300);
+    idle();
     ASSERT_GT(RecordNow.id, 0);
 
     const QPoint centre = acc::addToolbarButton("Import mail", bbBuildActionLine("import_outlook", {"", "Inbox\\Clients\r\n.Clients", "one", ""}));
@@ -56,7 +56,7 @@ TEST(Accept, MailImportFromAToolbarButton) {
         acc::PathResponder path;
         path.expect("SelectFieldForm", [&rows](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             for (int i = 0; i < f.lv1.Count(); ++i) rows.push_back(f.lv1.Text(i));
             clickListRow(f, 0, Qt::NoModifier);
             clickListRow(f, 1, Qt::ControlModifier);

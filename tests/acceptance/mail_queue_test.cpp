@@ -26,7 +26,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 TEST(Accept, FailedMailQueuedAndResent) {
@@ -62,12 +62,12 @@ TEST(Accept, FailedMailQueuedAndResent) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     item->trigger();
-    settle(400);
+    idle();
     NetForm* f = nwNetFormIfMade();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->isVisible());
     f->TabStrip1.SetSelectedKey("mails");
-    settle(200);
+    idle();
     shot("mailqueue-failed");
     const auto faults = acc::layoutFaults(*f);
     EXPECT_TRUE(faults.empty()) << acc::describeFaults("network window, Mails tab", faults);
@@ -83,7 +83,7 @@ TEST(Accept, FailedMailQueuedAndResent) {
     // The server accepts now: Resend All delivers the mail.
     server.acceptAll();
     QTest::mouseClick(&f->ResendAllButt, Qt::LeftButton);
-    settle(300);
+    idle();
     shot("mailqueue-resent");
     EXPECT_EQ(f->MailsList.ItemCount(), 0);
     for (CommandButton* b : {&f->ResendButt, &f->ResendAllButt, &f->RemoveButt}) EXPECT_FALSE(b->isEnabled());

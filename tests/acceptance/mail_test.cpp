@@ -29,7 +29,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t elementNamed(int32_t formIndex, const std::string& name) {
@@ -52,9 +52,9 @@ TEST(Accept, SpellCheckOnLeavingTheNotes) {
     ParSet(notesEl.props, "tspellcheck", "1");
 
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     ASSERT_TRUE(acc::clickRow(std::as_const(mainWindow().MainGrid.Model()).HeaderRows()));
-    settle(300);
+    idle();
     MainForm& m = mainWindow();
     TextBoxM* box = m.SomeTextM.find(frCtlIndex(clients, ekMultiLine, notes));
     TextBox* nameBox = m.SomeText.find(frCtlIndex(clients, ekText, name));
@@ -64,10 +64,10 @@ TEST(Accept, SpellCheckOnLeavingTheNotes) {
     const int32_t recordId = RecordNow.id;
 
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    settle(200);
+    idle();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, "Teh dog");
-    settle(200);
+    idle();
     shot("mail-spell-typed");
 
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -78,19 +78,19 @@ TEST(Accept, SpellCheckOnLeavingTheNotes) {
         auto* d = qobject_cast<SpellDialog*>(&w);
         if (!d) return;
         seenDialog = true;
-        settle(300);
+        idle();
         faults = acc::layoutFaults(*d);
         shownWord = d->markedWord().toStdString();
         shot("mail-spell-dialog");
         d->ReplaceText.selectAll();
         QTest::keyClicks(&d->ReplaceText, "The");
-        settle(100);
+        idle();
         shot("mail-spell-dialog-typed");
         QTest::mouseClick(&d->ReplaceButt, Qt::LeftButton);
     };
     // Clicking into another field leaves the Notes.
     QTest::mouseClick(nameBox, Qt::LeftButton, {}, QPoint(5, 5));
-    settle(500);
+    idle();
     answers.onWindow = nullptr;
     shot("mail-spell-fixed");
     ASSERT_TRUE(seenDialog);

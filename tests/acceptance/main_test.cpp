@@ -41,7 +41,7 @@ namespace {
 
 using acc::clickRow;
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::string fileSafe(const QString& s) {
@@ -203,15 +203,15 @@ void openRowWithEnter(int32_t rowIndex) {
     Grid& grid = mainWindow().MainGrid;
     grid.setFocus();
     grid.SetRowIndex(rowIndex);
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(400);
+    idle();
 }
 
 TEST(Accept, RecordPath) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     GridStore& model = m.MainGrid.Model();
     const int32_t first = model.HeaderRows();
     ASSERT_GT(model.RowIndexCount(), first) << "the Clients folder lists no records";
@@ -235,7 +235,7 @@ TEST(Accept, RecordPath) {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::fromStdString(edits[k]));
-        settle(100);
+        idle();
         if (k == 0) {
             QAction* save = nullptr;
             acc::prepareMenu(*m.mnuRecord);
@@ -247,7 +247,7 @@ TEST(Accept, RecordPath) {
         } else {
             QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
         }
-        settle(300);
+        idle();
         shot(k == 0 ? "record-saved-menu" : "record-saved-key");
         RecordRec stored;
         neLoadAdRec(id, stored, true, false);
@@ -258,12 +258,12 @@ TEST(Accept, RecordPath) {
 
     // Close the database and open it again from the recent files.
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    EXPECT_TRUE(NoDatabaseOpen) << "File > Close left the database open";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen)) << "File > Close left the database open";
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    settle(800);
-    ASSERT_FALSE(NoDatabaseOpen) << "the database did not open again from the recent files";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen))) << "the database did not open again from the recent files";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     openRowWithEnter(model.HeaderRows());
     shot("record-reopened");
@@ -282,7 +282,7 @@ TEST(Accept, CleanClose) {
     // File > Close the database.
     answers.clear();
     m.mnuQuit.Item(1).trigger();
-    settle(500);
+    idle();
     shot("close-closed");
     std::string asked;
     for (const acc::ModalSeen& s : answers.seen) asked += "\n  " + acc::describe(s);
@@ -297,7 +297,7 @@ TEST(Accept, CleanClose) {
         answers.clear();
         acc::prepareMenu(*m.mnuFile);
         m.mnuRecent.Item(0).trigger();
-        settle(800);
+        idle();
         shot("close-restored");
         for (const acc::ModalSeen& s : answers.seen)
             if (s.message) ADD_FAILURE() << "opening the restored copy said: " << s.text;
@@ -306,8 +306,8 @@ TEST(Accept, CleanClose) {
     }
     // File > Quit (the restore after Quit is the smoke run's).
     m.mnuQuit.Item(3).trigger();
-    settle(500);
-    EXPECT_TRUE(mwQuitRequested()) << "File > Quit did not end the run";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(mwQuitRequested())) << "File > Quit did not end the run";
     EXPECT_FALSE(journalBesideDb()) << "File > Quit left " << acc::runPaths().db.toStdString() << "-journal";
 }
 
@@ -348,7 +348,7 @@ bool clickFolder(const QString& name) {
     if (found.isEmpty()) return false;
     tree.scrollToItem(found.front());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
-    settle(500);
+    idle();
     return tree.currentItem() == found.front();
 }
 
@@ -358,7 +358,7 @@ void typeOver(QLineEdit* box, const std::string& text) {
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QString::fromStdString(text));
-    settle(100);
+    idle();
 }
 
 std::string storedValue(int32_t recordId, int32_t elementId) {
@@ -396,7 +396,7 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
     MainForm& m = mainWindow();
     const std::string where = std::string("\n") + path.name + ": ";
     if (!acc::selectFolder(QStringLiteral("Clients"))) return where + "cannot select Clients";
-    settle(300);
+    idle();
     const GridStore& model = std::as_const(m.MainGrid.Model());
     const int32_t first = model.HeaderRows();
     const int32_t rowsBefore = model.RowIndexCount();
@@ -421,12 +421,12 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
         if (path.how == Leave::TabThenRow) QTest::keyClick(box, Qt::Key_Tab);
         if (path.how == Leave::SaveKeyThenRow) {
             QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-            settle(300);
+            idle();
             if (std::as_const(model).ColumnNumber(std::to_string(contactEl)) > 0 &&
                 cellOf(id, contactEl) != value)
                 failures += where + "after Ctrl+S the list shows \"" + cellOf(id, contactEl) + "\"";
         }
-        settle(100);
+        idle();
         shot("leave-" + std::string(path.name) + "-edited");
         if (path.how == Leave::OtherFolder) {
             if (!clickFolder(QStringLiteral("Translators"))) failures += where + "cannot click Translators";
@@ -434,18 +434,18 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
         } else if (path.how == Leave::KeyDown) {
             m.MainGrid.setFocus();
             QTest::keyClick(&m.MainGrid, Qt::Key_Down);
-            settle(400);
+            idle();
             if (RecordNow.id == id) failures += where + "Down in the list did not show the next record";
         } else if (path.how == Leave::CloseDatabase) {
             m.mnuQuit.Item(1).trigger();
-            settle(500);
+            idle();
             if (!NoDatabaseOpen) return failures + where + "File > Close left the database open";
             acc::prepareMenu(*m.mnuFile);
             m.mnuRecent.Item(0).trigger();
-            settle(800);
+            idle();
             if (NoDatabaseOpen) return failures + where + "the database did not open again";
             if (!acc::selectFolder(QStringLiteral("Clients"))) return failures + where + "cannot select Clients";
-            settle(300);
+            idle();
         } else if (!clickRow(first + 1)) {
             failures += where + "the second row is not in view";
         }
@@ -455,7 +455,7 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
         QAction* add = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Clients")});
         if (!add) return where + "the Add menu has no Clients item";
         add->trigger();
-        settle(600);
+        idle();
         checkId = RecordNow.id;
         checkEl = nameEl;
         if (checkId <= 0 || checkId == id) return where + "no new record is shown after Add > Clients";
@@ -471,7 +471,7 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
                 QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
                 break;
             }
-        settle(100);
+        idle();
         shot("leave-" + std::string(path.name) + "-typed");
         if (!clickRow(first)) failures += where + "the first row is not in view";
         break;
@@ -479,7 +479,7 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
     case Leave::CloneThenClick: {
         acc::prepareMenu(*m.mnuRecord);
         m.mnuRecOp.Item(1).trigger();
-        settle(600);
+        idle();
         shot("leave-" + std::string(path.name) + "-cloned");
         if (model.RowIndexCount() != rowsBefore + 1) {
             failures += where + "the list has " + std::to_string(model.RowIndexCount() - first) +
@@ -514,7 +514,7 @@ std::string walkLeavePath(const LeavePath& path, int32_t contactEl, int32_t name
 
 TEST(Accept, LeaveRecord) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t contactEl = columnElement("Contact person");
     const int32_t nameEl = columnElement("Name");
     ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
@@ -561,7 +561,7 @@ std::string walkCellLeavePath(const CellLeavePath& path, int32_t index, int32_t 
     Grid& grid = m.MainGrid;
     const std::string where = std::string("\n") + path.name + ": ";
     if (!acc::selectFolder(QStringLiteral("Clients"))) return where + "cannot select Clients";
-    settle(300);
+    idle();
     const int32_t id = rowRecord(index);
     if (id <= 0) return where + "no record row at index " + std::to_string(index);
     const int col = std::as_const(grid.Model()).ColumnNumber(std::to_string(contactEl));
@@ -573,14 +573,14 @@ std::string walkCellLeavePath(const CellLeavePath& path, int32_t index, int32_t 
     // The cell chosen with the mouse, its editor opened with F2, the value
     // typed over what it offers.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    settle(300);
+    idle();
     QTest::keyClick(&grid, Qt::Key_F2);
-    settle(200);
+    idle();
     auto* box = qobject_cast<QLineEdit*>(grid.Editor());
     if (!box) return where + "F2 opened no editor in the Contact person cell";
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QString::fromStdString(value));
-    settle(100);
+    idle();
     shot("cell-leave-" + std::string(path.name) + "-typed");
     if (!grid.EditMode()) return where + "the editor closed while typing";
 
@@ -597,12 +597,12 @@ std::string walkCellLeavePath(const CellLeavePath& path, int32_t index, int32_t 
     case CellLeave::CloseDatabase:
         if (!acc::reopenDatabase()) return where + "File > Close and the recent entry did not open it again";
         if (!acc::selectFolder(QStringLiteral("Clients"))) return where + "cannot select Clients after reopening";
-        settle(300);
+        idle();
         break;
     case CellLeave::Quit: {
         acc::prepareMenu(*m.mnuFile);
         m.mnuQuit.Item(3).trigger();
-        settle(800);
+        idle();
         if (!mwQuitRequested()) return where + "File > Quit did not end the program";
         const std::string held = storedAfterQuit(acc::runPaths().db, id, contactEl);
         if (held != value) failures += where + "the reopened file holds \"" + held + "\", not \"" + value + "\"";
@@ -619,7 +619,7 @@ std::string walkCellLeavePath(const CellLeavePath& path, int32_t index, int32_t 
 
 TEST(Accept, CellLeave) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     // The lists allow editing in their cells, as Tools > Options' answer
     // for list editing sets it, and the folder shows its list only.
     tsSetAllSheets("edit_allow", "1");
@@ -627,11 +627,11 @@ TEST(Accept, CellLeave) {
     QAction* listOnly = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("List only")});
     ASSERT_NE(listOnly, nullptr) << "Folder > Layout > List only is not offered";
     listOnly->trigger();
-    settle(400);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
-    ASSERT_TRUE(mainWindow().MainGrid.EditAllowed()) << "the Clients list does not allow editing in its cells";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(mainWindow().MainGrid.EditAllowed())) << "the Clients list does not allow editing in its cells";
     const int32_t contactEl = columnElement("Contact person");
     ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
     const int32_t first = std::as_const(mainWindow().MainGrid.Model()).HeaderRows();
@@ -664,7 +664,7 @@ private:
 TEST(Accept, FaultGuard) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t contactEl = columnElement("Contact person");
     ASSERT_GT(contactEl, 0) << "the Clients list has no Contact person column";
     const int32_t first = std::as_const(m.MainGrid.Model()).HeaderRows();
@@ -682,7 +682,7 @@ TEST(Accept, FaultGuard) {
     QTest::mouseClick(m.MainGrid.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     m.MainGrid.viewport()->removeEventFilter(&filter);
     QTimer::singleShot(0, &m, [] { throw std::logic_error("test fault from a queued call"); });
-    settle(300);
+    idle();
     shot("fault-guard");
 
     EXPECT_TRUE(ACC_EVENTUALLY(m.isVisible())) << "the main window is gone after the faults";
@@ -697,7 +697,7 @@ TEST(Accept, FaultGuard) {
     // The edit is then saved as usual.
     box->setFocus();
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     EXPECT_EQ(storedValue(id, contactEl), value) << "Ctrl+S after the faults did not save the edit";
 }
 

@@ -43,7 +43,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 constexpr int32_t kBadEntry = 99999999;
@@ -117,10 +117,10 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         if (!w.StatButt1.isEnabled()) failures += "\nthe statistics button is disabled";
         w.StatButt1.Press();
-        settle(300);
+        idle();
         shot("maint-stat");
         if (w.StatText.Text().find(txtGet(433, 0) + ": ") != 0)
             failures += "\nthe statistics report does not start with its verdict: " + w.StatText.Text();
@@ -128,11 +128,11 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
             failures += "\nthe statistics report lacks the record count";
         if (!w.StatExportButt.isEnabled()) failures += "\nthe structure report button is disabled";
         w.StatExportButt.Press();
-        settle(300);
+        idle();
 
         all.clear();
         w.TabStrip1.SetSelectedKey("advanced");
-        settle(300);
+        idle();
         shot("maint-advanced");
         if (!w.CheckButt.isEnabled()) failures += "\nCheck is disabled";
         all.messageAnswer = vbYes;
@@ -142,7 +142,7 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
             static_cast<DbCheckForm&>(cw).CloseButt.Press();
         };
         w.CheckButt.Press();
-        settle(300);
+        idle();
         all.onWindow = nullptr;
         all.messageAnswer = 0;
         shot("maint-checked");
@@ -159,7 +159,7 @@ TEST(Accept, MaintenanceCheckRepairsADamagedDatabase) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(1).isEnabled())) << "File > Security and backup... is disabled";
     m.mnuDBOpt.Item(1).trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
     EXPECT_TRUE(failures.empty()) << failures;
     uiSetUrlOpener(nullptr);
@@ -214,15 +214,15 @@ TEST(Accept, MaintenanceOptimiseKeepsTheOldFileAndReopens) {
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         w.StatButt1.Press();
-        settle(300);
+        idle();
         const std::string first = w.StatText.Text();
         if (!w.StatButt2.isEnabled()) failures += "\nthe Optimise button is disabled";
         if (w.StatButt2.Caption() != txtGet(430, 2)) failures += "\nthe Optimise button reads " + w.StatButt2.Caption();
         all.clear();
         w.StatButt2.Press();
-        settle(300);
+        idle();
         shot("maint-optimised");
         if (w.StatButt2.Caption() != txtGet(430, 2)) failures += "\nthe button still reads " + w.StatButt2.Caption();
         if (w.TabStrip1.isHidden() || w.OkButt.isHidden() || w.StatText.isHidden())
@@ -234,7 +234,7 @@ TEST(Accept, MaintenanceOptimiseKeepsTheOldFileAndReopens) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(1).isEnabled())) << "File > Security and backup... is disabled";
     m.mnuDBOpt.Item(1).trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
     EXPECT_TRUE(failures.empty()) << failures;
 

@@ -37,7 +37,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 constexpr const char* kTemplateName = "Offer by mail";
@@ -81,7 +81,7 @@ bool chooseOffer(TextOutForm& form) {
     for (int i = 0; i < form.TmpCombo.ListCount(); ++i) {
         if (form.TmpCombo.List(i).ends_with(std::string("::") + kTemplateName)) {
             form.TmpCombo.SetListIndex(i);
-            settle(100);
+            idle();
             return true;
         }
     }
@@ -96,21 +96,21 @@ std::string throughProperties(const std::function<void(OptionsForm&)>& onTab, bo
     acc::PathResponder path({"TextOutForm"});
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& editor = static_cast<TextOutForm&>(w);
-        settle(300);
+        idle();
         if (!chooseOffer(editor)) {
             faults += "the editor does not list the template; ";
             QTest::mouseClick(&editor.OkButt, Qt::LeftButton);
             return;
         }
         QTest::mouseClick(editor.toButt[1], Qt::LeftButton);
-        settle(200);
+        idle();
         QTest::mouseClick(&editor.OkButt, Qt::LeftButton);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         f.MainTab.SetSelectedKey("to_mail");
-        settle(200);
+        idle();
         onTab(f);
         const std::vector<std::string> found = acc::layoutFaults(w);
         if (!found.empty()) faults += acc::describeFaults("template properties, mail tab", found);
@@ -118,7 +118,7 @@ std::string throughProperties(const std::function<void(OptionsForm&)>& onTab, bo
                           Qt::LeftButton);
     });
     acc::mainWindow().mnuDesigner2.Item(1).trigger();
-    settle(300);
+    idle();
     return path.problems();
 }
 
@@ -130,7 +130,7 @@ std::string fileBytes(const QString& path) {
 TEST(Accept, N128CredSmtpPasswordKeptForTheUser) {
     credUseFileOnly(true);
     acc::mainWindow();
-    settle(300);
+    idle();
     ASSERT_NE(makeOfferTemplate(), nullptr);
 
     // The password typed into the properties and confirmed with OK.
@@ -142,7 +142,7 @@ TEST(Accept, N128CredSmtpPasswordKeptForTheUser) {
             EXPECT_EQ(box.placeholderText().toStdString(), txtGet(1769, 7));
             QTest::mouseClick(&box, Qt::LeftButton);
             QTest::keyClicks(&box, kPassword);
-            settle(100);
+            idle();
             shot("n128-cred-password-typed");
         },
         false, faults);
@@ -173,7 +173,7 @@ TEST(Accept, N128CredSmtpPasswordKeptForTheUser) {
             TextBox& box = *f.toSMTP_Text[2];
             EXPECT_EQ(box.Text(), "");
             EXPECT_EQ(box.placeholderText().toStdString(), txtGet(1769, 3));
-            settle(100);
+            idle();
             shot("n128-cred-properties-stored");
         },
         true, faults);
@@ -185,7 +185,7 @@ TEST(Accept, N128CredSmtpPasswordKeptForTheUser) {
 TEST(Accept, N128CredAskWhenSending) {
     credUseFileOnly(true);
     MainForm& m = acc::mainWindow();
-    settle(300);
+    idle();
     TextOutTemplate* t = makeOfferTemplate();
     ASSERT_NE(t, nullptr);
     const std::string key = neTextOutKey(FormsTable[static_cast<size_t>(clientsForm())].id, t->number);
@@ -214,7 +214,7 @@ TEST(Accept, N128CredAskWhenSending) {
         acc::PathResponder path({"CredAskForm"});
         path.expect("CredAskForm", [&](QWidget& w) {
             auto& ask = static_cast<CredAskForm&>(w);
-            settle(200);
+            idle();
             shot("n128-cred-asked");
             EXPECT_NE(ask.PromptLab.Caption().find("office@mail.example.com"), std::string::npos)
                 << ask.PromptLab.Caption();
@@ -237,13 +237,13 @@ TEST(Accept, N128CredAskWhenSending) {
         acc::PathResponder path({"CredAskForm"});
         path.expect("CredAskForm", [&](QWidget& w) {
             auto& ask = static_cast<CredAskForm&>(w);
-            settle(100);
+            idle();
             QTest::mouseClick(&ask.PassText, Qt::LeftButton);
             QTest::keyClicks(&ask.PassText, "typed-when-asked");
             // On the box itself, as a user ticks it.
             QTest::mouseClick(&ask.RememberCheck, Qt::LeftButton, {}, QPoint(6, ask.RememberCheck.height() / 2));
             EXPECT_EQ(ask.RememberCheck.Value(), 1);
-            settle(100);
+            idle();
             shot("n128-cred-answered");
             QTest::mouseClick(&ask.OkButt, Qt::LeftButton);
         });

@@ -47,7 +47,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // A TCP port free on 127.0.0.1 now, as the share's port value (the library
@@ -73,7 +73,7 @@ std::string throughShareWizard(MainForm& m, std::function<void(WizardForm&, NetS
     acc::PathResponder path({kWizardObjectName});
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
-        settle(200);
+        idle();
         act(wizard, *static_cast<NetServerPage*>(wizard.Page()));
     });
     QAction* entry = acc::menuItem({QStringLiteral("File"), QStringLiteral("Share the database")});
@@ -81,7 +81,7 @@ std::string throughShareWizard(MainForm& m, std::function<void(WizardForm&, NetS
     acc::prepareMenu(*m.mnuFile);
     if (!entry->isEnabled()) return "File > Share the database is disabled";
     entry->trigger();
-    settle(600);
+    idle();
     return path.problems();
 }
 
@@ -104,7 +104,7 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         // Next shows and nothing covers it where a user clicks.
         ASSERT_TRUE(ACC_EVENTUALLY(wizard.NextButt.isVisible()));
         EXPECT_EQ(wizard.childAt(wizard.NextButt.mapTo(&wizard, wizard.NextButt.rect().center())), &wizard.NextButt);
-        acc::click(wizard.NextButt, 300);
+        acc::click(wizard.NextButt);
         shot("n128-share-step2");
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nsecond step: " + f;
         EXPECT_TRUE(ACC_EVENTUALLY(page.NetSAccessFrame.isVisible()));
@@ -125,7 +125,7 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         // The user's choices, with the mouse.
         // On the caption, where a user clicks.
         QTest::mouseClick(&page.netSScopeOpt[0], Qt::LeftButton, {}, QPoint(30, page.netSScopeOpt[0].height() / 2));
-        settle(150);
+        idle();
         // The heading no longer speaks of every network connection.
         EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessLab[0].Caption() == txtGet(7270, 8)))
             << page.netSAccessLab[0].Caption();
@@ -136,7 +136,7 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         EXPECT_EQ(page.netSAccessCheck[0].Value(), 1);
         EXPECT_EQ(page.netSAccessCheck[1].Value(), 1);
         shot("n128-share-ticked");
-        acc::click(wizard.FinButt, 300);
+        acc::click(wizard.FinButt);
     });
     EXPECT_EQ(problems, "");
     EXPECT_TRUE(failures.empty()) << failures;
@@ -157,12 +157,12 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
     QAction* stop = acc::menuItem({QStringLiteral("File"), QStringLiteral("Stop sharing")});
     ASSERT_NE(stop, nullptr);
     stop->trigger();
-    settle(800);
+    idle();
     ASSERT_EQ(neNetMode(), kNetLocal);
     ASSERT_TRUE(acc::reopenDatabase());
 
     problems = throughShareWizard(m, [&](WizardForm& wizard, NetServerPage& page) {
-        acc::click(wizard.NextButt, 300);
+        acc::click(wizard.NextButt);
         shot("n128-share-kept");
         EXPECT_TRUE(page.netSScopeOpt[0].Value());
         EXPECT_FALSE(page.netSScopeOpt[1].Value());
@@ -180,7 +180,7 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 30) {
     t.start();
     while (!done()) {
         if (t.elapsed() > seconds * 1000) return false;
-        settle(50);
+        idle();
     }
     return true;
 }
@@ -346,7 +346,7 @@ TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     EXPECT_FALSE(m.PleaseWaitPic.isVisible());
     shot("n150-logged-in");
     ::kill(static_cast<pid_t>(first.process.processId()), SIGCONT);
-    acc::settle(300);
+    acc::idle();
     netDisconnect();
 }
 
@@ -365,7 +365,7 @@ TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
     std::string problems = throughShareWizard(m, [&](WizardForm& wizard, NetServerPage& page) {
         page.netSCheck[0].SetValue(0);
         page.netSPort.SetText(std::to_string(port));
-        acc::click(wizard.NextButt, 300);
+        acc::click(wizard.NextButt);
         EXPECT_TRUE(ACC_EVENTUALLY(page.netSPassLab.isVisible()));
         shown = page.netSPassLab.Caption();
         shot("n128-share-password");
@@ -373,7 +373,7 @@ TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
         // The demo's users have no password: let them in, so that only the
         // share password decides.
         acc::click(page.netSAccessCheck[1]);
-        acc::click(wizard.FinButt, 300);
+        acc::click(wizard.FinButt);
     });
     EXPECT_EQ(problems, "");
     ASSERT_EQ(neNetMode(), kNetServer);
@@ -414,7 +414,7 @@ TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
     send("quit");
     if (!host.waitForFinished(5000)) host.kill();
     netStopShare();
-    settle(300);
+    idle();
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 
 namespace {
 
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -138,9 +139,9 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     ASSERT_EQ(netMode(), kNetClient) << out;
     ASSERT_FALSE(NoDatabaseOpen);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     ASSERT_TRUE(acc::clickRow(1));
-    settle(300);
+    idle();
     const int32_t first = RecordNow.id;
     ASSERT_GT(first, 0);
     const int32_t contact = fieldNamed(RecordNow, "Contact person");
@@ -155,7 +156,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     box->selectAll();
     QTest::keyClicks(box, "Ines Brandt");
     emit m.BackPic.Click();
-    settle(300);
+    idle();
     EXPECT_TRUE(locksWaitUntil([&] { return saw("DBCHrec_changed?"); })) << out;
     // The lock was asked first: the host granted it and took the change.
     EXPECT_TRUE(saw("DBCHrec_change_begin?")) << out;
@@ -167,7 +168,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     // The host changes the second record while the client shows it: the
     // grid row and the record view show the new value.
     ASSERT_TRUE(acc::clickRow(2));
-    settle(300);
+    idle();
     const int32_t second = RecordNow.id;
     ASSERT_GT(second, 0);
     ASSERT_NE(second, first);
@@ -182,7 +183,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     // red, with the host's user.
     send("lock " + std::to_string(second));
     ASSERT_TRUE(locksWaitUntil([&] { return neRecordLockUser(second) > 0; })) << out;
-    settle(300);
+    idle();
     EXPECT_EQ(adRecordAccessById(second, 0, CurrentUserIndex), kAccessRead);
     EXPECT_TRUE(ACC_EVENTUALLY(m.RecInfoLab.isVisible()));
     EXPECT_EQ(m.RecInfoLab.ForeColor(), kAccessRed);
@@ -205,7 +206,7 @@ TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     send("get " + std::to_string(ServerNewRecord.id) + "\t-251");
     ASSERT_TRUE(locksWaitUntil([&] { return out.find("VALUE ", asked) != std::string::npos; })) << out;
     EXPECT_NE(out.find("VALUE " + std::to_string(neCurrentUser()->id) + "\n", asked), std::string::npos) << out;
-    settle(300);
+    idle();
     shot("net-locks-added");
 
     netDisconnect();

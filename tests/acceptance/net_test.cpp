@@ -32,6 +32,7 @@
 
 namespace {
 
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -56,7 +57,7 @@ TEST(Accept, ShareAClientLogsInAndStopSharing) {
     RecordRec record;
     bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
     ASSERT_EQ(netMode(), kNetServer);
-    settle(300);
+    idle();
     shot("net-shared");
 
     QProcess host;
@@ -84,7 +85,7 @@ TEST(Accept, ShareAClientLogsInAndStopSharing) {
     acc::AnswerEverything::current().messageAnswer = vbYes;
     stop->trigger();
     acc::AnswerEverything::current().messageAnswer = 0;
-    settle(300);
+    idle();
     shot("net-share-stopped");
     EXPECT_EQ(netMode(), kNetLocal);
     EXPECT_FALSE(m.windowTitle().contains(QStringLiteral("Server(")));

@@ -37,6 +37,7 @@
 
 namespace {
 
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -85,7 +86,7 @@ TEST(Accept, NetWindowFollowsAClient) {
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     item->trigger();
-    settle(400);
+    idle();
     NetForm* f = nwNetFormIfMade();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->isVisible());
@@ -103,7 +104,7 @@ TEST(Accept, NetWindowFollowsAClient) {
 
     // The Clients tab: the host's user and a count that grows.
     f->TabStrip1.SetSelectedKey("clist");
-    settle(100);
+    idle();
     ASSERT_EQ(f->CList.ItemCount(), 1);
     EXPECT_EQ(f->CList.ItemAt(1).Text(), "User 1");
     const int before = std::stoi(f->CList.ItemAt(1).SubItem(4));
@@ -114,21 +115,21 @@ TEST(Accept, NetWindowFollowsAClient) {
 
     // Two rows of the log selected with the mouse copy as two lines.
     f->TabStrip1.SetSelectedKey("log");
-    settle(100);
+    idle();
     const QRect first = f->logList.CellRect(log.RowIndexOfNumber(1), kNetColTime);
     const QRect second = f->logList.CellRect(log.RowIndexOfNumber(2), kNetColTime);
     ASSERT_FALSE(first.isEmpty());
     QTest::mouseClick(f->logList.viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseClick(f->logList.viewport(), Qt::LeftButton, Qt::ShiftModifier, second.center());
     QTest::mouseClick(&f->CopyButt, Qt::LeftButton);
-    settle(100);
+    idle();
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_EQ(copied.count(QStringLiteral("\r\n")), 2) << copied.toStdString();
     EXPECT_FALSE(copied.contains(QString::fromLatin1(kPassword)));
 
     // The activity tab shows the login.
     f->TabStrip1.SetSelectedKey("alog");
-    settle(100);
+    idle();
     shot("netwin-activity");
     EXPECT_NE(f->ALogText.Text().find(txtGet(6220, 2)), std::string::npos) << f->ALogText.Text();
 
@@ -136,10 +137,10 @@ TEST(Accept, NetWindowFollowsAClient) {
     f->TabStrip1.SetSelectedKey("log");
     const int32_t rows = log.DataRows();
     QTest::mouseClick(&f->CancelButt, Qt::LeftButton);
-    settle(100);
-    EXPECT_FALSE(f->isVisible());
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(!(f->isVisible())));
     item->trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(nwNetFormIfMade(), f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_GE(log.DataRows(), rows);

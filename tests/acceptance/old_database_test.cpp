@@ -41,7 +41,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const std::string M(1, '\x08');
@@ -184,8 +184,8 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(ACC_EVENTUALLY(m.mnuFile2.Item(1).isEnabled()));
     m.mnuFile2.Item(1).trigger();
-    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
-    settle(300);
+    acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
+    idle();
     all.messageAnswer = 0;
     shot("old-opened");
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
@@ -212,11 +212,11 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     EXPECT_EQ(ParGet(att, "file0addedfrom"), "C:\\photos\\a.jpg");
 
     ASSERT_TRUE(acc::selectFolder("Clients"));
-    settle(400);
+    idle();
     shot("old-clients");
     // The first old record shown in the form.
     ASSERT_TRUE(acc::clickRow(4));
-    settle(400);
+    idle();
     shot("old-record");
 
     // Opened again: nothing is asked and nothing converted.
@@ -224,7 +224,7 @@ TEST(Accept, OldDatabaseConvertsOnOpenOnce) {
     all.clear();
     ASSERT_TRUE(neCloseDB());
     ASSERT_TRUE(neOpenDB(fx.path, 0, std::string(), std::string()));
-    settle(500);
+    idle();
     for (const acc::ModalSeen& s : all.seen)
         EXPECT_FALSE(s.message && (s.text.find(txtGet(501, 0)) != std::string::npos || s.text == txtGet(2610, 0)))
             << s.text;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Every cell of the record list, "|" after each.
@@ -55,7 +55,7 @@ TEST(Accept, VersionOneFileImportsIntoTheTreeAndTheGrid) {
         acc::typeFileName(path, file, "old-import-file-dialog");
         acc::pressButton(path, QStringLiteral("OK"), "old-import-said");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("old-import-done");
@@ -70,10 +70,10 @@ TEST(Accept, VersionOneFileImportsIntoTheTreeAndTheGrid) {
     const std::string db = DbPath.toStdString();
     ASSERT_TRUE(neCloseDB());
     ASSERT_TRUE(neOpenDB(QString::fromStdString(db), 0, std::string(), std::string()));
-    settle(500);
+    idle();
     EXPECT_EQ(Head.formCount, forms + 1);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Old shelf")));
-    settle(400);
+    idle();
     shot("old-import-reopened");
     EXPECT_EQ(m.MainGrid.Model().DataRows(), 2);
     EXPECT_NE(gridCells().find("Dune"), std::string::npos);

@@ -33,17 +33,17 @@ void printShownFolderToPdf(const QString& pdf, const char* shotName, std::string
     PathResponder path({kPrinterFormObjectName});
     path.expect(kPrinterFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
+        idle();
         if (!glSelectByItemData(f.WhereCombo, kSetCurrentFolder)) failures += "\nno entry for the shown folder";
-        settle(500);
+        idle();
         shot(shotName);
         QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-        settle(500);
+        idle();
         QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
+        idle();
     });
     menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    settle(500);
+    idle();
     failures += path.problems();
     prnCurrentPrinter().setOutputFileName(QString());
 }
@@ -57,11 +57,11 @@ std::string helpPageText(const std::string& topic) {
         return help != nullptr;
     };
     if (!ACC_EVENTUALLY(shown())) return "(no help window)";
-    settle(300);
+    idle();
     const HtmlView* view = help->findChild<HtmlView*>();
     const std::string text = view ? view->toPlainText().simplified().toStdString() : std::string("(no page)");
     help->close();
-    settle(200);
+    idle();
     return text;
 }
 

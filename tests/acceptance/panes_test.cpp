@@ -24,7 +24,7 @@
 #include "sheets/sheetgrid.h"
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 namespace {
@@ -36,7 +36,7 @@ void runAllRecords() {
     QAction* item = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("All records")});
     ASSERT_NE(item, nullptr) << "the Reports menu has no \"All records\"";
     item->trigger();
-    settle(500);
+    idle();
 }
 
 // The Reports menu's switch of the results pane.
@@ -44,7 +44,7 @@ void toggleResultsPane() {
     QAction* item = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Query results window")});
     ASSERT_NE(item, nullptr) << "the Reports menu has no switch of the results pane";
     item->trigger();
-    settle(300);
+    idle();
 }
 
 // The texts of the title column of the results pane's rows.
@@ -88,7 +88,7 @@ TEST(Accept, Panes) {
 
     // A record moved to the Recycle Bin is no longer a result.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     GridStore& list = m.MainGrid.Model();
     ASSERT_GT(list.RowIndexCount(), list.HeaderRows()) << "the Clients folder lists no records";
     const int32_t deleted = std::atoi(std::as_const(list).CellText(list.RowNumberAt(list.HeaderRows()), kGridIdCol).c_str());
@@ -96,7 +96,7 @@ TEST(Accept, Panes) {
     acc::AnswerEverything::current().messageAnswer = vbYes;
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_Delete);
-    settle(500);
+    idle();
     acc::AnswerEverything::current().messageAnswer = 0;
     // The results shown before leave it at once, and a new run finds it no more.
     const std::vector<int32_t> before = grListedRecordIds(m.ReportList, false);
@@ -110,10 +110,10 @@ TEST(Accept, Panes) {
 
     // Ctrl+S: the status message stands clear of the labels at the right.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_S, Qt::ControlModifier);
-    settle(200);
+    idle();
     shot("panes-status-message");
     const int messageRight = 20 + m.MainStatus.fontMetrics().horizontalAdvance(QStringLiteral("M")) * 30;
     for (int i = 0; i < 3; ++i) {
@@ -129,7 +129,7 @@ TEST(Accept, Panes) {
     // the tree.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     acc::resizeMain(760, 480);
-    settle(500);
+    idle();
     shot("panes-small-window");
     const int rowsHigh = m.MainGrid.height() - 20;
     if (!m.MainGrid.isVisible() || rowsHigh < 3 * 18)

@@ -30,7 +30,7 @@ namespace {
 
 using acc::click;
 using acc::pressButton;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
@@ -54,7 +54,7 @@ int32_t clientsField(const std::string& name) {
 
 TEST(Accept, ParserEditorFileParser) {
     ASSERT_TRUE(acc::selectFolder("Clients"));
-    settle(300);
+    idle();
     const QString first = writeSample("first.txt", "a;b;c\r\nd;e;f");
     const QString second = writeSample("second.txt", "Kai Berg;Ann;Oslo\r\nLis Dahl;Tor;Bergen");
     const int32_t name = clientsField("Name");
@@ -68,11 +68,11 @@ TEST(Accept, ParserEditorFileParser) {
     path.expect("WizardForm", [&](QWidget& window) {
         auto& wizard = static_cast<WizardForm&>(window);
         auto& page = *static_cast<NewParserPage*>(wizard.Page());
-        settle(300);
+        idle();
         shot("parser-wizard-source");
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nwizard source: " + f;
         click(page.NewPsButt[1]);
-        settle(300);
+        idle();
         if (page.NewPSText1.Text() != "a;b;c\r\nd;e;f") failures += "\nthe sample was not read";
         click(wizard.NextButt);
         click(page.newPSOpt[0]);
@@ -81,7 +81,7 @@ TEST(Accept, ParserEditorFileParser) {
         ParSet(page.NewPsFieldsParSS, "0", std::to_string(name));
         ParSet(page.NewPsFieldsParSS, "1", std::to_string(contact));
         page.SetNewPSList();
-        settle(200);
+        idle();
         shot("parser-wizard-columns");
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nwizard columns: " + f;
         click(wizard.FinButt);
@@ -89,11 +89,11 @@ TEST(Accept, ParserEditorFileParser) {
     typeFileName(path, first, "parser-wizard-file");
     path.expect("ParserForm", [&](QWidget& window) {
         auto& editor = static_cast<ParserForm&>(window);
-        settle(300);
+        idle();
         shot("parser-editor-main");
         for (const std::string& f : acc::layoutFaults(editor)) failures += "\neditor main: " + f;
         editor.MainTab.SetSelectedKey("fields");
-        settle(200);
+        idle();
         shot("parser-editor-fields");
         for (const std::string& f : acc::layoutFaults(editor)) failures += "\neditor fields: " + f;
         if (editor.fieldsList.Model().DataRows() != 3) failures += "\nthe editor does not list three rules";
@@ -109,7 +109,7 @@ TEST(Accept, ParserEditorFileParser) {
     acc::PathResponder run;
     acc::queueFirstParserRun(run, second, "parser-choose", "parser-run-file");
     ASSERT_TRUE(acc::chooseTextParserItem());
-    settle(500);
+    idle();
     EXPECT_EQ(run.problems(), "");
     shot("parser-new-records");
     EXPECT_EQ(adGetData(RecordNow, name), "Lis Dahl");

@@ -38,7 +38,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // A parser over the Clients form named name of source type type with the
@@ -84,7 +84,7 @@ TEST(Accept, ParseRecordsFromATextFile) {
         f.write("New clients\nName: Ida North;Contact: Ole Berg\nName: Jon West;Contact: Per Lund\n");
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t before = RootNow.recordCount;
     const int32_t name = suFieldIdByName(1, "Name");
@@ -102,18 +102,18 @@ TEST(Accept, ParseRecordsFromATextFile) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [&offered](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             for (int i = 0; i < f.lv1.Count(); ++i) offered.push_back(f.lv1.Text(i));
             QTreeWidgetItem* row = f.lv1.topLevelItem(0);
             ASSERT_NE(row, nullptr);
             QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
-            settle(100);
+            idle();
             shot("parser-choice");
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file, "parser-file-dialog");
         item->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("parser-records");
@@ -141,9 +141,9 @@ TEST(Accept, ParseRecordsFromATextFile) {
 TEST(Accept, ParseADroppedText) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(1));
-    settle(300);
+    idle();
     const int32_t shown = RecordNow.id;
     ASSERT_GT(shown, 0);
     const int32_t name = suFieldIdByName(1, "Name");
@@ -161,7 +161,7 @@ TEST(Accept, ParseADroppedText) {
         QApplication::sendEvent(&target, &enter);
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&target, &dropped);
-        settle(400);
+        idle();
     };
     // The keyword's fit is case-sensitive and a bad word rules the parser
     // out: nothing fits, and the offer of a new parser is answered Cancel.

@@ -48,7 +48,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Answers the modal windows of one step with a routine of the check; the
@@ -75,7 +75,7 @@ private:
 bool finishNewDatabase(QWidget& window) {
     auto* welcome = dynamic_cast<WelcomeForm*>(&window);
     if (!welcome) return false;
-    settle(100);
+    idle();
     welcome->NewDBOkButt.Press();
     if (welcome->isVisible()) welcome->hide();
     return true;
@@ -90,13 +90,13 @@ QAction* item(const std::vector<QString>& path) {
 // Opens a record of Clients in the form, so that its controls are shown.
 void showAClient() {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     Grid& grid = mainWindow().MainGrid;
     grid.setFocus();
     grid.SetRowIndex(grid.Model().HeaderRows());
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(400);
+    idle();
 }
 
 // The controls of the form on the page that are shown but are no element
@@ -134,7 +134,7 @@ std::string addRecordOfTheForm(const std::string& where) {
         if (m.mnuAddRec2.Item(i).isVisible()) add = &m.mnuAddRec2.Item(i);
     if (!add) return "\n" + where + ": the Add menu offers no form";
     add->trigger();
-    settle(700);
+    idle();
     shot("polish-" + where);
     std::string out = foreignControls(where);
     if (!m.MainPic.isVisible()) out += "\n" + where + ": no form is shown for the new record";
@@ -160,7 +160,7 @@ TEST(Accept, PolishFormsOfAnotherDatabase) {
         QAction* newDb = item({QStringLiteral("File"), QStringLiteral("New database...")});
         ASSERT_NE(newDb, nullptr);
         newDb->trigger();
-        settle(1500);
+        idle();
     }
     made = DbPath;
     ASSERT_NE(made, demo) << "the new database was not opened";
@@ -169,13 +169,13 @@ TEST(Accept, PolishFormsOfAnotherDatabase) {
     // The demo again with Clients shown; File > Close the database; the
     // database made above opened.
     ASSERT_TRUE(neOpenDB(demo, 0, std::string(), std::string()));
-    settle(800);
+    idle();
     showAClient();
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen) << "File > Close the database left it open";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen)) << "File > Close the database left it open";
     ASSERT_TRUE(neOpenDB(made, 0, std::string(), std::string()));
-    settle(800);
+    idle();
     failures += addRecordOfTheForm("closed-and-opened");
     EXPECT_TRUE(failures.empty()) << failures;
 }
@@ -187,15 +187,15 @@ TEST(Accept, PolishRecordBar) {
     std::string failures;
     for (const QString& folder : {QStringLiteral("Clients"), QStringLiteral("Translators"), QStringLiteral("Orders")}) {
         ASSERT_TRUE(acc::selectFolder(folder));
-        settle(400);
+        idle();
         Grid& grid = m.MainGrid;
         const GridStore& model = std::as_const(grid.Model());
         for (int32_t row = model.HeaderRows(); row < model.RowIndexCount(); ++row) {
             grid.setFocus();
             grid.SetRowIndex(row);
-            settle(150);
+            idle();
             QTest::keyClick(&grid, Qt::Key_Return);
-            settle(300);
+            idle();
             const std::string where = folder.toStdString() + " row " + std::to_string(row);
             if (!m.RecordBarPic.isVisible()) continue;
             const int right = m.RecordBarPic.mapTo(&m, QPoint(m.RecordBarPic.width() - 1, 0)).x();
@@ -221,7 +221,7 @@ TEST(Accept, PolishWindowSizes) {
         acc::resizeMain(size.w, size.h);
         for (const QString& folder : folders) {
             if (!acc::selectFolder(folder)) continue;
-            settle(300);
+            idle();
             const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) + " " + folder.toStdString();
             shot("polish-size-" + std::to_string(size.w) + "-" + std::to_string(&folder - folders.data()));
             for (const std::string& f : acc::layoutFaults(mainWindow())) failures += "\n" + where + ": " + f;
@@ -252,14 +252,14 @@ TEST(Accept, PolishWindowSizes) {
 
 TEST(Accept, PolishAppearanceColumnNames) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     std::vector<std::string> faults;
     int rows = 0;
     {
         Answer answer([&](QWidget& window) {
             auto* editor = dynamic_cast<tsForm*>(&window);
             if (!editor) return false;
-            settle(300);
+            idle();
             shot("polish-appearance");
             GridStore& model = editor->ts_Cols.Model();
             const int titleCol = 2;
@@ -278,7 +278,7 @@ TEST(Accept, PolishAppearanceColumnNames) {
             item({QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")});
         ASSERT_NE(appearance, nullptr);
         appearance->trigger();
-        settle(400);
+        idle();
     }
     EXPECT_GT(rows, 3) << "the appearance dialog lists no columns";
     std::string all;
@@ -290,7 +290,7 @@ TEST(Accept, PolishAppearanceColumnNames) {
 
 TEST(Accept, PolishListDialogPictures) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const ImageList* images = uiMenuImages();
     ASSERT_NE(images, nullptr);
     const QImage noIcon = images->Image(std::string_view("<ico>noico"));
@@ -303,7 +303,7 @@ TEST(Accept, PolishListDialogPictures) {
         Answer answer([&](QWidget& window) {
             auto* list = dynamic_cast<SelectFieldForm*>(&window);
             if (!list) return false;
-            settle(300);
+            idle();
             shot("polish-list-dialog");
             QTreeWidget& view = list->lv1;
             for (int i = 0; i < view.topLevelItemCount(); ++i) {
@@ -322,7 +322,7 @@ TEST(Accept, PolishListDialogPictures) {
             item({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("Calendar")});
         ASSERT_NE(calendar, nullptr);
         calendar->trigger();
-        settle(400);
+        idle();
     }
     EXPECT_GT(listed, 0) << "no list dialog was shown";
     std::string all;
@@ -334,7 +334,7 @@ TEST(Accept, PolishListDialogPictures) {
 
 TEST(Accept, PolishClientColumnsWhole) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     shot("polish-client-columns");
     Grid& grid = mainWindow().MainGrid;
     const GridStore& model = std::as_const(grid.Model());

@@ -33,7 +33,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 bool noPdfTools() { return QStandardPaths::findExecutable("pdftotext").isEmpty(); }
@@ -50,9 +50,9 @@ void showFolder(const QString& parent, const QString& folder) {
     MainForm& m = acc::mainWindow();
     if (!parent.isEmpty())
         for (QTreeWidgetItem* item : m.MainList.findItems(parent, Qt::MatchExactly)) item->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(folder));
-    settle(400);
+    idle();
 }
 
 QAction* reportEditorItem() {
@@ -68,36 +68,36 @@ void groupShownStyle(int32_t groupField, const std::function<void(SelectFieldFor
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         acc::click(f.RepModButt[1]);
-        settle(300);
+        idle();
         f.close();
-        settle(200);
+        idle();
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& o = static_cast<OptionsForm&>(w);
-        settle(300);
+        idle();
         // Ticked as a user does from the keyboard: the box's own space key.
         if (o.RSGroupCheck.Value() != 1) {
             o.RSGroupCheck.setFocus();
             QTest::keyClick(&o.RSGroupCheck, Qt::Key_Space);
-            settle(150);
+            idle();
         }
         if (o.RSGroupCheck.Value() != 1) failures += "\n\"Group by:\" could not be ticked";
         if (!glSelectByItemData(o.prnGroupCombo, groupField)) failures += "\nthe group field is not offered";
-        settle(200);
+        idle();
         shot("p10-grouping-tab");
         acc::click(o.OkButt);
     });
     path.expect("SelectFieldForm", [&](QWidget& w) {
-        settle(300);
+        idle();
         shot("p10-group-total");
         onTotal(static_cast<SelectFieldForm&>(w));
     });
     QAction* entry = reportEditorItem();
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    settle(400);
+    idle();
     failures += path.problems();
 }
 
@@ -110,22 +110,22 @@ TEST(Accept, P10StyleButtonsOpenTheirTabs) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         acc::click(f.RepModButt[0]);
         acc::click(f.RepModButt[1]);
         f.close();
-        settle(200);
+        idle();
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& o = static_cast<OptionsForm&>(w);
-        settle(300);
+        idle();
         shot("p10-page-and-printer");
         printerTab = o.MainTab.SelectedKey();
         acc::click(o.CancelButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& o = static_cast<OptionsForm&>(w);
-        settle(300);
+        idle();
         shot("p10-grouping-and-sorting");
         groupingTab = o.MainTab.SelectedKey();
         groupBoxShown = o.RSGroupCheck.isVisible();
@@ -134,7 +134,7 @@ TEST(Accept, P10StyleButtonsOpenTheirTabs) {
     QAction* entry = reportEditorItem();
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(printerTab, "rs_prn");
     EXPECT_EQ(groupingTab, "rs_gen");
@@ -295,12 +295,12 @@ TEST(Accept, P10StyleEditorTextItemAndColourRules) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         // The page header's heading puts it in edit; then the text button.
         PicBox& header = f.ViewPicB[f.SlotPos[kRepSlotPageHeader]];
         QTest::mouseMove(&header, QPoint(60, 8));
         QTest::mouseClick(&header, Qt::LeftButton, {}, QPoint(60, 8));
-        settle(300);
+        idle();
         QWidget* text = f.AddElBar[0].ButtonWidget("0");
         if (text == nullptr) {
             failures += "\nno text button";
@@ -308,26 +308,26 @@ TEST(Accept, P10StyleEditorTextItemAndColourRules) {
             return;
         }
         QTest::mouseClick(text, Qt::LeftButton);
-        settle(300);
+        idle();
         slotOfNewText = f.ElNow >= 0 ? f.ArSlotNow : -1;
         styleRowHidden = !f.RepOptPic.isVisible();
         // The Text page of the new item.
         QTest::mouseClick(f.Panel->ElPropList.viewport(), Qt::LeftButton, {},
                           f.Panel->ElPropList.visualItemRect(f.Panel->ElPropList.topLevelItem(1)).center());
-        settle(300);
+        idle();
         shot("p10-text-page");
         rulesCaption = f.Panel->taCRButt.text().toStdString();
         f.close();
-        settle(200);
+        idle();
     });
     path.expect("InputForm", [&](QWidget& w) {
-        settle(200);
+        idle();
         acc::click(static_cast<InputForm&>(w).OkButt);
     });
     QAction* entry = reportEditorItem();
     ASSERT_NE(entry, nullptr);
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
     EXPECT_EQ(slotOfNewText, kRepSlotPageHeader) << "the new text is not in the page header";

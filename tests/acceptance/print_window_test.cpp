@@ -28,7 +28,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 bool inkOn(const QImage& image) {
@@ -53,7 +53,7 @@ void expectClientsIn(const QString& pdf) {
 
 TEST(Accept, PrintWindowPrintsTheClients) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("clients.pdf");
     prnCurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
@@ -64,11 +64,11 @@ TEST(Accept, PrintWindowPrintsTheClients) {
     acc::PathResponder path({kPrinterFormObjectName});
     path.expect(kPrinterFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
+        idle();
         maximised = f.isMaximized();
         // The records list: all records of the folder.
         ASSERT_TRUE(glSelectByItemData(f.WhereCombo, kSetCurrentFolder));
-        settle(400);
+        idle();
         shot("print-window");
         for (const std::string& fault : acc::layoutFaults(f)) failures += "\n" + fault;
         form = f.FormCombo.Text();
@@ -76,15 +76,15 @@ TEST(Accept, PrintWindowPrintsTheClients) {
         page = f.PageLab.Caption();
         drawn = inkOn(f.PageImage.Picture());
         QTest::mouseClick(&f.ScPlusButt, Qt::LeftButton);
-        settle(300);
+        idle();
         shot("print-window-zoomed");
         QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-        settle(500);
+        idle();
         QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
+        idle();
     });
     acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_TRUE(maximised) << "the first opening is not maximised";
@@ -103,13 +103,13 @@ TEST(Accept, PrintWindowPrintsTheClients) {
 // records of this kind to print") and Print writes them.
 TEST(Accept, PrintQueryResultsPrintsTheFoundRecords) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     prnCurrentPrinter().setOutputFileName(QString());
     QTemporaryDir dir;
     const QString pdf = dir.filePath("found.pdf");
 
     acc::menuItem({QStringLiteral("Reports"), QStringLiteral("All records")})->trigger();
-    settle(500);
+    idle();
     ASSERT_EQ(mwMainForm().ReportList.Model().DataRows(), 3) << "the query found no clients";
 
     std::string failures, form, page;
@@ -118,7 +118,7 @@ TEST(Accept, PrintQueryResultsPrintsTheFoundRecords) {
     acc::PathResponder path({kPrinterFormObjectName});
     path.expect(kPrinterFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
+        idle();
         shot("print-query-results");
         for (const std::string& fault : acc::layoutFaults(f)) failures += "\n" + fault;
         kind = f.WhereCombo.ListIndex() < 0 ? 0 : f.WhereCombo.ItemData(f.WhereCombo.ListIndex());
@@ -126,15 +126,15 @@ TEST(Accept, PrintQueryResultsPrintsTheFoundRecords) {
         page = f.PageLab.Caption();
         drawn = inkOn(f.PageImage.Picture());
         QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-        settle(500);
+        idle();
         QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
+        idle();
     });
     // The print window opens at once; the printout goes to the file named.
     prnCurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     prnCurrentPrinter().setOutputFileName(pdf);
     acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Print query results")})->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_EQ(kind, kSetQueryResults);

@@ -24,32 +24,32 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // A click on a check box's box, where a user clicks it.
 void tick(QAbstractButton& box) {
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
-    settle(100);
+    idle();
 }
 
 TEST(Accept, FolderPropertiesPath) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     std::string problems;
     acc::PathResponder path({"OptionsForm"});
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         shot("props2-folder-general");
         if (f.OptTypeNow != 4) problems += "\nthe folder properties did not open on page 4";
         f.RootNamText.setFocus();
         f.RootNamText.selectAll();
         QTest::keyClicks(&f.RootNamText, QStringLiteral("Customers"));
         f.MainTab.SetSelectedKey("rootp3");
-        settle(200);
+        idle();
         shot("props2-folder-content");
         tick(*f.RootRecCheck[1]);
         if (f.RootRecCheck[1]->Value() != 1) problems += "\nthe block-delete box did not tick";
@@ -59,7 +59,7 @@ TEST(Accept, FolderPropertiesPath) {
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(properties->isEnabled());
     properties->trigger();
-    settle(600);
+    idle();
     shot("props2-folder-renamed");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(problems, "");
@@ -79,14 +79,14 @@ TEST(Accept, FolderPropertiesPath) {
     acc::PathResponder access({"OptionsForm"});
     access.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         tick(f.NoParentAccessCheck);
-        settle(200);
+        idle();
         shot("props2-access");
         GridStore& grid = f.aGrid.Model();
         const QRect cell = f.aGrid.CellRect(grid.RowIndexOfNumber(group + 1), grid.ColumnNumber("write"));
         QTest::mouseClick(f.aGrid.viewport(), Qt::LeftButton, {}, cell.center());
-        settle(200);
+        idle();
         shot("props2-access-change");
         click(f.OkButt);
     });
@@ -94,7 +94,7 @@ TEST(Accept, FolderPropertiesPath) {
     ASSERT_NE(rights, nullptr);
     ASSERT_TRUE(rights->isEnabled());
     rights->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(access.problems(), "");
     neLoadFolder(clients, stored, false, true);
     EXPECT_EQ(ParGet(stored.props, "!c"), "1");
@@ -104,10 +104,10 @@ TEST(Accept, FolderPropertiesPath) {
     acc::PathResponder view({"OptionsForm"});
     view.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         shot("props2-view-fonts");
         f.MainTab.SetSelectedKey("advv");
-        settle(200);
+        idle();
         tick(*f.avCheck[1]);
         shot("props2-view-advanced");
         click(f.OkButt);
@@ -116,7 +116,7 @@ TEST(Accept, FolderPropertiesPath) {
     ASSERT_NE(advanced, nullptr);
     ASSERT_TRUE(advanced->isEnabled());
     advanced->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(view.problems(), "");
     EXPECT_EQ(ParGet(Head.props, "popup_allow_cancel"), "1");
 }

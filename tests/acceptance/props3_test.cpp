@@ -24,7 +24,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const TextOutTemplate* clientTemplate(int16_t kind) {
@@ -39,7 +39,7 @@ const TextOutTemplate* clientTemplate(int16_t kind) {
 
 TEST(Accept, ExportTemplateSettingsPath) {
     MainForm& m = acc::mainWindow();
-    settle(300);
+    idle();
     QAction& item = m.mnuDesigner2.Item(0);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled()));
     ASSERT_NE(clientTemplate(2), nullptr);
@@ -47,18 +47,18 @@ TEST(Accept, ExportTemplateSettingsPath) {
     acc::PathResponder path({"OptionsForm"});
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& editor = static_cast<TextOutForm&>(w);
-        settle(300);
+        idle();
         if (!editor.toButt[1]->isEnabled()) problems += "\nthe Properties button is disabled";
         click(*editor.toButt[1]);
-        settle(300);
+        idle();
         click(*editor.toButt[1]);  // opened again and cancelled
-        settle(300);
+        idle();
         shot("props3-editor-after");
         click(editor.OkButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(300);
+        idle();
         shot("props3-export-settings");
         if (f.OptTypeNow != 10) problems += "\nthe settings did not open on the export page";
         if (f.ExtText.isHidden() || f.NoOpenCheck.isHidden()) problems += "\na text template lacks its controls";
@@ -70,20 +70,20 @@ TEST(Accept, ExportTemplateSettingsPath) {
         f.ExtText.lineEdit()->selectAll();
         QTest::keyClicks(f.ExtText.lineEdit(), QStringLiteral("csv"));
         QTest::mouseClick(&f.NoOpenCheck, Qt::LeftButton, {}, QPoint(8, f.NoOpenCheck.height() / 2));
-        settle(100);
+        idle();
         shot("props3-export-edited");
         click(f.OkButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         if (f.toNamText.Text() != "Client names") problems += "\nthe second opening lost the new name";
         f.toNamText.selectAll();
         QTest::keyClicks(&f.toNamText, QStringLiteral("Not kept"));
         click(f.CancelButt);
     });
     item.trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(problems, "");
     const TextOutTemplate* t = clientTemplate(2);

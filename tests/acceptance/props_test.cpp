@@ -30,13 +30,13 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 TEST(Accept, ColourRulesPath) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = FormsTable[1].id;
     dialogTargets().showWizard = [](const WizardRequest& r) {
         if (r.type != 10) return WizardAnswer{};
@@ -58,7 +58,7 @@ TEST(Accept, ColourRulesPath) {
     });
     path.expect("tsForm", [&](QWidget& w) {
         auto& ts = static_cast<tsForm&>(w);
-        settle(200);
+        idle();
         // The Title column (shown in the preview), chosen in the column list.
         const GridStore& cols = ts.ts_Cols.Model();
         for (int32_t r = 1; r <= cols.DataRows(); ++r) {
@@ -66,7 +66,7 @@ TEST(Accept, ColourRulesPath) {
             const int32_t index = cols.RowIndexOfNumber(r);
             QTest::mouseClick(ts.ts_Cols.viewport(), Qt::LeftButton, {}, ts.ts_Cols.CellRect(index, 2).center());
         }
-        settle(200);
+        idle();
         column = std::to_string(ts.CurColID);
         shot("props-sheet-editor");
         if (!ts.TS_Butt[3].isVisible() || !ts.TS_Butt[3].isEnabled())
@@ -74,17 +74,17 @@ TEST(Accept, ColourRulesPath) {
                         std::to_string(ts.TS_Butt[3].isVisible()) + ", enabled " +
                         std::to_string(ts.TS_Butt[3].isEnabled()) + ")";
         click(ts.TS_Butt[3]);
-        settle(100);
+        idle();
         click(ts.OkButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         shot("props-colour-rules-opened");
         if (f.OptTypeNow != 18) problems += "\nthe colour rules did not open on page 18";
         firstPos = f.pos();
         click(f.ColRuleAddButt);
-        settle(200);
+        idle();
         shot("props-colour-rule-added");
         if (f.ColRuleRLab.empty() || !f.ColRuleRLab[0]->isVisible()) {
             problems += "\nthe added rule shows no row";
@@ -92,27 +92,27 @@ TEST(Accept, ColourRulesPath) {
             return;
         }
         click(*f.ColRuleRLab[0]);
-        settle(200);
+        idle();
         shot("props-colour-rule-edited");
         click(f.OkButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         shot("props-rule-set-page");
         if (f.OptTypeNow != 7) problems += "\nthe condition did not open the rule-set page";
         if (f.WorkRuleSet.formId != clients) problems += "\nthe rule set is not of the Clients form";
         secondPos = f.pos();
         f.RulesGrid.MoveFirst();
         click(*f.ruleButt[5]);
-        settle(100);
+        idle();
         shot("props-rule-set-bracket");
         click(f.OkButt);
     });
     QAction& newSheet = m.mnuTS_Conf.Item(1);
     ASSERT_TRUE(ACC_EVENTUALLY(newSheet.isEnabled()));
     newSheet.trigger();
-    settle(600);
+    idle();
     shot("props-sheet-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(problems, "");

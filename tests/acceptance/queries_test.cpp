@@ -34,7 +34,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t nameField() { return FormsTable[1].elements[0].id; }
@@ -52,7 +52,7 @@ std::vector<std::string> listedNames(const Grid& grid) {
 TEST(Accept, QueryEditorCopyRuleAndTest) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* manage = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Manage queries...")});
     ASSERT_NE(manage, nullptr);
     ASSERT_TRUE(manage->isEnabled());
@@ -73,18 +73,18 @@ TEST(Accept, QueryEditorCopyRuleAndTest) {
         auto& f = static_cast<QueryForm&>(w);
         shot("queries-editor-opened");
         f.qButt1.ChooseItem("2");  // Copy (the menu entry)
-        settle(200);
+        idle();
         click(f.FolderButt);
         f.RulesGrid.MoveLast();
         click(*f.ruleButt[0]);
-        settle(200);
+        idle();
         shot("queries-editor-rule-added");
         f.TabStrip1.SetSelectedKey("add2");
-        settle(100);
+        idle();
         shot("queries-editor-result-page");
         f.TabStrip1.SetSelectedKey("general");
         click(f.TestButt);
-        settle(600);
+        idle();
         found = listedNames(m.ReportList);
         click(f.CancelButt);
     });
@@ -101,11 +101,11 @@ TEST(Accept, QueryEditorCopyRuleAndTest) {
         for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
             if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Clients"))
                 chooser.FolderClick(node);
-        settle(150);
+        idle();
         click(chooser.OkButt);
     });
     manage->trigger();
-    settle(600);
+    idle();
     shot("queries-results");
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(Head.queryCount, before + 1);
@@ -116,7 +116,7 @@ TEST(Accept, QueryEditorCopyRuleAndTest) {
 TEST(Accept, SortCommandSortsTheFolder) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     acc::PathResponder path({"ReportForm", "SortForm"});
     path.expect("SortForm", [](QWidget& w) {
         auto& f = static_cast<SortForm&>(w);
@@ -129,7 +129,7 @@ TEST(Accept, SortCommandSortsTheFolder) {
     });
     ASSERT_TRUE(m.mnuSort->isEnabled());
     m.mnuSort->trigger();
-    settle(400);
+    idle();
     shot("queries-sorted");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(listedNames(m.MainGrid),

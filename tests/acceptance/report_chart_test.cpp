@@ -29,7 +29,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Pixels of the first series' blue (the chart's bars) on the page picture.
@@ -68,19 +68,19 @@ void rcPrintShownFolder(const QString& pdf, const char* name, int& bars, std::st
     acc::PathResponder path({kPrinterFormObjectName});
     path.expect(kPrinterFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
+        idle();
         ASSERT_TRUE(glSelectByItemData(f.WhereCombo, kSetCurrentFolder));
-        settle(500);
+        idle();
         shot(name);
         for (const std::string& fault : acc::layoutFaults(f)) failures += "\n" + fault;
         bars = rcBarPixels(f.PagePicture());
         QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-        settle(500);
+        idle();
         QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
+        idle();
     });
     acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     prnCurrentPrinter().setOutputFileName(QString());
 }
@@ -89,9 +89,9 @@ TEST(Accept, ReportChartInThePageHeaderPrints) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     QTemporaryDir dir;
     const QString plain = dir.filePath("plain.pdf"), charted = dir.filePath("chart.pdf");
     std::string failures;

@@ -36,7 +36,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t templateNamed(const std::string& name) {
@@ -55,7 +55,7 @@ bool inkOn(const QImage& image) {
 
 TEST(Accept, ReportResultsFromAToolbarButton) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t report = templateNamed("Clients");
     ASSERT_GT(report, 0) << "the demo has no Clients template";
 
@@ -76,16 +76,16 @@ TEST(Accept, ReportResultsFromAToolbarButton) {
     acc::PathResponder path({kSlideFormObjectName});
     path.expect(kSlideFormObjectName, [&](QWidget& w) {
         auto& form = static_cast<SlideForm&>(w);
-        settle(400);
+        idle();
         shot("reports-results-window");
         for (const std::string& f : acc::layoutFaults(form)) failures += "\n" + f;
         caption = form.windowTitle().toStdString();
         shownRecords = repPrintState().SelectedCount;
         drawn = inkOn(form.OutPic.Image());
         form.mnuPrint->trigger();
-        settle(300);
+        idle();
         form.mnuClose->trigger();
-        settle(200);
+        idle();
     });
     acc::clickToolbarButton(centre);
     shot("reports-after-close");
@@ -113,9 +113,9 @@ TEST(Accept, ColumnTotalsInTheResultsWindow) {
     // its arrow opens it.
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     Grid& grid = m.MainGrid;
     GridStore& model = grid.Model();
     int pages = 0;
@@ -125,9 +125,9 @@ TEST(Accept, ColumnTotalsInTheResultsWindow) {
     const int32_t first = model.HeaderRows();
     // Both orders selected: a click on the first, a shift-click on the second.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(first, pages).center());
-    settle(300);
+    idle();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, grid.CellRect(first + 1, pages).center());
-    settle(300);
+    idle();
     ASSERT_EQ(grSelectedRecordIds(grid, false).size(), 2u);
 
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -147,12 +147,12 @@ TEST(Accept, ColumnTotalsInTheResultsWindow) {
     const int head = uiTwipsToPx(model.HeaderHeight());
     const QPoint heading(grid.CellRect(first, pages).center().x(), head / 2);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, heading);
-    settle(500);
+    idle();
     answers.onMenu = nullptr;
     ASSERT_TRUE(chosen) << "the heading's menu offers no Totals";
     SlideForm* form = slideFormIfLoaded();
     ASSERT_NE(form, nullptr) << "no results window";
-    settle(300);
+    idle();
     shot("reports-column-totals");
     EXPECT_TRUE(form->isVisible());
     for (const std::string& f : acc::layoutFaults(*form)) ADD_FAILURE() << f;
@@ -160,7 +160,7 @@ TEST(Accept, ColumnTotalsInTheResultsWindow) {
     EXPECT_NE(text.find("47"), std::string::npos) << text;
     EXPECT_NE(text.find("2"), std::string::npos) << text;
     form->close();
-    settle(200);
+    idle();
 }
 
 }  // namespace

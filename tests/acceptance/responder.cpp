@@ -69,7 +69,7 @@ void AnswerEverything::modalOpened(QWidget& window) {
         for (char& c : kind)
             if (c >= '0' && c <= '9') c = '#';
         if (++messageShots_[kind] <= 2) {
-            settle(50);
+            idle();
             shot("modal-" + std::to_string(count_) + "-message");
         }
         if ((messageAnswer == 0 || !pressAnswer(*box, messageAnswer)) && !pressAnswer(*box, vbCancel) &&
@@ -81,7 +81,7 @@ void AnswerEverything::modalOpened(QWidget& window) {
         return;
     }
     seen.push_back(s);
-    settle(150);
+    idle();
     shot("modal-" + std::to_string(++count_) + "-" + fileSafe(s.name));
     for (const std::string& f : layoutFaults(window)) faults.push_back(s.name + ": " + f);
     if (onWindow) onWindow(window);
@@ -99,7 +99,7 @@ void PathResponder::modalOpened(QWidget& window) {
     if (!steps_.empty() && steps_.front().name == name) {
         auto act = std::move(steps_.front().act);
         steps_.pop_front();
-        settle(150);
+        idle();
         if (std::find(checked_.begin(), checked_.end(), name) != checked_.end())
             for (const std::string& f : layoutFaults(window)) faults.push_back(name + ": " + f);
         act(window);

@@ -48,7 +48,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t clientsSlot() { return acc::formSlotNamed("Clients"); }
@@ -125,16 +125,16 @@ std::string frameFaults(HostForm& host, QWidget& window, const std::string& wher
 // record window.
 void clientsListOnly() {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     FolderRec folder;
     const int32_t clients = RootNow.id;
     neLoadFolder(clients, folder, false, true);
     ParSet(folder.props, "root_layout", "1");
     neSaveFolder(clients, folder, false);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
 }
 
 // The record window and the designer at the screen scale or font
@@ -152,7 +152,7 @@ TEST(Accept, W8DrawElementFramesInsideTheirBoxes) {
     acc::PathResponder path;
     path.expect("RecordForm", [&](QWidget& w) {
         auto& window = static_cast<RecordForm&>(w);
-        settle(400);
+        idle();
         shot("w8draw-frames-record");
         failures += frameFaults(window, window, "record window (" + setting + ")");
         click(window.CancelButt);
@@ -160,21 +160,21 @@ TEST(Accept, W8DrawElementFramesInsideTheirBoxes) {
     Grid& grid = m.MainGrid;
     grid.setFocus();
     grid.SetRowIndex(grid.Model().HeaderRows());
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(500);
+    idle();
     if (!path.problems().empty()) failures += "\nrecord window: " + path.problems();
     suResetRecordWindows();
-    settle(100);
+    idle();
 
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);
             if (node.Text() == "Clients")
                 QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
         }
-        settle(400);
+        idle();
         if (d.FormFormI != clientsSlot()) {
             failures += "\na click on \"Clients\" did not put it on the designer's canvas";
             return;
@@ -186,8 +186,8 @@ TEST(Accept, W8DrawElementFramesInsideTheirBoxes) {
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     entry->trigger();
-    settle(500);
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(walk.walked)) << "the designer did not open";
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
@@ -213,32 +213,32 @@ TEST(Accept, W8DrawNewFieldOfferedAsColumn) {
     };
     int32_t madeTType = -1;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);
             if (node.Text() == "Clients")
                 QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
         }
-        settle(400);
+        idle();
         const FormRec& form = FormsTable[static_cast<size_t>(slot)];
         const QPoint at(300, form.designHeight - 900);
         QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma4"), Qt::LeftButton);
-        settle(200);
+        idle();
         QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(at.x()), uiTwipsToPx(at.y())));
-        settle(400);
+        idle();
         shot("w8draw-new-field-placed");
         const int made = clientsElement(name);
         if (made >= 0)
             madeTType = ParGetNum(FormsTable[static_cast<size_t>(slot)].elements[static_cast<size_t>(made)].props, "ttype");
     });
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     MainForm& m = acc::mainWindow();
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     entry->trigger();
-    settle(500);
+    idle();
     answers.onWindow = nullptr;
     ASSERT_TRUE(walk.walked) << "the designer did not open";
     ASSERT_GE(clientsElement(name), 0) << "the designer made no field \"" << name << "\"";
@@ -246,9 +246,9 @@ TEST(Accept, W8DrawNewFieldOfferedAsColumn) {
 
     // The record form shows the new field inside the form's page.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
-    settle(400);
+    idle();
     shot("w8draw-new-field-in-form");
     Control* shown = frElObj(m, clientsElement(name));
     ASSERT_NE(shown, nullptr);
@@ -261,19 +261,19 @@ TEST(Accept, W8DrawNewFieldOfferedAsColumn) {
     acc::PathResponder path({"tsForm"});
     path.expect("tsForm", [&](QWidget& w) {
         auto& ts = static_cast<tsForm&>(w);
-        settle(300);
+        idle();
         shot("w8draw-new-field-sheet-editor");
         const GridStore& cols = ts.ts_Cols.Model();
         for (int32_t r = 1; r <= cols.DataRows(); ++r) offered.push_back(cols.CellText(r, 2));
         click(ts.CancelButt);
     });
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* appearance =
         acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")});
     ASSERT_NE(appearance, nullptr) << "the Folder menu has no Table sheets > Appearance...";
     appearance->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end())
         << "the table-sheet editor does not offer \"" << name << "\" among " << offered.size() << " columns";
@@ -287,10 +287,10 @@ TEST(Accept, W8DrawNewFieldOfferedAsColumn) {
 // whole.
 TEST(Accept, W8DrawHugeNameShowsItsStart) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
-    settle(300);
+    idle();
     const int32_t client = RecordNow.id;
     ASSERT_GT(client, 0);
     const int nameAt = clientsElement("Name");
@@ -309,9 +309,9 @@ TEST(Accept, W8DrawHugeNameShowsItsStart) {
 
     // Shown afresh: another row, then the client again.
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
-    settle(500);
+    idle();
     shot("w8draw-huge-name");
     Control* c = frElObj(m, nameAt);
     auto* box = c ? dynamic_cast<TextBox*>(c) : nullptr;
@@ -326,7 +326,7 @@ TEST(Accept, W8DrawHugeNameShowsItsStart) {
     box->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral("xyz"));
-    settle(100);
+    idle();
 
     // Another field edited and saved: the name stays whole.
     Control* contactControl = frElObj(m, clientsElement("Contact person"));
@@ -334,11 +334,11 @@ TEST(Accept, W8DrawHugeNameShowsItsStart) {
     QWidget& contact = contactControl->widget();
     contact.activateWindow();
     contact.setFocus(Qt::MouseFocusReason);
-    settle(100);
+    idle();
     QTest::keyClick(&contact, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&contact, QStringLiteral("Erika Huge"));
     QTest::keyClick(&contact, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
     shot("w8draw-huge-name-saved");
     EXPECT_EQ(storedValue(client, "Contact person"), "Erika Huge") << "Ctrl+S did not store the edit";
     const std::string kept = storedValue(client, "Name");

@@ -43,14 +43,17 @@
 namespace {
 
 using acc::mainWindow;
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
 // Keys pressed through the X server, then time for the program to take
-// them.
-void xkeys(const QStringList& keys, int settleMs = 250) {
+// them: the X server delivers them after xdotool has ended, so a short
+// pause lets them arrive before the wait for the program's reaction.
+void xkeys(const QStringList& keys) {
     QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
-    settle(settleMs);
+    settle(100);
+    idle();
 }
 
 // A mouse click through the X server at the centre of a widget.
@@ -71,9 +74,9 @@ std::string focusName() {
 bool showFirstRecord(const QString& folder) {
     MainForm& m = mainWindow();
     m.activateWindow();
-    settle(150);
+    idle();
     if (!acc::selectFolder(folder)) return false;
-    settle(300);
+    idle();
     return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
 }
 
@@ -106,7 +109,7 @@ TextBoxM* focusedNotes() {
     auto* notes = dynamic_cast<TextBoxM*>(fieldControl("Notes", true));
     if (!notes || !notes->isVisible()) return nullptr;
     QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
-    settle(100);
+    idle();
     return notes;
 }
 
@@ -137,7 +140,7 @@ public:
             shot("w8form-spelling-" + a.word);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog->ReplaceText,
                             Qt::Key_Return);
-            settle(50);
+            idle();
         };
     }
     ~SpellingAnswers() { acc::AnswerEverything::current().onWindow = nullptr; }
@@ -179,7 +182,7 @@ TEST(Accept, W8formSpellingFirstSuggestion) {
         QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(notes, QString::fromLatin1(c.typed));
         spelling.asked.clear();
-        xkeys({QStringLiteral("Tab")}, 400);
+        xkeys({QStringLiteral("Tab")});
         const std::string where = std::string("\n\"") + c.typed + "\": ";
         if (!c.first) {
             if (!spelling.asked.empty())
@@ -229,17 +232,17 @@ std::string leaveEachWay(HostForm& host, RecordRec& record, const std::string& l
         const char* name;
         std::function<void()> leave;
     } ways[] = {
-        {"Tab", [] { xkeys({QStringLiteral("Tab")}, 400); }},
-        {"Shift+Tab", [] { xkeys({QStringLiteral("shift+Tab")}, 400); }},
+        {"Tab", [] { xkeys({QStringLiteral("Tab")}); }},
+        {"Shift+Tab", [] { xkeys({QStringLiteral("shift+Tab")}); }},
         {"a click on the Name field", [name] {
              xclick(*name, 1);
-             settle(400);
+             idle();
          }},
     };
     std::string failures;
     for (const Way& way : ways) {
         xclick(*notes, 1);
-        settle(150);
+        idle();
         QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(notes, QStringLiteral("Sent Teh offer"));
         spelling.asked.clear();
@@ -268,11 +271,11 @@ TEST(Accept, W8formSpellCheckOnEveryExit) {
     }
     // The record window, opened with Enter on the list in "List only".
     m.mnuFolderLayout2.Item(4).trigger();
-    settle(400);
+    idle();
     Grid& grid = m.MainGrid;
     grid.setFocus();
     grid.SetRowIndex(grid.Model().HeaderRows() + 1);
-    settle(200);
+    idle();
     SpellingAnswers spelling;
     bool opened = false;
     auto answerSpelling = acc::AnswerEverything::current().onWindow;
@@ -283,12 +286,12 @@ TEST(Accept, W8formSpellCheckOnEveryExit) {
             return;
         }
         opened = true;
-        settle(300);
+        idle();
         failures += leaveEachWay(*w, w->ShownRecord(), "the record window", spelling);
         w->OkButt.click();
-        settle(300);
+        idle();
     };
-    xkeys({QStringLiteral("Return")}, 800);
+    xkeys({QStringLiteral("Return")});
     EXPECT_TRUE(opened) << "Enter on the list opened no record window";
     EXPECT_TRUE(failures.empty()) << failures;
 }
@@ -334,7 +337,7 @@ TEST(Accept, W8formFieldMenu) {
     // fixes the text.
     choose = "Check spelling";
     xclick(*notes, 3);
-    settle(500);
+    idle();
     for (const std::string& e : edits)
         if (!has(e)) failures += "\nNotes: no \"" + e + "\"";
     if (!has("Check spelling")) failures += "\nNotes: no \"Check spelling\"";
@@ -346,13 +349,13 @@ TEST(Accept, W8formFieldMenu) {
     const QString nameText = static_cast<QLineEdit*>(name)->text();
     choose = "Select all";
     xclick(*name, 3);
-    settle(400);
+    idle();
     for (const std::string& e : edits)
         if (!has(e)) failures += "\nName: no \"" + e + "\"";
     if (has("Check spelling")) failures += "\nName: offers \"Check spelling\"";
     choose = "Copy";
     xclick(*name, 3);
-    settle(400);
+    idle();
     if (QApplication::clipboard()->text() != nameText)
         failures += "\nName: Select all and Copy put \"" + QApplication::clipboard()->text().toStdString() +
                     "\" on the clipboard";
@@ -391,15 +394,15 @@ TEST(Accept, W8formFocusAfterMenuEscape) {
         std::function<void()> openAndEscape;
     } ways[] = {
         {"the menu bar", [&] {
-             xkeys({QStringLiteral("alt+") + key}, 300);
+             xkeys({QStringLiteral("alt+") + key});
              shot("w8form-escape-menubar-open");
-             xkeys({QStringLiteral("Escape")}, 150);
-             xkeys({QStringLiteral("Escape")}, 200);
+             xkeys({QStringLiteral("Escape")});
+             xkeys({QStringLiteral("Escape")});
          }},
         {"the list's context menu", [&] {
              answers.onMenu = [](QMenu& menu) {
                  shot("w8form-escape-context-open");
-                 xkeys({QStringLiteral("Escape")}, 200);
+                 xkeys({QStringLiteral("Escape")});
                  if (menu.isVisible()) std::cout << "the context menu stayed open after Escape\n";
              };
              const QRect cell = grid.CellRect(grid.RowIndex(), 1);
@@ -407,21 +410,21 @@ TEST(Accept, W8formFocusAfterMenuEscape) {
              QProcess::execute(QStringLiteral("xdotool"),
                                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                 QStringLiteral("click"), QStringLiteral("3")});
-             settle(400);
+             idle();
              answers.onMenu = nullptr;
          }},
     };
     for (const Way& way : ways) {
         const std::string where = std::string("\n") + way.name + ": ";
         acc::clickRow(grid.Model().HeaderRows());
-        settle(200);
+        idle();
         grid.setFocus();
-        settle(100);
+        idle();
         const int32_t before = grid.RowIndex();
         way.openAndEscape();
         if (!grid.hasFocus() && !grid.isAncestorOf(QApplication::focusWidget()))
             failures += where + "the focus went to " + focusName();
-        xkeys({QStringLiteral("Down")}, 400);
+        xkeys({QStringLiteral("Down")});
         shot(std::string("w8form-escape-") + way.name);
         if (grid.RowIndex() != before + 1)
             failures += where + "Down moved the list from row " + std::to_string(before) + " to " +
@@ -429,13 +432,13 @@ TEST(Accept, W8formFocusAfterMenuEscape) {
     }
     // Tab still goes round the panes: tree, list, form, and back to the tree.
     m.MainList.setFocus();
-    settle(100);
+    idle();
     xkeys({QStringLiteral("Tab")});
     if (!grid.hasFocus()) failures += "\nTab from the tree went to " + focusName();
     xkeys({QStringLiteral("Tab")});
     if (!frMainHost()->MainPic.isAncestorOf(QApplication::focusWidget()))
         failures += "\nTab from the list went to " + focusName();
-    for (int i = 0; i < 40 && !m.MainList.hasFocus(); ++i) xkeys({QStringLiteral("Tab")}, 120);
+    for (int i = 0; i < 40 && !m.MainList.hasFocus(); ++i) xkeys({QStringLiteral("Tab")});
     if (!m.MainList.hasFocus()) failures += "\nTab through the form never came back to the tree";
     EXPECT_TRUE(failures.empty()) << failures;
 }

@@ -56,7 +56,7 @@ namespace {
 
 using acc::click;
 using acc::clickGreyed;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t nameField() { return suFieldIdByName(1, "Name"); }
@@ -100,7 +100,7 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
         f.write(all.data(), static_cast<qint64>(all.size()));
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t before = RootNow.recordCount;
     ASSERT_TRUE(acc::addOneClientALineParser());
@@ -112,16 +112,16 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             QTreeWidgetItem* row = f.lv1.topLevelItem(0);
             ASSERT_NE(row, nullptr);
             QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
-            settle(100);
+            idle();
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
         item->trigger();
-        settle(500);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("w8prog-parser-run-cancelled");
@@ -153,7 +153,7 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
 TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t before = RootNow.recordCount;
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(contact, 0);
@@ -201,18 +201,18 @@ TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
         acc::PathResponder path;
         path.expect("ParserForm", [&](QWidget& window) {
             auto& editor = static_cast<ParserForm&>(window);
-            settle(300);
+            idle();
             shot("w8prog-huge-line-editor");
             running = true;
             // The run button's menu: "Run on the source".
             const bool chosen = editor.psButt[2]->ChooseItem("2");
             running = false;
             EXPECT_TRUE(chosen);
-            settle(300);
+            idle();
             click(editor.CancelButt);
         });
         editorItem.trigger();
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("w8prog-huge-line-done");
@@ -227,7 +227,7 @@ TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
 
 TEST(Accept, W8ProgFolderPropertiesShowTheFolderId) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     std::string shown;
     bool readOnly = false;
@@ -235,7 +235,7 @@ TEST(Accept, W8ProgFolderPropertiesShowTheFolderId) {
     acc::PathResponder path({"OptionsForm"});
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         shot("w8prog-folder-id");
         for (const std::string& fault : acc::layoutFaults(f)) problems += "\n" + fault;
         if (!f.RootIdText.isVisible()) problems += "\nthe id line is not shown";
@@ -247,26 +247,26 @@ TEST(Accept, W8ProgFolderPropertiesShowTheFolderId) {
     QAction* properties = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Properties...")});
     ASSERT_NE(properties, nullptr);
     properties->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(problems, "");
     EXPECT_EQ(shown, std::to_string(clients));
     EXPECT_TRUE(readOnly);
     // The id shown is the one a page link names its folder by.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Orders")));
-    settle(300);
+    idle();
     ASSERT_NE(RootNow.id, clients);
     mwRunPageCommand("select_root", {shown, "", ""});
-    settle(300);
+    idle();
     EXPECT_EQ(RootNow.id, clients);
 }
 
 TEST(Accept, W8ProgAttachmentButtonsWaitForAChosenFile) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
-    settle(300);
+    idle();
     const QString file = acc::runPaths().home + "/notes.txt";
     {
         QFile f(file);
@@ -281,7 +281,7 @@ TEST(Accept, W8ProgAttachmentButtonsWaitForAChosenFile) {
         return (savedFolder + QString::fromStdString(name)).toStdString();
     };
     m.mnuAddFiles->trigger();
-    settle(300);
+    idle();
 
     struct State {
         bool open, save, tip;
@@ -293,25 +293,25 @@ TEST(Accept, W8ProgAttachmentButtonsWaitForAChosenFile) {
     acc::AnswerEverything::current().onWindow = [&](QWidget& w) {
         auto* f = qobject_cast<AttForm*>(&w);
         if (f == nullptr) return;
-        settle(200);
+        idle();
         opened = state(*f);
         shot("w8prog-attachments-none-chosen");
         // The keyboard frames the first row without choosing it.
         f->AttList.setFocus();
         f->AttList.setCurrentItem(f->AttList.topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
-        settle(100);
+        idle();
         framed = state(*f);
         clickGreyed(f->SaveButt);  // greyed: does nothing
         QTreeWidgetItem* first = f->AttList.topLevelItem(0);
         if (first) QTest::mouseClick(f->AttList.viewport(), Qt::LeftButton, {}, f->AttList.visualItemRect(first).center());
-        settle(100);
+        idle();
         chosen = state(*f);
         shot("w8prog-attachments-chosen");
         click(f->SaveButt);
         click(f->CancelButt);
     };
     m.mnuAttMan->trigger();
-    settle(300);
+    idle();
     acc::AnswerEverything::current().onWindow = nullptr;
     attLinkHooks() = keep;
 

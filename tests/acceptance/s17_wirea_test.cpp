@@ -33,7 +33,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The id of the demo's report style named name (0 when none).
@@ -53,7 +53,7 @@ bool inkOn(const QImage& image) {
 
 TEST(Accept, WireaPrintFromAToolbarButton) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t report = reportNamed("Clients");
     ASSERT_GT(report, 0) << "the demo has no report style \"Clients\"";
     const QPoint centre =
@@ -65,13 +65,13 @@ TEST(Accept, WireaPrintFromAToolbarButton) {
     acc::PathResponder path({kPrinterFormObjectName});
     path.expect(kPrinterFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
+        idle();
         shot("wirea-print");
         opened = true;
         choicesShown = f.Frame1.isVisibleTo(&f);
         style = f.TmpCombo.Text();
         QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
+        idle();
     });
     acc::clickToolbarButton(centre);
     EXPECT_EQ(path.problems(), "");
@@ -82,7 +82,7 @@ TEST(Accept, WireaPrintFromAToolbarButton) {
 
 TEST(Accept, WireaSummaryFromAToolbarButton) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t report = reportNamed("Clients");
     ASSERT_GT(report, 0) << "the demo has no report style \"Clients\"";
     const QPoint centre =
@@ -94,14 +94,14 @@ TEST(Accept, WireaSummaryFromAToolbarButton) {
     acc::PathResponder path({kSlideFormObjectName});
     path.expect(kSlideFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<SlideForm&>(w);
-        settle(500);
+        idle();
         shot("wirea-summary");
         opened = true;
         title = f.windowTitle().toStdString();
         mode = f.ShowTypeNow;
         drawn = inkOn(f.OutPic.Image());
         f.hide();
-        settle(200);
+        idle();
     });
     acc::clickToolbarButton(centre);
     EXPECT_EQ(path.problems(), "");
@@ -113,7 +113,7 @@ TEST(Accept, WireaSummaryFromAToolbarButton) {
 
 TEST(Accept, WireaShowRecordsFromAToolbarButton) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const std::vector<int32_t> clients = grListedRecordIds(acc::mainWindow().MainGrid, false);
     ASSERT_GE(clients.size(), 2u) << "the Clients folder lists fewer than two clients";
     // The second and the first client, in that order, on the clipboard.
@@ -128,12 +128,12 @@ TEST(Accept, WireaShowRecordsFromAToolbarButton) {
     acc::PathResponder path;
     path.expect("RecordForm", [&](QWidget& w) {
         auto* form = dynamic_cast<RecordForm*>(&w);
-        settle(500);
+        idle();
         shot("wirea-showrec");
         opened = form != nullptr;
         if (form) shown = form->ShownRecord().id;
         w.hide();
-        settle(200);
+        idle();
     });
     acc::clickToolbarButton(centre);
     EXPECT_EQ(path.problems(), "");
@@ -156,7 +156,7 @@ TEST(Accept, WireaImportOpensTheOutsideDatabaseWindow) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("wirea_import"));
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const QPoint centre = acc::addToolbarButton(
         "Import people", bbBuildActionLine("import", {source.toStdString(), "0", "", ""}));
     ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
@@ -166,13 +166,13 @@ TEST(Accept, WireaImportOpensTheOutsideDatabaseWindow) {
     acc::PathResponder path({"ImForm"});
     path.expect("ImForm", [&](QWidget& w) {
         auto& f = static_cast<ImForm&>(w);
-        settle(500);
+        idle();
         shot("wirea-import");
         opened = true;
         table = f.TablesCombo.List(f.TablesCombo.ListIndex());
         error = f.ErrLab.Caption();
         w.close();
-        settle(200);
+        idle();
     });
     acc::clickToolbarButton(centre);
     EXPECT_EQ(path.problems(), "");

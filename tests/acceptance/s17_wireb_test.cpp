@@ -41,7 +41,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t formNamed(const std::string& name) {
@@ -61,9 +61,9 @@ int32_t elementNamed(int32_t formIndex, const std::string& name) {
 int32_t showFirstClient() {
     const int32_t clients = formNamed("Clients");
     if (clients < 0 || !acc::selectFolder(QStringLiteral("Clients"))) return -1;
-    settle(400);
+    idle();
     if (!acc::clickRow(std::as_const(acc::mainWindow().MainGrid.Model()).HeaderRows())) return -1;
-    settle(300);
+    idle();
     return RecordNow.formId == FormsTable[static_cast<size_t>(clients)].id ? clients : -1;
 }
 
@@ -98,7 +98,7 @@ TEST(Accept, WiringbSpellcheckFromAToolbarButton) {
     answers.onWindow = [&](QWidget& w) {
         auto* d = qobject_cast<SpellDialog*>(&w);
         if (!d) return;
-        settle(200);
+        idle();
         shownWord = d->markedWord().toStdString();
         shot("wireb-spell-dialog");
         d->ReplaceText.selectAll();
@@ -146,8 +146,8 @@ TEST(Accept, WiringbNavfieldFromAToolbarButton) {
     TextBoxM* box = m.SomeTextM.find(frCtlIndex(clients, ekMultiLine, notes));
     ASSERT_TRUE(box && box->isVisible());
     m.MainGrid.setFocus();
-    settle(100);
-    ASSERT_FALSE(box->hasFocus());
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(box->hasFocus())));
     const QPoint centre = acc::addToolbarButton("To the notes", bbBuildActionLine("navfield", {fieldRef(clients, notes), "", "", ""}));
     ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
     acc::clickToolbarButton(centre);

@@ -38,7 +38,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 constexpr int32_t kOtherUserId = 99999;
@@ -59,7 +59,7 @@ bool rowShows(Grid& grid, int32_t row, const std::string& want) {
 TEST(Accept, ReplsaveReplaceShowsTheNewNameAndPassesOverALockedClient) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const int32_t nameField = suFieldIdByName(1, "Name");
     std::vector<int32_t> added;
     {
@@ -73,9 +73,9 @@ TEST(Accept, ReplsaveReplaceShowsTheNewNameAndPassesOverALockedClient) {
             run.write(r);
         }
     }
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
-    settle(300);
+    idle();
     const int32_t shownId = RecordNow.id;
     ASSERT_GT(shownId, 0);
     int32_t nameIndex = -1;
@@ -88,10 +88,10 @@ TEST(Accept, ReplsaveReplaceShowsTheNewNameAndPassesOverALockedClient) {
     QTest::mouseClick(nameBox, Qt::LeftButton);
     QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(nameBox, QStringLiteral("Replsave shown"));
-    settle(200);
+    idle();
     ASSERT_TRUE(neLockRecord(kOtherUserId, added[1], 3));
 
-    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("Replsave"), 800);
+    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("Replsave"));
     ASSERT_NE(findWindow, nullptr) << "Folder > Find... showed no find window";
     FindForm& f = *findWindow;
     acc::tickReplace(f, QStringLiteral("Changed"));
@@ -99,13 +99,13 @@ TEST(Accept, ReplsaveReplaceShowsTheNewNameAndPassesOverALockedClient) {
     answers.clear();
     answers.messageAnswer = vbYes;
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("all"));
-    settle(800);
+    idle();
     answers.messageAnswer = 0;
     std::vector<std::string> messages;
     for (const acc::ModalSeen& s : answers.seen)
         if (s.message) messages.push_back(s.text);
     click(f.CancelButt);
-    settle(300);
+    idle();
     shot("replsave-replaced");
 
     ASSERT_FALSE(messages.empty());

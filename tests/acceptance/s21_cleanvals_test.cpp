@@ -44,7 +44,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::vector<int32_t> recordsOf(int32_t folderId) {
@@ -70,7 +70,7 @@ void doubleClickRow(ImForm& w, int row) {
     const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
     QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    settle(200);
+    idle();
 }
 
 void chooseFile(acc::PathResponder& path, const QString& file) {
@@ -87,7 +87,7 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
     const QString target = dir.path() + "/clients.db";
     acc::makeSqliteFile(target, {"CREATE TABLE clients (name TEXT, regular INTEGER)"});
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t name = fieldOf("Clients", "Name");
     const int32_t regular = fieldOf("Clients", "Regular client");
@@ -100,14 +100,14 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
-            settle(300);
+            idle();
             // Every record of the folder (the window offers the selected ones first).
             f.WhereButt.Tag = std::to_string(clients);
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             shot("s21-export-map");
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, target);
@@ -117,7 +117,7 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
         acc::menuItem({QStringLiteral("File"), QStringLiteral("Export"),
                        QStringLiteral("Records to an outside database...")})
             ->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(exported.find("Rows exported: " + std::to_string(ids.size()) + "."), std::string::npos) << exported;
@@ -154,7 +154,7 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
                     "INSERT INTO notes VALUES ('Nul Oy', CAST(x'6e756c006e756c' AS TEXT))",
                     "INSERT INTO notes VALUES ('Plain AB', 'nothing odd')"});
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const size_t before = recordsOf(clients).size();
     const int32_t name = fieldOf("Clients", "Name");
@@ -167,11 +167,11 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
-            settle(300);
+            idle();
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, source);
@@ -188,7 +188,7 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
         acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
                        QStringLiteral("Records from an outside database...")})
             ->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(summary.find("Rows imported: 3."), std::string::npos) << summary;
@@ -205,12 +205,12 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
 
     // Selecting each imported record shows it, and no box of any kind.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t headerRows = std::as_const(acc::mainWindow().MainGrid.Model()).HeaderRows();
     for (size_t i = 0; i < 3; ++i) {
         acc::PathResponder path;
         ASSERT_TRUE(acc::clickRow(headerRows + static_cast<int32_t>(before + i))) << i;
-        settle(400);
+        idle();
         EXPECT_EQ(RecordNow.id, ids[before + i]) << i;
         EXPECT_EQ(path.problems(), "") << i;
     }

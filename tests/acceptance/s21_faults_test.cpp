@@ -29,7 +29,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Adds a mail-per-record template to the Clients form.
@@ -58,7 +58,7 @@ int occurrences(const std::string& text, const std::string& part) {
 TEST(Accept, S21MailWithoutRecipientIsNotSentAndAMissingQueryIsNamed) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QTemporaryDir store;
     ParSet(OptionsText, "mail_store", (store.path() + "/Mail").toStdString());
     std::string settings;
@@ -76,9 +76,9 @@ TEST(Accept, S21MailWithoutRecipientIsNotSentAndAMissingQueryIsNamed) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
-        settle(300);
+        idle();
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
-        settle(100);
+        idle();
         bool offered = false;
         for (int i = 0; i < page.toCombo[2].ListCount() && !offered; ++i) {
             if (page.toCombo[2].List(i).find("S21 blank") == std::string::npos) continue;
@@ -86,9 +86,9 @@ TEST(Accept, S21MailWithoutRecipientIsNotSentAndAMissingQueryIsNamed) {
             offered = true;
         }
         if (!offered) failures += "\nthe template is not offered";
-        settle(100);
+        idle();
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
-        settle(800);
+        idle();
         shot("s21faults-after-run");
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
     });
@@ -103,7 +103,7 @@ TEST(Accept, S21MailWithoutRecipientIsNotSentAndAMissingQueryIsNamed) {
     acc::prepareMenu(*m.mnuEx2Menu);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled()));
     item.trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
 

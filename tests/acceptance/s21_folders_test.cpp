@@ -42,7 +42,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::string helpText(const std::string& topic) { return acc::helpPageText(topic); }
@@ -74,7 +74,7 @@ QTreeWidgetItem* treeRow(const std::string& name) {
 TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t clients = RootNow.id;
 
     // The right-click menu of the Clients row.
@@ -93,7 +93,7 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
                     path.expect("InputForm", typeInput("Inner"));
                     chosen = true;
                     item->trigger();
-                    settle(600);
+                    idle();
                     menuProblems = path.problems();
                     return;
                 }
@@ -101,7 +101,7 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
         menu.hide();
     };
     QTest::mouseClick(m.MainList.viewport(), Qt::RightButton, {}, m.MainList.visualItemRect(row).center());
-    settle(600);
+    idle();
     answers.onMenu = nullptr;
     shot("s21-folder-right-click-add");
     ASSERT_TRUE(chosen) << "the right-click menu offers no Add > Add a folder...";
@@ -118,13 +118,13 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
 
     // The Add menu: beside Clients.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     std::vector<std::string> expected = acc::topFolderNames();
     acc::PathResponder path;
     path.expect("InputForm", typeInput("Beside"));
     acc::prepareMenu(*m.mnuAdd);
     m.mnuAddFolder.Item(0).trigger();
-    settle(600);
+    idle();
     shot("s21-folder-add-menu");
     EXPECT_EQ(path.problems(), "");
     expected.push_back("Beside");
@@ -149,24 +149,24 @@ TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
     acc::PathResponder users({"DBProps"});
     users.expect("DBProps", [](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         w.uButt0.ChooseItem("grou");
         w.gNameText.SetText("Staff");
         w.TabStrip1.SetSelectedKey("group");
         w.gAccessCombo.SetListIndex(kAccessChange);
-        settle(100);
+        idle();
         w.TabStrip1.SetSelectedKey("users");
         w.uButt0.ChooseItem("user");
         w.uLogText.SetText("clerk");
         w.uButt2.Press();
-        settle(200);
+        idle();
         w.OkButt.Press();
     });
     users.expect("InputForm", typeInput("Clerk7pass"));
     users.expect("InputForm", typeInput("Clerk7pass"));
     acc::prepareMenu(*m.mnuFile);
     m.mnuDBOpt.Item(0).trigger();
-    settle(400);
+    idle();
     ASSERT_EQ(users.problems(), "");
 
     acc::PathResponder login;
@@ -178,7 +178,7 @@ TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(0).trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(login.problems(), "");
     ASSERT_NE(neCurrentUser(), nullptr);
     ASSERT_EQ(neCurrentUser()->login, "clerk");
@@ -207,16 +207,16 @@ TEST(Accept, S21OwnPasswordGreyedAsTheHelpSays) {
 TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t clients = RootNow.id;
 
     bool rightsApply = true;
     acc::PathResponder access({"OptionsForm"});
     access.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         QTest::mouseClick(&f.NoParentAccessCheck, Qt::LeftButton, {}, QPoint(8, f.NoParentAccessCheck.height() / 2));
-        settle(200);
+        idle();
         shot("s21-access-apply");
         rightsApply = f.ApplyButt.isEnabled();
         acc::click(f.OkButt);
@@ -224,7 +224,7 @@ TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
     QAction* rights = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Access rights...")});
     ASSERT_NE(rights, nullptr);
     rights->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(access.problems(), "");
     EXPECT_FALSE(rightsApply) << "Apply of the access rights";
     FolderRec stored;
@@ -236,18 +236,18 @@ TEST(Accept, S21ApplyGreyedWhereTheHelpSays) {
     acc::PathResponder security({"DBProps"});
     security.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         w.TabStrip1.SetSelectedKey("security");
-        settle(200);
+        idle();
         QTest::mouseClick(&w.BackupCheck0, Qt::LeftButton, {}, QPoint(8, w.BackupCheck0.height() / 2));
-        settle(200);
+        idle();
         shot("s21-backup-apply");
         backupApply = w.ApplyButt.isEnabled();
         w.OkButt.Press();
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuDBOpt.Item(1).trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(security.problems(), "");
     EXPECT_FALSE(backupApply) << "Apply of Security and backup";
     EXPECT_NE(Head.backupOnOpen != 0, backupBefore != 0) << "OK did not keep the backup tick";
@@ -284,9 +284,9 @@ TEST(Accept, S21DeleteTimerAsksAsTheHelpSays) {
         acc::PathResponder path;
         path.expect("TimerForm", [](QWidget& w) {
             auto& form = static_cast<TimerForm&>(w);
-            settle(200);
+            idle();
             form.SetTimersList(900);
-            settle(100);
+            idle();
             form.DeleteTimer();  // the tool bar's Delete button
             acc::click(form.CancelButt);
         });
@@ -303,7 +303,7 @@ TEST(Accept, S21DeleteTimerAsksAsTheHelpSays) {
         QAction* timers = acc::menuItem({QStringLiteral("Tools"), QString::fromStdString(txtGet(2170, 1))});
         ASSERT_NE(timers, nullptr);
         timers->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
         std::sort(buttons.begin(), buttons.end());
         EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "No", "Yes"}));

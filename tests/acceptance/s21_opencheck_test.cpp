@@ -31,7 +31,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 QByteArray bytesOf(const QString& path) {
@@ -118,8 +118,8 @@ TEST(Accept, S21DamagedStructureSaysSoBeforeAnythingElse) {
         });
         acc::prepareMenu(*m.mnuFile);
         m.mnuFile2.Item(1).trigger();
-        for (int i = 0; i < 40 && !shown; ++i) settle(250);
-        settle(200);
+        acc::waitFor([&shown] { return shown; }, 10000);
+        idle();
 
         EXPECT_TRUE(shown) << "no Damaged database window: " << path.problems();
         // Nothing before it: no question, warning or technical message.

@@ -34,7 +34,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The numbers and dates are typed as an English user types them.
@@ -75,9 +75,9 @@ bool openFolder(const QString& name) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(200);
+    idle();
     const bool chosen = acc::selectFolder(name);
-    settle(600);
+    idle();
     return chosen;
 }
 
@@ -97,7 +97,7 @@ int32_t openRecord(const Field& key, const std::string& value) {
         neLoadAdRec(ids[k], r, false, false);
         if (adGetData(r, key.id) != value) continue;
         if (!acc::clickRow(m.MainGrid.Model().HeaderRows() + static_cast<int32_t>(k))) return 0;
-        settle(300);
+        idle();
         return ids[k];
     }
     return 0;
@@ -119,15 +119,15 @@ Typed typeAndLeave(QWidget& field, QWidget& editor, const QString& text, bool me
     if (messageExpected) acc::readMessage(path, out.told, shotName);
     field.activateWindow();
     field.setFocus(Qt::MouseFocusReason);
-    settle(100);
+    idle();
     if (auto* line = qobject_cast<QLineEdit*>(&editor)) line->selectAll();
     QTest::keyClicks(&editor, text);
-    settle(100);
+    idle();
     QTest::keyClick(&field, Qt::Key_Tab);
-    settle(300);
+    idle();
     QWidget* now = QApplication::focusWidget();
     QTest::keyClick(now ? now : &field, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     out.problems = path.problems();
     return out;
 }

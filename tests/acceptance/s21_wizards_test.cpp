@@ -53,6 +53,7 @@ namespace {
 
 using acc::click;
 using acc::pressButton;
+using acc::idle;
 using acc::settle;
 using acc::shot;
 using acc::typeFileName;
@@ -86,7 +87,7 @@ std::vector<std::pair<std::string, std::string>> clientsFrom(int32_t folderId, i
 // blocks at "---" and a column per line typed in, the two columns given
 // Name and Contact person. What went wrong goes to failures.
 void makeBlocksParser(WizardForm& wizard, NewParserPage& page, int32_t name, int32_t contact, std::string& failures) {
-    settle(300);
+    idle();
     click(page.NewPsButt[1]);
     if (!waitFor([&] { return !page.NewPSText1.Text().empty(); })) failures += "\nthe sample was not read";
     click(wizard.NextButt);
@@ -113,7 +114,7 @@ void makeBlocksParser(WizardForm& wizard, NewParserPage& page, int32_t name, int
 
 TEST(Accept, S21ParserWizardReadsEveryBlock) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
@@ -129,14 +130,14 @@ TEST(Accept, S21ParserWizardReadsEveryBlock) {
         makeBlocksParser(wizard, page, name, contact, failures);
         if (page.NewPSList0.List(1) != "Ann Holm | Tor Vik | Ola Ness -> Contact person")
             failures += "\nthe second column shows " + page.NewPSList0.List(1);
-        settle(200);  // painted before the screenshot
+        idle();  // painted before the screenshot
         shot("s21-parser-columns");
         click(wizard.FinButt);
     });
     typeFileName(path, file);
     path.expect("ParserForm", [&](QWidget& window) {
         auto& editor = static_cast<ParserForm&>(window);
-        settle(300);
+        idle();
         click(editor.OkButt);
     });
     pressButton(path, QStringLiteral("No"));  // not applied to the sample now
@@ -153,7 +154,7 @@ TEST(Accept, S21ParserWizardReadsEveryBlock) {
     acc::queueFirstParserRun(run, file);
     ASSERT_TRUE(acc::chooseTextParserItem());
     EXPECT_TRUE(waitFor([&] { return RootNow.recordCount >= before + 3; }));
-    settle(200);
+    idle();
     shot("s21-parser-records");
     EXPECT_EQ(run.problems(), "");
     EXPECT_EQ(clientsFrom(folder, before, name, contact), kClients);
@@ -162,7 +163,7 @@ TEST(Accept, S21ParserWizardReadsEveryBlock) {
 
 TEST(Accept, S21ParserWizardEscapeKeepsTheFields) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
@@ -173,7 +174,7 @@ TEST(Accept, S21ParserWizardEscapeKeepsTheFields) {
     path.expect("WizardForm", [&](QWidget& window) {
         auto& wizard = static_cast<WizardForm&>(window);
         auto& page = *static_cast<NewParserPage*>(wizard.Page());
-        settle(300);
+        idle();
         click(page.NewPsButt[1]);
         if (!waitFor([&] { return !page.NewPSText1.Text().empty(); })) failures += "\nthe sample was not read";
         click(wizard.NextButt);
@@ -191,7 +192,7 @@ TEST(Accept, S21ParserWizardEscapeKeepsTheFields) {
         shot("s21-parser-separator-list");
         QTest::keyClick(columns.view(), Qt::Key_Escape);
         if (!waitFor([&] { return !columns.view()->isVisible(); })) failures += "\nEscape did not close the list";
-        settle(100);
+        idle();
         shot("s21-parser-after-escape");
         if (columns.Text() != ";") failures += "\nthe column separator became " + columns.Text();
         if (page.NewPSList0.ListCount() != 2 || page.NewPSList0.List(0) != "Kai Berg | Lis Dahl -> Name" ||
@@ -208,7 +209,7 @@ TEST(Accept, S21ParserWizardEscapeKeepsTheFields) {
 TEST(Accept, S21ParserEditorOffersNoSecondApply) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
@@ -229,7 +230,7 @@ TEST(Accept, S21ParserEditorOffersNoSecondApply) {
     bool closed = false;
     path.expect("ParserForm", [&](QWidget& window) {
         auto& editor = static_cast<ParserForm&>(window);
-        settle(300);
+        idle();
         // Parse now: the sample's three records.
         if (!editor.psButt[2]->ChooseItem("1")) failures += "\nno Parse now";
         if (!waitFor([&] { return RootNow.recordCount >= before + 3; })) failures += "\nParse now made no records";
@@ -244,7 +245,7 @@ TEST(Accept, S21ParserEditorOffersNoSecondApply) {
     QAction& editorItem = m.mnuDesigner3.Item(1);  // Text file
     ASSERT_TRUE(editorItem.isVisible() && editorItem.isEnabled());
     editorItem.trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(path.problems(), "") << "the question after the run would add the records again";
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_TRUE(closed) << "OK did not close the editor";
@@ -254,7 +255,7 @@ TEST(Accept, S21ParserEditorOffersNoSecondApply) {
 TEST(Accept, S21MailTemplateWizardNeedsARecipient) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     FormRec* clients = nullptr;
     for (size_t f = 1; f < FormsTable.size(); ++f)
         if (FormsTable[f].name == "Clients") clients = &FormsTable[f];
@@ -268,7 +269,7 @@ TEST(Accept, S21MailTemplateWizardNeedsARecipient) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *dynamic_cast<NewTemplatePage*>(wiz.Page());
-        settle(300);
+        idle();
         click(wiz.NextButt);
         // The fields step: the first field chosen with the mouse.
         QListWidgetItem* first = page.FFList.item(0);
@@ -298,12 +299,12 @@ TEST(Accept, S21MailTemplateWizardNeedsARecipient) {
     // Then the template editor on the new template.
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& editor = static_cast<TextOutForm&>(w);
-        settle(300);
+        idle();
         shot("s21-mail-wizard-editor");
         click(editor.OkButt);
     });
     m.mnuDesigner2.Item(1).trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
     EXPECT_EQ(refusal, "Give the recipient of the mails: type an address, or choose the field that holds it.");

@@ -41,7 +41,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t clientsField(const std::string& name) { return suFieldIdByName(1, name); }
@@ -88,7 +88,7 @@ TEST(Accept, S22ParsedCountriesMatchTheList) {
                 "Name: Parsed Atlant;Country: Atlantis\n");
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const size_t before = storedRecords(clients).size();
     strictCountry();
@@ -110,18 +110,18 @@ TEST(Accept, S22ParsedCountriesMatchTheList) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             for (int i = 0; i < f.lv1.topLevelItemCount(); ++i) {
                 QTreeWidgetItem* row = f.lv1.topLevelItem(i);
                 if (row->text(0) != QStringLiteral("Client and country a line")) continue;
                 QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
             }
-            settle(100);
+            idle();
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
         item->trigger();
-        settle(1500);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("s22-parsed-countries");
@@ -182,7 +182,7 @@ TEST(Accept, S22RecordsFromAnotherDatabaseAreCleanedAndCounted) {
         acc::onImportPage(path, [](ImportPage& page) {
             ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[2].isEnabled()));
             click(page.ImportButt[2]);
-            settle(300);
+            idle();
         });
         acc::typeFileName(path, source);
         acc::pressButton(path, QStringLiteral("No"));
@@ -191,7 +191,7 @@ TEST(Accept, S22RecordsFromAnotherDatabaseAreCleanedAndCounted) {
         acc::pickFolder(path, "Orders");
         acc::readMessage(path, summary, "s22-import-summary");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(summary.find("Values not stored: 2."), std::string::npos) << summary;
@@ -210,7 +210,7 @@ TEST(Accept, S22RecordsFromAnotherDatabaseAreCleanedAndCounted) {
     ASSERT_EQ(RootNow.id, copied);
     for (int32_t row = 0; row < 2; ++row) {
         acc::clickRow(row);
-        settle(300);
+        idle();
     }
     shot("s22-imported-records");
     for (const acc::ModalSeen& s : all.seen)

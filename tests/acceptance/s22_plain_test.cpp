@@ -26,7 +26,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The message boxes seen since the last clear.
@@ -54,7 +54,7 @@ TEST(Accept, S22InternalFaultsToldPlainly) {
     MainForm& m = acc::mainWindow();
     acc::AnswerEverything& all = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
 
     // A stored query whose rule set is gone (as a damaged or half-imported
     // database leaves it), opened in the query editor.
@@ -73,12 +73,12 @@ TEST(Accept, S22InternalFaultsToldPlainly) {
         for (int i = 1; i <= editor->RepList.NodeCount(); ++i)
             if (editor->RepList.NodeAt(i).Text() == name) editor->RepList.SetSelectedItem(editor->RepList.NodeAt(i));
         editor->LoadQueryPage();
-        settle(300);
+        idle();
         shot("s22-query-without-rules");
         acc::click(editor->CancelButt);
     };
     manage->trigger();
-    settle(800);
+    idle();
     all.onWindow = nullptr;
     ASSERT_TRUE(opened) << "Manage queries... opened no editor";
     EXPECT_EQ(onlyTold(messagesSeen(), "The rules of the query \"" + name +
@@ -89,10 +89,10 @@ TEST(Accept, S22InternalFaultsToldPlainly) {
     // A folder element overwritten with bytes that are no folder, then the
     // folder chosen in the tree.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Orders")));
-    settle(300);
+    idle();
     int32_t damaged = clients;
     const StrovaneApi* api = strovaneApi();
     ASSERT_NE(api, nullptr);
@@ -103,7 +103,7 @@ TEST(Accept, S22InternalFaultsToldPlainly) {
     neClearFolderCache();
     all.clear();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     shot("s22-damaged-folder");
     const std::string file = codecFromQString(DbPath);
     EXPECT_EQ(onlyTold(messagesSeen(), "The database " + file + " is damaged: folder " + std::to_string(clients) +

@@ -27,7 +27,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // What the panel showed the first time its text held a percentage.
@@ -53,7 +53,7 @@ TEST(Accept, ProgressPanelTextShownWhole) {
         f.write(all.data(), static_cast<qint64>(all.size()));
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::addOneClientALineParser());
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
@@ -90,16 +90,16 @@ TEST(Accept, ProgressPanelTextShownWhole) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             QTreeWidgetItem* row = f.lv1.topLevelItem(0);
             ASSERT_NE(row, nullptr);
             QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
-            settle(100);
+            idle();
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
         item->trigger();
-        settle(500);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     look.stop();

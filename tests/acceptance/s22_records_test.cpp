@@ -59,7 +59,7 @@ namespace {
 
 using acc::helpPageText;
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
@@ -118,7 +118,7 @@ void chooseListOnly() {
 TEST(Accept, S22RecycleBinAsTheHelpSays) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t bin = Head.recycleBinId;
     const int32_t records = RootNow.recordCount;
@@ -128,7 +128,7 @@ TEST(Accept, S22RecycleBinAsTheHelpSays) {
     ASSERT_TRUE(ACC_EVENTUALLY(storedFolder(clients).parentId == bin)) << "Clients did not go into the Recycle Bin";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients));
-    settle(300);
+    idle();
     shot("s22-bin-clients");
 
     // The Folder menu offers no Restore.
@@ -178,7 +178,7 @@ TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     chooseListOnly();
     ASSERT_TRUE(ACC_EVENTUALLY(FormAreaHidden != 0)) << "Folder > Layout > List only did not take";
     const int32_t folder = RootNow.id;
@@ -203,16 +203,16 @@ TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
         auto* w = dynamic_cast<RecordForm*>(&window);
         if (!w) return;
         opened = w->ShownRecord().id == added;
-        settle(300);
+        idle();
         if (QWidget* field = QApplication::focusWidget()) QTest::keyClicks(field, QStringLiteral("Zeta Translations"));
-        settle(100);
+        idle();
         shot("s22-list-only-window");
         w->OkButt.click();
-        settle(300);
+        idle();
     };
     // Return where the focus is, as a user presses it.
     if (QWidget* now = QApplication::focusWidget()) QTest::keyClick(now, Qt::Key_Return);
-    settle(600);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(opened) << "Return did not open the new record in the record window";
     EXPECT_TRUE(ACC_EVENTUALLY(storedValue(added, "Name") == "Zeta Translations"));
@@ -230,7 +230,7 @@ TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
 TEST(Accept, S22CounterFollowsASortByHeading) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     Grid& grid = m.MainGrid;
     const int32_t first = grid.Model().HeaderRows();
     const int32_t count = RootNow.recordCount;
@@ -261,7 +261,7 @@ TEST(Accept, S22RecordBarAfterARefusedValue) {
     MainForm& m = mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly)) orders->setExpanded(true);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     const int32_t order = RecordNow.id;
     ASSERT_GT(order, 0);
     const std::string pages = storedValue(order, "Pages");
@@ -275,7 +275,7 @@ TEST(Accept, S22RecordBarAfterARefusedValue) {
     std::string refusal;
     acc::readMessage(path, refusal, "s22-refused-pages");
     QTest::keyClick(box, Qt::Key_Tab);
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_FALSE(refusal.empty()) << "no message refused \"40 pages\"";
     EXPECT_TRUE(ACC_EVENTUALLY(box->text().toStdString() == pages)) << box->text().toStdString();
@@ -296,7 +296,7 @@ TEST(Accept, S22RecordWindowKeysAsTheHelpSays) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     chooseListOnly();
     ASSERT_NE(FormAreaHidden, 0) << "Folder > Layout > List only did not take";
     Grid& grid = m.MainGrid;
@@ -307,14 +307,14 @@ TEST(Accept, S22RecordWindowKeysAsTheHelpSays) {
         auto* w = dynamic_cast<RecordForm*>(&window);
         if (!w) return;
         opened = true;
-        settle(300);
+        idle();
         modal = QApplication::activeModalWidget() == w;
         QWidget* field = QApplication::focusWidget();
         if (!field) return;
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("Nordlicht Oy"));
         QTest::keyClick(field, Qt::Key_Return);
-        settle(300);
+        idle();
         openAfterReturn = w->isVisible();
         shot("s22-window-after-return");
         if (QWidget* now = QApplication::focusWidget()) QTest::keyClick(now, Qt::Key_Escape);
@@ -323,9 +323,9 @@ TEST(Accept, S22RecordWindowKeysAsTheHelpSays) {
     };
     grid.setFocus();
     grid.SetRowIndex(row);
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(600);
+    idle();
     answers.onWindow = nullptr;
     ASSERT_TRUE(opened) << "Return on the row opened no record window";
     EXPECT_TRUE(modal) << "the record window does not keep the main window waiting";
@@ -365,7 +365,7 @@ int textColumns(QWidget& strip, int fromPx, int toPx) {
 TEST(Accept, S22NarrowStripsKeepTheNames) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     PicBox* bar = nullptr;
     for (int i : m.DragPic.Indices())
         if (PicBox& d = m.DragPic[i]; d.isVisible() && d.cursor().shape() == Qt::SizeHorCursor &&
@@ -384,7 +384,7 @@ TEST(Accept, S22NarrowStripsKeepTheNames) {
         QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(200, 0));
         acc::waitFor(moved, 1500);
     }
-    settle(800);
+    idle();
     shot("s22-narrow-strips");
     // The window keeps the list its least width: the bar goes as far right
     // as that leaves.
@@ -421,7 +421,7 @@ TEST(Accept, S22NarrowStripsKeepTheNames) {
 TEST(Accept, S22PictureSizeAsTheHelpSays) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(400);
+    idle();
     const int32_t translator = RecordNow.id;
     ASSERT_GT(translator, 0);
     ASSERT_EQ(storedValue(translator, "Photo"), "");
@@ -450,13 +450,13 @@ TEST(Accept, S22PictureSizeAsTheHelpSays) {
     std::vector<std::string> sizes;
     path.expect("SelectFieldForm", [&sizes](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
-        settle(150);
+        idle();
         for (int i = 0; i < f.lv1.Count(); ++i) sizes.push_back(f.lv1.topLevelItem(i)->text(0).toStdString());
         shot("s22-picture-sizes");
         acc::click(f.CancelButt);
     });
     QTest::mouseClick(photo, Qt::RightButton, {}, photo->rect().center());
-    settle(800);
+    idle();
     ASSERT_TRUE(chosen) << "the picture's menu offers no Change the picture...";
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(sizes.size(), 13u) << "the size list has " << sizes.size() << " entries";
@@ -472,7 +472,7 @@ TEST(Accept, S22PictureSizeAsTheHelpSays) {
 TEST(Accept, S22AttachedFilesAsTheHelpSays) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const int32_t client = RecordNow.id;
     ASSERT_GT(client, 0);
     ASSERT_FALSE(m.RecLinkPic.isVisible()) << "the first client has attachments already";
@@ -496,7 +496,7 @@ TEST(Accept, S22AttachedFilesAsTheHelpSays) {
     EXPECT_TRUE(ACC_EVENTUALLY(files() == 1)) << "the dropped file was not attached";
     EXPECT_TRUE(ACC_EVENTUALLY(m.RecLinkPic.isVisible())) << "no paperclip on the record bar";
     EXPECT_LE(m.RecLinkPic.x(), 2) << "the paperclip is not at the bar's left end";
-    settle(400);
+    idle();
     shot("s22-attached-file");
     const std::string page = acc::helpPageText("folders.htm");
     EXPECT_TRUE(says(page, "shows a paperclip with their number at the left end of the record bar")) << page;
@@ -514,14 +514,14 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     chooseListOnly();
     bool opened = false, shownInField = false, stayed = false;
     answers.onWindow = [&](QWidget& window) {
         auto* w = dynamic_cast<RecordForm*>(&window);
         if (!w) return;
         opened = true;
-        settle(300);
+        idle();
         RichTextBox* cv = nullptr;
         for (RichTextBox* r : w->findChildren<RichTextBox*>())
             if (r->isVisible()) cv = r;
@@ -533,7 +533,7 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
         QTest::mouseClick(cv->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         shownInField = ACC_EVENTUALLY(w->RtfBar->RTBox.isVisible());
         QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, 5));
-        settle(300);
+        idle();
         stayed = w->RtfBar->RTBox.isVisible();
         shot("s22-rich-text-bar");
         w->OkButt.click();
@@ -541,9 +541,9 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
     Grid& grid = m.MainGrid;
     grid.setFocus();
     grid.SetRowIndex(grid.Model().HeaderRows());
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(600);
+    idle();
     answers.onWindow = nullptr;
     ASSERT_TRUE(opened) << "Return on the row opened no record window";
     EXPECT_TRUE(shownInField) << "a click into the CV showed no formatting bar";
@@ -558,7 +558,7 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
 TEST(Accept, S22RichTextBarFollowsTheRecord) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     acc::prepareMenu(*m.mnuFolder);
     QAction* formOnly = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("Form only")});
     ASSERT_NE(formOnly, nullptr);
@@ -573,13 +573,13 @@ TEST(Accept, S22RichTextBarFollowsTheRecord) {
     ASSERT_TRUE(m.RtfBar);
     const int32_t firstTranslator = RecordNow.id;
     QTest::mouseClick(cv->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-    settle(200);
+    idle();
     cv->setFontWeight(QFont::Bold);
     QTest::keyClicks(cv, QStringLiteral("Fluent"));
     EXPECT_TRUE(ACC_EVENTUALLY(m.RtfBar->RTBoxBar.Value("b") == 1)) << "bold typed did not press the bar's Bold";
     acc::click(*next);
     ASSERT_TRUE(ACC_EVENTUALLY(RecordNow.id != firstTranslator)) << "> showed no other translator";
-    settle(300);
+    idle();
     shot("s22-rich-text-next");
     EXPECT_EQ(cv->toPlainText().toStdString(), "");
     EXPECT_EQ(m.RtfBar->RTBoxBar.Value("b"), 0) << "the next translator's empty CV shows Bold pressed";

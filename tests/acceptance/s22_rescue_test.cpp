@@ -33,7 +33,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 QByteArray rescueBytesOf(const QString& path) {
@@ -198,7 +198,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
             auto* p = dynamic_cast<DBProps*>(&w);
             ASSERT_NE(p, nullptr);
             p->TabStrip1.SetSelectedKey("advanced");
-            settle(200);
+            idle();
             shot("s22-orders-advanced");
             p->RescueButt.Press();
         });

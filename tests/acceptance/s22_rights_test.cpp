@@ -32,7 +32,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 std::vector<std::string> messagesSeenNow() {
@@ -62,7 +62,7 @@ bool becomeReadOnlyUser() {
 bool showClients() {
     MainForm& m = mainWindow();
     if (!acc::selectFolder(QStringLiteral("Clients"))) return false;
-    settle(300);
+    idle();
     return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
 }
 
@@ -117,7 +117,7 @@ TEST(Accept, S22RightsReadOnlyUserFolderCommands) {
         answers.clear();
         m.MainList.setFocus();
         QTest::keyClick(&m.MainList, key);
-        settle(400);
+        idle();
         shot(key == Qt::Key_F2 ? "s22-rights-f2" : "s22-rights-delete");
         const std::vector<std::string> told = messagesSeenNow();
         const char* what = key == Qt::Key_F2 ? "F2" : "Delete";
@@ -152,7 +152,7 @@ TEST(Accept, S22RightsSwitchUserSignIn) {
     acc::PathResponder login;
     login.expect("LoginForm", [&](QWidget& window) {
         auto& f = static_cast<LoginForm&>(window);
-        settle(300);
+        idle();
         shot("s22-switch-user-login");
         panelShown = m.NotifyPic.isVisible();
         offered = QString::fromStdString(f.UserCombo.Text());
@@ -165,7 +165,7 @@ TEST(Accept, S22RightsSwitchUserSignIn) {
     acc::AnswerEverything::current().clear();
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(0).trigger();
-    settle(800);
+    idle();
     std::string told;
     for (const std::string& t : messagesSeenNow()) told += "\n" + t;
     EXPECT_EQ(login.problems(), "") << told;

@@ -20,7 +20,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Folder > Table sheets > Appearance... on Clients: the four buttons at
@@ -28,7 +28,7 @@ using acc::shot;
 // each caption fitting its button.
 TEST(Accept, S22SheetsButtonsSayWhatTheyDo) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     std::string failures;
     bool shown = false;
@@ -36,7 +36,7 @@ TEST(Accept, S22SheetsButtonsSayWhatTheyDo) {
         auto* editor = dynamic_cast<tsForm*>(&window);
         if (!editor) return;
         shown = true;
-        settle(300);
+        idle();
         shot("s22-sheets-buttons");
         const char* want[] = {"Rename...", "Copy", "Paste...", "Delete..."};
         for (int i = 0; i <= 3; ++i) {
@@ -53,7 +53,7 @@ TEST(Accept, S22SheetsButtonsSayWhatTheyDo) {
         acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")});
     ASSERT_NE(appearance, nullptr);
     appearance->trigger();
-    settle(500);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(shown) << "the table-sheet editor did not open";
     EXPECT_TRUE(failures.empty()) << failures;
@@ -78,7 +78,7 @@ TEST(Accept, S22QueryWizardPictureInsideItsFrame) {
         shown = true;
         for (int i = 0; i < display->count(); ++i) {
             display->setCurrentIndex(i);
-            settle(200);
+            idle();
             shot("s22-query-wizard-picture-" + std::to_string(i));
             // The frame's bottom line, found right of the picture (where
             // only the page and the line are drawn), lies below the picture
@@ -110,14 +110,14 @@ TEST(Accept, S22QueryWizardPictureInsideItsFrame) {
                     b->click();
                     break;
                 }
-            settle(200);
+            idle();
             window.hide();
             return;
         }
         wizard(window);
     };
     manage->trigger();
-    settle(500);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(shown) << "the new-query wizard did not show its page";
     EXPECT_TRUE(failures.empty()) << failures;

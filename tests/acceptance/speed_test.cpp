@@ -30,7 +30,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 double shownTotal() {
@@ -46,10 +46,10 @@ TEST(Accept, SpeedChartFolderOverManyRecordsOpens) {
     MainForm& m = mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
-    settle(500);
-    ASSERT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(RootChartData.IsSample))) << RootChartData.SampleErrText;
     const double before = shownTotal();
     // The first data set's source: a folder ("9 F <id>").
     const std::string source = ParGet(RootNow.props, "cd_ds_src0");
@@ -66,13 +66,13 @@ TEST(Accept, SpeedChartFolderOverManyRecordsOpens) {
     }
 
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
     const qint64 took = timer.elapsed();
     std::printf("choosing the chart folder over 100,000 more records took %lld ms\n", static_cast<long long>(took));
-    settle(300);
+    idle();
     shot("speed-chart-100000");
     ASSERT_TRUE(ACC_EVENTUALLY(m.RootChartPic.isVisible()));
     EXPECT_FALSE(RootChartData.IsSample) << RootChartData.SampleErrText;

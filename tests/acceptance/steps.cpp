@@ -40,7 +40,7 @@
 
 namespace acc {
 
-void click(QWidget& w, int settleMs, const std::source_location& at) {
+void click(QWidget& w, const std::source_location& at) {
     // A user clicks what can be pressed: the click waits for that state (the
     // program may enable a control after work of its own), and a control
     // that stays greyed fails the check at the line that clicked it.
@@ -49,12 +49,12 @@ void click(QWidget& w, int settleMs, const std::source_location& at) {
             << "expected " << w.metaObject()->className() << " \"" << w.objectName().toStdString()
             << "\" enabled before the click; seen: greyed";
     QTest::mouseClick(&w, Qt::LeftButton);
-    settle(settleMs);
+    idle(5000, at);
 }
 
-void clickGreyed(QWidget& w, int settleMs) {
+void clickGreyed(QWidget& w) {
     QTest::mouseClick(&w, Qt::LeftButton);
-    settle(settleMs);
+    idle();
 }
 
 QString writeHomeFile(const QString& name, const std::string& bytes) {
@@ -94,7 +94,7 @@ void typeFileName(PathResponder& path, const QString& file, const std::string& s
         // A proposed name is typed over.
         name->selectAll();
         QTest::keyClicks(name, file);
-        settle(100);
+        idle();
         if (!shotName.empty()) shot(shotName);
         static_cast<QDialog&>(d).accept();
     });
@@ -125,9 +125,9 @@ void onImportPage(PathResponder& path, const std::function<void(ImportPage&)>& w
     path.expect(kWizardObjectName, [work](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         ImportPage& page = ieImportPage();
-        settle(200);
+        idle();
         click(page.ImportButt[0]);
-        settle(300);
+        idle();
         work(page);
         click(wizard.FinButt);
     });
@@ -136,13 +136,13 @@ void onImportPage(PathResponder& path, const std::function<void(ImportPage&)>& w
 void pickFolder(PathResponder& path, const std::string& name, const std::string& shotName) {
     path.expect("SelectRootForm", [name, shotName](QWidget& w) {
         auto& chooser = static_cast<SelectRootForm&>(w);
-        settle(200);
+        idle();
         for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
             if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with(name)) {
                 chooser.FolderClick(node);
                 break;
             }
-        settle(100);
+        idle();
         if (!shotName.empty()) shot(shotName);
         click(chooser.OkButt);
     });
@@ -151,9 +151,9 @@ void pickFolder(PathResponder& path, const std::string& name, const std::string&
 void pickKey(PathResponder& path, const std::string& key, const std::string& shotName) {
     path.expect("SelectFieldForm", [key, shotName](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
-        settle(150);
+        idle();
         f.lv1.Select(f.lv1.IndexOfKey(key));
-        settle(100);
+        idle();
         if (!shotName.empty()) shot(shotName);
         click(f.OkButt);
     });
@@ -166,7 +166,7 @@ bool chooseTextParserItem(const std::source_location& at) {
     QAction& item = m.mnuIm2.Item(kParseItemFirst + 1);
     if (!waitFor([&item] { return item.isVisible() && item.isEnabled(); }, 5000, at)) return false;
     item.trigger();
-    settle(300);
+    idle();
     return true;
 }
 
@@ -190,29 +190,30 @@ QPoint addToolbarButton(const std::string& caption, const std::string& line) {
     bar.buttons[at] = button;
     ++bar.count;
     mwDrawUserToolbar(0);
-    settle(200);
+    idle();
     const ToolbarPlace place = ToolbarButtonPlace[0][at];
     if (place.width <= 0) return {};
     return {uiTwipsToPx(place.left + place.width / 2), mainWindow().ubPic[0].height() / 2};
 }
 
-void clickToolbarButton(QPoint centre, int settleMs) {
+void clickToolbarButton(QPoint centre) {
     PicBox& strip = mainWindow().ubPic[0];
     QTest::mouseMove(&strip, centre);
-    settle(100);
+    idle();
     QTest::mouseClick(&strip, Qt::LeftButton, {}, centre);
-    settle(settleMs);
+    idle();
 }
 
 bool reopenDatabase() {
     MainForm& m = mainWindow();
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    if (!NoDatabaseOpen) return false;
+    if (!waitFor([] { return NoDatabaseOpen; })) return false;
+    idle();
     prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    settle(900);
-    return !NoDatabaseOpen;
+    if (!waitFor([] { return !NoDatabaseOpen; })) return false;
+    idle();
+    return true;
 }
 
 bool addOneClientALineParser() {
@@ -267,24 +268,23 @@ bool growFolderCopies(int32_t folderId, int32_t count) {
     return static_cast<int32_t>(made.size()) == count;
 }
 
-FindForm* searchFromFindWindow(const QString& what, int settleMs) {
+FindForm* searchFromFindWindow(const QString& what) {
     QAction* find = menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
     if (!find) return nullptr;
     find->trigger();
-    settle(400);
+    idle();
     FindForm& f = qrFindForm();
-    if (!f.isVisible()) return nullptr;
+    if (!waitFor([&f] { return f.isVisible(); })) return nullptr;
     f.WhatText.setFocus();
     f.WhatText.selectAll();
     QTest::keyClicks(&f.WhatText, what);
     click(f.StartButt);
-    settle(settleMs);
     return &f;
 }
 
 void tickReplace(FindForm& f, const QString& with) {
     QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
-    settle(200);
+    idle();
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, with);
 }

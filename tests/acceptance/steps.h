@@ -23,11 +23,11 @@ namespace acc {
 
 // A left click on the widget once it is enabled (waited for with a deadline
 // scaled to the machine; a control that stays greyed fails the check at the
-// caller's line), then the events it caused are let run.
-void click(QWidget& w, int settleMs = 150, const std::source_location& at = std::source_location::current());
+// caller's line), then a wait until the program has finished reacting (idle).
+void click(QWidget& w, const std::source_location& at = std::source_location::current());
 // A left click on a control the check expects greyed (to see that it does
-// nothing), without waiting for it to be enabled.
-void clickGreyed(QWidget& w, int settleMs = 150);
+// nothing), without waiting for it to be enabled, then the idle wait.
+void clickGreyed(QWidget& w);
 
 // Writes bytes to a file of that name in the run's home folder and gives
 // its path.
@@ -78,8 +78,9 @@ void queueFirstParserRun(PathResponder& path, const QString& file, const std::st
 // in the bar's strip, or a null point when the bar does not show it.
 QPoint addToolbarButton(const std::string& caption, const std::string& line);
 // Moves the mouse over the tool bar's button at centre (as addToolbarButton
-// gave it) and clicks it, then lets settleMs of events run.
-void clickToolbarButton(QPoint centre, int settleMs = 800);
+// gave it) and clicks it, then waits until the program has finished
+// reacting.
+void clickToolbarButton(QPoint centre);
 
 // File > Close the database, then its entry among the recent files, as a
 // user opens it again. True when the close left no database open and the
@@ -97,9 +98,9 @@ bool growFolderCopies(int32_t folderId, int32_t count);
 bool addOneClientALineParser();
 
 // Folder > Find..., the text typed into the find window's text box and the
-// search started, as a user does it, then settleMs of events let run. The
-// find window, or nullptr when the menu item is missing or no window shows.
-FindForm* searchFromFindWindow(const QString& what, int settleMs);
+// search started, as a user does it, then the idle wait. The find window,
+// or nullptr when the menu item is missing or no window shows.
+FindForm* searchFromFindWindow(const QString& what);
 
 // The find window's Replace box ticked and the replacement typed.
 void tickReplace(FindForm& f, const QString& with);

@@ -30,7 +30,7 @@ namespace {
 
 using acc::mainWindow;
 
-using acc::settle;
+using acc::idle;
 
 // Items not chosen in the sweep, by their menu path as the menus caption
 // them: they end the run or put another database in place of the open one,
@@ -202,7 +202,9 @@ struct Sweep {
         MainForm& m = mainWindow();
         m.MainList.setFocus();
         const QImage quiet = acc::grabScreen();
-        settle(120);
+        // On purpose: the pixels that change by themselves over this pause
+        // (a blinking caret, the status ticker) are left out below.
+        acc::settle(120);
         const QImage before = acc::grabScreen();
         std::set<QWidget*> windowsBefore;
         for (QWidget* w : acc::visibleWindows()) windowsBefore.insert(w);
@@ -210,7 +212,7 @@ struct Sweep {
         const Chose chose = choose();
         if (chose.how == How::no) return;  // disabled
         ++chosen;
-        settle(300);
+        idle();
         bool answered = false;
         for (const acc::ModalSeen& s : answers.seen)
             if (!s.menu) answered = true;
@@ -222,7 +224,7 @@ struct Sweep {
             for (const std::string& f : acc::layoutFaults(*w))
                 faults.push_back(path.toStdString() + ": " + w->objectName().toStdString() + ": " + f);
             w->close();
-            settle(100);
+            idle();
         }
         if (mwQuitRequested() || !m.isVisible()) {
             faults.push_back(path.toStdString() + ": the program ended");
@@ -243,7 +245,7 @@ struct Sweep {
             std::set<QWidget*> open;
             for (QWidget* w : acc::visibleWindows()) open.insert(w);
             chose.undo->trigger();
-            settle(300);
+            idle();
             for (QWidget* w : acc::visibleWindows())
                 if (!open.count(w)) w->close();
         }
@@ -326,7 +328,7 @@ TEST(Accept, MenuSweep) {
             menu.hide();
         };
         c.open();
-        settle(200);
+        idle();
         if (found.empty()) sweep.faults.push_back(std::string(c.name) + ": no menu opened");
         for (const QString& path : found) {
             if (mwQuitRequested()) break;

@@ -22,7 +22,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const TextOutTemplate* clientList() {
@@ -37,7 +37,7 @@ const TextOutTemplate* clientList() {
 
 TEST(Accept, TextOutEditorEditAndPreview) {
     MainForm& m = acc::mainWindow();
-    settle(300);
+    idle();
     QAction& item = m.mnuDesigner2.Item(0);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled()));
     ASSERT_NE(clientList(), nullptr);
@@ -50,25 +50,25 @@ TEST(Accept, TextOutEditorEditAndPreview) {
     acc::PathResponder path({"TextOutForm"});
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& form = static_cast<TextOutForm&>(w);
-        settle(300);
+        idle();
         shot("textout-opened");
         const std::vector<std::string> found = acc::layoutFaults(w);
         if (!found.empty()) faults = acc::describeFaults("editor", found);
         const TreeNode part = form.ArList.Node("area1");
         ASSERT_TRUE(part);
         QTest::mouseClick(form.ArList.viewport(), Qt::LeftButton, {}, form.ArList.NodeRectPx(part).center());
-        settle(100);
+        idle();
         form.ArEditText.setFocus();
         form.ArEditText.moveCursor(QTextCursor::End);
         QTest::keyClicks(&form.ArEditText, "-edited");
-        settle(100);
+        idle();
         shot("textout-edited");
         QTest::mouseClick(&form.PreviewButt, Qt::LeftButton);
-        settle(300);
+        idle();
         QTest::mouseClick(&form.OkButt, Qt::LeftButton);
     });
     item.trigger();
-    settle(300);
+    idle();
     uiSetUrlOpener({});
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(faults, "");
@@ -79,12 +79,12 @@ TEST(Accept, TextOutEditorEditAndPreview) {
     EXPECT_EQ(edited.substr(edited.size() - 7), "-edited");
     // File > Close stores the forms; the recent-files entry opens it again.
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    settle(800);
-    ASSERT_FALSE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen)));
     ASSERT_NE(clientList(), nullptr);
     EXPECT_EQ(clientList()->parts[1], edited);
 }

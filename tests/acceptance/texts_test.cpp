@@ -17,11 +17,12 @@
 #include "core/textable.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
 #include "persist/model.h"
 #include "ui/uitext.h"
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 namespace {
@@ -73,8 +74,10 @@ TEST(Accept, StripTextsShowWhole) {
     std::string failures;
 
     // The idle hint: drawn at (20, 4) pixels on the status line, it ends
-    // before the labels at the line's right and stays inside the line.
-    settle(1500);
+    // before the labels at the line's right and stays inside the line. It
+    // is drawn a few ticks of the status line after the last message.
+    ASSERT_TRUE(ACC_EVENTUALLY(StatusNow.Message.empty() && StatusNow.IdleSteps >= 10));
+    idle();
     shot("texts-status-hint");
     const std::string hint = txtGet(1730, 0);
     ASSERT_FALSE(hint.empty());
@@ -94,7 +97,7 @@ TEST(Accept, StripTextsShowWhole) {
     // A folder with records: the counter names the record and the count; the
     // record bar tells that the record shown is saved.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     shot("texts-record-saved");
     const std::string counter = m.RecNLab.Caption();
     if (counter.find(txtGet(90, 1)) != 0) failures += "\nthe record counter shows \"" + counter + "\"";
@@ -106,7 +109,7 @@ TEST(Accept, StripTextsShowWhole) {
     QAction* add = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Clients")});
     ASSERT_NE(add, nullptr) << "the Add menu has no entry for the form Clients";
     add->trigger();
-    settle(600);
+    idle();
     shot("texts-record-new");
     checkLabel(m.RecInfoLab, txtGet(92, 5), failures);
     checkLabel(m.RecNLab, m.RecNLab.Caption(), failures);

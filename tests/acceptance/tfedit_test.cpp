@@ -39,7 +39,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 
 // The item at Add > Special folder > caption, when the user sees it there.
 QAction* specialFolderItem(const QString& caption) {
@@ -58,7 +58,7 @@ std::function<void(QWidget&)> listChoose(std::string text, std::string key = {},
         for (int i = 0; i < list.lv1.Count(); ++i)
             if ((!text.empty() && list.lv1.Text(i) == text) || (!key.empty() && list.lv1.Key(i) == key))
                 list.lv1.Select(i);
-        settle(100);
+        idle();
         if (!shotName.empty()) shot(shotName);
         click(list.OkButt);
     };
@@ -78,7 +78,7 @@ std::function<void(QWidget&)> menuChoose(std::string caption, std::string shotNa
             if (!a->menu() && acc::plainCaption(a->text()).toStdString() == caption) {
                 found = a;
                 QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(a).center());
-                settle(100);
+                idle();
                 return;
             }
             if (a->menu())
@@ -95,7 +95,7 @@ TEST(Accept, TfEditPageFolder) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(bbMakeGlobalVarName("greeting"));
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* page = specialFolderItem(QStringLiteral("HTML page"));
     ASSERT_NE(page, nullptr) << "Add > Special folder shows no HTML page item";
 
@@ -109,7 +109,7 @@ TEST(Accept, TfEditPageFolder) {
         click(f.InsFieldButt);   // no form yet: the form list, then the fields
         QTest::keyClicks(&f.CodeText, QStringLiteral(", from "));
         click(f.InsVarButt);
-        settle(150);
+        idle();
         shot("tfedit-page-editor-filled");
         typed = f.CodeText.Text();
         click(f.OkButt);
@@ -118,7 +118,7 @@ TEST(Accept, TfEditPageFolder) {
     path.expect("mnuInsField", menuChoose("Contact person", "tfedit-page-field-menu"));
     path.expect("mnuInsVar", menuChoose("greeting", "tfedit-page-variable-menu"));
     page->trigger();
-    settle(600);
+    idle();
     shot("tfedit-page-folder");
     EXPECT_EQ(path.problems(), "");
 
@@ -133,7 +133,7 @@ TEST(Accept, TfEditPageFolder) {
 
 TEST(Accept, TfEditCalendarFolder) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* calendar = specialFolderItem(QStringLiteral("Calendar"));
     ASSERT_NE(calendar, nullptr) << "Add > Special folder shows no Calendar item";
 
@@ -150,7 +150,7 @@ TEST(Accept, TfEditCalendarFolder) {
         for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
             if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Translators"))
                 chooser.FolderClick(node);
-        settle(150);
+        idle();
         shot("tfedit-calendar-folder-chooser");
         click(chooser.OkButt);
         chosen = std::atoi(chooser.RootList.Tag.c_str());
@@ -170,7 +170,7 @@ TEST(Accept, TfEditCalendarFolder) {
     path.expect("kzmMessageBox", message("has no date field"));
     const size_t foldersBefore = acc::folderNames().size();
     calendar->trigger();
-    settle(800);
+    idle();
     shot("tfedit-calendar-folder");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(notice, "");
@@ -211,14 +211,14 @@ TEST(Accept, TfEditResultVariable) {
         auto& dialog = static_cast<SelectActForm&>(w);
         resultRow = dialog.VarPic.isVisible();
         click(dialog.VarButt);
-        settle(150);
+        idle();
         shot("tfedit-result-row-filled");
         written = dialog.VarText.Text();
         click(dialog.CancelButt);
     });
     path.expect("mnuInsVar", menuChoose("greeting", "tfedit-result-variable-menu", &subs));
     timers->trigger();
-    settle(500);
+    idle();
     shot("tfedit-result-closed");
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(resultRow) << "the action dialog shows no result row";
@@ -256,7 +256,7 @@ TEST(Accept, S22ActionDialogResultRowWithoutLoneLine) {
     path.expect("SelectFieldForm", listChoose({}, "show", "s22-result-actions"));
     path.expect("SelectActForm", [&](QWidget& w) {
         auto& dialog = static_cast<SelectActForm&>(w);
-        settle(200);
+        idle();
         shot("s22-result-row");
         shown = dialog.VarPic.isVisible();
         const QImage strip = dialog.VarPic.grab().toImage();
@@ -271,7 +271,7 @@ TEST(Accept, S22ActionDialogResultRowWithoutLoneLine) {
         click(dialog.CancelButt);
     });
     timers->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(shown) << "the action dialog shows no result row";
     EXPECT_EQ(strayPixels, 0) << "a line runs down the result row's left edge";

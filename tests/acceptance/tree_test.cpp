@@ -46,7 +46,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Answers the windows of one step: the input box gets the given text (or is
@@ -64,7 +64,7 @@ public:
         if (auto* input = dynamic_cast<InputForm*>(&window)) {
             prompts.push_back(codecFromQString(input->Label1.text()));
             offered.push_back(codecFromQString(input->Text1.text()));
-            settle(100);
+            idle();
             shot("tree-input-" + std::to_string(prompts.size()));
             if (cancelInput) {
                 input->cancel();
@@ -75,7 +75,7 @@ public:
             return;
         }
         if (auto* welcome = dynamic_cast<WelcomeForm*>(&window)) {
-            settle(100);
+            idle();
             welcome->NewDBOkButt.Press();
             if (welcome->isVisible()) welcome->hide();
             return;
@@ -84,7 +84,7 @@ public:
             menu && menu->objectName() == QString::fromLatin1(kTreeSpaceMenuName)) {
             for (QAction* a : menu->actions())
                 if (a->isVisible()) menuItems.push_back(codecFromQString(acc::plainCaption(a->text())));
-            settle(100);
+            idle();
             shot("tree-space-menu");
             QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
             menu->hide();
@@ -111,7 +111,7 @@ std::string itemName(QTreeWidgetItem* item) { return item ? codecFromQString(ite
 
 void pressOnTree(Qt::Key key) {
     QTest::keyClick(&tree(), key);
-    settle(120);
+    idle();
 }
 
 // ---- Home, End and the arrows over a tree longer than its pane.
@@ -122,7 +122,7 @@ TEST(Accept, TreeKeys) {
         std::string name = "Extra " + std::to_string(i);
         ASSERT_GT(adNewFolder(kMainFolderId, -1, 0, name, -1, "<ico>root"), 0);
     }
-    settle(300);
+    idle();
     ASSERT_GT(tree().verticalScrollBar()->maximum(), 0) << "the tree does not scroll; the check needs it to";
     // What the tree shows at its top level: the main folder's subfolders,
     // in order (the main folder itself has no row), the Recycle Bin among
@@ -135,9 +135,9 @@ TEST(Accept, TreeKeys) {
 
     tree().setFocus();
     QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualItemRect(tree().topLevelItem(2)).center());
-    settle(300);
+    idle();
     pressOnTree(Qt::Key_End);
-    settle(500);
+    idle();
     shot("tree-end");
     QTreeWidgetItem* last = tree().topLevelItem(tree().topLevelItemCount() - 1);
     while (last && last->isExpanded() && last->childCount() > 0) last = last->child(last->childCount() - 1);
@@ -145,7 +145,7 @@ TEST(Accept, TreeKeys) {
     EXPECT_TRUE(wholeInView(tree().currentItem())) << "the last folder is not shown whole after End";
 
     pressOnTree(Qt::Key_Home);
-    settle(600);
+    idle();
     shot("tree-home");
     QTreeWidgetItem* first = tree().topLevelItem(0);
     EXPECT_EQ(tree().currentItem(), first) << "Home did not reach the first folder";
@@ -166,7 +166,7 @@ TEST(Accept, TreeKeys) {
         walked.push_back(itemName(now));
         allWhole = allWhole && wholeInView(now);
     }
-    settle(600);
+    idle();
     FolderRec bin;
     neLoadFolderRaw(Head.recycleBinId, bin);
     EXPECT_NE(std::find(walked.begin(), walked.end(), bin.name), walked.end()) << "Down never reached " << bin.name;
@@ -193,7 +193,7 @@ TEST(Accept, TreeNewDatabase) {
     QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
     ASSERT_NE(newDb, nullptr);
     newDb->trigger();
-    settle(1500);
+    idle();
     shot("tree-new-database");
     ASSERT_TRUE(acc::runPaths().db != DbPath) << "the new database was not opened";
     // Its empty folder's hint is true there: the Add menu offers the new
@@ -216,7 +216,7 @@ TEST(Accept, TreeNewDatabase) {
     ASSERT_EQ(tree().itemAt(empty), nullptr);
     answers.typed = "Projects";
     QTest::mouseClick(tree().viewport(), Qt::RightButton, {}, empty);
-    settle(800);
+    idle();
     shot("tree-new-folder-made");
     EXPECT_EQ(answers.menuItems, std::vector<std::string>{
                                      codecFromQString(acc::plainCaption(mainWindow().mnuAddFolder.Item(0).text()))})
@@ -231,7 +231,7 @@ TEST(Accept, TreeNewDatabase) {
 
 TEST(Accept, TreeCloneAndRename) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);  // the folder opens a few ticks after it is chosen
+    idle();  // the folder opens a few ticks after it is chosen
     ASSERT_EQ(RootNow.name, "Clients");
     StepAnswers answers;
     answers.cancelInput = true;
@@ -239,11 +239,11 @@ TEST(Accept, TreeCloneAndRename) {
     ASSERT_NE(clone, nullptr);
     ASSERT_TRUE(clone->isEnabled());
     clone->trigger();
-    settle(300);
+    idle();
     QAction* rename = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Rename...")});
     ASSERT_NE(rename, nullptr);
     rename->trigger();
-    settle(300);
+    idle();
     ASSERT_EQ(answers.offered.size(), 2u);
     EXPECT_EQ(answers.offered[0], "Clients (copy)") << "the copy is offered its original's name";
     EXPECT_EQ(answers.prompts[1], "New name of the folder:");
@@ -256,10 +256,10 @@ TEST(Accept, TreeCloneAndRename) {
 TEST(Accept, TreeFaultNotice) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     const int32_t notes = NotifyList.count;
     QTimer::singleShot(0, &m, [] { throw std::logic_error("test fault from a queued call"); });
-    settle(500);
+    idle();
     shot("tree-fault-notice");
     ASSERT_EQ(NotifyList.count, notes + 1);
     ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));
@@ -280,7 +280,7 @@ TEST(Accept, TreeFaultNotice) {
     // Log opens the database log with the fault's details as its newest
     // line.
     QTest::mouseClick(&logLink, Qt::LeftButton, {}, QPoint(4, logLink.height() / 2));
-    settle(500);
+    idle();
     NetForm* log = nwNetFormIfMade();
     ASSERT_NE(log, nullptr) << "Log opened no window";
     ASSERT_TRUE(log->isVisible());
@@ -293,24 +293,24 @@ TEST(Accept, TreeFaultNotice) {
         << log->logList.Model().CellText(1, kNetColDesc);
     EXPECT_EQ(log->logList.Model().CellText(1, kNetColType), "error");
     QTest::keyClick(log, Qt::Key_Escape);
-    settle(200);
-    EXPECT_FALSE(log->isVisible()) << "Escape did not close the log";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(!(log->isVisible()))) << "Escape did not close the log";
 
     // File > Database log... opens the same window.
     QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Database log...")});
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(nwNetFormIfMade(), log);
     EXPECT_TRUE(log->isVisible());
     shot("tree-log-from-menu");
     QTest::mouseClick(&log->CancelButt, Qt::LeftButton);
-    settle(200);
-    EXPECT_FALSE(log->isVisible());
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(!(log->isVisible())));
     // Hide closes the panel; the program goes on.
     QTest::mouseClick(&m.NotifyLab[2], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[2].height() / 2));
-    settle(200);
+    idle();
     EXPECT_TRUE(ACC_EVENTUALLY(!m.NotifyPic.isVisible()));
 }
 

@@ -51,7 +51,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const QString kName = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA \xC3\x9C""bersetzungen \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC");
@@ -62,7 +62,7 @@ class FinishNewDatabase final : public acc::ScopedResponder {
 public:
     void modalOpened(QWidget& window) override {
         if (auto* welcome = dynamic_cast<WelcomeForm*>(&window)) {
-            settle(100);
+            idle();
             welcome->NewDBOkButt.Press();
             if (welcome->isVisible()) welcome->hide();
             return;
@@ -85,9 +85,9 @@ void pasteAndSave(QLineEdit& box, const QString& text) {
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    settle(100);
+    idle();
     QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
 }
 
 // Waits until the form pane shows a box holding text (true) or the
@@ -96,7 +96,7 @@ bool formShows(const QString& text, int deadlineMs = 3000) {
     for (int waited = 0; waited <= deadlineMs; waited += 100) {
         for (QLineEdit* box : mainWindow().MainPic.findChildren<QLineEdit*>())
             if (box->isVisible() && box->text() == text) return true;
-        settle(100);
+        idle();
     }
     return false;
 }
@@ -106,9 +106,9 @@ void openFirstRow() {
     Grid& grid = mainWindow().MainGrid;
     grid.setFocus();
     grid.SetRowIndex(grid.Model().HeaderRows());
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(400);
+    idle();
 }
 
 
@@ -141,7 +141,7 @@ std::vector<QString> parseAClient(const QString& folder) {
         EXPECT_TRUE(psAdd(FormsTable[1].id, def));
     }
     if (!acc::selectFolder(folder)) return {};
-    settle(300);
+    idle();
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
     if (!item) return {};
@@ -149,17 +149,17 @@ std::vector<QString> parseAClient(const QString& folder) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             QTreeWidgetItem* row = nullptr;
             for (int i = 0; i < f.lv1.topLevelItemCount() && !row; ++i)
                 if (f.lv1.topLevelItem(i)->text(0) == QLatin1String("Client file")) row = f.lv1.topLevelItem(i);
             if (row) QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
-            settle(100);
+            idle();
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file, "unicode-parser-file");
         item->trigger();
-        settle(800);
+        idle();
     }
     std::vector<QString> names;
     FolderRec shown;
@@ -183,7 +183,7 @@ std::string newDatabaseWithARecord() {
         QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
         if (!newDb) return "File > New database... is missing";
         newDb->trigger();
-        settle(1500);
+        idle();
     }
     if (DbPath == demo) return "the new database was not opened";
     if (!codecIsUnicode()) return "a new database does not store Unicode text";
@@ -192,7 +192,7 @@ std::string newDatabaseWithARecord() {
         if (m.mnuAddRec2.Item(i).isVisible()) add = &m.mnuAddRec2.Item(i);
     if (!add) return "the Add menu offers no form";
     add->trigger();
-    settle(700);
+    idle();
     return {};
 }
 
@@ -223,7 +223,7 @@ TEST(Accept, W22UnicodeNewDatabaseKeepsAnyScript) {
 TEST(Accept, W22UnicodeOldDatabaseRefusesWhatItCannotHold) {
     ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     openFirstRow();
     QLineEdit* box = firstFormBox();
     ASSERT_NE(box, nullptr) << "the client's form shows no text box";
@@ -268,7 +268,7 @@ std::string runProperties(const std::function<void(DBProps&)>& walk) {
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         walk(w);
         if (w.isVisible()) w.OkButt.Press();
     });
@@ -276,7 +276,7 @@ std::string runProperties(const std::function<void(DBProps&)>& walk) {
     acc::prepareMenu(*m.mnuFile);
     if (!m.mnuDBOpt.Item(1).isEnabled()) return "File > Security and backup... is disabled";
     m.mnuDBOpt.Item(1).trigger();
-    settle(500);
+    idle();
     std::string problems;
     std::istringstream lines(path.problems());
     for (std::string line; std::getline(lines, line);)
@@ -305,7 +305,7 @@ std::vector<QString> shownTexts(const std::vector<int32_t>& ids) {
 TEST(Accept, W22UnicodeConvertAnOldDatabase) {
     ASSERT_FALSE(codecIsUnicode());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     FolderRec clients;
     neLoadFolderRaw(RootNow.id, clients);
     const std::vector<int32_t> ids(clients.recordIds.begin(), clients.recordIds.begin() + clients.recordCount);
@@ -317,7 +317,7 @@ TEST(Accept, W22UnicodeConvertAnOldDatabase) {
     bool offered = false;
     std::string problems = runProperties([&](DBProps& w) {
         w.TabStrip1.SetSelectedKey("advanced");
-        settle(300);
+        idle();
         shot("unicode-convert-offered");
         offered = w.UnicodeButt.isVisible();
         if (!offered) return;
@@ -328,7 +328,7 @@ TEST(Accept, W22UnicodeConvertAnOldDatabase) {
         all.clear();
         all.messageAnswer = vbYes;
         w.UnicodeButt.Press();
-        settle(500);
+        idle();
         all.messageAnswer = 0;
         shot("unicode-convert-done");
     });
@@ -342,7 +342,7 @@ TEST(Accept, W22UnicodeConvertAnOldDatabase) {
     // Offered once: the page no longer offers it.
     problems = runProperties([&](DBProps& w) {
         w.TabStrip1.SetSelectedKey("advanced");
-        settle(300);
+        idle();
         offered = w.UnicodeButt.isVisible();
     });
     EXPECT_FALSE(offered) << "the conversion is offered again";

@@ -45,7 +45,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
@@ -93,7 +93,7 @@ TEST(Accept, P10bMailErrorColumnEndsAtTheListEdge) {
     const int last = list.columnCount() - 1;
     ASSERT_TRUE(ACC_EVENTUALLY((row = list.topLevelItem(0)) != nullptr && row->text(last).size() > 100));
     const QString reason = row->text(last);
-    settle(300);
+    idle();
     shot("p10b-mail-error");
     const int viewport = list.viewport()->width();
     const int others = list.header()->sectionViewportPosition(last);
@@ -128,7 +128,7 @@ TEST(Accept, P10bNotificationsOutliveTheDatabase) {
     const int32_t unseen = frUnseenNotifications();
     m.mnuQuit.Item(1).trigger();  // File > Close the database
     ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
-    settle(300);
+    idle();
     shot("p10b-notify-after-close");
     EXPECT_FALSE(m.NotifyPic.isVisible()) << "the panel stayed over the empty window after File > Close";
     EXPECT_EQ(frUnseenNotifications(), unseen);
@@ -142,7 +142,7 @@ TEST(Accept, P10bNotificationsOutliveTheDatabase) {
         acc::typeFileName(path, damaged, "p10b-notify-open-dialog");
         acc::prepareMenu(*m.mnuFile);
         m.mnuFile2.Item(1).trigger();
-        settle(800);
+        idle();
     }
     shot("p10b-notify-after-damaged-open");
     EXPECT_TRUE(NoDatabaseOpen);
@@ -180,13 +180,13 @@ TEST(Accept, P10bExportWizardNameAndTitleAsTheHelpSays) {
         acc::PathResponder path;
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wiz = static_cast<WizardForm&>(w);
-            settle(300);
+            idle();
             if (auto* page = dynamic_cast<NewTemplatePage*>(wiz.Page())) proposed = page->newTOText[0].Text();
             shot("p10b-export-wizard-name");
             wiz.close();
         });
         suShowWizard(8, "", "3");  // the spreadsheet group
-        settle(300);
+        idle();
     }
     EXPECT_EQ(proposed, txtGet(3651, 3) + " " + std::to_string(templates + 1));
     expectHelpSays("importing.htm",
@@ -253,7 +253,7 @@ void importOldShelfWithReadField() {
         acc::PathResponder path;
         acc::typeFileName(path, file, "p10b-v1-file-dialog");
         item->trigger();
-        settle(600);
+        idle();
     }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Old shelf")));
     ASSERT_TRUE(ACC_EVENTUALLY(acc::mainWindow().MainGrid.Model().DataRows() == 2));

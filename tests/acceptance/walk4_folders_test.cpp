@@ -50,7 +50,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // ---- Small readers of what the window shows.
@@ -102,9 +102,9 @@ std::string listCell(const std::string& title, const std::string& field) {
 bool openFolder(const std::string& name) {
     for (QTreeWidgetItem* orders : tree().findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(200);
+    idle();
     const bool opened = acc::selectFolder(QString::fromStdString(name));
-    settle(600);  // the folder opens a few ticks after it is chosen
+    idle();  // the folder opens a few ticks after it is chosen
     return opened && RootNow.name == name;
 }
 
@@ -112,7 +112,7 @@ bool openFolder(const std::string& name) {
 bool openRecord(const std::string& title) {
     const int32_t index = rowShowing(listModel(), title);
     if (index < 0 || !acc::clickRow(index)) return false;
-    settle(300);
+    idle();
     return true;
 }
 
@@ -163,7 +163,7 @@ std::function<void(QWidget&)> answerInput(std::vector<InputSeen>& seen, const st
         input.Text1.selectAll();
         QTest::keyClick(&input.Text1, Qt::Key_Delete);
         QTest::keyClicks(&input.Text1, QString::fromStdString(text));
-        settle(100);
+        idle();
         shot(shotName);
         if (cancel) input.cancel();
         else input.confirm();
@@ -186,7 +186,7 @@ std::function<void(QWidget&)> noteMessage(std::vector<std::string>& texts) {
 // ---- The demo opens on its clients; numbers, money and dates.
 
 TEST(Accept, W4DemoOpensOnClientsWithTypedFields) {
-    settle(400);
+    idle();
     shot("w4-demo-opened");
     // The demo opens on its data: Clients first in the tree, chosen, shown.
     const std::vector<std::string> rows = topRows();
@@ -225,12 +225,12 @@ TEST(Accept, W4DemoOpensOnClientsWithTypedFields) {
         EXPECT_EQ(codecFromQString(box->text()), c.shown) << "the form before the edit";
         EXPECT_EQ(static_cast<bool>(box->alignment() & Qt::AlignRight), c.right) << "the box's alignment";
         box->setFocus();
-        settle(100);
+        idle();
         box->selectAll();
         QTest::keyClicks(box, QString::fromStdString(c.typed));
-        settle(100);
+        idle();
         QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-        settle(400);
+        idle();
         shot(std::string("w4-typed-") + c.field);
         RecordRec stored;
         neLoadAdRec(RecordNow.id, stored, true, false);
@@ -334,7 +334,7 @@ TEST(Accept, W4RelationGridLinksFromTheTranslatorsFolder) {
     int listed = 0;
     path.expect("SelectRootForm", [&](QWidget& w) {
         auto& chooser = static_cast<SelectRootForm&>(w);
-        settle(300);
+        idle();
         shot("w4-grid-chooser");
         chooserFolder = chooser.CurrentFolder();
         chooserNode = chooser.RootList.SelectedItem() ? chooser.RootList.SelectedItem().Text() : std::string();
@@ -347,13 +347,13 @@ TEST(Accept, W4RelationGridLinksFromTheTranslatorsFolder) {
         if (index >= 0) {
             QTest::mouseClick(chooser.RecordList.viewport(), Qt::LeftButton, {},
                               chooser.RecordList.CellRect(index, kGridFirstSheetCol).center());
-            settle(150);
+            idle();
         }
         acc::click(chooser.OkButt);
     });
     const QPoint inGrid = grid->viewport()->rect().center();
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, inGrid);
-    settle(800);
+    idle();
     shot("w4-grid-linked");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(linkItem, "Link records of Translators...");
@@ -372,7 +372,7 @@ TEST(Accept, W4RelationGridLinksFromTheTranslatorsFolder) {
     closeAndReopen();
     ASSERT_TRUE(openFolder("Open"));
     ASSERT_TRUE(openRecord("2026-041"));
-    settle(300);
+    idle();
     shot("w4-grid-reopened");
     failures += gridFaults("Peter Schulz", "\nafter reopening: ");
     RecordRec stored;
@@ -422,7 +422,7 @@ TEST(Accept, W4NewFolderNeedsAName) {
             if (!cancel && blank) path.expect("kzmMessageBox", noteMessage(messages));
         }
         addFolder->trigger();
-        settle(600);
+        idle();
         shot(std::string("w4-new-folder-") + (c.made.empty() ? "none" : c.made));
         EXPECT_EQ(path.problems(), "");
         ASSERT_EQ(asked.size(), c.answers.size());
@@ -465,15 +465,15 @@ TEST(Accept, W4NewFolderNeedsAName) {
         name.selectAll();
         QTest::keyClick(&name, Qt::Key_Delete);
         shot("w4-wizard-no-name");
-        acc::click(wizard.FinButt, 400);
+        acc::click(wizard.FinButt);
         stayedOpen = wizard.isVisible();
         whileOpen = acc::topFolderNames();
         QTest::keyClicks(&name, QStringLiteral("Projects"));
-        acc::click(wizard.FinButt, 400);
+        acc::click(wizard.FinButt);
     });
     path.expect("kzmMessageBox", noteMessage(messages));
     wizardItem->trigger();
-    settle(800);
+    idle();
     shot("w4-wizard-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(messages, std::vector<std::string>{refusal});
@@ -519,7 +519,7 @@ TEST(Accept, W4F2RenamesTheFolder) {
         tree().setFocus();
         if (c.move != Qt::Key_unknown) QTest::keyClick(&tree(), c.move);
         QTest::keyClick(&tree(), Qt::Key_F2);
-        settle(500);
+        idle();
         EXPECT_EQ(path.problems(), "");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].prompt, txtGet(6452, 0));
@@ -555,27 +555,27 @@ TEST(Accept, W4RenamedFolderNeedsAName) {
     std::string tabAfter, nameWhileOpen;
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         f.RootNamText.setFocus();
         f.RootNamText.selectAll();
         QTest::keyClick(&f.RootNamText, Qt::Key_Delete);
         f.MainTab.SetSelectedKey("rootp3");
-        settle(100);
+        idle();
         shot("w4-props-no-name");
-        acc::click(f.OkButt, 400);
+        acc::click(f.OkButt);
         stayedOpen = f.isVisible();
         tabAfter = f.MainTab.SelectedKey();
         FolderRec stored;
         neLoadFolderRaw(id, stored);
         nameWhileOpen = stored.name;
         QTest::keyClicks(&f.RootNamText, QStringLiteral("Customers"));
-        acc::click(f.OkButt, 400);
+        acc::click(f.OkButt);
     });
     path.expect("kzmMessageBox", noteMessage(messages));
     QAction* properties = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Properties...")});
     ASSERT_NE(properties, nullptr);
     properties->trigger();
-    settle(800);
+    idle();
     shot("w4-props-renamed");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(messages, std::vector<std::string>{refusal});

@@ -44,7 +44,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // An element of the form a host shows, found by its name, with its control.
@@ -81,9 +81,9 @@ void openFirstRowWithEnter() {
     Grid& grid = mainWindow().MainGrid;
     grid.setFocus();
     grid.SetRowIndex(grid.Model().HeaderRows());
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(500);
+    idle();
 }
 
 std::string stored(int32_t recordId, int32_t fieldId) {
@@ -99,7 +99,7 @@ bool showFirstRecord(const QString& folder) {
         for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
             orders->setExpanded(true);
     if (!acc::selectFolder(folder)) return false;
-    settle(300);
+    idle();
     return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
 }
 
@@ -141,10 +141,10 @@ TEST(Accept, W4KeysTabInMultiLineBoxes) {
         for (const bool back : {false, true}) {
             const char* key = back ? "Shift+Tab" : "Tab";
             box->setFocus();
-            settle(50);
+            idle();
             if (back) QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
             else QTest::keyClick(box, Qt::Key_Tab);
-            settle(150);
+            idle();
             shot("w4-keys-tab-" + std::string(c.box) + (back ? "-back" : ""));
             if (box->hasFocus()) failures += where + key + " left the focus in the box";
             else if (!host->MainPic.isAncestorOf(QApplication::focusWidget()) &&
@@ -155,12 +155,12 @@ TEST(Accept, W4KeysTabInMultiLineBoxes) {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
-        settle(100);
+        idle();
         if (!box->hasFocus()) failures += where + "Ctrl+Tab moved the focus to " + focusName();
         if (!box->toPlainText().endsWith(QStringLiteral(" x\t")))
             failures += where + "Ctrl+Tab typed no tab: \"" + box->toPlainText().toStdString() + "\"";
         QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-        settle(300);
+        idle();
         const std::string held = stored(record, f.id);
         if (held.size() < 3 || held.substr(held.size() - 3) != " x\t")
             failures += where + "the record holds \"" + held + "\"";
@@ -204,7 +204,7 @@ TEST(Accept, W4KeysEditAMailAddress) {
         answersToType.erase(answersToType.begin());
         shot("w4-keys-mail-typed-" + std::to_string(proposed.size()));
         input->OkButt.click();
-        settle(100);
+        idle();
     };
 
     // The right click offers Edit; a malformed address is named and asked
@@ -228,7 +228,7 @@ TEST(Accept, W4KeysEditAMailAddress) {
     };
     answersToType = {QStringLiteral("lena at bergmann"), QStringLiteral("lena@bergmann.de")};
     QTest::mouseClick(face, Qt::RightButton, {}, QPoint(8, face->height() / 2));
-    settle(500);
+    idle();
     answers.onMenu = nullptr;
     std::string seen;
     for (const std::string& c : captions) seen += " \"" + c + "\"";
@@ -238,7 +238,7 @@ TEST(Accept, W4KeysEditAMailAddress) {
     EXPECT_EQ(proposed[1], "lena at bergmann") << "the typing was not kept";
     EXPECT_EQ(face->Tag, "lena@bergmann.de") << "the face shows the old address";
     QTest::keyClick(face, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     std::vector<std::string> messages;
     for (const acc::ModalSeen& s : answers.seen)
         if (s.message) messages.push_back(s.text);
@@ -252,9 +252,9 @@ TEST(Accept, W4KeysEditAMailAddress) {
     proposed.clear();
     answers.clear();
     face->setFocus();
-    settle(100);
+    idle();
     QTest::keyClick(face, Qt::Key_F2);
-    settle(400);
+    idle();
     EXPECT_EQ(proposed, std::vector<std::string>{"lena@bergmann.de"}) << "F2 did not open the address editor";
     answers.onWindow = nullptr;
     EXPECT_EQ(stored(record, mail.id), "lena@bergmann.de");
@@ -320,9 +320,9 @@ TEST(Accept, W4KeysRecordWindowFirstFocus) {
             failures += where + "no such folder";
             continue;
         }
-        settle(300);
+        idle();
         m.mnuFolderLayout2.Item(4).trigger();  // Layout: List only
-        settle(400);
+        idle();
         Grid& grid = m.MainGrid;
         const int32_t row = grid.Model().HeaderRows();
         bool opened = false;
@@ -330,7 +330,7 @@ TEST(Accept, W4KeysRecordWindowFirstFocus) {
             auto* w = dynamic_cast<RecordForm*>(&window);
             if (!w) return;
             opened = true;
-            settle(300);
+            idle();
             shot(std::string("w4-keys-focus-") + c.folder + (c.doubleClick ? "-dbl" : "-enter"));
             QWidget* first = firstTabField(*w);
             QWidget* now = QApplication::focusWidget();
@@ -342,31 +342,31 @@ TEST(Accept, W4KeysRecordWindowFirstFocus) {
                 const int32_t record = w->ShownRecord().id;
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Z"));
-                settle(100);
+                idle();
                 w->OkButt.click();
-                settle(300);
+                idle();
                 typed.push_back({record, f.id, {}});
             } else {
                 // Tab goes on to another field of the window.
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                settle(100);
+                idle();
                 QWidget* next = QApplication::focusWidget();
                 if (!next || next == now || !w->isAncestorOf(next))
                     failures += where + "Tab did not move to another field (" + focusName() + ")";
                 w->OkButt.click();
-                settle(300);
+                idle();
             }
         };
         grid.setFocus();
         grid.SetRowIndex(row);
-        settle(200);
+        idle();
         if (c.doubleClick) {
             const QRect cell = grid.CellRect(row, kGridFirstSheetCol);
             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
         } else {
             QTest::keyClick(&grid, Qt::Key_Return);
         }
-        settle(500);
+        idle();
         answers.onWindow = nullptr;
         if (!opened) failures += where + "no record window opened";
     }
@@ -418,14 +418,14 @@ TEST(Accept, W4KeysRichTextBarPlace) {
     ASSERT_TRUE(box && box->isVisible()) << "the Translators form shows no CV";
     ASSERT_TRUE(m.RtfBar) << "the main window has no rich-text bar";
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
-    settle(300);
+    idle();
     shot("w4-keys-rtf-main");
     failures += barFaults(*host, *m.RtfBar, *box, "\nmain window: ");
 
     // Another record of the same form, then a record of a form without
     // rich text: the bar goes with its box.
     ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     shot("w4-keys-rtf-clients");
     if (m.RtfBar->RTBox.isVisible()) failures += "\nthe bar still shows over a client's record";
 
@@ -442,19 +442,19 @@ TEST(Accept, W4KeysRichTextBarPlace) {
             failures += "\nthe record window shows no CV";
         } else {
             QTest::mouseClick(rtf->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
-            settle(300);
+            idle();
             shot("w4-keys-rtf-window");
             failures += barFaults(*w, *w->RtfBar, *rtf, "\nrecord window: ");
         }
         w->OkButt.click();
-        settle(200);
+        idle();
     };
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
-    settle(200);
+    idle();
     m.mnuFolderLayout2.Item(4).trigger();  // Layout: List only
-    settle(300);
+    idle();
     shot("w4-keys-rtf-list-only");
     if (m.RtfBar->RTBox.isVisible()) failures += "\nthe bar still shows over the list alone";
     openFirstRowWithEnter();
@@ -523,16 +523,16 @@ TEST(Accept, W4KeysNothingBelowTheBottomBars) {
         auto* w = dynamic_cast<RecordForm*>(&window);
         if (!w) return;
         opened = true;
-        settle(300);
+        idle();
         shot("w4-keys-strip-record-window");
         failures += belowBar(*w, w->ButtonsPic, "\nrecord window: ");
         w->OkButt.click();
-        settle(200);
+        idle();
     };
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     m.mnuFolderLayout2.Item(4).trigger();  // Layout: List only
-    settle(300);
+    idle();
     openFirstRowWithEnter();
     answers.onWindow = nullptr;
     EXPECT_TRUE(opened) << "no record window opened";
@@ -547,9 +547,9 @@ TEST(Accept, W4KeysNothingBelowTheBottomBars) {
         acc::resizeMain(size.w, size.h);
         for (const char* folder : {"Clients", "Translators"}) {
             if (!acc::selectFolder(QString::fromLatin1(folder))) continue;
-            settle(300);
+            idle();
             m.mnuFolderLayout2.Item(size.layout).trigger();
-            settle(300);
+            idle();
             const std::string where = "\n" + std::to_string(size.w) + "x" + std::to_string(size.h) + " layout " +
                                       std::to_string(size.layout) + " " + folder + ": ";
             shot("w4-keys-strip-" + std::to_string(size.w) + "-" + std::to_string(size.layout) + "-" + folder);

@@ -51,7 +51,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Picks an entry of the Folder menu's layout submenu as a user does:
@@ -63,7 +63,7 @@ void chooseLayout(int entry) {
     QAction& item = m.mnuFolderLayout2.Item(entry);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled())) << "layout entry " << entry << " is disabled";
     item.trigger();
-    settle(500);
+    idle();
 }
 
 // The key goes where the keyboard is, as a user's key press does.
@@ -71,7 +71,7 @@ void pressKey(Qt::Key key) {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = &mainWindow();
     QTest::keyClick(target, key);
-    settle(300);
+    idle();
 }
 
 std::string recordBarState() { return mainWindow().RecInfoLab.Caption(); }
@@ -94,7 +94,7 @@ bool chooseOnCurrentRow(const std::string& start) {
         if (menu.isVisible()) menu.hide();
     };
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, grid.CellRect(grid.RowIndex(), kGridFirstSheetCol).center());
-    settle(400);
+    idle();
     answers.onMenu = nullptr;
     return chosen;
 }
@@ -106,7 +106,7 @@ bool chooseOnCurrentRow(const std::string& start) {
 TEST(Accept, W4LayoutFormOnlyNavigation) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     const GridStore& list = m.MainGrid.Model();
     ASSERT_EQ(list.DataRows(), 3) << "the demo's Clients folder holds three clients";
     std::vector<int32_t> order;
@@ -150,7 +150,7 @@ TEST(Accept, W4LayoutFormOnlyNavigation) {
         if (mv.key != Qt::Key_unknown) pressKey(mv.key);
         if (mv.button) {
             QTest::mouseClick(mv.button, Qt::LeftButton);
-            settle(300);
+            idle();
         }
         EXPECT_EQ(RecordNow.id, order[mv.shown]) << mv.how;
         EXPECT_EQ(counter->Caption(), std::to_string(mv.shown + 1) + "/3") << mv.how;
@@ -172,7 +172,7 @@ TEST(Accept, W4LayoutFormOnlyNavigation) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral(" Nord"));
-    settle(200);
+    idle();
     const std::string typed = uiFromWidget(static_cast<QLineEdit*>(box)->text());
     pressKey(Qt::Key_PageDown);
     EXPECT_NE(RecordNow.id, edited) << "Page Down did not leave the edited record";
@@ -194,7 +194,7 @@ TEST(Accept, W4LayoutFormOnlyNavigation) {
 TEST(Accept, W4LayoutFormBesideTheList) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     chooseLayout(2);
     shot("w4-form-beside");
     ASSERT_TRUE(ACC_EVENTUALLY(m.MainGrid.isVisible()));
@@ -218,9 +218,9 @@ TEST(Accept, W4LayoutFormBesideTheList) {
 TEST(Accept, W4LayoutSmallestWindowAndMaximised) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     acc::resizeMain(420, 300);
-    settle(400);
+    idle();
     shot("w4-smallest");
     EXPECT_GE(m.width(), 640) << "the main window can be made " << m.width() << " px wide";
     EXPECT_GE(m.height(), 480) << "the main window can be made " << m.height() << " px high";
@@ -229,7 +229,7 @@ TEST(Accept, W4LayoutSmallestWindowAndMaximised) {
     const int paintedBefore = m.ubPic[0].width();
 
     acc::maximiseMain();
-    settle(800);
+    idle();
     shot("w4-maximised");
     ASSERT_GT(m.ubPic[0].width(), paintedBefore) << "maximising did not widen the tool bar";
     // The strips show their drawing to their right ends: the tool bar's row
@@ -260,7 +260,7 @@ TEST(Accept, W4LayoutSmallestWindowAndMaximised) {
 TEST(Accept, W4LayoutRecordBar) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     std::string failures;
 
     // No box behind the state: the label draws nothing of its own, so the
@@ -298,11 +298,11 @@ TEST(Accept, W4LayoutRecordBar) {
                     QTest::keyClicks(w, QString::fromStdString(c.typed));
                     break;
                 }
-            settle(200);
+            idle();
         }
         if (c.save) {
             QTest::keyClick(&m, Qt::Key_S, Qt::ControlModifier);
-            settle(300);
+            idle();
         }
         ASSERT_TRUE(chooseOnCurrentRow("Use this record's values")) << c.before << ": no such item";
         if (recordBarState() != c.expected)
@@ -310,7 +310,7 @@ TEST(Accept, W4LayoutRecordBar) {
                         c.expected + "\"";
     }
     QTest::keyClick(&m, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
 
     // Two attached files and one linked record: each count stands right of
     // its icon, on no pixel of it.
@@ -327,13 +327,13 @@ TEST(Accept, W4LayoutRecordBar) {
     const int32_t other = std::atoi(list.CellText(list.RowNumberAt(list.RowIndexCount() - 1), kGridIdCol).c_str());
     ASSERT_EQ(adSetData(RecordNow, -20, std::to_string(other), false), -1);
     QTest::keyClick(&m, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     // Shown again as a user comes back to it: another folder, then Clients.
     const int32_t holder = RecordNow.id;
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(500);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     ASSERT_EQ(RecordNow.id, holder) << "Clients opened on another record";
     shot("w4-record-bar-counts");
     PicBox& strip = m.RecLinkPic;
@@ -375,16 +375,16 @@ TEST(Accept, W4LayoutHelpClosesWithEscape) {
     QAction& topics = m.mnuHelp2.Item(0);
     ASSERT_TRUE(ACC_EVENTUALLY(topics.isVisible() && topics.isEnabled())) << "Help > Help topics cannot be chosen";
     topics.trigger();
-    settle(800);
+    idle();
     QWidget* help = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) help = w;
     ASSERT_NE(help, nullptr) << "Help topics showed no help window";
     shot("w4-help");
     help->activateWindow();
-    settle(200);
+    idle();
     QTest::keyClick(help, Qt::Key_Escape);
-    settle(400);
+    idle();
     bool still = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(kHtmlWindowObjectName) && w->isVisible()) still = true;
@@ -400,7 +400,7 @@ namespace {
 void clickToolbarAction(const std::string& caption, const std::string& line) {
     const QPoint centre = acc::addToolbarButton(caption, line);
     ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button " << caption;
-    acc::clickToolbarButton(centre, 600);
+    acc::clickToolbarButton(centre);
 }
 
 // The rows of the log window with their type and text.
@@ -417,7 +417,7 @@ bool logHolds(NetForm& log, const std::string& type, const std::string& part) {
 TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(600);
+    idle();
     const int32_t before = NotifyList.count;
     const std::string text = "Price list sent to the clients";
     clickToolbarAction("Tell", bbBuildActionLine("notify", {text, "", ""}));
@@ -429,7 +429,7 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     const auto faults = acc::layoutFaults(m);
     EXPECT_TRUE(faults.empty()) << acc::describeFaults("notification panel", faults);
     QTest::mouseClick(&m.NotifyLab[2], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[2].height() / 2));
-    settle(200);
+    idle();
     EXPECT_TRUE(ACC_EVENTUALLY(!m.NotifyPic.isVisible())) << "Hide left the panel";
 
     // An action of the tool bar that cannot run here (it needs a record, the
@@ -445,9 +445,9 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     // An empty folder of its own (the demo's folders all hold records).
     std::string emptyName = "Empty shelf";
     ASSERT_GT(adNewFolder(kMainFolderId, -1, 0, emptyName, -1, "<ico>root"), 0);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Empty shelf")));
-    settle(600);
+    idle();
     ASSERT_EQ(RootNow.recordCount, 0);
     clickToolbarAction("Needs a record", bbBuildActionLine(needing, {}));
     shot("w4-notification-log-link");
@@ -456,7 +456,7 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     ASSERT_TRUE(ACC_EVENTUALLY(logLink.isVisible())) << "the notification has no Log link";
     EXPECT_EQ(logLink.Caption(), txtGet(4920, 0));
     QTest::mouseClick(&logLink, Qt::LeftButton, {}, QPoint(4, logLink.height() / 2));
-    settle(500);
+    idle();
     NetForm* log = nwNetFormIfMade();
     ASSERT_NE(log, nullptr) << "Log opened no window";
     ASSERT_TRUE(log->isVisible());
@@ -464,7 +464,7 @@ TEST(Accept, W4LayoutNotificationFromTheToolbar) {
     EXPECT_TRUE(logHolds(*log, "error", "without record")) << "the log lacks the failed action";
     EXPECT_TRUE(logHolds(*log, "notify", text)) << "the log lacks the tool bar's notification";
     QTest::keyClick(log, Qt::Key_Escape);
-    settle(200);
+    idle();
     QTest::mouseClick(&m.NotifyLab[1], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[1].height() / 2));
-    settle(200);
+    idle();
 }

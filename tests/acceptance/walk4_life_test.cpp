@@ -36,7 +36,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Chooses the menu item at path as a user does (each menu on the way shown
@@ -49,7 +49,7 @@ bool choose(const std::vector<QString>& path) {
     QAction* item = acc::menuItem(path);
     if (!item || !item->isEnabled()) return false;
     item->trigger();
-    settle(300);
+    idle();
     return true;
 }
 
@@ -68,7 +68,7 @@ struct QuitCase {
 void quitAfterRecordWindow(const QuitCase& c) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(choose({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("List only")}))
         << "Folder > Layout > List only is not offered";
     shot(std::string("w4-quit-") + c.name + "-list-only");
@@ -87,7 +87,7 @@ void quitAfterRecordWindow(const QuitCase& c) {
                 auto& form = static_cast<RecordForm&>(window);
                 QTest::mouseClick(&form.OkButt, Qt::LeftButton);
             }
-            settle(200);
+            idle();
             EXPECT_TRUE(ACC_EVENTUALLY(!window.isVisible())) << c.name << ": the record window stays open";
         };
         Grid& grid = m.MainGrid;
@@ -98,7 +98,7 @@ void quitAfterRecordWindow(const QuitCase& c) {
             const QPoint cell = grid.CellRect(grid.Model().HeaderRows(), kGridFirstSheetCol + 3).center();
             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         }
-        settle(400);
+        idle();
         answers.onWindow = nullptr;
         EXPECT_EQ(shown, 1) << c.name << ", round " << round << ": the record window did not open once";
     }
@@ -106,13 +106,13 @@ void quitAfterRecordWindow(const QuitCase& c) {
     if (c.quitByCloseBox) {
         // The close box through the window manager (its close key).
         m.activateWindow();
-        settle(200);
+        idle();
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
     } else {
         ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Quit")}));
     }
-    settle(800);
-    EXPECT_TRUE(mwQuitRequested()) << c.name << ": the program did not end";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(mwQuitRequested())) << c.name << ": the program did not end";
 }
 
 TEST(Accept, W4QuitAfterRecordWindowByMenu) {
@@ -128,9 +128,9 @@ TEST(Accept, W4QuitAfterRecordWindowByCloseBox) {
 TEST(Accept, W4SwitchUserCancelKeepsTheDatabase) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1)) << "the second client's row is not in view";
-    settle(300);
+    idle();
     const int32_t folderId = RootNow.id;
     const int32_t recordId = RecordNow.id;
     const QString path = DbPath;
@@ -152,7 +152,7 @@ TEST(Accept, W4SwitchUserCancelKeepsTheDatabase) {
             else QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
         });
         ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Switch user...")}));
-        settle(800);
+        idle();
         shot(std::string("w4-switch-user-") + leave.name + "-after");
         EXPECT_EQ(login.problems(), "") << leave.name;
         ASSERT_FALSE(NoDatabaseOpen) << leave.name << ": the database stays closed";
@@ -202,12 +202,12 @@ TEST(Accept, W4TitlesCarryOneProductName) {
          QString()},
     };
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     int n = 0;
     for (const Path& p : paths) {
         answers.clear();
         p.act();
-        settle(600);
+        idle();
         shot("w4-titles-" + std::to_string(++n));
         ASSERT_FALSE(answers.seen.empty()) << p.what << " showed nothing";
         for (const acc::ModalSeen& seen : answers.seen)
@@ -220,11 +220,11 @@ TEST(Accept, W4TitlesCarryOneProductName) {
     // recent files.
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(m.windowTitle(), product);
     shot("w4-titles-closed");
     m.mnuRecent.Item(0).trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(m.windowTitle(), dbTitle);
     for (QWidget* w : acc::visibleWindows()) checkTitle("window " + w->objectName().toStdString(), w->windowTitle());
     EXPECT_TRUE(failures.empty()) << failures;

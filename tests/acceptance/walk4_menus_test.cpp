@@ -60,7 +60,7 @@ namespace {
 
 using acc::click;
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // ---- Shared steps.
@@ -102,7 +102,7 @@ int32_t clickListRow(int32_t dataRow) {
     const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
     if (cell.isEmpty()) return 0;
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    settle(400);
+    idle();
     return grRowRecordId(grid, index);
 }
 
@@ -114,7 +114,7 @@ bool typeAndSave(const std::string& was, const QString& text) {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
     return true;
 }
 
@@ -157,7 +157,7 @@ QPoint headingOf(int col) {
 TEST(Accept, W4MenusAmpersand) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t nameField = clientsField("Name");
     ASSERT_GT(nameField, 0);
     const int32_t id = clickListRow(1);
@@ -171,7 +171,7 @@ TEST(Accept, W4MenusAmpersand) {
     QAction* renameItem = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Rename...")});
     ASSERT_NE(renameItem, nullptr);
     renameItem->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(rename.problems(), "");
     ASSERT_EQ(RootNow.name, "Sales & Clients");
 
@@ -190,7 +190,7 @@ TEST(Accept, W4MenusAmpersand) {
         Grid& grid = m.MainGrid;
         const QRect cell = grid.CellRect(grid.RowIndex(), kGridFirstSheetCol);
         QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell.center());
-        settle(300);
+        idle();
         answers.onMenu = nullptr;
         return captions;
     };
@@ -198,7 +198,7 @@ TEST(Accept, W4MenusAmpersand) {
         QAction* find = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
         if (!find) return std::vector<std::string>{};
         find->trigger();
-        settle(400);
+        idle();
         FindForm& f = qrFindForm();
         std::vector<std::string> shown{shownText(f.FolderButt.text())};
         shot("w4-menus-ampersand-find");
@@ -232,7 +232,7 @@ TEST(Accept, W4MenusAmpersand) {
 
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Sales & Clients")));
-    settle(500);
+    idle();
     Grid& grid = m.MainGrid;
     for (int32_t n = 1; n <= grid.Model().DataRows(); ++n)
         if (grRowRecordId(grid, grid.Model().RowIndexOfNumber(n)) == id) clickListRow(n);
@@ -249,7 +249,7 @@ TEST(Accept, W4MenusAmpersand) {
 TEST(Accept, W4MenusTitles) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     ASSERT_GT(clickListRow(1), 0);
     const int country = m.MainGrid.Model().ColumnNumber(std::to_string(clientsField("Country")));
     ASSERT_GT(country, 0);
@@ -309,7 +309,7 @@ TEST(Accept, W4MenusTitles) {
             acc::PathResponder path;
             p.answers(path, titles);
             p.run();
-            settle(800);
+            idle();
             if (!path.problems().empty()) failures += "\n" + std::string(p.what) + ": " + path.problems();
         }
         if (titles != p.titles)
@@ -329,7 +329,7 @@ TEST(Accept, W4MenusTitles) {
 TEST(Accept, W4MenusOpen) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     const int32_t id = clickListRow(2);
     ASSERT_GT(id, 0);
     const int32_t contact = clientsField("Contact person");
@@ -340,12 +340,12 @@ TEST(Accept, W4MenusOpen) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral(" Jr"));
-    settle(100);
+    idle();
 
     std::vector<std::string> shownInWindow;
     acc::PathResponder path;
     path.expect("RecordForm", [&](QWidget& w) {
-        settle(200);
+        idle();
         shot("w4-menus-open-window");
         for (QLineEdit* b : w.findChildren<QLineEdit*>())
             if (b->isVisible()) shownInWindow.push_back(b->text().toStdString());
@@ -358,7 +358,7 @@ TEST(Accept, W4MenusOpen) {
     ASSERT_NE(open, nullptr);
     ASSERT_TRUE(open->isVisible() && open->isEnabled()) << "Record > Open is not offered";
     open->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "") << "Record > Open did not open the record window";
     EXPECT_NE(std::find(shownInWindow.begin(), shownInWindow.end(), before + " Jr"), shownInWindow.end())
         << "the window does not show the typed value: " << join(shownInWindow);
@@ -378,21 +378,21 @@ TEST(Accept, W4MenusOpen) {
 TEST(Accept, W4MenusNoDelete) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
     acc::PathResponder props;
     props.expect("OptionsForm", [](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         f.MainTab.SetSelectedKey("rootp3");
-        settle(200);
+        idle();
         QTest::mouseClick(f.RootRecCheck[1], Qt::LeftButton, {}, QPoint(8, f.RootRecCheck[1]->height() / 2));
-        settle(100);
+        idle();
         click(f.OkButt);
     });
     QAction* properties = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Properties...")});
     ASSERT_NE(properties, nullptr);
     properties->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(props.problems(), "");
     ASSERT_EQ(ParGet(RootNow.props, "root_block_delete"), "1");
 
@@ -403,7 +403,7 @@ TEST(Accept, W4MenusNoDelete) {
     answers.clear();
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_Delete);
-    settle(400);
+    idle();
     shot("w4-menus-no-delete");
     const std::string expected =
         uiToWidget(glMsgArg(txtGet(kFolderRefusalTexts, kNoDeleteInFolderLine), RootNow.name)).toStdString();
@@ -429,38 +429,38 @@ TEST(Accept, W4MenusReadOnly) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(neIsAdmin(false));
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(500);
+    idle();
 
     // An empty folder beside Clients.
     acc::PathResponder folder;
     folder.expect("InputForm", [](QWidget& w) { answerInput(w, QStringLiteral("Empty shelf")); });
     acc::prepareMenu(*m.mnuAdd);
     m.mnuAddFolder.Item(0).trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(folder.problems(), "");
 
     // The group and its user.
     acc::PathResponder users({"DBProps"});
     users.expect("DBProps", [](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         w.uButt0.ChooseItem("grou");
         w.gNameText.SetText("Readers");
         w.TabStrip1.SetSelectedKey("group");
         w.gAccessCombo.SetListIndex(kAccessRead);
-        settle(100);
+        idle();
         w.TabStrip1.SetSelectedKey("users");
         w.uButt0.ChooseItem("user");
         w.uLogText.SetText("reader");
         w.uButt2.Press();
-        settle(200);
+        idle();
         w.OkButt.Press();
     });
     users.expect("InputForm", [](QWidget& w) { answerInput(w, QStringLiteral("Reader7pass")); });
     users.expect("InputForm", [](QWidget& w) { answerInput(w, QStringLiteral("Reader7pass")); });
     acc::prepareMenu(*m.mnuFile);
     m.mnuDBOpt.Item(0).trigger();
-    settle(400);
+    idle();
     ASSERT_EQ(users.problems(), "");
 
     // Switch user: the menus behind the Login.
@@ -478,7 +478,7 @@ TEST(Accept, W4MenusReadOnly) {
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(0).trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(login.problems(), "");
     EXPECT_EQ(behind, "") << "enabled behind the Login:" << behind;
     ASSERT_FALSE(NoDatabaseOpen);
@@ -495,7 +495,7 @@ TEST(Accept, W4MenusReadOnly) {
         {"the Add menu's forms on Clients",
          [&] {
              if (!acc::selectFolder(QStringLiteral("Clients"))) return std::string(" no Clients folder");
-             settle(400);
+             idle();
              acc::prepareMenu(*m.mnuAdd);
              shot("w4-menus-reader-add");
              std::string faults;
@@ -513,7 +513,7 @@ TEST(Accept, W4MenusReadOnly) {
         {"the empty folder's hint",
          [&] {
              if (!acc::selectFolder(QStringLiteral("Empty shelf"))) return std::string(" no Empty shelf folder");
-             settle(400);
+             idle();
              shot("w4-menus-reader-empty");
              const std::string hint = frEmptyFolderHint();
              return hint == txtGet(kEmptyFolderText, 1) ? " the hint sends the reader to the Add menu: " + hint
@@ -522,32 +522,32 @@ TEST(Accept, W4MenusReadOnly) {
         {"Find and Replace",
          [&] {
              if (!acc::selectFolder(QStringLiteral("Clients"))) return std::string(" no Clients folder");
-             settle(400);
+             idle();
              const int32_t name = clientsField("Name");
              std::vector<std::pair<int32_t, std::string>> before;
              for (int32_t id : RootNow.recordIds) before.emplace_back(id, storedValue(id, name));
              QAction* find = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Find...")});
              if (!find || !find->isEnabled()) return std::string(" Folder > Find... is not offered");
              find->trigger();
-             settle(400);
+             idle();
              FindForm& f = qrFindForm();
              f.WhatText.setFocus();
              f.WhatText.selectAll();
              QTest::keyClicks(&f.WhatText, QStringLiteral("GmbH"));
              click(f.StartButt);
-             settle(500);
+             idle();
              std::string faults;
              if (grListedRecordIds(f.FindGrid, false).empty()) faults += " the search found nothing;";
              if (!f.ReplaceCheck.isVisible()) return faults + " Replace is not offered";
              QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
-             settle(200);
+             idle();
              f.ReplaceText.setFocus();
              QTest::keyClicks(&f.ReplaceText, QStringLiteral("AG"));
              acc::AnswerEverything& answers = acc::AnswerEverything::current();
              answers.clear();
              answers.messageAnswer = vbYes;
              f.ReplaceButt.ChooseItem("all");
-             settle(400);
+             idle();
              answers.messageAnswer = 0;
              shot("w4-menus-reader-replace");
              std::vector<std::string> messages;

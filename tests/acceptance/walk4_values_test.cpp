@@ -53,7 +53,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 constexpr int32_t kClientsForm = 1;  // the demo's first form
@@ -103,7 +103,7 @@ int32_t clickClient(const std::string& name) {
         neLoadAdRec(ids[k], r, false, false);
         if (adGetData(r, clientsElementId("Name")) != name) continue;
         if (!acc::clickRow(m.MainGrid.Model().HeaderRows() + static_cast<int32_t>(k))) return 0;
-        settle(300);
+        idle();
         return ids[k];
     }
     return 0;
@@ -114,10 +114,10 @@ int32_t clickClient(const std::string& name) {
 void typeOver(QWidget& box, const QString& text) {
     box.activateWindow();
     box.setFocus(Qt::MouseFocusReason);
-    settle(100);
+    idle();
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&box, text);
-    settle(100);
+    idle();
 }
 
 // File > Close the database, then the first recent file.
@@ -146,21 +146,21 @@ void answerWith(acc::PathResponder& path, const QString& caption, std::string& a
 TEST(Accept, W4ValuesReplaceThenEdit) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t nordlicht = clickClient("Nordlicht GmbH");
     ASSERT_GT(nordlicht, 0) << "Nordlicht GmbH is not listed in Clients";
     ASSERT_EQ(shownIn(m, "Notes"), "Technical manuals, every month.");
     shot("w4-replace-shown");
 
     // Folder > Find..., "manual" replaced by "guide" in the selected row.
-    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("manual"), 500);
+    FindForm* findWindow = acc::searchFromFindWindow(QStringLiteral("manual"));
     ASSERT_NE(findWindow, nullptr) << "Folder > Find... showed no find window";
     FindForm& f = *findWindow;
     const std::vector<int32_t> found = grListedRecordIds(f.FindGrid, false);
     const auto at = std::find(found.begin(), found.end(), nordlicht);
     ASSERT_NE(at, found.end()) << "the find lists no Nordlicht GmbH";
     QTest::mouseClick(&f.ReplaceCheck, Qt::LeftButton, {}, QPoint(8, f.ReplaceCheck.height() / 2));
-    settle(200);
+    idle();
     ASSERT_TRUE(ACC_EVENTUALLY(f.ReplaceText.isVisible()));
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, QStringLiteral("guide"));
@@ -170,10 +170,10 @@ TEST(Accept, W4ValuesReplaceThenEdit) {
     f.FindGrid.Model().AddSelection(row, row);
     acc::AnswerEverything::current().messageAnswer = vbYes;
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("sel"));
-    settle(300);
+    idle();
     acc::AnswerEverything::current().messageAnswer = 0;
     click(f.CancelButt);
-    settle(300);
+    idle();
     shot("w4-replace-replaced");
     const std::string replaced = "Technical guides, every month.";
     EXPECT_EQ(storedValue(nordlicht, "Notes"), replaced);
@@ -184,7 +184,7 @@ TEST(Accept, W4ValuesReplaceThenEdit) {
     ASSERT_NE(contact, nullptr);
     typeOver(*contact, QStringLiteral("Anna Weber Jr"));
     QTest::keyClick(contact, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     shot("w4-replace-edited");
     EXPECT_EQ(storedValue(nordlicht, "Contact person"), "Anna Weber Jr") << "Ctrl+S stored the edit";
     EXPECT_EQ(storedValue(nordlicht, "Notes"), replaced) << "the save kept the replaced text";
@@ -192,7 +192,7 @@ TEST(Accept, W4ValuesReplaceThenEdit) {
     // Both there when the user comes back.
     closeAndReopen();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_EQ(clickClient("Nordlicht GmbH"), nordlicht);
     shot("w4-replace-reopened");
     EXPECT_EQ(shownIn(m, "Contact person"), "Anna Weber Jr");
@@ -226,17 +226,17 @@ TEST(Accept, W4ValuesNotANumberIsRefused) {
     // The fields are put on the form while another form is shown, so that
     // Clients is placed afresh with them.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     addClientsField("Fee", "5");
     addClientsField("Since", "3");
     neSaveForms();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const int32_t client = clickClient("Atelier Lumi\xE8re");
     ASSERT_GT(client, 0);
     if (m.VScroll1.isVisible()) {
         m.VScroll1.setValue(m.VScroll1.maximum());
-        settle(200);
+        idle();
     }
 
     struct Case {
@@ -263,11 +263,11 @@ TEST(Accept, W4ValuesNotANumberIsRefused) {
         ASSERT_TRUE(box->isVisible()) << c.field;
         typeOver(*box, c.valid);
         QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-        settle(300);
+        idle();
         if (storedValue(client, c.field) != c.held)
             failures += what + "the valid text stored \"" + storedValue(client, c.field) + "\"";
         click(*name);
-        settle(200);
+        idle();
         const std::string shownBefore = shownIn(m, c.field);
 
         const std::string way = std::string(c.field) + (c.leaveByClick ? "-click" : "-save");
@@ -277,9 +277,9 @@ TEST(Accept, W4ValuesNotANumberIsRefused) {
             answerWith(path, QStringLiteral("OK"), told, "w4-refused-told-" + way);
             typeOver(*box, c.refused);
             shot("w4-refused-typed-" + way);
-            if (c.leaveByClick) click(*name, 300);
+            if (c.leaveByClick) click(*name);
             else QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-            settle(300);
+            idle();
             if (!path.problems().empty()) failures += what + path.problems();
         }
         if (told.find(c.field) == std::string::npos || told.find("keeps its value") == std::string::npos)
@@ -288,7 +288,7 @@ TEST(Accept, W4ValuesNotANumberIsRefused) {
             failures += what + "the box shows \"" + shownIn(m, c.field) + "\", not \"" + shownBefore + "\"";
         // Leaving the record stores what the field kept.
         QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
-        settle(300);
+        idle();
         if (storedValue(client, c.field) != c.held)
             failures += what + "the record stores \"" + storedValue(client, c.field) + "\"";
     }
@@ -296,7 +296,7 @@ TEST(Accept, W4ValuesNotANumberIsRefused) {
 
     closeAndReopen();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_EQ(clickClient("Atelier Lumi\xE8re"), client);
     shot("w4-refused-reopened");
     EXPECT_EQ(storedValue(client, "Fee"), "12.50");
@@ -313,23 +313,23 @@ void cancellableListOnly() {
     ParSet(Head.props, "popup_allow_cancel", "1");
     neSaveHead(Head);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     FolderRec folder;
     const int32_t clients = RootNow.id;
     neLoadFolder(clients, folder, false, true);
     ParSet(folder.props, "root_layout", "1");
     neSaveFolder(clients, folder, false);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
 }
 
 // The record windows kept for reuse are let go while the application
 // still exists (the end of the program is another check's business).
 void dropRecordWindows() {
     suResetRecordWindows();
-    settle(100);
+    idle();
 }
 
 // Enter on the client's row, as a user opens the record window.
@@ -337,9 +337,9 @@ void openWithEnter(int32_t rowIndex) {
     Grid& grid = acc::mainWindow().MainGrid;
     grid.setFocus();
     grid.SetRowIndex(rowIndex);
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(400);
+    idle();
 }
 
 TEST(Accept, W4ValuesRecordWindowCancel) {
@@ -374,7 +374,7 @@ TEST(Accept, W4ValuesRecordWindowCancel) {
         std::vector<bool> openAfter;
         path.expect("RecordForm", [&](QWidget& w) {
             auto& window = static_cast<RecordForm&>(w);
-            settle(200);
+            idle();
             cancelOffered = window.CancelButt.isVisible();
             QWidget* contact = controlOf(window, "Contact person");
             ASSERT_NE(contact, nullptr);
@@ -384,14 +384,14 @@ TEST(Accept, W4ValuesRecordWindowCancel) {
                 answerWith(path, answer, asked);
                 QWidget* focus = QApplication::focusWidget();
                 QTest::keyClick(focus ? focus : contact, Qt::Key_Escape);
-                settle(300);
+                idle();
                 openAfter.push_back(window.isVisible());
             }
             shownAfterNo = shownIn(window, "Contact person");
             if (window.isVisible()) click(window.CancelButt);
         });
         openWithEnter(row);
-        settle(300);
+        idle();
         shot(std::string("w4-cancel-after-") + (c.answers.size() == 1 ? "no" : "yes"));
         const std::string where = std::string("\n") + c.what + ": ";
         if (!path.problems().empty()) failures += where + path.problems();
@@ -413,7 +413,7 @@ TEST(Accept, W4ValuesRecordWindowCancel) {
 TEST(Accept, W4ValuesNewRecordWindowCancelled) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     // A tool bar button adding a client in the record window.
     const QPoint centre = acc::addToolbarButton(
@@ -439,16 +439,16 @@ TEST(Accept, W4ValuesNewRecordWindowCancelled) {
         acc::PathResponder path({"RecordForm"});
         path.expect("RecordForm", [&](QWidget& w) {
             auto& window = static_cast<RecordForm&>(w);
-            settle(200);
+            idle();
             shownId = window.FormRecordID;
             cancelOffered = window.CancelButt.isVisible();
             QWidget* name = controlOf(window, "Name");
             ASSERT_NE(name, nullptr);
             typeOver(*name, QString::fromLatin1(c.name));
             shot(std::string("w4-new-window-") + c.what);
-            click(c.ok ? window.OkButt : window.CancelButt, 300);
+            click(c.ok ? window.OkButt : window.CancelButt);
         });
-        acc::clickToolbarButton(centre, 600);
+        acc::clickToolbarButton(centre);
         shot(std::string("w4-new-after-") + c.what);
         const std::string where = std::string("\n") + c.what + ": ";
         if (!path.problems().empty()) failures += where + path.problems();

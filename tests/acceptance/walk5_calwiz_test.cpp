@@ -43,7 +43,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // What is wrong with the month picker beside the calendar ("" nothing):
@@ -70,7 +70,7 @@ std::string pickerFaults(const std::string& when) {
 TEST(Accept, W5CalendarPickerKeepsItsNaturalHeight) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* special = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("Calendar")});
     ASSERT_TRUE(special && special->isEnabled()) << "Add > Special folder shows no Calendar item";
 
@@ -79,7 +79,7 @@ TEST(Accept, W5CalendarPickerKeepsItsNaturalHeight) {
         auto& list = static_cast<SelectFieldForm&>(w);
         for (int i = 0; i < list.lv1.Count(); ++i)
             if (list.lv1.Text(i) == "Records of a folder...") list.lv1.Select(i);
-        settle(100);
+        idle();
         click(list.OkButt);
     });
     path.expect("SelectRootForm", [](QWidget& w) {
@@ -87,17 +87,17 @@ TEST(Accept, W5CalendarPickerKeepsItsNaturalHeight) {
         for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
             if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Open"))
                 chooser.FolderClick(node);
-        settle(150);
+        idle();
         click(chooser.OkButt);
     });
     path.expect("OptionsForm", [](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         shot("w5-calendar-properties");
         click(f.OkButt);
     });
     special->trigger();
-    settle(800);
+    idle();
     shot("w5-calendar-folder");
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(ParGet(RootNow.props, "root_content_type"), "3");
@@ -107,13 +107,13 @@ TEST(Accept, W5CalendarPickerKeepsItsNaturalHeight) {
 
     // A taller window: the picker stays at its height.
     acc::maximiseMain();
-    settle(400);
+    idle();
     faults += pickerFaults("maximised");
 
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QString::fromStdString(folder))) << "no folder " << folder << " after reopening";
-    settle(500);
+    idle();
     shot("w5-calendar-reopened");
     faults += pickerFaults("reopened");
     EXPECT_EQ(faults, "");
@@ -158,7 +158,7 @@ TEST(Accept, W5NewFormWizardStepAndTemplateKinds) {
         auto* wiz = dynamic_cast<WizardForm*>(&window);
         if (!wiz || finished) return;
         auto& page = *static_cast<NewFormPage*>(wiz->Page());
-        settle(300);
+        idle();
         shot("w5-wizard-step1");
         for (int i = 1; i <= page.frList1.ItemCount(); ++i) {
             ListItem item = page.frList1.ItemAt(i);
@@ -167,40 +167,40 @@ TEST(Accept, W5NewFormWizardStepAndTemplateKinds) {
             page.templateClicked(item);
         }
         click(wiz->NextButt);
-        settle(200);
+        idle();
         shot("w5-wizard-step2");
         fail(stepFaults(*wiz, page, "step 2"));
         // The link's options: every kind of link shown whole.
         QTest::mouseClick(&page.frCheck[1], Qt::LeftButton, {}, QPoint(8, page.frCheck[1].height() / 2));
-        settle(150);
+        idle();
         if (!page.frCombo[1].isEnabled()) fail("\nthe kinds of link stay disabled after the tick");
         for (int k = 0; k < page.frCombo[1].count(); ++k) {
             page.frCombo[1].setCurrentIndex(k);
             page.setRelationTexts();
-            settle(100);
+            idle();
             shot("w5-wizard-kind" + std::to_string(k));
             fail(stepFaults(*wiz, page, "kind " + std::to_string(k)));
         }
         QTest::mouseClick(&page.frCheck[1], Qt::LeftButton, {}, QPoint(8, page.frCheck[1].height() / 2));
-        settle(150);
+        idle();
         finished = true;
         click(wiz->FinButt);
-        settle(300);
+        idle();
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
         if (!newForm) return fail("\nthe designer shows no new-form button");
         QTest::mouseClick(newForm, Qt::LeftButton);
-        settle(500);
+        idle();
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     entry->trigger();
-    settle(800);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_TRUE(finished) << "the wizard did not open";
@@ -221,23 +221,23 @@ TEST(Accept, W5NewFormWizardStepAndTemplateKinds) {
     // The folder Tasks: its record shows a typed date as the short date and
     // stores it as a date.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Tasks"))) << "no folder Tasks";
-    settle(400);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows())) << "the folder Tasks lists no record";
-    settle(300);
+    idle();
     QTest::keyClick(&m.MainGrid, Qt::Key_Return);
-    settle(500);
+    idle();
     ASSERT_EQ(m.FormFormI, slot) << "the record of Tasks is not shown";
     Control* control = frElObj(m, due);
     auto* box = control ? dynamic_cast<TextBox*>(&control->widget()) : nullptr;
     ASSERT_NE(box, nullptr) << "the form shows no box for Due date";
     box->setFocus();
-    settle(100);
+    idle();
     box->selectAll();
     const std::string typed = glShortDateText(QDate(2026, 12, 20));
     QTest::keyClicks(box, QString::fromStdString(typed));
-    settle(100);
+    idle();
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(500);
+    idle();
     shot("w5-tasks-due-date");
     const int32_t record = RecordNow.id;
     {
@@ -248,7 +248,7 @@ TEST(Accept, W5NewFormWizardStepAndTemplateKinds) {
     EXPECT_EQ(codecFromQString(box->text()), typed);
 
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     RecordRec stored;
     neLoadAdRec(record, stored, true, false);
     EXPECT_EQ(adGetData(stored, dueId), "2026-12-20") << "after reopening";

@@ -44,7 +44,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The index of the element of form named name of kind, -1 when none.
@@ -72,20 +72,20 @@ FormRec& clientsForm() { return FormsTable[static_cast<size_t>(acc::formSlotName
 void designClients(std::string& failures, const std::function<void(DesignerForm&)>& walk) {
     const int32_t clients = acc::formSlotNamed("Clients");
     acc::DesignerWalk designer([&](DesignerForm& d) {
-        settle(300);
+        idle();
         for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
             const TreeNode node = d.FormsList.NodeAt(i);
             if (node.Text() == "Clients")
                 QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
         }
-        settle(300);
+        idle();
         if (d.FormFormI != clients) {
             failures += "\na click on \"Clients\" did not put it on the canvas";
             return;
         }
         walk(d);
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     if (!entry) {
@@ -94,7 +94,7 @@ void designClients(std::string& failures, const std::function<void(DesignerForm&
     }
     acc::prepareMenu(*mainWindow().mnuMod);
     entry->trigger();
-    settle(500);
+    idle();
     if (!designer.walked) failures += "\nthe designer did not open";
 }
 
@@ -114,7 +114,7 @@ bool clickElement(DesignerForm& d, const std::string& name, int16_t kind) {
 void pressKey(DesignerForm& d, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &d, key, mods);
-    settle(300);
+    idle();
 }
 
 // The messages seen since the last clear, one per line.
@@ -164,10 +164,10 @@ TEST(Accept, W5DseditDeleteKey) {
             if (c.typeInNameBox) {
                 d.NameTxt.setFocus(Qt::MouseFocusReason);
                 QTest::mouseClick(&d.NameTxt, Qt::LeftButton);
-                settle(100);
+                idle();
                 QTest::keyClick(&d.NameTxt, Qt::Key_End);
                 QTest::keyClick(&d.NameTxt, Qt::Key_Delete);
-                settle(300);
+                idle();
                 if (d.NameTxt.Text() != c.name) fail(std::string(c.what) + ": the name box reads " + d.NameTxt.Text());
             } else {
                 pressKey(d, Qt::Key_Delete);
@@ -180,7 +180,7 @@ TEST(Accept, W5DseditDeleteKey) {
                         return countOf(clientsForm(), c.name, c.kind) == 0;
                     },
                     3000);
-                settle(100);
+                idle();
             }
             answers.messageAnswer = 0;
             shot(std::string("w5-dsedit-delete-") + std::to_string(&c - cases));
@@ -240,16 +240,16 @@ TEST(Accept, W5DseditPastedFieldGetsAFreeName) {
 QMenu* openEditMenu(DesignerForm& d) {
     const QRect title = d.MenuBar.actionGeometry(d.mnuFrEdit->menuAction());
     QTest::mouseClick(&d.MenuBar, Qt::LeftButton, {}, title.center());
-    settle(300);
+    idle();
     return d.mnuFrEdit->isVisible() ? d.mnuFrEdit : nullptr;
 }
 
 // A click on an item of an open menu.
 void clickItem(QMenu& menu, QAction& item) {
     QTest::mouseMove(&menu, menu.actionGeometry(&item).center());
-    settle(150);
+    idle();
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&item).center());
-    settle(400);
+    idle();
 }
 
 // A rubber band over elements of "Clients": the Edit menu keeps Text
@@ -260,7 +260,7 @@ TEST(Accept, W5DseditGroupTextColourFontAlignment) {
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     const QColor red(200, 0, 0);
     answers.onWindow = [&](QWidget& window) {
-        settle(200);
+        idle();
         shot("w5-dsedit-group-dialog");
         if (auto* font = qobject_cast<QFontDialog*>(&window)) {
             QFont chosen(QStringLiteral("Liberation Serif"));
@@ -293,12 +293,12 @@ TEST(Accept, W5DseditGroupTextColourFontAlignment) {
                                                   (to.y() - from.y()) * TwipsPerPixel))
             members.push_back(e.id);
         QTest::mousePress(&d.MainPic, Qt::LeftButton, {}, from);
-        settle(50);
+        idle();
         QTest::mouseMove(&d.MainPic, from + QPoint(8, 8));
         QTest::mouseMove(&d.MainPic, to);
-        settle(100);
+        idle();
         QTest::mouseRelease(&d.MainPic, Qt::LeftButton, {}, to);
-        settle(300);
+        idle();
         if (!d.msSelPic.isVisible() || d.msList.ListCount() != static_cast<int>(members.size()) || members.size() < 2)
             return fail("the band did not select the " + std::to_string(members.size()) + " elements under it");
         // The menu as it opens.

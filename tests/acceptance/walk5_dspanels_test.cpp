@@ -42,7 +42,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 using Failures = std::function<void(const std::string&)>;
@@ -50,16 +50,16 @@ using Failures = std::function<void(const std::string&)>;
 // Opens the designer from the Tools menu and runs walk on it.
 bool runDesigner(const std::function<void(DesignerForm&)>& walk) {
     acc::DesignerWalk designerWalk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         walk(d);
         if (d.isVisible()) d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     if (!entry) return false;
     acc::prepareMenu(*mainWindow().mnuMod);
     entry->trigger();
-    settle(500);
+    idle();
     return designerWalk.walked;
 }
 
@@ -69,7 +69,7 @@ bool clickForm(DesignerForm& d, const std::string& name) {
         const TreeNode node = d.FormsList.NodeAt(i);
         if (node.Text() == name) {
             QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
-            settle(300);
+            idle();
         }
     }
     return d.FormFormI == acc::formSlotNamed(name);
@@ -90,16 +90,16 @@ bool clickElement(DesignerForm& d, const std::string& name, int16_t kind) {
     Control* c = index >= 0 ? frElObj(d, index) : nullptr;
     if (!c) return false;
     QTest::mouseClick(&c->widget(), Qt::LeftButton, {}, QPoint(6, 6));
-    settle(300);
+    idle();
     return d.NameTxt.Text() == name;
 }
 
 // The tool of bar's key pressed, then a click on the canvas at (x, y) twips.
 void placeWithTool(DesignerForm& d, int bar, const char* key, int x, int y) {
     QTest::mouseClick(d.EditorBar[bar].ButtonWidget(key), Qt::LeftButton);
-    settle(200);
+    idle();
     QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(x), uiTwipsToPx(y)));
-    settle(400);
+    idle();
 }
 
 using acc::clickPage;
@@ -142,7 +142,7 @@ TEST(Accept, W5DsPanelsSmallDesignerWindow) {
 
         // The window as small as the trial made it: it keeps its least size.
         d.resize(640, 420);
-        settle(400);
+        idle();
         shot("w5-dspanels-640x420");
         if (d.width() <= 640 || d.height() <= 420)
             fail("the designer took 640 x 420: " + std::to_string(d.width()) + " x " + std::to_string(d.height()));
@@ -159,19 +159,19 @@ TEST(Accept, W5DsPanelsSmallDesignerWindow) {
         // tree are in view whole.
         d.setMinimumSize(320, 240);
         d.resize(640, 420);
-        settle(400);
+        idle();
         QScrollBar* across = d.ClientScroll.horizontalScrollBar();
         QScrollBar* down = d.ClientScroll.verticalScrollBar();
         if (!across->isVisible() || !down->isVisible()) fail("the small designer shows no scroll bars");
         if (d.FormsList.height() < uiTwipsToPx(kDesTreeMinHeight) - 1)
             fail("the forms tree shrank to " + std::to_string(d.FormsList.height()) + " px");
         across->setValue(across->maximum());
-        settle(200);
+        idle();
         shot("w5-dspanels-scrolled-right");
         if (!inView(d, *k.TFormatButt[0])) fail("scrolled to the right, the panel's \"...\" button is not in view");
         across->setValue(0);
         down->setValue(down->maximum());
-        settle(200);
+        idle();
         shot("w5-dspanels-scrolled-down");
         if (!inView(d, d.FormsList)) fail("scrolled down, the forms tree is not in view");
         for (const std::string& f : acc::layoutFaults(d)) fail("scrolled: " + f);
@@ -207,7 +207,7 @@ TEST(Accept, W5DsPanelsPickerTitlesFit) {
         if (auto* input = dynamic_cast<InputForm*>(&window)) {
             QTest::keyClicks(&input->Text1, "Reviewer");
             QTest::keyClick(&input->Text1, Qt::Key_Return);
-            settle(100);
+            idle();
         } else if (auto* list = dynamic_cast<SelectFieldForm*>(&window)) {
             checkTitle(*list);
             // The form picker: Translators; any other list: its first item.
@@ -215,7 +215,7 @@ TEST(Accept, W5DsPanelsPickerTitlesFit) {
             list->lv1.Select(at >= 0 ? at : 0);
             list->lv1.setFocus();
             QTest::keyClick(&list->lv1, Qt::Key_Return);
-            settle(100);
+            idle();
             if (list->isVisible()) list->OkButt.click();
         } else if (auto* folders = dynamic_cast<SelectRootForm*>(&window)) {
             checkTitle(*folders);
@@ -230,12 +230,12 @@ TEST(Accept, W5DsPanelsPickerTitlesFit) {
         // Its field to show, on its special page.
         if (!clickPage(d, "spec")) fail("the special page does not open");
         d.BButt[1].click();
-        settle(300);
+        idle();
         // The grid's folder of related records.
         if (!clickElement(d, "Translators", 9)) return fail("the panel does not show the grid \"Translators\"");
         if (!clickPage(d, "spec")) fail("the grid's special page does not open");
         d.BButt[4].click();
-        settle(300);
+        idle();
     });
     answers.onWindow = nullptr;
     EXPECT_TRUE(walked) << "the designer did not open";
@@ -243,7 +243,7 @@ TEST(Accept, W5DsPanelsPickerTitlesFit) {
     EXPECT_EQ(titles, expected);
     // The relation is stored with the chosen form.
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     const int at = elementIndex(acc::formSlotNamed("Orders"), "Reviewer", ekLink);
     ASSERT_GE(at, 0) << "the related record \"Reviewer\" is not stored" << failures;
     const ElementRec& el = FormsTable[static_cast<size_t>(acc::formSlotNamed("Orders"))].elements[static_cast<size_t>(at)];
@@ -270,7 +270,7 @@ TEST(Accept, W5DsPanelsReturnAnswersTheComboQuestions) {
                 input->TValOpt[0]->setChecked(true);
                 input->TValOpt[0]->setFocus();
                 QTest::keyClick(input->TValOpt[0], Qt::Key_Return);
-                settle(100);
+                idle();
                 if (input->isVisible()) {
                     fail("Return did not answer the combo's source question");
                     input->OkButt.click();
@@ -280,7 +280,7 @@ TEST(Accept, W5DsPanelsReturnAnswersTheComboQuestions) {
             nameAsked = true;
             QTest::keyClicks(&input->Text1, "Payment");
             QTest::keyClick(&input->Text1, Qt::Key_Return);
-            settle(100);
+            idle();
             if (input->isVisible()) {
                 fail("Return did not answer the name question");
                 input->OkButt.click();
@@ -304,7 +304,7 @@ TEST(Accept, W5DsPanelsReturnAnswersTheComboQuestions) {
     EXPECT_TRUE(nameAsked) << "the combo's name was not asked";
     EXPECT_TRUE(listAsked) << "the combo's list was not asked";
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     const int32_t orders = acc::formSlotNamed("Orders");
     const int at = elementIndex(orders, "Payment", ekCombo);
     ASSERT_GE(at, 0) << "the combo \"Payment\" is not stored" << failures;
@@ -324,7 +324,7 @@ TEST(Accept, W5DsPanelsListsShowTheirLongestEntry) {
         if (auto* input = dynamic_cast<InputForm*>(&window)) {
             QTest::keyClicks(&input->Text1, "Total");
             input->OkButt.click();
-            settle(100);
+            idle();
         }
     };
     const bool walked = runDesigner([&](DesignerForm& d) {
@@ -353,7 +353,7 @@ TEST(Accept, W5DsPanelsListsShowTheirLongestEntry) {
     answers.onWindow = nullptr;
     EXPECT_TRUE(walked) << "the designer did not open";
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     const int32_t orders = acc::formSlotNamed("Orders");
     const int at = elementIndex(orders, "Total", ekText);
     ASSERT_GE(at, 0) << "the formula field \"Total\" is not stored" << failures;

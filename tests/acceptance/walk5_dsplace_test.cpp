@@ -32,7 +32,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The first element of the form named name of that kind, nullptr when none.
@@ -69,7 +69,7 @@ bool openOnCanvas(DesignerForm& d, const std::string& name) {
         if (node.Text() == name)
             QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
     }
-    settle(300);
+    idle();
     return d.FormFormI == acc::formSlotNamed(name);
 }
 
@@ -80,19 +80,19 @@ void growForm(DesignerForm& d, QPoint by) {
     PicBox& handle = d.designer->SelPic[0];
     const QPoint g = handle.mapToGlobal(QPoint(3, 3));
     QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(3, 3));
-    settle(50);
+    idle();
     QTest::mouseMove(&handle, handle.mapFromGlobal(g + by));
-    settle(100);
+    idle();
     QTest::mouseRelease(&handle, Qt::LeftButton, {}, handle.mapFromGlobal(g + by));
-    settle(300);
+    idle();
 }
 
 // A click on the tool, then on the canvas at (x, y) twips.
 void placeWithTool(DesignerForm& d, int bar, const char* tool, QPoint twips) {
     QTest::mouseClick(d.EditorBar[bar].ButtonWidget(tool), Qt::LeftButton);
-    settle(200);
+    idle();
     QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(twips.x()), uiTwipsToPx(twips.y())));
-    settle(400);
+    idle();
 }
 
 // Presses a handle, moves it by steps of `by` pixels on the screen and
@@ -100,14 +100,14 @@ void placeWithTool(DesignerForm& d, int bar, const char* tool, QPoint twips) {
 void dragHandle(PicBox& handle, QPoint by, const std::function<void()>& during) {
     const QPoint g = handle.mapToGlobal(QPoint(3, 3));
     QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(3, 3));
-    settle(50);
+    idle();
     QTest::mouseMove(&handle, handle.mapFromGlobal(g + by / 2));
-    settle(50);
+    idle();
     QTest::mouseMove(&handle, handle.mapFromGlobal(g + by));
-    settle(100);
+    idle();
     during();
     QTest::mouseRelease(&handle, Qt::LeftButton, {}, handle.mapFromGlobal(g + by));
-    settle(200);
+    idle();
 }
 
 using acc::clickPage;
@@ -119,7 +119,7 @@ bool runDesigner(acc::DesignerWalk& walk) {
     acc::prepareMenu(*mainWindow().mnuMod);
     if (!entry->isEnabled()) return false;
     entry->trigger();
-    settle(500);
+    idle();
     return walk.walked;
 }
 
@@ -166,11 +166,11 @@ TEST(Accept, W5DsplaceNewComboRedrawnWhileResized) {
             shot("w5-combo-list");
             list->OkButt.click();
         }
-        settle(100);
+        idle();
     };
     int32_t widthBefore = 0, widthAfter = 0;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         growForm(d, QPoint(100, 120));
         const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 3000, 300);
@@ -194,14 +194,14 @@ TEST(Accept, W5DsplaceNewComboRedrawnWhileResized) {
         shot("w5-combo-widened");
         for (const std::string& f : acc::layoutFaults(d)) fail("combo selected: " + f);
         d.close();
-        settle(300);
+        idle();
     });
     EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
     answers.onWindow = nullptr;
     EXPECT_TRUE(sourceAsked && named && listed) << "the source, the name and the list were not all asked";
     EXPECT_GT(widthAfter, widthBefore);
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(300);
+    idle();
     const ElementRec* combo = elementNamed("Clients", "Payment", kElCombo);
     ASSERT_NE(combo, nullptr) << failures;
     EXPECT_EQ(combo->width, widthAfter);
@@ -219,7 +219,7 @@ TEST(Accept, W5DsplaceShapeBorderOnTheCommonPage) {
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
     int32_t shapeId = 0, width = 0;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         growForm(d, QPoint(100, 120));
         const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 800);
@@ -237,14 +237,14 @@ TEST(Accept, W5DsplaceShapeBorderOnTheCommonPage) {
             return fail("the pointer over the new shape does not reach it");
         const QPoint from = under->mapFrom(&d.MainPic, inside);
         QTest::mousePress(under, Qt::LeftButton, {}, from);
-        settle(50);
+        idle();
         QTest::mouseMove(under, from + QPoint(10, 5));
-        settle(50);
+        idle();
         QTest::mouseMove(under, from + QPoint(20, 10));
-        settle(100);
+        idle();
         if (d.msPic.isVisible()) fail("dragging the shape shows a band");
         QTest::mouseRelease(under, Qt::LeftButton, {}, from + QPoint(20, 10));
-        settle(300);
+        idle();
         shot("w5-shape-dragged");
         if (DesState.SelKind != kElShape) return fail("a press on the shape did not select it");
         if (form.elements[static_cast<size_t>(shapeIndex)].left != at.x() + 20 * TwipsPerPixel)
@@ -264,7 +264,7 @@ TEST(Accept, W5DsplaceShapeBorderOnTheCommonPage) {
         // Dash: the entry under Solid, by the key.
         style.setFocus();
         QTest::keyClick(&style, Qt::Key_Down);
-        settle(150);
+        idle();
         if (style.currentIndex() != 2) fail("the key did not choose \"Dash\": " + std::to_string(style.currentIndex()));
         // The canvas shows the shape's top edge dashed (nothing drawn over
         // its figure).
@@ -291,11 +291,11 @@ TEST(Accept, W5DsplaceShapeBorderOnTheCommonPage) {
         });
         width = area->Width();
         d.close();
-        settle(300);
+        idle();
     });
     EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(300);
+    idle();
     const int32_t clients = acc::formSlotNamed("Clients");
     ASSERT_GT(clients, 0);
     const FormRec& form = FormsTable[static_cast<size_t>(clients)];

@@ -43,7 +43,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t formNamed(const std::string& name) {
@@ -79,7 +79,7 @@ void typeFormula(CodeForm& f, const QString& text) {
     f.CodeText.selectAll();
     QTest::keyClick(&f.CodeText, Qt::Key_Delete);
     QTest::keyClicks(&f.CodeText, text);
-    settle(50);
+    idle();
 }
 
 // The wrong formulas a user may type and the message each gets: the fault
@@ -99,13 +99,13 @@ TEST(Accept, W5FormulaParserMessages) {
     const int32_t formulaId = FormsTable[static_cast<size_t>(translators)].elements[static_cast<size_t>(formulaIndex)].id;
     neSaveForms();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(500);
+    idle();
     ASSERT_EQ(ShownFormI, translators);
     Control* box = frElObj(m, formulaIndex);
     ASSERT_NE(box, nullptr);
     if (m.VScroll1.isVisible()) {
         m.VScroll1.setValue(m.VScroll1.maximum());
-        settle(200);
+        idle();
     }
 
     std::string longSum = "[Discount]";
@@ -128,15 +128,15 @@ TEST(Accept, W5FormulaParserMessages) {
     acc::PathResponder path({"CodeForm"});
     path.expect("CodeForm", [&](QWidget& w) {
         auto& f = static_cast<CodeForm&>(w);
-        settle(200);
+        idle();
         for (const WrongFormula& c : wrong) {
             typeFormula(f, QString::fromStdString(c.typed));
-            click(f.RealOkButt, 300);
+            click(f.RealOkButt);
         }
         keptText = f.codeText();
         typeFormula(f, QStringLiteral("[Discount] * 2"));
         shot("w5-formula-messages-right");
-        click(f.RealOkButt, 300);
+        click(f.RealOkButt);
     });
     for (size_t i = 0; i < std::size(wrong); ++i) {
         path.expect("kzmMessageBox", [&shown, i](QWidget& w) {
@@ -148,7 +148,7 @@ TEST(Accept, W5FormulaParserMessages) {
     }
     const QPoint inBox(5, box->widget().height() / 2);
     QTest::mouseDClick(&box->widget(), Qt::LeftButton, {}, inBox);
-    settle(500);
+    idle();
     shot("w5-formula-messages-done");
     EXPECT_EQ(path.problems(), "");
 
@@ -170,7 +170,7 @@ struct TabExamples {
 
 TEST(Accept, W5FormulaSetFormatAndExamples) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* special = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("HTML page")});
     ASSERT_NE(special, nullptr);
     ASSERT_TRUE(special->isEnabled());
@@ -209,25 +209,25 @@ TEST(Accept, W5FormulaSetFormatAndExamples) {
         QTextCursor cursor = f.CodeText.textCursor();
         cursor.setPosition(10);
         f.CodeText.setTextCursor(cursor);
-        settle(100);
+        idle();
         formatEnabled = f.FormatButt.isEnabled();
         shot("w5-formula-set-format-editor");
-        click(f.FormatButt, 300);
-        settle(150);
+        click(f.FormatButt);
+        idle();
         shot("w5-formula-set-format-written");
         written = f.CodeText.Text();
         click(f.OkButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& o = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         for (const TabExamples& t : tabs) {
             if (t.tab >= o.MainTab.TabCount()) {
                 wrongExamples.push_back("no tab " + std::to_string(t.tab));
                 continue;
             }
             QTest::mouseClick(&o.MainTab, Qt::LeftButton, {}, o.MainTab.tabRect(t.tab).center());
-            settle(150);
+            idle();
             o.FTestText.setFocus();
             o.FTestText.selectAll();
             QTest::keyClicks(&o.FTestText, QString::fromStdString(t.testValue));
@@ -239,7 +239,7 @@ TEST(Accept, W5FormulaSetFormatAndExamples) {
                 QListWidgetItem* item = o.FormatExList.item(i);
                 QTest::mouseClick(o.FormatExList.viewport(), Qt::LeftButton, {},
                                   o.FormatExList.visualItemRect(item).center());
-                settle(60);
+                idle();
                 const auto& [format, expected] = t.examples[static_cast<size_t>(i - 2)];
                 const std::string got = item->text().toStdString() + " -> " + o.FormatSampleText.Text();
                 if (got != format + " -> " + expected) wrongExamples.push_back(got + " (wanted " + expected + ")");
@@ -248,16 +248,16 @@ TEST(Accept, W5FormulaSetFormatAndExamples) {
         }
         // The grouped number picture is the one chosen.
         QTest::mouseClick(&o.MainTab, Qt::LeftButton, {}, o.MainTab.tabRect(0).center());
-        settle(150);
+        idle();
         QListWidgetItem* grouped = o.FormatExList.item(3);
         ASSERT_NE(grouped, nullptr);
         QTest::mouseClick(o.FormatExList.viewport(), Qt::LeftButton, {}, o.FormatExList.visualItemRect(grouped).center());
-        settle(100);
+        idle();
         shot("w5-formula-format-page-chosen");
         click(o.OkButt);
     });
     special->trigger();
-    settle(600);
+    idle();
     shot("w5-formula-set-format-folder");
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(formatEnabled) << "Set format is disabled";
@@ -275,7 +275,7 @@ TEST(Accept, W5FormulaSetFormatAndExamples) {
 
     // Stored: the text is read back after the database is opened again.
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     FolderRec reread;
     neLoadFolder(folderId, reread, false, true);
     EXPECT_EQ(reread.id, folderId);
@@ -324,9 +324,9 @@ TEST(Accept, W5FormulaGroupedNumberShown) {
     neSaveForms();
 
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(400);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
-    settle(300);
+    idle();
     const int32_t recordId = RecordNow.id;
     ASSERT_GT(recordId, 0);
     Control* c = frElObj(m, rate);
@@ -334,16 +334,16 @@ TEST(Accept, W5FormulaGroupedNumberShown) {
     QWidget& box = c->widget();
     box.activateWindow();
     box.setFocus(Qt::MouseFocusReason);
-    settle(100);
+    idle();
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&box, QStringLiteral("12345.6789"));
     QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     // Another row and back: the record is shown anew.
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
-    settle(300);
+    idle();
     shot("w5-formula-grouped-shown");
     EXPECT_EQ(cellUnder(recordId, "Rate per page"), "12,345.68");
     EXPECT_EQ(boxText(m, rate), "12,345.68");
@@ -355,11 +355,11 @@ TEST(Accept, W5FormulaGroupedNumberShown) {
     }
 
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(400);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(400);
+    idle();
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
-    settle(300);
+    idle();
     shot("w5-formula-grouped-reopened");
     EXPECT_EQ(RecordNow.id, recordId);
     EXPECT_EQ(cellUnder(recordId, "Rate per page"), "12,345.68");

@@ -42,7 +42,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 const std::vector<std::string> kRegular = {"Nordlicht GmbH", "Sol y Mar S.L."};
@@ -77,7 +77,7 @@ void typeInto(TextBox& box, const QString& text) {
     box.selectAll();
     QTest::keyClick(&box, Qt::Key_Delete);
     QTest::keyClicks(&box, text);
-    settle(100);
+    idle();
 }
 
 // The rule wizard's value modes.
@@ -97,11 +97,11 @@ std::function<void(QWidget&)> fillFlagRule(FlagRule& rule, const std::string& sh
     return [&rule, shotName](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<RulePage*>(wizard.Page());
-        settle(150);
+        idle();
         page.RuleField[0].SetListIndex(indexOfData(page.RuleField[0], clientsField("Regular client")));
         page.RuleField[1].SetListIndex(indexOfData(page.RuleField[1], 3));  // equal to
         page.RuleField[2].SetListIndex(indexOfData(page.RuleField[2], kFixedValue));
-        settle(100);
+        idle();
         rule.choiceOffered = page.Rule2FlagCombo.isVisible() && !page.Rule2Text.isVisible() &&
                              page.Rule2FlagCombo.ListCount() == 2;
         if (rule.mode == kFixedValue) {
@@ -110,10 +110,10 @@ std::function<void(QWidget&)> fillFlagRule(FlagRule& rule, const std::string& sh
             QTest::keyClick(&page.Rule2FlagCombo, rule.yes ? Qt::Key_Home : Qt::Key_End);
         } else {
             page.RuleField[2].SetListIndex(indexOfData(page.RuleField[2], kAskedValue));
-            settle(100);
+            idle();
             typeInto(page.Rule2Text, QStringLiteral("Regular client?"));
         }
-        settle(100);
+        idle();
         rule.sentence = page.RuleLab[5].Caption();
         shot(shotName);
         click(wizard.FinButt);
@@ -150,7 +150,7 @@ bool rightClickRegularHeading() {
 TEST(Accept, W5QueriesFlagRuleFromColumnFilter) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_EQ(listedNames(m.MainGrid).size(), 3u);
     struct Case {
         bool yes;
@@ -176,7 +176,7 @@ TEST(Accept, W5QueriesFlagRuleFromColumnFilter) {
         });
         path.expect(kWizardObjectName, fillFlagRule(rule, "w5-queries-filter-" + what));
         ASSERT_TRUE(rightClickRegularHeading());
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
         EXPECT_TRUE(rule.choiceOffered) << "a yes/no field offers Yes / No in place of a text box";
         EXPECT_EQ(rule.sentence, c.sentence);
@@ -193,20 +193,20 @@ void makeRegularClientsQuery(QueryForm& f, acc::PathResponder& path, int display
     path.expect(kWizardObjectName, [display](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<QueryPage*>(wizard.Page());
-        settle(200);
+        idle();
         page.qCombo[0].SetListIndex(indexOfData(page.qCombo[0], FormsTable[1].id));
         typeInto(page.qText, QStringLiteral("Regular clients"));
         page.qCombo[1].SetListIndex(display);
-        settle(100);
+        idle();
         shot("w5-queries-new-query");
         click(wizard.FinButt);
     });
     path.expect(kWizardObjectName, fillFlagRule(rule, "w5-queries-query-rule"));
     click(f.qButt0);
-    settle(400);
+    idle();
     ASSERT_NE(f.ruleButt[0], nullptr);
     click(*f.ruleButt[0]);
-    settle(400);
+    idle();
 }
 
 // The stored query's rule text, "" when there is none.
@@ -223,7 +223,7 @@ std::string storedRuleText(const std::string& queryName) {
 TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* manage = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Manage queries...")});
     ASSERT_NE(manage, nullptr);
 
@@ -250,18 +250,18 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
         makeRegularClientsQuery(f, path, 0, rule);
         shot("w5-queries-editor");
         click(f.TestButt);
-        settle(600);
+        idle();
         tested = listedNames(m.MReportList);
         // Edit: an asked value.
         path.expect(kWizardObjectName, fillFlagRule(asked, "w5-queries-rule-asked"));
         grSelectRowByKey(f.RulesGrid, "rule1");
         click(*f.ruleButt[2]);
-        settle(400);
+        idle();
         for (const Typed& t : typed) {
             std::string prompt;
             path.expect("InputForm", typeAnswer(t.answer, prompt));
             click(f.TestButt);
-            settle(600);
+            idle();
             prompts.push_back(prompt);
             typedListed.push_back(listedNames(m.MReportList));
         }
@@ -269,11 +269,11 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
         path.expect(kWizardObjectName, fillFlagRule(back, "w5-queries-rule-back"));
         grSelectRowByKey(f.RulesGrid, "rule1");
         click(*f.ruleButt[2]);
-        settle(400);
+        idle();
         click(f.CancelButt);
     });
     manage->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(rule.choiceOffered);
     EXPECT_EQ(rule.sentence, "[Regular client] equal to \"Yes\".");
@@ -288,11 +288,11 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
 
     // Run from the Reports menu: the main list shows the two hits.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* run = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Regular clients")});
     ASSERT_NE(run, nullptr);
     run->trigger();
-    settle(800);
+    idle();
     shot("w5-queries-run-main-list");
     EXPECT_TRUE(ACC_EVENTUALLY(m.MReportList.isVisible()));
     EXPECT_EQ(listedNames(m.MReportList), kRegular);
@@ -309,28 +309,28 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
         f.LoadQueryPage();
         EXPECT_EQ(f.NameText.Text(), "Regular clients");
         f.TabStrip1.SetSelectedKey("add2");
-        settle(150);
+        idle();
         f.WndCombo.SetListIndex(0);
-        settle(100);
+        idle();
         shot("w5-queries-result-pane-chosen");
         click(f.CancelButt);
     });
     manage->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(pane.problems(), "");
     for (const char* when : {"before", "after reopening"}) {
         SCOPED_TRACE(when);
         if (std::string(when) != "before") {
             ASSERT_TRUE(acc::reopenDatabase());
-            settle(600);
+            idle();
             EXPECT_EQ(storedRuleText("Regular clients"), "[Regular client] equal to \"Yes\"");
         }
         ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-        settle(300);
+        idle();
         QAction* again = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Regular clients")});
         ASSERT_NE(again, nullptr);
         again->trigger();
-        settle(800);
+        idle();
         shot(std::string("w5-queries-run-left-pane-") + (when[0] == 'b' ? "before" : "reopened"));
         EXPECT_TRUE(ACC_EVENTUALLY(m.ReportList.isVisible()));
         EXPECT_EQ(listedNames(m.ReportList), kRegular);
@@ -342,7 +342,7 @@ TEST(Accept, W5QueriesStoredQueryShowsItsHits) {
 TEST(Accept, W5QueriesSpecialFolderQueryResults) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* item = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("Query results")});
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isEnabled());
@@ -359,7 +359,7 @@ TEST(Accept, W5QueriesSpecialFolderQueryResults) {
         click(f.OkButt);
     });
     item->trigger();
-    settle(1000);
+    idle();
     EXPECT_EQ(path.problems(), "");
     shot("w5-queries-special-made");
     const std::vector<QString> names = acc::folderNames();
@@ -367,9 +367,9 @@ TEST(Accept, W5QueriesSpecialFolderQueryResults) {
     EXPECT_EQ(listedNames(m.MReportList), kRegular);
 
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(600);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Regular clients")));
-    settle(800);
+    idle();
     shot("w5-queries-special-reopened");
     EXPECT_TRUE(ACC_EVENTUALLY(m.MReportList.isVisible()));
     EXPECT_EQ(listedNames(m.MReportList), kRegular);

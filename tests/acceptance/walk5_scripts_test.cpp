@@ -51,6 +51,7 @@ namespace {
 
 using acc::click;
 using acc::mainWindow;
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -71,7 +72,7 @@ void inNewTimerScript(acc::PathResponder& path, const std::function<void(ScriptF
     });
     path.expect("ScriptForm", [inScript](QWidget& w) {
         auto& script = static_cast<ScriptForm&>(w);
-        settle(200);
+        idle();
         inScript(script);
         click(script.CancelButt);
     });
@@ -83,7 +84,7 @@ void clickTick(QAbstractButton& box) {
     option.initFrom(&box);
     const QRect square = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
     QTest::mouseClick(&box, Qt::LeftButton, {}, square.center());
-    settle(150);
+    idle();
 }
 
 QAction* timersItem() {
@@ -184,7 +185,7 @@ TEST(Accept, W5ScriptsActionListSortedAndKept) {
     const auto chooser = [&](bool toggle, const std::string& shotName) {
         return [&looks, toggle, shotName](QWidget& w) {
             auto& list = static_cast<SelectFieldForm&>(w);
-            settle(150);
+            idle();
             shot(shotName);
             looks.push_back({list.SortCheck.Value(), listTexts(list)});
             if (toggle) {
@@ -204,7 +205,7 @@ TEST(Accept, W5ScriptsActionListSortedAndKept) {
     path.expect("SelectFieldForm", chooser(true, "w5-scripts-actions-second"));
     path.expect("SelectFieldForm", chooser(false, "w5-scripts-actions-third"));
     timers->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(looks.size(), 5u) << "the chooser did not open three times";
 
@@ -248,7 +249,7 @@ TEST(Accept, W5ScriptsEmptyScriptFrames) {
         }
     });
     timers->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(emptyShown) << "the empty script shows no Add action box";
     EXPECT_EQ(TimerList.count, timersBefore) << "the cancelled script editor made a timer";
@@ -304,7 +305,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
             }
             if (boxes == 1) {
                 holding = true;
-                settle(300);
+                idle();
                 width = box->width();
                 title = box->windowTitle();
                 const QScreen* screen = box->screen();
@@ -321,7 +322,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
         }
         if (auto* form = qobject_cast<TimerForm*>(&w)) {
             timersOpened = true;
-            settle(200);
+            idle();
             shot("w5-scripts-timer-dialog");
             // The user stops the timer: its node, then Enabled cleared.
             form->SetTimersList(id);
@@ -334,7 +335,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
     };
 
     // The first tick fires the new timer.
-    for (int i = 0; i < 30 && boxes == 0; ++i) settle(100);
+    ASSERT_TRUE(ACC_EVENTUALLY(boxes != 0)) << "the timer showed no message";
     ASSERT_EQ(boxes, 1) << "the timer showed no message";
     EXPECT_EQ(boxesWhileOpen, 0) << "the timer fired again while its box was open";
     EXPECT_EQ(title, QStringLiteral("KZM VN"));
@@ -343,7 +344,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
     // Due again at once (its interval passed while the box was open): the
     // next tick may show it; then the user opens Tools with the mouse and
     // takes 5 seconds over it, longer than the interval.
-    settle(1200);
+    settle(1200);  // on purpose: the next tick of the timer falls in it
     const int before = boxes;
     QMenuBar* bar = m.menuBar();
     QAction* tools = nullptr;
@@ -351,7 +352,7 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
         if (acc::plainCaption(a->text()) == QStringLiteral("Tools")) tools = a;
     ASSERT_NE(tools, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
-    settle(300);
+    idle();
     QMenu* menu = tools->menu();
     ASSERT_TRUE(menu && menu->isVisible()) << "the Tools menu did not open";
     shot("w5-scripts-timer-tools-menu");
@@ -359,8 +360,8 @@ TEST(Accept, W5ScriptsTimerMessageLeavesTheMenusReachable) {
     EXPECT_EQ(boxes, before) << "the timer's box came up over the open menu";
     ASSERT_TRUE(menu->isVisible()) << "the Tools menu was closed under the user";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(timers).center());
-    settle(500);
-    EXPECT_TRUE(timersOpened) << "Timers... did not open the timers dialog";
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(timersOpened)) << "Timers... did not open the timers dialog";
     EXPECT_EQ(enabledAfter, 0) << "the timer was not stopped in the timers dialog";
 
     // Stopped: no more boxes.

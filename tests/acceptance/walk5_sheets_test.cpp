@@ -25,7 +25,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The captions of the record list's shown sheet columns, in order.
@@ -59,7 +59,7 @@ int32_t checklistRow(const Grid& grid, const std::string& text) {
 
 TEST(Accept, W5SheetsColumnsDialog) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     const std::vector<std::string> before = listCaptions();
     ASSERT_FALSE(before.empty());
     ASSERT_NE(before.back(), "Title") << joined(before);
@@ -70,7 +70,7 @@ TEST(Accept, W5SheetsColumnsDialog) {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [&](QWidget& window) {
             auto& list = static_cast<SelectFieldForm&>(window);
-            settle(300);
+            idle();
             shot("w5-sheets-columns");
             label = list.Label1.Caption();
             // The special column "Title" is offered unticked; a click on its
@@ -80,7 +80,7 @@ TEST(Accept, W5SheetsColumnsDialog) {
             const int checkCol = list.ListGrid.Model().ColumnNumber("chec");
             QTest::mouseClick(list.ListGrid.viewport(), Qt::LeftButton, {},
                               list.ListGrid.CellRect(row, checkCol).center());
-            settle(100);
+            idle();
             ticked = std::as_const(list.ListGrid.Model())
                          .CellText(list.ListGrid.Model().RowNumberAt(row), checkCol) == "1";
             shot("w5-sheets-columns-ticked");
@@ -90,7 +90,7 @@ TEST(Accept, W5SheetsColumnsDialog) {
             {QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Columns...")});
         ASSERT_NE(columns, nullptr);
         columns->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     // The dialog can tick and untick, not reorder: its question says so.
@@ -106,7 +106,7 @@ TEST(Accept, W5SheetsColumnsDialog) {
 
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     shot("w5-sheets-columns-reopened");
     EXPECT_EQ(joined(listCaptions()), joined(expected)) << "after reopening";
 }

@@ -35,7 +35,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // What one run of Check showed.
@@ -59,16 +59,16 @@ CheckSeen runCheck(const std::string& shotName) {
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         w.TabStrip1.SetSelectedKey("advanced");
-        settle(300);
+        idle();
         all.clear();
         all.messageAnswer = vbYes;
         all.onWindow = [&seen, &shotName](QWidget& cw) {
             seen.windows.push_back(cw.objectName().toStdString());
             auto* form = qobject_cast<DbCheckForm*>(&cw);
             if (!form) return;
-            settle(200);
+            idle();
             shot(shotName);
             seen.title = form->windowTitle().toStdString();
             seen.summary = form->SummaryLab.Caption();
@@ -78,7 +78,7 @@ CheckSeen runCheck(const std::string& shotName) {
             acc::click(form->CloseButt);
         };
         acc::click(w.CheckButt);
-        settle(300);
+        idle();
         all.onWindow = nullptr;
         all.messageAnswer = 0;
         seen.checkHadFocus = QApplication::focusWidget() == &w.CheckButt;
@@ -89,7 +89,7 @@ CheckSeen runCheck(const std::string& shotName) {
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuDBOpt.Item(1).trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
     return seen;
 }
@@ -173,7 +173,7 @@ TEST(Accept, W6CheckSaysWhatItFound) {
 
     // A Clients record with texts enough for 64 bytes inside them.
     ASSERT_TRUE(acc::selectFolder("Clients"));
-    settle(300);
+    idle();
     RecordRec victim;
     std::string why, title;
     int64_t start = 0;
@@ -186,8 +186,8 @@ TEST(Accept, W6CheckSaysWhatItFound) {
     const QString dbPath = DbPath;
     MainForm& m = mainWindow();
     m.mnuQuit.Item(1).trigger();  // File > Close the database
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     {
         QFile f(dbPath);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -203,8 +203,8 @@ TEST(Accept, W6CheckSaysWhatItFound) {
     }
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();  // its entry among the recent files
-    settle(900);
-    ASSERT_FALSE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen)));
     ASSERT_EQ(DbPath, dbPath);
 
     const CheckSeen damaged = runCheck("w6-check-damaged");

@@ -38,7 +38,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 QByteArray bytesOf(const QString& path) {
@@ -142,8 +142,8 @@ TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
     });
     acc::prepareMenu(*m.mnuFile);
     m.mnuFile2.Item(1).trigger();
-    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
-    settle(300);
+    acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
+    idle();
     shot("w6-damaged-backup-open");
 
     // One plain window, and nothing technical before it.

@@ -44,7 +44,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t clientsForm() {
@@ -77,7 +77,7 @@ TextOutTemplate* mailTemplate() {
 
 TEST(Accept, W6ExportMailAttachedFilesReadable) {
     MainForm& m = acc::mainWindow();
-    settle(300);
+    idle();
     const int32_t fi = clientsForm();
     ASSERT_GT(fi, 0);
     ASSERT_TRUE(toAddTemplate(fi, 7));
@@ -103,7 +103,7 @@ TEST(Accept, W6ExportMailAttachedFilesReadable) {
         acc::PathResponder path({"TextOutForm"});
         path.expect("TextOutForm", [&](QWidget& w) {
             auto& editor = static_cast<TextOutForm&>(w);
-            settle(300);
+            idle();
             bool found = false;
             for (int i = 0; i < editor.TmpCombo.ListCount() && !found; ++i) {
                 if (editor.TmpCombo.List(i).ends_with(std::string("::") + kMailName)) {
@@ -111,24 +111,24 @@ TEST(Accept, W6ExportMailAttachedFilesReadable) {
                     found = true;
                 }
             }
-            settle(100);
+            idle();
             if (!found) faults += "the editor does not list the template; ";
             else QTest::mouseClick(editor.toButt[1], Qt::LeftButton);
-            settle(200);
+            idle();
             QTest::mouseClick(&editor.OkButt, Qt::LeftButton);
         });
         path.expect("OptionsForm", [&](QWidget& w) {
             auto& f = static_cast<OptionsForm&>(w);
-            settle(300);
+            idle();
             f.MainTab.SetSelectedKey("to_props");
-            settle(200);
+            idle();
             shown = f.toLab[2]->isVisible() ? f.toLab[2]->text().toStdString() : std::string();
             shot(std::string("w6-export-mail-files-") + (c.fileset.empty() ? "none" : "set"));
             faults += layoutText(w, "template properties");
             QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
         });
         m.mnuDesigner2.Item(1).trigger();
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "") << c.what;
         EXPECT_EQ(faults, "") << c.what;
         EXPECT_EQ(shown, c.shown) << c.what;
@@ -148,7 +148,7 @@ std::string makeAndRun(int16_t group, const std::string& preset, const QString& 
                        const std::string& shotPrefix, bool noTemplateYet) {
     MainForm& m = acc::mainWindow();
     if (!acc::selectFolder(QStringLiteral("Clients"))) return "no Clients folder";
-    settle(300);
+    idle();
     std::vector<QString> opened;
     uiSetUrlOpener([&opened](const QUrl& url) {
         opened.push_back(url.toLocalFile());
@@ -160,20 +160,20 @@ std::string makeAndRun(int16_t group, const std::string& preset, const QString& 
     const auto makeTemplate = [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *dynamic_cast<NewTemplatePage*>(wiz.Page());
-        settle(300);
+        idle();
         QTest::mouseClick(&wiz.UseWizOpt[1], Qt::LeftButton);
-        settle(100);
+        idle();
         QTest::mouseClick(&wiz.NextButt, Qt::LeftButton);
-        settle(200);
+        idle();
         if (page.FFCombo.Text() != "Clients") failures += "\nthe fields step shows " + page.FFCombo.Text();
         for (int i = 0; i < page.FFList.ListCount(); ++i) page.FFList.item(i)->setSelected(true);
         shot(shotPrefix + "-fields");
         QTest::mouseClick(&wiz.NextButt, Qt::LeftButton);
-        settle(200);
+        idle();
         if (!preset.empty() && page.NewTOCombo.isVisible()) page.NewTOCombo.SetText(preset);
         page.newTOText[0].selectAll();
         QTest::keyClicks(&page.newTOText[0], "Client list");
-        settle(100);
+        idle();
         shot(shotPrefix + "-last-step");
         failures += layoutText(w, "new template wizard");
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
@@ -185,13 +185,13 @@ std::string makeAndRun(int16_t group, const std::string& preset, const QString& 
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
-        settle(300);
+        idle();
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
-        settle(200);
+        idle();
         if (!noTemplateYet) {
             // The run window's New template button.
             QTest::mouseClick(&page.toButton[1], Qt::LeftButton);
-            settle(300);
+            idle();
         }
         std::string listed;
         for (int i = 0; i < page.toCombo[2].ListCount(); ++i) listed += page.toCombo[2].List(i) + "; ";
@@ -200,17 +200,17 @@ std::string makeAndRun(int16_t group, const std::string& preset, const QString& 
         if (noTemplateYet && listed != "Clients::Client list; ") failures += "\nthe template list holds " + listed;
         page.toText.setFocus();
         QTest::keyClick(&page.toText, Qt::Key_Space);
-        settle(200);
+        idle();
         shot(shotPrefix + "-run");
         if (QString::fromStdString(page.toText.Tag) != target) failures += "\nthe output file is " + page.toText.Tag;
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
-        settle(500);
+        idle();
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
     });
     if (!noTemplateYet) path.expect(kWizardObjectName, makeTemplate);
     acc::typeFileName(path, target, shotPrefix + "-save-dialog", kSaveDialogObjectName, {}, ext);
     m.mnuEx2.Item(2 + group).trigger();
-    settle(300);
+    idle();
     uiSetUrlOpener({});
     failures += path.problems().empty() ? std::string() : "\n" + path.problems();
     if (opened.size() != 1 || opened[0] != target) failures += "\nthe written file was not opened";
@@ -272,7 +272,7 @@ TEST(Accept, W6ExportWebPageIsUtf8) {
 TEST(Accept, W6ExportDocumentSavedWhereChosen) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QTemporaryDir out;
     const QString target = out.filePath("letters.odt");
     std::vector<QString> asked;
@@ -286,11 +286,11 @@ TEST(Accept, W6ExportDocumentSavedWhereChosen) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *dynamic_cast<NewTemplatePage*>(wiz.Page());
-        settle(300);
+        idle();
         QTest::mouseClick(&wiz.UseWizOpt[0], Qt::LeftButton);
-        settle(100);
+        idle();
         QTest::mouseClick(&wiz.NextButt, Qt::LeftButton);
-        settle(200);
+        idle();
         if (page.NewTOCombo.isVisible()) page.NewTOCombo.SetText("Document");
         page.toNoWizFormsCombo.SetText("Clients");
         page.newTOText[0].selectAll();
@@ -301,19 +301,19 @@ TEST(Accept, W6ExportDocumentSavedWhereChosen) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
-        settle(300);
+        idle();
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
-        settle(200);
+        idle();
         const int at = page.toCombo[2].ListIndex();
         if (at < 0 || page.toCombo[2].List(at) != "Clients::Letters") failures += "\nthe new template is not chosen";
         if (!page.toText.isVisible()) failures += "\nno output file box for a document";
         page.toText.setFocus();
         QTest::keyClick(&page.toText, Qt::Key_Space);
-        settle(200);
+        idle();
         shot("w6-export-doc-run");
         if (QString::fromStdString(page.toText.Tag) != target) failures += "\nthe output file is " + page.toText.Tag;
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
-        settle(500);
+        idle();
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
     });
     acc::typeFileName(path, target, "w6-export-doc-save", kSaveDialogObjectName, {}, QStringLiteral(".odt"));
@@ -327,7 +327,7 @@ TEST(Accept, W6ExportDocumentSavedWhereChosen) {
             }
     });
     m.mnuEx2.Item(2 + 4).trigger();
-    settle(300);
+    idle();
     uiSetUrlOpener({});
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");

@@ -42,7 +42,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t clientsFormIndex() {
@@ -92,14 +92,14 @@ void runExportWizard(int group, const std::string& name, std::string& failures, 
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
-        settle(300);
+        idle();
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
-        settle(100);
+        idle();
         if (!chooseEntry(page.toCombo[2], name)) failures += "\nthe template " + name + " is not offered";
-        settle(100);
+        idle();
         if (!wiz.FinButt.isEnabled()) failures += "\nFinish is disabled";
         QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
-        settle(800);
+        idle();
         shot("w6mail-after-" + name);
         QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
     });
@@ -111,7 +111,7 @@ void runExportWizard(int group, const std::string& name, std::string& failures, 
             box.button(QMessageBox::Ok)->click();
         });
     item.trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "") << name;
 }
 
@@ -124,7 +124,7 @@ int countLines(const std::string& text) {
 TEST(Accept, W6MailClipboardAndDraftsSayWhatWasDone) {
     acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QTemporaryDir store;
     ParSet(OptionsText, "mail_store", (store.path() + "/Mail").toStdString());
     addClientsTemplate(6, "W6 clipboard", {"", "row\r\n", ""}, "");
@@ -158,7 +158,7 @@ TEST(Accept, W6MailClipboardAndDraftsSayWhatWasDone) {
 TEST(Accept, W6MailUnreachableServerIsNamedWithPortAndReason) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     int port = 0;
     {
         QTcpServer probe;
@@ -177,24 +177,24 @@ TEST(Accept, W6MailUnreachableServerIsNamedWithPortAndReason) {
     acc::PathResponder path;
     path.expect("TextOutForm", [&](QWidget& w) {
         auto& editor = static_cast<TextOutForm&>(w);
-        settle(300);
+        idle();
         if (!chooseEntry(editor.TmpCombo, "W6 smtp")) failures += "\nthe editor does not offer W6 smtp";
-        settle(200);
+        idle();
         click(*editor.toButt[1]);
-        settle(300);
+        idle();
         click(editor.OkButt);
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(300);
+        idle();
         f.MainTab.SetSelectedKey("to_mail");  // the mail tab, as a click on it
-        settle(300);
+        idle();
         shot("w6mail-mail-tab");
         if (f.toSMTPTest == nullptr || !f.toSMTPTest->isVisible()) {
             failures += "\nno Test connection button";
         } else {
             click(*f.toSMTPTest);
-            settle(300);
+            idle();
         }
         click(f.CancelButt);
     });
@@ -205,7 +205,7 @@ TEST(Accept, W6MailUnreachableServerIsNamedWithPortAndReason) {
         box.button(QMessageBox::Ok)->click();
     });
     m.mnuDesigner2.Item(1).trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(tested, "Could not connect to the mail service.\n\n" + reason);
 
@@ -222,11 +222,11 @@ TEST(Accept, W6MailUnreachableServerIsNamedWithPortAndReason) {
     QAction* item = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(2120, 1))});
     ASSERT_NE(item, nullptr);
     item->trigger();
-    settle(400);
+    idle();
     NetForm* f = nwNetFormIfMade();
     ASSERT_NE(f, nullptr);
     f->TabStrip1.SetSelectedKey("mails");
-    settle(300);
+    idle();
     shot("w6mail-mails-not-sent");
     ASSERT_GT(f->MailsList.ItemCount(), 1);
     ListItem row = f->MailsList.ItemAt(1);

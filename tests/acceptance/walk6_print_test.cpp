@@ -44,7 +44,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The output of a poppler tool, "" when it is not installed.
@@ -84,16 +84,16 @@ std::function<void(QWidget&)> answer(std::string& text, QMessageBox::StandardBut
 void printFromMenu(acc::PathResponder& path, const std::function<void(PrinterForm&)>& act) {
     path.expect(kPrinterFormObjectName, [act](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
-        settle(500);
+        idle();
         act(f);
         QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-        settle(200);
+        idle();
     });
 }
 
 void triggerPrint() {
     acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    settle(500);
+    idle();
 }
 
 // Every check here is about the computer without a printer.
@@ -109,7 +109,7 @@ void triggerPrint() {
 TEST(Accept, W6PrintRecordsListWidth) {
     W6_NEEDS_NO_PRINTER();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     std::string failures, cut;
     int entries = 0;
     acc::PathResponder path({kPrinterFormObjectName});
@@ -142,7 +142,7 @@ TEST(Accept, W6PrintRecordsListWidth) {
 TEST(Accept, W6PrintPdfNamedAndTold) {
     W6_NEEDS_NO_PRINTER();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const QString pdf = documents() + QStringLiteral("Clients.pdf");
     QFile::remove(pdf);
 
@@ -151,10 +151,10 @@ TEST(Accept, W6PrintPdfNamedAndTold) {
         acc::PathResponder path({kPrinterFormObjectName});
         printFromMenu(path, [&](PrinterForm& f) {
             ASSERT_TRUE(glSelectByItemData(f.WhereCombo, kSetCurrentFolder));
-            settle(400);
+            idle();
             shot("w6-print-pdf-window");
             QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-            settle(300);
+            idle();
         });
         path.expect(kMsgBoxObjectName, answer(told, QMessageBox::Ok));
         triggerPrint();
@@ -170,9 +170,9 @@ TEST(Accept, W6PrintPdfNamedAndTold) {
         acc::PathResponder path({kPrinterFormObjectName});
         printFromMenu(path, [&](PrinterForm& f) {
             QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-            settle(300);
+            idle();
             QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-            settle(300);
+            idle();
         });
         path.expect(kMsgBoxObjectName, answer(asked, QMessageBox::Cancel));
         std::string asked2;
@@ -200,7 +200,7 @@ TEST(Accept, W6PrintPdfNamedAndTold) {
 TEST(Accept, W6PrintPdfSetup) {
     W6_NEEDS_NO_PRINTER();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("setup.pdf"));
     std::string told, setupFaults;
@@ -209,15 +209,15 @@ TEST(Accept, W6PrintPdfSetup) {
         acc::PathResponder path({kPrinterFormObjectName});
         printFromMenu(path, [&](PrinterForm& f) {
             QTest::mouseClick(&f.PrinterButt, Qt::LeftButton);
-            settle(400);
+            idle();
             shot("w6-print-after-setup");
             QTest::mouseClick(&f.PrintButt, Qt::LeftButton);
-            settle(300);
+            idle();
         });
         path.expect(kPdfSetupObjectName, [&](QWidget& w) {
             auto& d = static_cast<PdfSetupDialog&>(w);
             sawSetup = true;
-            settle(300);
+            idle();
             shot("w6-print-pdf-setup");
             for (const std::string& fault : acc::layoutFaults(d)) setupFaults += "\n" + fault;
             d.FileText.setText(pdf);
@@ -255,15 +255,15 @@ TEST(Accept, W6PrintTemplateSettings) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(500);
+        idle();
         QTest::mouseClick(&f.RepModButt[0], Qt::LeftButton);
-        settle(200);
+        idle();
         f.close();
-        settle(200);
+        idle();
     });
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& o = static_cast<OptionsForm&>(w);
-        settle(400);
+        idle();
         for (QRadioButton* r : o.ColOpt)
             if (r != nullptr) radios.push_back(r->text().toStdString());
         infoCaption = o.prnInfoButt.Caption();
@@ -271,14 +271,14 @@ TEST(Accept, W6PrintTemplateSettings) {
         if (o.prnInfoText != nullptr) info = o.prnInfoText->toPlainText().toStdString();
         // The printer page: its controls inside the page, none cut.
         o.MainTab.SetSelectedKey("rs_prn");
-        settle(300);
+        idle();
         shot("w6-print-template-printer-page");
         for (const std::string& fault : acc::layoutFaults(o)) pageFaults += "\n" + fault;
         shot("w6-print-template-settings");
         o.CancelButt.Press();
     });
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(radios.size(), 2u);
     for (const std::string& r : radios) EXPECT_FALSE(r.empty()) << "a column order button without caption";
@@ -296,9 +296,9 @@ TEST(Accept, W6PrintChartToPdf) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
-    settle(500);
+    idle();
     const QString pdf = documents() + QStringLiteral("Pages by language.pdf");
     QFile::remove(pdf);
     std::string told;

@@ -38,7 +38,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 QString rdRun(const QString& tool, const QStringList& args) { return acc::runTool(tool, args); }
@@ -94,9 +94,9 @@ TEST(Accept, W6PrintedOrdersShowNoDesignerLabels) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Open")));
-    settle(400);
+    idle();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("orders.pdf");
     std::string failures;
@@ -129,7 +129,7 @@ TEST(Accept, W6PrintedOrdersShowNoDesignerLabels) {
 TEST(Accept, W6PrintedCheckBoxShowsItsCaptionAndAFramedValueItsMargin) {
     if (rdToolsMissing()) GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("clients.pdf");
     std::string failures;
@@ -219,7 +219,7 @@ int rdLongestRun(const QImage& page, int y) {
 TEST(Accept, W6SummaryNeverCoversTheLastRecord) {
     if (rdToolsMissing()) GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(400);
+    idle();
     QTemporaryDir dir;
     const QString plain = dir.filePath("plain.pdf"), charted = dir.filePath("summary.pdf");
     std::string failures;
@@ -269,7 +269,7 @@ TEST(Accept, W6SummaryNeverCoversTheLastRecord) {
 TEST(Accept, W6PrintedPictureFieldKeepsItsProportions) {
     if (rdToolsMissing()) GTEST_SKIP() << "pdftotext or pdftoppm is not installed";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
-    settle(400);
+    idle();
     ASSERT_GT(RecordNow.id, 0);
     int32_t photo = -1;
     for (const FormRec& f : FormsTable)
@@ -286,7 +286,7 @@ TEST(Accept, W6PrintedPictureFieldKeepsItsProportions) {
     ASSERT_TRUE(neStoreFile(1, file, stored, false));
     adSetData(RecordNow, photo, neMakeFileValue(file.toStdString(), stored), -1);
     neSaveRecord(RecordNow, false, false);
-    settle(300);
+    idle();
 
     const QString pdf = dir.filePath("translators.pdf");
     std::string failures;

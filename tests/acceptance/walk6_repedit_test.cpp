@@ -44,7 +44,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Orders > Open shown, then the Tools menu's report style item.
@@ -52,9 +52,9 @@ QAction* reportStylesItem() {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     if (!acc::selectFolder(QStringLiteral("Open"))) return nullptr;
-    settle(400);
+    idle();
     return acc::menuItem({QStringLiteral("Tools"), acc::plainCaption(m.mnuDesigner.Item(4).text())});
 }
 
@@ -88,7 +88,7 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
     acc::PathResponder path;
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         title = f.windowTitle().toStdString();
         areaId = f.ArWork.id;
         int32_t text = -1;
@@ -104,7 +104,7 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
         const QPoint at((it.x + std::min(it.width, 300) / 2) / TwipsPerPixelX,
                         (it.y - f.ViewTop + std::min(it.height, 200) / 2) / TwipsPerPixelY);
         QTest::mouseClick(&f.ViewPic, Qt::LeftButton, {}, at);
-        settle(300);
+        idle();
         if (f.ElNow < 0) {
             failures += "\nthe click selected no item";
             f.close();
@@ -114,7 +114,7 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
         heightBefore = f.ArWork.items[static_cast<size_t>(f.ElNow)].height;
         crTip = f.Panel->taCRButt.toolTip().toStdString();
         QTest::mouseClick(&f.Panel->taFontButt, Qt::LeftButton);
-        settle(300);
+        idle();
         if (f.ElNow >= 0) {
             const ReportItem& now = f.ArWork.items[static_cast<size_t>(f.ElNow)];
             heightAfter = now.height;
@@ -129,7 +129,7 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
             return;
         }
         QTest::mouseClick(add, Qt::LeftButton);
-        settle(300);
+        idle();
         if (f.ElNow >= 0) {
             const ReportItem& now = f.ArWork.items[static_cast<size_t>(f.ElNow)];
             addedId = now.id;
@@ -140,10 +140,10 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
         }
         shot("w6-repedit-new-text");
         f.close();
-        settle(200);
+        idle();
     });
     path.expect(kFontDialogObjectName, [&](QWidget& d) {
-        settle(300);
+        idle();
         fontTitle = d.windowTitle().toStdString();
         if (d.windowHandle()) fontNativeTitle = d.windowHandle()->title().toStdString();
         shot("w6-repedit-font-dialog");
@@ -156,12 +156,12 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
     });
     path.expect("InputForm", [&](QWidget& w) {
         auto& box = static_cast<InputForm&>(w);
-        settle(200);
+        idle();
         box.Text1.SetText(words.toStdString());
         QTest::mouseClick(&box.OkButt, Qt::LeftButton);
     });
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_EQ(title, "Report style editor");
@@ -195,10 +195,10 @@ TEST(Accept, W6RepEditChartWizardAndContentPage) {
     acc::PathResponder path({kWizardObjectName});
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(600);
+        idle();
         // The page header in edit: a chart does not go into the record area.
         QTest::mouseClick(&f.ViewPicB[f.SlotPos[kRepSlotPageHeader]], Qt::LeftButton, {}, QPoint(60, 8));
-        settle(300);
+        idle();
         QWidget* add = f.AddElBar[0].ButtonWidget("6");
         if (!add || !add->isEnabled()) {
             failures += "\nno chart button on the add bar";
@@ -206,7 +206,7 @@ TEST(Accept, W6RepEditChartWizardAndContentPage) {
             return;
         }
         QTest::mouseClick(add, Qt::LeftButton);
-        settle(400);
+        idle();
         if (f.ElNow < 0 || f.ArWork.items[static_cast<size_t>(f.ElNow)].kind != kRepItemChart) {
             failures += "\nno chart was added";
             f.close();
@@ -215,18 +215,18 @@ TEST(Accept, W6RepEditChartWizardAndContentPage) {
         // The content page, as a user picks it in the page list.
         QTest::mouseClick(f.Panel->ElPropList.viewport(), Qt::LeftButton, {},
                           f.Panel->ElPropList.visualItemRect(f.Panel->ElPropList.topLevelItem(0)).center());
-        settle(300);
+        idle();
         shot("w6-repedit-chart-content");
         label = f.Panel->taLabel3.Caption();
         labelShown = f.Panel->taLabel3.isVisible();
         f.close();
-        settle(200);
+        idle();
     });
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
-        settle(300);
+        idle();
         QTest::mouseClick(&wizard.NextButt, Qt::LeftButton);
-        settle(300);
+        idle();
         shot("w6-repedit-chart-wizard-data");
         for (int k = 0; k < 5; ++k) {
             auto* o = wizard.findChild<QAbstractButton*>(QStringLiteral("ChartSortOpt%1").arg(k));
@@ -235,10 +235,10 @@ TEST(Accept, W6RepEditChartWizardAndContentPage) {
             tips.push_back(o->toolTip().toStdString());
         }
         QTest::mouseClick(&wizard.FinButt, Qt::LeftButton);
-        settle(300);
+        idle();
     });
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     ASSERT_EQ(tips.size(), 5u);
@@ -298,27 +298,27 @@ TEST(Accept, W6RepEditStackedBarsDrawNoZeroCaps) {
     MainForm& m = acc::mainWindow();
     for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         orders->setExpanded(true);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Pages by language")));
-    settle(500);
+    idle();
     std::vector<int> preview;
     acc::PathResponder path({kChartDesignerObjectName});
     path.expect(kChartDesignerObjectName, [&](QWidget& window) {
         auto& f = static_cast<ChartDesignerForm&>(window);
-        settle(300);
+        idle();
         int stacked = -1;
         for (int i = 0; i < f.cdTypeList.ListCount(); ++i)
             if (f.cdTypeList.ItemData(i) == 7) stacked = i;
         ASSERT_GE(stacked, 0);
         QTest::mouseClick(f.cdTypeList.viewport(), Qt::LeftButton, {},
                           f.cdTypeList.visualItemRect(f.cdTypeList.item(stacked)).center());
-        settle(300);
+        idle();
         shot("w6-repedit-stacked-preview");
         preview = yellowOverBars(acc::grabScreen(), onScreen(f.cdPic[0]));
         QTest::mouseClick(&f.OkButt, Qt::LeftButton);
     });
     acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Chart settings...")})->trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     shot("w6-repedit-stacked-folder");
     const std::vector<int> folder = yellowOverBars(acc::grabScreen(), onScreen(m.RootChartPic));

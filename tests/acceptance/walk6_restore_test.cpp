@@ -51,7 +51,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // Opens File > Security and backup... and runs walk on the window; the
@@ -62,7 +62,7 @@ std::string runProperties(const std::function<void(DBProps&)>& walk,
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
-        settle(300);
+        idle();
         walk(w);
         if (w.isVisible()) w.OkButt.Press();
     });
@@ -71,7 +71,7 @@ std::string runProperties(const std::function<void(DBProps&)>& walk,
     acc::prepareMenu(*m.mnuFile);
     if (!m.mnuDBOpt.Item(1).isEnabled()) return "File > Security and backup... is disabled";
     m.mnuDBOpt.Item(1).trigger();
-    settle(500);
+    idle();
     std::string problems;
     std::istringstream lines(path.problems());
     for (std::string line; std::getline(lines, line);)
@@ -93,7 +93,7 @@ TEST(Accept, W6RestorePropertiesWindowGrowsAndTheReportFits) {
         if (w.maximumWidth() <= least.width() || w.maximumHeight() <= least.height())
             failures += "\nthe window cannot be made larger";
         w.StatButt1.Press();
-        settle(300);
+        idle();
         shot("w6-restore-stat");
         if (w.StatText.Text().find(txtGet(433, 0) + ": ") != 0)
             failures += "\nthe statistics report does not start with its verdict";
@@ -105,7 +105,7 @@ TEST(Accept, W6RestorePropertiesWindowGrowsAndTheReportFits) {
         const int statHeight = w.StatText.height();
         const int statWidth = w.StatText.width();
         w.resize(w.width() + 240, w.height() + 160);
-        settle(300);
+        idle();
         shot("w6-restore-larger");
         if (w.StatText.height() < statHeight + 150 || w.StatText.width() < statWidth + 230)
             failures += "\nthe report box did not grow with the window";
@@ -117,7 +117,7 @@ TEST(Accept, W6RestorePropertiesWindowGrowsAndTheReportFits) {
         // Every page still lies inside the window.
         for (const char* key : {"security", "advanced", "stat"}) {
             w.TabStrip1.SetSelectedKey(key);
-            settle(150);
+            idle();
             shot(std::string("w6-restore-larger-") + key);
             for (QWidget* page : {&w.StatFrame, &w.CodeFrame, &w.AdvFrame})
                 if (page->isVisible() && !insideWindow(w, *page)) failures += std::string("\npage ") + key + " is cut";
@@ -141,24 +141,24 @@ TEST(Accept, W6RestoreBackupFolderMissingIsSaidAndReplaced) {
     const std::string problems = runProperties(
         [&](DBProps& w) {
             w.TabStrip1.SetSelectedKey("security");
-            settle(300);
+            idle();
             shot("w6-restore-backup-missing");
             if (!w.BackupLab3.isVisible()) failures += "\nthe missing folder is not said";
             else if (w.BackupLab3.Caption() != txtGet(7590, 0))
                 failures += "\nthe note reads " + w.BackupLab3.Caption();
             if (!insideWindow(w, w.BackupLab3)) failures += "\nthe note lies outside the window";
-            acc::click(w.BackupButt0, 500);
+            acc::click(w.BackupButt0);
             shot("w6-restore-backup-chosen");
             if (w.BackupLab3.isVisible()) failures += "\nthe note stays after a folder was chosen";
             // The user turns the folder off: the box still shows the missing
             // folder, so a plain note stays; turned on again, it is red.
             ParSet(Head.props, "rbackup_folder", "/nonexistent-kzm-backups/again/");
-            acc::click(w.BackupCheck2, 200);
+            acc::click(w.BackupCheck2);
             if (w.BackupCheck2.Value() != 0) failures += "\nthe folder switch did not turn off";
             if (!w.BackupLab3.isVisible()) failures += "\nno note for a missing folder not used";
             else if (w.BackupLab3.Caption() != txtGet(7590, 2) || w.BackupLab3.ForeColor() == uiRGB(255, 0, 0))
                 failures += "\nthe note for a folder not used is not plain: " + w.BackupLab3.Caption();
-            acc::click(w.BackupCheck2, 200);
+            acc::click(w.BackupCheck2);
             if (!w.BackupLab3.isVisible() || w.BackupLab3.Caption() != txtGet(7590, 0) ||
                 w.BackupLab3.ForeColor() != uiRGB(255, 0, 0))
                 failures += "\nthe red note is not shown again for a missing folder in use";
@@ -233,7 +233,7 @@ TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
     const std::string problems = runProperties([&](DBProps& w) {
         all.clear();
         w.StatButt2.Press();
-        settle(300);
+        idle();
         shot("w6-restore-optimised");
     });
     EXPECT_TRUE(problems.empty()) << problems;
@@ -275,11 +275,11 @@ TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
     acc::AnswerEverything& all = acc::AnswerEverything::current();
     const std::string problems = runProperties([&](DBProps& w) {
         w.TabStrip1.SetSelectedKey("advanced");
-        settle(300);
+        idle();
         all.clear();
         all.messageAnswer = vbYes;
         w.RestoreButt.Press();
-        settle(300);
+        idle();
         all.messageAnswer = 0;
         shot("w6-restore-restored");
     });

@@ -29,7 +29,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 class Answer final : public acc::ScopedResponder {
@@ -66,25 +66,28 @@ void keepWindowPicture(QWidget& window, const std::string& name) {
 void f1ShowsPage(QWidget& window, QWidget* focus, const std::string& page, const std::string& shotName) {
     SCOPED_TRACE(shotName);
     window.activateWindow();
-    settle(200);
+    // The window manager hands the keyboard over a moment later.
+    acc::waitFor([&window] { return QApplication::activeWindow() == &window; });
+    idle();
     keepWindowPicture(window, shotName + "-window");
     if (focus) {
         focus->setFocus();
-        settle(100);
+        idle();
     }
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, Qt::Key_F1);
-    settle(600);
+    ASSERT_TRUE(ACC_EVENTUALLY(helpWindow() != nullptr)) << "F1 showed no help window";
+    idle();
     QWidget* help = helpWindow();
     ASSERT_NE(help, nullptr) << "F1 showed no help window";
     EXPECT_EQ(shownPage(*help), page);
     EXPECT_FALSE(help->windowTitle().isEmpty());
     shot(shotName);
     help->activateWindow();
-    settle(200);
+    acc::waitFor([help] { return QApplication::activeWindow() == help; });
+    idle();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : help, Qt::Key_Escape);
-    settle(300);
-    EXPECT_EQ(helpWindow(), nullptr) << "Escape did not close the help window";
+    EXPECT_TRUE(ACC_EVENTUALLY(helpWindow() == nullptr)) << "Escape did not close the help window";
     // The window F1 was pressed in is still there.
     EXPECT_TRUE(ACC_EVENTUALLY(window.isVisible()));
 }
@@ -97,7 +100,7 @@ void inWindow(const std::vector<QString>& path, const QString& objectName, const
         Answer answer([&](QWidget& window) {
             if (window.objectName() == objectName && !seen) {
                 seen = true;
-                settle(400);
+                idle();
                 check(window);
             }
             window.hide();
@@ -105,7 +108,7 @@ void inWindow(const std::vector<QString>& path, const QString& objectName, const
         QAction* action = acc::menuItem(path);
         ASSERT_NE(action, nullptr) << path.back().toStdString();
         action->trigger();
-        settle(500);
+        idle();
     }
     EXPECT_TRUE(seen) << objectName.toStdString() << " did not open";
 }
@@ -113,30 +116,33 @@ void inWindow(const std::vector<QString>& path, const QString& objectName, const
 TEST(Accept, W7HelpF1InTheMainWindowShowsThePaneInUse) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     f1ShowsPage(m, &m.MainGrid, "folders.htm", "w7-help-main-list");
     f1ShowsPage(m, &m.MainList, "folders.htm", "w7-help-main-tree");
 
     // From the page F1 opened: Contents shows the contents page, Back
     // returns to the page.
     m.activateWindow();
+    acc::waitFor([&m] { return QApplication::activeWindow() == &m; });
     m.MainGrid.setFocus();
     QTest::keyClick(&m.MainGrid, Qt::Key_F1);
-    settle(500);
+    ASSERT_TRUE(ACC_EVENTUALLY(helpWindow() != nullptr)) << "F1 showed no help window";
+    idle();
     QWidget* help = helpWindow();
     ASSERT_NE(help, nullptr);
     auto* contents = help->findChild<QPushButton*>(QLatin1String(kHtmlContentsObjectName));
     auto* back = help->findChild<QPushButton*>(QLatin1String(kHtmlBackObjectName));
     ASSERT_TRUE(contents && back);
     QTest::mouseClick(contents, Qt::LeftButton);
-    settle(300);
+    acc::waitFor([help] { return shownPage(*help) == "index.html"; });
+    idle();
     EXPECT_EQ(shownPage(*help), "index.html");
     shot("w7-help-contents");
     QTest::mouseClick(back, Qt::LeftButton);
-    settle(300);
+    acc::waitFor([help] { return shownPage(*help) == "folders.htm"; });
     EXPECT_EQ(shownPage(*help), "folders.htm");
     help->close();
-    settle(200);
+    idle();
 }
 
 TEST(Accept, W7HelpF1InTheDesigner) {
@@ -149,7 +155,7 @@ TEST(Accept, W7HelpF1InTheDesigner) {
                      if (node.Text() == "Clients") {
                          QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {},
                                            d.FormsList.NodeRectPx(node).center());
-                         settle(400);
+                         idle();
                      }
                  }
                  f1ShowsPage(d, nullptr, "forms_designer.htm", "w7-help-designer");
@@ -158,7 +164,7 @@ TEST(Accept, W7HelpF1InTheDesigner) {
 
 TEST(Accept, W7HelpF1InThePrintWindow) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     inWindow({QStringLiteral("File"), QStringLiteral("Print...")}, QString::fromLatin1(kPrinterFormObjectName),
              [](QWidget& print) { f1ShowsPage(print, nullptr, "printing.htm", "w7-help-print"); });
 }
@@ -180,14 +186,14 @@ TEST(Accept, W7HelpF1InTheDatabaseProperties) {
 TEST(Accept, W7HelpF1InTheRecordWindow) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(acc::clickRow(1));
-    settle(300);
+    idle();
     MainForm& m = mainWindow();
     bool seen = false;
     {
         Answer answer([&](QWidget& window) {
             if (window.objectName() == QLatin1String("RecordForm") && !seen) {
                 seen = true;
-                settle(300);
+                idle();
                 f1ShowsPage(window, nullptr, "folders.htm", "w7-help-record");
             }
             window.hide();
@@ -199,7 +205,7 @@ TEST(Accept, W7HelpF1InTheRecordWindow) {
         ASSERT_NE(open, nullptr);
         ASSERT_TRUE(open->isVisible() && open->isEnabled()) << "Record > Open is not offered";
         open->trigger();
-        settle(500);
+        idle();
     }
     EXPECT_TRUE(seen) << "the record window did not open";
 }
@@ -218,14 +224,14 @@ TEST(Accept, W7HelpShareWizardLinkShowsTheSharingPage) {
                  Label& link = page->NetSLinkLab[1];
                  ASSERT_TRUE(ACC_EVENTUALLY(link.isVisible())) << "no link to the help on sharing";
                  QTest::mouseClick(&link, Qt::LeftButton, {}, link.rect().center());
-                 settle(600);
+                 idle();
                  QWidget* help = helpWindow();
                  ASSERT_NE(help, nullptr) << "the link showed no help window";
                  shown = true;
                  EXPECT_EQ(shownPage(*help), "sharing.htm");
                  shot("w7-help-share-wizard");
                  help->close();
-                 settle(200);
+                 idle();
              });
     EXPECT_TRUE(shown);
 }

@@ -48,6 +48,7 @@
 namespace {
 
 using acc::click;
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -83,12 +84,15 @@ int32_t fieldOf(const std::string& form, const std::string& name) {
 // The field chooser answered with the element of that id.
 void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
 
-// A user's double-click on row n (from 1) of the field map.
-void doubleClickRow(ImForm& w, int row, int settleMs = 200) {
+// A user's double-click on row n (from 1) of the field map, then the idle
+// wait; with pauseMs, only that pause (quick double-clicks one after the
+// other, as a hurried user makes them).
+void doubleClickRow(ImForm& w, int row, int pauseMs = 0) {
     const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
     QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    settle(settleMs);
+    if (pauseMs > 0) settle(pauseMs);
+    else idle();
 }
 
 void chooseFile(acc::PathResponder& path, const QString& file) {
@@ -99,7 +103,7 @@ void chooseCombo(ComboBox& combo, const std::string& text) {
     for (int i = 0; i < combo.ListCount(); ++i)
         if (combo.List(i) == text) {
             combo.SetListIndex(i);
-            settle(200);
+            idle();
             return;
         }
     ADD_FAILURE() << "no entry " << text;
@@ -127,7 +131,7 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
                     "INSERT INTO translators VALUES ('Ana Ruiz', 'Spanish')",
                     "INSERT INTO translators VALUES ('Bo Lind', 'Klingon')"});
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t translators = childNamed(kMainFolderId, "Translators");
     ASSERT_GT(translators, 0);
@@ -147,7 +151,7 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
-            settle(300);
+            idle();
             chooseCombo(f.TablesCombo, "clients");
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
@@ -156,16 +160,16 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
             regularRow = f.ImList.NodeAt(3).Text();
             shot("w7import-map-rules");
             click(f.ImExButt);
-            settle(300);
+            idle();
             // The translators into their folder.
             click(f.WhereButt);
-            settle(200);
+            idle();
             chooseCombo(f.TablesCombo, "translators");
             chooseCombo(f.FormsCombo, "Translators");
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, source);
@@ -188,7 +192,7 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
             click(r.CloseButt);
         });
         importItem()->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(regularRow.find("numbers: 0 = No, any other = Yes"), std::string::npos) << regularRow;
@@ -219,10 +223,10 @@ TEST(Accept, W7ImportKeepsListValuesAndReportsTheRest) {
     };
     check("after the import");
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(400);
+    idle();
     check("after reopening");
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     shot("w7import-clients-reopened");
 }
 
@@ -245,7 +249,7 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
     const int32_t archive = adNewFolder(orders, -1, 0, sub, -1, "");
     ASSERT_GT(archive, 0);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t name = fieldOf("Clients", "Name");
     const int32_t mail = fieldOf("Clients", "E-mail");
     const int32_t notes = fieldOf("Clients", "Notes");
@@ -261,30 +265,30 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
             auto& f = static_cast<ImForm&>(w);
             firstTarget = f.ImToRootText.Text();
             click(f.DBButt);
-            settle(300);
+            idle();
             // The File box: read-only look, and Enter in it opens no menu.
             fileBack = f.DBText.palette().color(QPalette::Base);
             fileBase = f.ImList.palette().color(QPalette::Base);
             f.DBText.setFocus();
             QObject::connect(&f.mnuPresets, &QMenu::aboutToShow, [&] { menuOpened = true; });
             QTest::keyClick(&f.DBText, Qt::Key_Return);
-            settle(200);
+            idle();
             EXPECT_TRUE(ACC_EVENTUALLY(f.isVisible()));
             // Three quick double-clicks, one a row: each maps its own row.
             doubleClickRow(f, 1, 20);
             doubleClickRow(f, 2, 20);
             doubleClickRow(f, 3, 20);
-            settle(200);
+            idle();
             for (int n = 1; n <= 3; ++n) heights.push_back(f.ImList.NodeRectPx(f.ImList.NodeAt(n)).height());
             mapped.assign(f.Map.begin(), f.Map.begin() + 3);
             shot("w7import-window-mapped");
             // A folder below a folder, as the tree shows it.
             click(f.WhereButt);
-            settle(200);
+            idle();
             nestedTarget = f.ImToRootText.Text();
             f.WhereButt.Tag = std::to_string(childNamed(kMainFolderId, "Clients"));
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, source);
@@ -294,7 +298,7 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
         acc::pickFolder(path, "Archive");
         acc::readMessage(path, done, "w7import-window-done");
         importItem()->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(firstTarget, "Clients");
@@ -316,18 +320,18 @@ TEST(Accept, W7ImportWindowPathsCountsAndFileBox) {
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
-            settle(300);
+            idle();
             f.WhereButt.Tag = std::to_string(childNamed(kMainFolderId, "Clients"));
             doubleClickRow(f, 1);
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, target);
         pickElement(path, name);
         acc::readMessage(path, exported, "w7import-export-done");
         exportItem->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(exported.find("Rows exported: " + std::to_string(clientCount) + "."), std::string::npos) << exported;
@@ -379,7 +383,7 @@ TEST(Accept, W7ImportFromAnotherDatabaseSaysWhatAndWhere) {
         acc::onImportPage(path, [](ImportPage& page) {
             ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[1].isEnabled()));
             click(page.ImportButt[1]);
-            settle(300);
+            idle();
         });
         acc::typeFileName(path, source);
         acc::pressButton(path, QStringLiteral("Yes"));
@@ -387,7 +391,7 @@ TEST(Accept, W7ImportFromAnotherDatabaseSaysWhatAndWhere) {
         acc::pickKey(path, "ffff" + std::to_string(projectsId));
         acc::readMessage(path, formText, "w7import-form-said");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(Head.formCount, forms + 1);
@@ -418,7 +422,7 @@ TEST(Accept, W7ImportVersionOneSaysWhatAndOpensNothingInEdit) {
         acc::typeFileName(path, file);
         acc::readMessage(path, done, "w7import-old-done");
         item->trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("w7import-old-shown");

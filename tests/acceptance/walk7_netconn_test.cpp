@@ -70,7 +70,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 bool waitFor(const std::function<bool()>& done, int baseMs = 20000,
@@ -108,9 +108,9 @@ void expectShown(const Shown& want, const std::string& where) {
 // Opens "Clients" and its second record, as a user works in it.
 Shown workInClients() {
     EXPECT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     EXPECT_TRUE(acc::clickRow(2));
-    settle(300);
+    idle();
     return shownNow();
 }
 
@@ -226,13 +226,13 @@ TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            settle(200);
+            idle();
             page.netCCombo[0].SetText("127.0.0.1");
             page.netCCombo[1].SetText(std::to_string(port));
             // The TCP port the value gives, under the port box.
             EXPECT_EQ(page.netCTcpLab.Caption(), glMsgArg(txtGet(7811, 0), std::to_string(netTcpPort(port))));
-            acc::click(page.netSaveButt, 300);
-            acc::click(wizard.FinButt, 300);
+            acc::click(page.netSaveButt);
+            acc::click(wizard.FinButt);
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
             shot("w7-netconn-failed-wizard");
             // The wizard stays open to try again, the database is back.
@@ -247,7 +247,7 @@ TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
         acc::pressButton(path, QStringLiteral("OK"));
         keepMessage(path, told, "w7-netconn-not-reached");
         fileMenu(QStringLiteral("Connect to a shared database..."));
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_TRUE(wizardChecked);
@@ -284,7 +284,7 @@ TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
         MainForm& m = acc::mainWindow();
         acc::prepareMenu(*m.mnuFile);
         m.mnuFile2.Item(1).trigger();
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(told, txtGet(1858, 2));
@@ -308,11 +308,11 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            settle(200);
+            idle();
             page.netCCombo[0].SetText("127.0.0.1");
             page.netCCombo[1].SetText(std::to_string(port));
             page.NetCText[1].SetText("");
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.FinButt);
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             expectShown(before, "after the cancelled login");
             acc::click(wizard.CancelButt);
@@ -322,7 +322,7 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
             static_cast<LoginForm&>(w).CancelButt.Press();
         });
         fileMenu(QStringLiteral("Connect to a shared database..."));
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     expectShown(before, "after the wizard closed");
@@ -335,12 +335,12 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            settle(200);
+            idle();
             page.netCCombo[0].SetText("127.0.0.1");
             page.netCCombo[1].SetText(std::to_string(port));
             page.NetCText[1].SetText("Nobody");
             page.NetCText[0].SetText("wrong");
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.FinButt);
         });
         keepMessage(path, refused, "w7-netconn-refused");
         path.expect("LoginForm", [](QWidget& w) {
@@ -351,7 +351,7 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
         });
         fileMenu(QStringLiteral("Connect to a shared database..."));
         EXPECT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(refused.find("Nobody"), std::string::npos) << refused;
@@ -365,19 +365,19 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();
     EXPECT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
-    settle(500);
+    idle();
     std::string offered;
     {
         acc::PathResponder path({kWizardObjectName});
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
-            settle(200);
+            idle();
             offered = static_cast<NetClientPage*>(wizard.Page())->NetCText[1].Text();
             shot("w7-netconn-login-offered");
             acc::click(wizard.CancelButt);
         });
         fileMenu(QStringLiteral("Connect to a shared database..."));
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_EQ(offered, "User 1");
@@ -402,7 +402,7 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NetServerPage*>(wizard.Page());
-            settle(200);
+            idle();
             page.netSCheck[0].SetValue(0);
             // The box's value and the TCP port it gives, side by side.
             EXPECT_EQ(page.netSTcpLab.Caption(), glMsgArg(txtGet(7811, 0), "5145"));
@@ -410,21 +410,21 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
             EXPECT_EQ(page.netSTcpLab.Caption(),
                       glMsgArg(txtGet(7811, 0), std::to_string(holder.serverPort())));
             shot("w7-netconn-share-port");
-            acc::click(wizard.NextButt, 300);
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.NextButt);
+            acc::click(wizard.FinButt);
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             EXPECT_EQ(neNetMode(), kNetLocal);
             // Another port, and Finish again.
-            acc::click(wizard.BackButt, 300);
+            acc::click(wizard.BackButt);
             page.netSPort.SetText(std::to_string(free));
-            acc::click(wizard.NextButt, 300);
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.NextButt);
+            acc::click(wizard.FinButt);
             checked = true;
         });
         keepMessage(path, told, "w7-netconn-port-in-use");
         fileMenu(QStringLiteral("Share the database"));
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_TRUE(checked);
@@ -434,18 +434,18 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
 
     // The network window's clients tab names the port in use.
     fileMenu(QString::fromStdString(txtGet(2120, 1)));
-    settle(500);
+    idle();
     NetForm* form = nwNetFormIfMade();
     ASSERT_NE(form, nullptr);
     form->TabStrip1.SetSelectedKey("clist");
-    settle(300);
+    idle();
     EXPECT_TRUE(ACC_EVENTUALLY(form->CPortLab.isVisible()));
     EXPECT_EQ(form->CPortLab.Caption(), glMsgArg(txtGet(7812, 0), netPortText(free)));
     shot("w7-netconn-netwin-port");
     acc::click(form->CancelButt);
 
     fileMenu(QStringLiteral("Stop sharing"));
-    settle(800);
+    idle();
     EXPECT_EQ(neNetMode(), kNetLocal);
 }
 
@@ -511,7 +511,7 @@ TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
         keepMessage(path, said, std::string("w7-netconn-password-") + (c.told == 7814 ? "changed" : "refused"));
         acc::prepareMenu(*m.mnuFile);
         entry.trigger();
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
         EXPECT_EQ(said, txtGet(c.told, 0));
     }
@@ -520,7 +520,7 @@ TEST(Accept, W7NetconnAClientChangesItsPasswordThroughTheServer) {
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();
     ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
-    settle(500);
+    idle();
     ASSERT_TRUE(connectAs(port, "User 1", "pw-two")) << host.out();
     shot("w7-netconn-password-new-login");
 }
@@ -609,8 +609,8 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
     // What File > Close the database leaves, on the local database.
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     const std::string closed = menuStates();
     const bool addShown = m.mnuAdd->menuAction()->isEnabled();
     EXPECT_FALSE(addShown) << closed;
@@ -632,7 +632,7 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
     }
     ASSERT_EQ(neNetMode(), kNetClient) << host.out();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     shot("w7-netconn-lost-before");
 
     // The server goes; the reconnect page comes and the user gives up.
@@ -641,15 +641,15 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
         acc::PathResponder path;
         path.expect("OptionsForm", [&gaveUp](QWidget& w) {
             auto& form = static_cast<OptionsForm&>(w);
-            settle(300);
+            idle();
             shot("w7-netconn-lost-reconnect");
             ASSERT_NE(form.ReconnectButt[0], nullptr);
-            acc::click(*form.ReconnectButt[0], 300);
+            acc::click(*form.ReconnectButt[0]);
             gaveUp = true;
         });
         host.kill();
         EXPECT_TRUE(waitFor([&gaveUp] { return gaveUp; }, 30000));
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("w7-netconn-lost-gave-up");
@@ -670,8 +670,8 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     MainForm& m = acc::mainWindow();
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen);
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
     const std::string closed = menuStates();
     ASSERT_TRUE(acc::reopenDatabase());
 
@@ -690,9 +690,9 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     }
     ASSERT_EQ(neNetMode(), kNetClient) << host.out();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(1));
-    settle(300);
+    idle();
     TextBox* box = nullptr;
     for (int i = 0; i < 200 && !box; ++i)
         if (TextBox* b = m.SomeText.find(i); b && b->isVisible() && b->isEnabled()) box = b;
@@ -705,7 +705,7 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
         // The page's own attempt to reconnect fails first.
         EXPECT_TRUE(waitFor([&form] { return form.ReconnectLab[3]->Caption() == txtGet(4230, 1); }, 40000));
         shot("w7-netconn-lost-edit-retry");
-        acc::click(*form.ReconnectButt[0], 300);
+        acc::click(*form.ReconnectButt[0]);
         gaveUp = true;
     });
     host.freeze();
@@ -713,7 +713,7 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     box->setFocus();
     QTest::keyClicks(box, "x");
     EXPECT_TRUE(waitFor([&gaveUp] { return gaveUp; }, 60000));
-    settle(800);
+    idle();
     shot("w7-netconn-lost-edit-gave-up");
     EXPECT_TRUE(NoDatabaseOpen);
     EXPECT_EQ(neNetMode(), kNetLocal);
@@ -735,7 +735,7 @@ TEST(Accept, W7NetconnTheWizardAsksForAnAddressAndARealPort) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            settle(200);
+            idle();
             // What a user once typed into the wrong box.
             QLineEdit* portEdit = page.netCCombo[1].lineEdit();
             ASSERT_NE(portEdit, nullptr);
@@ -748,7 +748,7 @@ TEST(Accept, W7NetconnTheWizardAsksForAnAddressAndARealPort) {
             // No address.
             page.netCCombo[0].SetText("");
             page.netCCombo[1].SetText("6420");
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.FinButt);
             EXPECT_TRUE(waitFor([&] { return told.size() == 1; }));
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             expectShown(before, "after Finish without an address");
@@ -756,7 +756,7 @@ TEST(Accept, W7NetconnTheWizardAsksForAnAddressAndARealPort) {
             page.netCCombo[0].SetText("127.0.0.1");
             portEdit->selectAll();
             QTest::keyClicks(portEdit, "70000");
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.FinButt);
             EXPECT_TRUE(waitFor([&] { return told.size() == 2; }));
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             expectShown(before, "after Finish with port 70000");
@@ -770,7 +770,7 @@ TEST(Accept, W7NetconnTheWizardAsksForAnAddressAndARealPort) {
                 QTest::keyClick(&w, Qt::Key_Return);
             });
         fileMenu(QStringLiteral("Connect to a shared database..."));
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_TRUE(checked);
@@ -795,13 +795,13 @@ TEST(Accept, W7NetconnAWrongSharePasswordIsSaidPlainly) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            settle(200);
+            idle();
             page.netCCombo[0].SetText("127.0.0.1");
             page.netCCombo[1].SetText(std::to_string(port));
             page.NetCText[1].SetText("User 1");
             page.NetCText[0].SetText("pw-one");
             page.NetCText[2].SetText("not-the-share-pw");
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.FinButt);
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.FinButt.isEnabled()));
@@ -809,13 +809,13 @@ TEST(Accept, W7NetconnAWrongSharePasswordIsSaidPlainly) {
             // The share password the server speaks (the built-in one: the
             // host's database never had one of its own).
             page.NetCText[2].SetText(netConnectionPassword());
-            acc::click(wizard.FinButt, 300);
+            acc::click(wizard.FinButt);
             checked = true;
         });
         keepMessage(path, told, "w7-netconn-share-password-refused");
         fileMenu(QStringLiteral("Connect to a shared database..."));
         EXPECT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_TRUE(checked);
@@ -824,7 +824,7 @@ TEST(Accept, W7NetconnAWrongSharePasswordIsSaidPlainly) {
     ASSERT_EQ(neNetMode(), kNetClient) << host.out();
     shot("w7-netconn-share-password-connected");
     netDisconnect();
-    settle(300);
+    idle();
 }
 
 // The fingerprint pinned for peer in the client's known servers ("" none).
@@ -883,7 +883,7 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
         EXPECT_EQ(neNetMode(), kNetLocal);
         EXPECT_EQ(pinOf(peer), firstPrint);
         // Reconnect now: asked again, trusted this time.
-        acc::click(*form.ReconnectButt[1], 300);
+        acc::click(*form.ReconnectButt[1]);
         EXPECT_TRUE(waitFor([&] { return !form.isVisible(); }, 30000));
         checked = true;
     });
@@ -908,7 +908,7 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
     });
     first.kill();
     EXPECT_TRUE(waitFor([&checked] { return checked; }, 90000));
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     shot("w7-netconn-cert-trusted");
     EXPECT_EQ(neNetMode(), kNetClient);
@@ -929,7 +929,7 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
     }
     EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), peer)));
     netDisconnect();
-    settle(300);
+    idle();
 }
 
 }  // namespace

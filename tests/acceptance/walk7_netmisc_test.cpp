@@ -43,6 +43,7 @@
 
 namespace {
 
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -124,7 +125,7 @@ TEST(Accept, W7NetmiscMessageNamesItsSender) {
     const int32_t notes = NotifyList.count;
     one.send("send DBCH\t" + netKindText("msg", {"Lunch at noon", "", ""}));
     ASSERT_TRUE(waitFor([&] { return NotifyList.count > notes; }));
-    settle(200);
+    idle();
     shot("w7-netmisc-message");
     // The panel shows it with its sender.
     ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));
@@ -146,7 +147,7 @@ TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
     UserList.items[1].password = neHashPassword(password);
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(acc::clickRow(1));
-    settle(300);
+    idle();
     const int32_t record = RecordNow.id;
     ASSERT_GT(record, 0);
     const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(RecordNow.formId))];
@@ -172,18 +173,18 @@ TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
             if (row.desc.find("rec_changed") != std::string::npos) return true;
         return false;
     })) << host.out;
-    settle(300);
+    idle();
 
     // File > Database log..., the Log tab.
     QAction* item = acc::menuItem({QStringLiteral("File"), QString::fromStdString(txtGet(2120, 1))});
     ASSERT_NE(item, nullptr);
     item->trigger();
-    settle(400);
+    idle();
     NetForm* f = nwNetFormIfMade();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->isVisible());
     f->TabStrip1.SetSelectedKey("log");
-    settle(200);
+    idle();
     shot("w7-netmisc-log");
 
     // The rows in view, as the grid shows them.

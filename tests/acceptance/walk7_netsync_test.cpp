@@ -60,6 +60,7 @@
 
 namespace {
 
+using acc::idle;
 using acc::settle;
 using acc::shot;
 
@@ -212,10 +213,10 @@ bool gridShows(int32_t recordId) {
 // id, 0 when not.
 int32_t showFirstClient() {
     if (!acc::selectFolder(QStringLiteral("Clients"))) return 0;
-    settle(400);
+    idle();
     // Through the second row: the first may be the current row already.
     if (!acc::clickRow(2) || !acc::clickRow(1)) return 0;
-    settle(300);
+    idle();
     if (RecordNow.id <= 0) shot("w7-netsync-no-first-client");
     return RecordNow.id;
 }
@@ -233,7 +234,7 @@ TEST(Accept, W7NetsyncClientsNewRecordJoinsTheServersList) {
     const int32_t first = showFirstClient();
     ASSERT_GT(first, 0);
     ASSERT_TRUE(acc::clickRow(2));
-    settle(300);
+    idle();
     const int32_t shown = RecordNow.id;
     const int32_t rows = m.MainGrid.Model().DataRows();
     const int32_t count = RootNow.recordCount;
@@ -327,7 +328,7 @@ TEST(Accept, W7NetsyncTypingIntoAHeldRecordBeepsAndNamesTheHolder) {
         acc::click(*f.box);
         QTest::keyClicks(f.box, "Zq");
         QTest::keyClick(f.box, Qt::Key_Backspace);
-        settle(100);
+        idle();
         EXPECT_EQ(beeps, 3);
         EXPECT_EQ(StatusNow.Message, "Being edited by User 1");
         EXPECT_EQ(f.text(), was);
@@ -338,7 +339,7 @@ TEST(Accept, W7NetsyncTypingIntoAHeldRecordBeepsAndNamesTheHolder) {
 
     // A record nobody holds takes the keys without a beep.
     ASSERT_TRUE(acc::clickRow(2));
-    settle(300);
+    idle();
     const int32_t contact = fieldNamed(RecordNow, "Contact person");
     TextBox* free = shownTextBoxHolding(m, adGetData(RecordNow, contact));
     ASSERT_NE(free, nullptr);
@@ -348,7 +349,7 @@ TEST(Accept, W7NetsyncTypingIntoAHeldRecordBeepsAndNamesTheHolder) {
     free->selectAll();
     QTest::keyClicks(free, "Zq");
     emit m.BackPic.Click();
-    settle(300);
+    idle();
     EXPECT_EQ(beeps, 0);
     EXPECT_NE(StatusNow.Message, "Being edited by User 1");
     EXPECT_EQ(adGetData(RecordNow, contact), "Zq");
@@ -387,7 +388,7 @@ TEST(Accept, W7NetsyncAFreedLockClearsTheNoteAtOnce) {
     box->selectAll();
     QTest::keyClicks(box, "Ines Brandt");
     emit m.BackPic.Click();
-    settle(300);
+    idle();
     EXPECT_EQ(adGetData(RecordNow, contact), "Ines Brandt");
     netStopShare();
     ASSERT_TRUE(acc::reopenDatabase());
@@ -426,8 +427,8 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
         box->selectAll();
         if (c.typedFirst) {
             QTest::keyClicks(box, "Ines");
-            settle(300);
-            ASSERT_TRUE(neIsRecordEditedHere(RecordNow.id));
+            idle();
+            ASSERT_TRUE(ACC_EVENTUALLY(neIsRecordEditedHere(RecordNow.id)));
             ASSERT_EQ(adGetData(RecordNow, contact), "Ines");
             shot("w7-netsync-lost-typed");
             peer.kill();
@@ -440,7 +441,7 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
         // The reconnect page the main window then offers has come and gone
         // (it is answered as given up) before the next case connects.
         EXPECT_TRUE(syncWaitUntil([] { return netWindowHooks().showAutoReconnect() == 0; }));
-        settle(500);
+        idle();
         // One message names the server and says the change was not saved;
         // none blames another user's edit, the rights or a time-out.
         int named = 0;

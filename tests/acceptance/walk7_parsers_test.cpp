@@ -43,7 +43,7 @@ namespace {
 
 using acc::click;
 using acc::pressButton;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
@@ -79,7 +79,7 @@ const std::string kAgot = "\xC5got \xD8ren";
 TEST(Accept, W7ParseUtf8TextFile) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t clients = RootNow.id;
     const int32_t before = RootNow.recordCount;
     const int32_t name = suFieldIdByName(1, "Name");
@@ -110,16 +110,16 @@ TEST(Accept, W7ParseUtf8TextFile) {
         acc::PathResponder path;
         path.expect("SelectFieldForm", [](QWidget& w) {
             auto& f = static_cast<SelectFieldForm&>(w);
-            settle(200);
+            idle();
             QTreeWidgetItem* row = f.lv1.topLevelItem(0);
             ASSERT_NE(row, nullptr);
             QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(row).center());
-            settle(100);
+            idle();
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         typeFileName(path, file, "w7-parsers-utf8-file");
         item->trigger();
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("w7-parsers-utf8-records");
@@ -140,21 +140,21 @@ TEST(Accept, W7ParseUtf8TextFile) {
         acc::PathResponder path;
         path.expect("ParserForm", [&](QWidget& window) {
             auto& editor = static_cast<ParserForm&>(window);
-            settle(300);
+            idle();
             editor.MainTab.SetSelectedKey("src");
-            settle(200);
+            idle();
             acc::PathResponder fetch;
             typeFileName(fetch, file);
             pressButton(fetch, QStringLiteral("OK"));
             click(*editor.NewPsButt[1]);
-            settle(300);
+            idle();
             EXPECT_EQ(fetch.problems(), "");
             sample = editor.IncomeText.Text();
             shot("w7-parsers-utf8-sample");
             click(editor.CancelButt);
         });
         editorItem.trigger();
-        settle(300);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(sample.find("Name: " + kLucia + ";Contact: " + kJose), std::string::npos) << sample;
@@ -162,7 +162,7 @@ TEST(Accept, W7ParseUtf8TextFile) {
     // Stored: the same after the database is opened again.
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const auto rows = shownClients(m, name, contact);
     EXPECT_TRUE(holds(rows, kLucia, kJose)) << ::testing::PrintToString(rows);
     EXPECT_TRUE(holds(rows, kZoe, kAgot)) << ::testing::PrintToString(rows);
@@ -171,7 +171,7 @@ TEST(Accept, W7ParseUtf8TextFile) {
 TEST(Accept, W7ParserLastBlockField) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t name = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
     ASSERT_GT(name, 0);
@@ -186,9 +186,9 @@ TEST(Accept, W7ParserLastBlockField) {
     path.expect("WizardForm", [&](QWidget& window) {
         auto& wizard = static_cast<WizardForm&>(window);
         auto& page = *static_cast<NewParserPage*>(wizard.Page());
-        settle(300);
+        idle();
         click(page.NewPsButt[1]);
-        settle(300);
+        idle();
         click(wizard.NextButt);
         click(page.newPSOpt[0]);  // several records
         click(wizard.NextButt);
@@ -202,20 +202,20 @@ TEST(Accept, W7ParserLastBlockField) {
             }
             edit->selectAll();
             QTest::keyClicks(edit, QString::fromLatin1(text));
-            settle(100);
+            idle();
         }
         if (page.NewPSList0.ListCount() != 3) failures += "\nthe columns are not the two lines and the empty rest";
         ParSet(page.NewPsFieldsParSS, "0", std::to_string(name));
         ParSet(page.NewPsFieldsParSS, "1", std::to_string(contact));
         page.SetNewPSList();
-        settle(200);
+        idle();
         shot("w7-parsers-lastblock-columns");
         click(wizard.FinButt);
     });
     typeFileName(path, file);
     path.expect("ParserForm", [&](QWidget& window) {
         auto& editor = static_cast<ParserForm&>(window);
-        settle(300);
+        idle();
         click(editor.OkButt);
     });
     pressButton(path, QStringLiteral("No"));
@@ -229,7 +229,7 @@ TEST(Accept, W7ParserLastBlockField) {
     acc::PathResponder run;
     acc::queueFirstParserRun(run, file);
     ASSERT_TRUE(acc::chooseTextParserItem());
-    settle(500);
+    idle();
     EXPECT_EQ(run.problems(), "");
     shot("w7-parsers-lastblock-records");
     EXPECT_EQ(RootNow.recordCount, before + 2);
@@ -240,7 +240,7 @@ TEST(Accept, W7ParserLastBlockField) {
 
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const auto rows = shownClients(m, name, contact);
     EXPECT_TRUE(holds(rows, "Kai Berg", "Ann Holm")) << ::testing::PrintToString(rows);
     EXPECT_TRUE(holds(rows, "Lis Dahl", "Tor Vik")) << ::testing::PrintToString(rows);

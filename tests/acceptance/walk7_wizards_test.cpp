@@ -53,7 +53,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The captions of the columns the main window's list shows.
@@ -93,7 +93,7 @@ bool clickTemplate(NewFormPage& page, const std::string& name) {
         entry.EnsureVisible();
         const QPoint centre(uiTwipsToPx(entry.Left() + entry.Width() / 2), uiTwipsToPx(entry.Top() + entry.Height() / 2));
         QTest::mouseClick(page.frList1.viewport(), Qt::LeftButton, {}, page.frList1.viewport()->mapFrom(&page.frList1, centre));
-        settle(150);
+        idle();
         return true;
     }
     return false;
@@ -106,17 +106,17 @@ void queueWelcomeNewDatabase(acc::PathResponder& path, const QString& target, co
                              std::string& failures) {
     path.expect("WelcomeForm", [target](QWidget& w) {
         auto& welcome = static_cast<WelcomeForm&>(w);
-        settle(300);
+        idle();
         welcome.NewDBText[0].setFocus();
         welcome.NewDBText[0].selectAll();
         QTest::keyClicks(&welcome.NewDBText[0], target);
-        settle(100);
+        idle();
         click(welcome.NewDBOkButt);
     });
     path.expect(kWizardObjectName, [templ, &failures](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NewFormPage*>(wiz.Page());
-        settle(300);
+        idle();
         click(wiz.NextButt);
         if (!clickTemplate(page, templ)) failures += "\nthe form wizard lists no template " + templ;
         shot("w7-wizards-template-" + templ);
@@ -129,9 +129,9 @@ void queueWelcomeNewDatabase(acc::PathResponder& path, const QString& target, co
 bool openFirstRecord() {
     MainForm& m = acc::mainWindow();
     if (!acc::clickRow(m.MainGrid.Model().HeaderRows())) return false;
-    settle(300);
+    idle();
     QTest::keyClick(&m.MainGrid, Qt::Key_Return);
-    settle(500);
+    idle();
     return RecordNow.id > 0;
 }
 
@@ -157,7 +157,7 @@ TEST(Accept, W7WizardsTemplateFolderListsFields) {
     QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
     ASSERT_NE(newDb, nullptr);
     newDb->trigger();
-    settle(1000);
+    idle();
     shot("w7-wizards-template-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
@@ -177,14 +177,14 @@ TEST(Accept, W7WizardsTemplateFolderListsFields) {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("Ada Lovelace"));
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(500);
+    idle();
     shot("w7-wizards-template-titled");
     EXPECT_EQ(m.RecordBarPic.Tag, "Ada Lovelace") << "the record bar does not show the record's title";
 
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     ASSERT_TRUE(acc::selectFolder(QString::fromStdString(folder))) << "no folder " << folder << " after reopening";
-    settle(500);
+    idle();
     shot("w7-wizards-template-reopened");
     EXPECT_EQ(missingColumns(fields), "") << "the reopened folder's list leaves these fields out";
     ASSERT_TRUE(openFirstRecord());
@@ -202,22 +202,22 @@ TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NewDbPage*>(wiz.Page());
-        settle(300);
+        idle();
         click(wiz.NextButt);
         for (int i = 0; i < page.NewDBDTCombo.ListCount(); ++i)
             if (page.NewDBDTCombo.List(i) == "Contacts") page.NewDBDTCombo.SetListIndex(i);
-        settle(150);
+        idle();
         click(wiz.NextButt);
         click(wiz.NextButt);
         page.setPath(target);
-        settle(150);
+        idle();
         shot("w7-wizards-newdb-place");
         click(wiz.FinButt);
     });
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled());
     m.mnuNewDbWizard->trigger();
-    settle(1000);
+    idle();
     shot("w7-wizards-newdb-made");
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(QFileInfo(DbPath).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
@@ -227,7 +227,7 @@ TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
     const auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(acc::selectFolder(QStringLiteral("Contacts"))) << "the new database has no folder Contacts";
-        settle(400);
+        idle();
         EXPECT_EQ(RootNow.parentId, kMainFolderId) << "the folder is not under the main folder";
         EXPECT_EQ(missingColumns(fields), "") << "the folder's list leaves these fields out";
         EXPECT_GE(m.MainGrid.Model().RowIndexCount(), m.MainGrid.Model().HeaderRows() + 1)
@@ -238,7 +238,7 @@ TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
     EXPECT_EQ(RootNow.name, "Contacts") << "the main window does not show the new folder";
     check("made");
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     check("reopened");
 }
 
@@ -279,7 +279,7 @@ TEST(Accept, S22NewDatabaseHasNoSpareFolderOrForm) {
         QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
         ASSERT_NE(newDb, nullptr);
         newDb->trigger();
-        settle(1000);
+        idle();
         shot("s22-newdb-welcome");
         EXPECT_EQ(path.problems(), "");
         look("the Welcome window");
@@ -289,21 +289,21 @@ TEST(Accept, S22NewDatabaseHasNoSpareFolderOrForm) {
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wiz = static_cast<WizardForm&>(w);
             auto& page = *static_cast<NewDbPage*>(wiz.Page());
-            settle(300);
+            idle();
             click(wiz.NextButt);
             for (int i = 0; i < page.NewDBDTCombo.ListCount(); ++i)
                 if (page.NewDBDTCombo.List(i) == "Contacts") page.NewDBDTCombo.SetListIndex(i);
-            settle(150);
+            idle();
             click(wiz.NextButt);
             click(wiz.NextButt);
             page.setPath(acc::runPaths().home + "/made/Spare2.zqd");
-            settle(150);
+            idle();
             click(wiz.FinButt);
         });
         acc::prepareMenu(*m.mnuFile);
         ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled());
         m.mnuNewDbWizard->trigger();
-        settle(1000);
+        idle();
         shot("s22-newdb-wizard");
         EXPECT_EQ(path.problems(), "");
         look("File > New database");
@@ -311,7 +311,7 @@ TEST(Accept, S22NewDatabaseHasNoSpareFolderOrForm) {
     EXPECT_EQ(failures, "");
     // Opened again, the second one is the same.
     ASSERT_TRUE(acc::reopenDatabase());
-    settle(500);
+    idle();
     failures.clear();
     look("reopened");
     EXPECT_EQ(failures, "");
@@ -326,7 +326,7 @@ TEST(Accept, S22NewDatabaseHasNoSpareFolderOrForm) {
 TEST(Accept, W7WizardsFolderWithoutNameRefused) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const std::vector<QString> before = acc::folderNames();
     acc::prepareMenu(*m.mnuAdd);
     QAction& item = m.mnuAddFolder.Item(2);
@@ -336,7 +336,7 @@ TEST(Accept, W7WizardsFolderWithoutNameRefused) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NewFolderPage*>(wiz.Page());
-        settle(300);
+        idle();
         TextBox& name = page.RootText[0];
         for (const QString& typed : {QString(), QStringLiteral("   ")}) {
             const std::string what = "\"" + typed.toStdString() + "\"";
@@ -355,7 +355,7 @@ TEST(Accept, W7WizardsFolderWithoutNameRefused) {
                 }
             });
             click(wiz.FinButt);
-            settle(200);
+            idle();
             if (!told) failures += "\nno message for the name " + what;
             if (!wiz.isVisible()) failures += "\nthe wizard closed on the name " + what;
             if (wiz.focusWidget() != &name) failures += "\nthe name box lost the focus after " + what;
@@ -370,7 +370,7 @@ TEST(Accept, W7WizardsFolderWithoutNameRefused) {
         click(wiz.FinButt);
     });
     item.trigger();
-    settle(600);
+    idle();
     shot("w7-wizards-folder-named");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
@@ -430,37 +430,37 @@ TEST(Accept, W7WizardsFormStepTextsWhole) {
         if (!wiz || done) return;
         done = true;
         auto& page = *static_cast<NewFormPage*>(wiz->Page());
-        settle(300);
+        idle();
         if (!clickTemplate(page, "Contacts")) failures += "\nno template Contacts";
         click(wiz->NextButt);
-        settle(200);
+        idle();
         shot("w7-wizards-form-step2");
         failures += cutTexts(page, "step 2");
         QTest::mouseClick(&page.frCheck[1], Qt::LeftButton, {}, QPoint(8, page.frCheck[1].height() / 2));
-        settle(150);
+        idle();
         for (int k = 0; k < page.frCombo[1].count(); ++k) {
             page.frCombo[1].setCurrentIndex(k);
             page.setRelationTexts();
-            settle(100);
+            idle();
             shot("w7-wizards-form-kind" + std::to_string(k));
             failures += cutTexts(page, "kind " + std::to_string(k));
         }
         click(wiz->CancelButt);
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
         if (!newForm) return void(failures += "\nthe designer shows no new-form button");
         QTest::mouseClick(newForm, Qt::LeftButton);
-        settle(500);
+        idle();
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     entry->trigger();
-    settle(800);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_TRUE(done) << "the wizard did not open";
@@ -482,7 +482,7 @@ TEST(Accept, W7WizardsFormNeedsAName) {
         if (!wiz || done) return;
         done = true;
         auto& page = *static_cast<NewFormPage*>(wiz->Page());
-        settle(300);
+        idle();
         if (!clickTemplate(page, "Contacts")) failures += "\nno template Contacts";
         click(wiz->NextButt);
         TextBox& name = page.frText[0];
@@ -491,36 +491,36 @@ TEST(Accept, W7WizardsFormNeedsAName) {
             name.selectAll();
             QTest::keyClick(&name, Qt::Key_Delete);
             QTest::keyClicks(&name, QString::fromLatin1(typed));
-            settle(100);
+            idle();
             shot(std::string("w7-wizards-form-no-name") + (*typed ? "-blanks" : ""));
             if (wiz->FinButt.isEnabled()) failures += std::string("\nFinish enabled with the name \"") + typed + "\"";
-            acc::clickGreyed(wiz->FinButt, 200);
+            acc::clickGreyed(wiz->FinButt);
             QTest::keyClick(&name, Qt::Key_Return);
-            settle(300);
+            idle();
             if (!wiz->isVisible()) return void(failures += "\nthe wizard finished without a name");
             if (Head.formCount != formsBefore) failures += "\na form was made without a name";
         }
         QTest::keyClicks(&name, QStringLiteral("Suppliers"));
-        settle(100);
+        idle();
         if (!wiz->FinButt.isEnabled()) failures += "\nFinish stays greyed with a name";
         click(wiz->FinButt);
-        settle(300);
+        idle();
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
         if (!newForm) return void(failures += "\nthe designer shows no new-form button");
         QTest::mouseClick(newForm, Qt::LeftButton);
-        settle(500);
+        idle();
         shot("w7-wizards-form-named");
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuMod);
     entry->trigger();
-    settle(800);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(walk.walked) << "the designer did not open";
     EXPECT_TRUE(done) << "the wizard did not open";
@@ -551,12 +551,12 @@ TEST(Accept, W7WizardsWelcomeOneWindowPerStep) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<WelcomePage*>(wiz.Page());
-        settle(300);
+        idle();
         shot("w7-wizards-welcome-start");
         // The first time the new-database window is cancelled.
         acc::PathResponder inner;
         inner.expect("WelcomeForm", [&](QWidget& welcome) {
-            settle(300);
+            idle();
             shot("w7-wizards-welcome-new-page");
             if (wiz.isVisible()) failures += "\nthe welcome wizard shows under the new-database window";
             if (shown("WelcomeForm") != 1) failures += "\nthe new-database window does not show";
@@ -565,7 +565,7 @@ TEST(Accept, W7WizardsWelcomeOneWindowPerStep) {
         QTest::mouseClick(&page.WelcomeOpt[kWelcomeNew], Qt::LeftButton, {},
                           QPoint(8, page.WelcomeOpt[kWelcomeNew].height() / 2));
         click(wiz.FinButt);
-        settle(300);
+        idle();
         failures += inner.problems();
         shot("w7-wizards-welcome-back");
         if (!wiz.isVisible()) failures += "\nthe welcome wizard did not come back after Cancel";
@@ -576,14 +576,14 @@ TEST(Accept, W7WizardsWelcomeOneWindowPerStep) {
         QTest::mouseClick(&page.WelcomeOpt[kWelcomeNew], Qt::LeftButton, {},
                           QPoint(8, page.WelcomeOpt[kWelcomeNew].height() / 2));
         click(wiz.FinButt);
-        settle(500);
+        idle();
         failures += made.problems();
     });
     QAction* entry = acc::menuItem({QStringLiteral("File"), QStringLiteral("Start page...")});
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuFile);
     entry->trigger();
-    settle(1000);
+    idle();
     shot("w7-wizards-welcome-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
@@ -610,7 +610,7 @@ std::string titleFaults(int32_t recordId, const std::string& title, const std::s
     MainForm& m = acc::mainWindow();
     acc::resizeMain(1200, 800);
     acc::maximiseMain();
-    settle(300);
+    idle();
     std::string out;
     if (RecordNow.id != recordId) out += "\n" + when + ": the shown record is no longer current";
     if (m.RecordBarPic.Tag != title)
@@ -628,7 +628,7 @@ std::string titleFaults(int32_t recordId, const std::string& title, const std::s
 TEST(Accept, W7WizardsRecordTitleKeptAfterFormWizardAndSharing) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(openFirstRecord());
     const int32_t record = RecordNow.id;
     const std::string title = m.RecordBarPic.Tag;
@@ -644,29 +644,29 @@ TEST(Accept, W7WizardsRecordTitleKeptAfterFormWizardAndSharing) {
         if (!wiz || done) return;
         done = true;
         auto& page = *static_cast<NewFormPage*>(wiz->Page());
-        settle(300);
+        idle();
         if (!clickTemplate(page, "Tasks")) failures += "\nno template Tasks";
         click(wiz->NextButt);
         if (page.frCheck[0].Value() == 1)
             QTest::mouseClick(&page.frCheck[0], Qt::LeftButton, {}, QPoint(8, page.frCheck[0].height() / 2));
-        settle(100);
+        idle();
         click(wiz->FinButt);
-        settle(300);
+        idle();
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
         if (!newForm) return void(failures += "\nthe designer shows no new-form button");
         QTest::mouseClick(newForm, Qt::LeftButton);
-        settle(500);
+        idle();
         d.close();
-        settle(300);
+        idle();
     });
     QAction* designer = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     ASSERT_NE(designer, nullptr);
     acc::prepareMenu(*m.mnuMod);
     designer->trigger();
-    settle(800);
+    idle();
     answers.onWindow = nullptr;
     EXPECT_TRUE(done) << "the wizard did not open";
     EXPECT_GT(acc::formSlotNamed("Tasks"), 0) << "no form Tasks was made";
@@ -680,7 +680,7 @@ TEST(Accept, W7WizardsRecordTitleKeptAfterFormWizardAndSharing) {
     share.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NetServerPage*>(wizard.Page());
-        settle(200);
+        idle();
         page.netSCheck[0].SetValue(0);
         page.netSPort.SetText(std::to_string(port));
         click(wizard.NextButt);
@@ -690,12 +690,12 @@ TEST(Accept, W7WizardsRecordTitleKeptAfterFormWizardAndSharing) {
     ASSERT_NE(entry, nullptr);
     acc::prepareMenu(*m.mnuFile);
     entry->trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(share.problems(), "");
     EXPECT_EQ(neNetMode(), kNetServer);
     shot("w7-wizards-title-after-sharing");
     failures += titleFaults(record, title, "after sharing");
     netStopShare();
-    settle(300);
+    idle();
     EXPECT_EQ(failures, "");
 }

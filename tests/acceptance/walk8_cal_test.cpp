@@ -57,7 +57,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The FormsTable position of the form named name, -1 when none.
@@ -86,10 +86,10 @@ int32_t elementId(int form, const std::string& name) {
 // tree first.
 bool selectOrdersFolder(const QString& name) {
     if (!acc::selectFolder(QStringLiteral("Orders"))) return false;
-    settle(300);
+    idle();
     for (QTreeWidgetItem* item : acc::mainWindow().MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
         item->setExpanded(true);
-    settle(300);
+    idle();
     return acc::selectFolder(name);
 }
 
@@ -110,7 +110,7 @@ int32_t clickRecord(int32_t fieldId, const std::string& value) {
         neLoadAdRec(ids[k], r, false, false);
         if (adGetData(r, fieldId) != value) continue;
         if (!acc::clickRow(m.MainGrid.Model().HeaderRows() + static_cast<int32_t>(k))) return 0;
-        settle(300);
+        idle();
         return ids[k];
     }
     return 0;
@@ -127,11 +127,11 @@ TextBox* mainBox(int form, const std::string& name) {
 void typeOver(QWidget& box, const QString& text) {
     box.activateWindow();
     box.setFocus(Qt::MouseFocusReason);
-    settle(100);
+    idle();
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty()) QTest::keyClick(&box, Qt::Key_Delete);
     else QTest::keyClicks(&box, text);
-    settle(100);
+    idle();
 }
 
 // Queues the answer of a message box: its labels noted into told, OK.
@@ -159,7 +159,7 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
     const int32_t number = elementId(orders, "Order");
     ASSERT_GT(deadline, 0) << "the Orders form has no Deadline";
     ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
-    settle(300);
+    idle();
     const int32_t order = clickRecord(number, "2026-041");
     ASSERT_GT(order, 0) << "order 2026-041 is not listed in Open";
     TextBox* box = mainBox(orders, "Deadline");
@@ -198,10 +198,10 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
             typeOver(*box, c.typed);
             // Tab to the next field, then the record saved.
             QTest::keyClick(box, Qt::Key_Tab);
-            settle(300);
+            idle();
             QWidget* now = QApplication::focusWidget();
             QTest::keyClick(now ? now : static_cast<QWidget*>(&m), Qt::Key_S, Qt::ControlModifier);
-            settle(300);
+            idle();
             if (!path.problems().empty()) failures += what + path.problems();
         }
         const std::string expected = c.stored ? std::string(c.stored) : held;
@@ -220,7 +220,7 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
     // The last date is there after the database is opened again.
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
-    settle(300);
+    idle();
     ASSERT_EQ(clickRecord(number, "2026-041"), order);
     shot("w8-date-reopened");
     EXPECT_EQ(storedValue(order, deadline), "2026-12-22");
@@ -240,7 +240,7 @@ void pickFolderRecords(acc::PathResponder& path, const std::string& folder) {
         auto& list = static_cast<SelectFieldForm&>(w);
         for (int i = 0; i < list.lv1.Count(); ++i)
             if (list.lv1.Text(i) == "Records of a folder...") list.lv1.Select(i);
-        settle(100);
+        idle();
         click(list.OkButt);
     });
     path.expect("SelectRootForm", [folder](QWidget& w) {
@@ -250,7 +250,7 @@ void pickFolderRecords(acc::PathResponder& path, const std::string& folder) {
                 chooser.FolderClick(node);
                 break;
             }
-        settle(150);
+        idle();
         click(chooser.OkButt);
     });
 }
@@ -283,12 +283,12 @@ int32_t makeOrdersCalendar(const std::function<void(OptionsForm&)>& inspect) {
     pickFolderRecords(path, "Open");
     path.expect("OptionsForm", [&inspect](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
-        settle(200);
+        idle();
         inspect(f);
         click(f.OkButt);
     });
     item->trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(path.problems(), "");
     return ParGet(RootNow.props, "root_content_type") == "3" ? RootNow.id : 0;
 }
@@ -297,7 +297,7 @@ int32_t makeOrdersCalendar(const std::function<void(OptionsForm&)>& inspect) {
 
 TEST(Accept, W8CalendarNeedsADateField) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* item = newCalendarItem();
     ASSERT_TRUE(item && item->isEnabled()) << "Add > Special folder shows no Calendar item";
     std::string failures;
@@ -310,7 +310,7 @@ TEST(Accept, W8CalendarNeedsADateField) {
         pickFolderRecords(path, "Clients");
         noteAndOk(path, told);
         item->trigger();
-        settle(600);
+        idle();
         shot("w8-cal-clients");
         if (!path.problems().empty()) failures += "\nclients: " + path.problems();
         if (told.find("Clients") == std::string::npos || told.find("date field") == std::string::npos)
@@ -332,7 +332,7 @@ TEST(Accept, W8CalendarNeedsADateField) {
         acc::PathResponder path;
         noteAndOk(path, told);
         item->trigger();
-        settle(600);
+        idle();
         deadline.props = kept;
         if (!path.problems().empty()) failures += "\nno date field: " + path.problems();
         if (told.find("date field") == std::string::npos)
@@ -344,7 +344,7 @@ TEST(Accept, W8CalendarNeedsADateField) {
 
 TEST(Accept, W8CalendarSettingsOfferDateFieldsOnly) {
     ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
-    settle(300);
+    idle();
     std::string failures;
     const int32_t folder = makeOrdersCalendar([&](OptionsForm& f) {
         shot("w8-cal-settings");
@@ -370,7 +370,7 @@ TEST(Accept, W8CalendarSettingsOfferDateFieldsOnly) {
 
 TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
     ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
-    settle(300);
+    idle();
     const int32_t open = RootNow.id;
     const int32_t folder = makeOrdersCalendar([](OptionsForm& f) {
         // New records in the calendar, into the open orders.
@@ -386,10 +386,10 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
     neSaveFolder(folder, cal, false);
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QString::fromStdString(cal.name)));
-    settle(400);
+    idle();
     m.xCal.SetViewType(kCalMonthView);
     m.xCal.SetDate(QDate(2026, 12, 10));
-    settle(200);
+    idle();
 
     // A double click on an empty day far from the orders' deadlines.
     QPoint empty;
@@ -411,18 +411,18 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
         acc::PathResponder path({"RecordForm"});
         path.expect("RecordForm", [&](QWidget& w) {
             auto& window = static_cast<RecordForm&>(w);
-            settle(200);
+            idle();
             shot("w8-cal-new-window");
             shownId = window.FormRecordID;
             calendarShown = m.xCal.isVisible() && RootNow.id == folder;
             RecordRec r;
             neLoadAdRec(shownId, r, false, false);
             shownDate = adGetData(r, elementId(formNamed("Orders"), "Deadline"));
-            click(window.OkButt, 300);
+            click(window.OkButt);
         });
         QTest::mouseClick(&m.xCal, Qt::LeftButton, {}, empty);
         QTest::mouseDClick(&m.xCal, Qt::LeftButton, {}, empty);
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     shot("w8-cal-new-after");
@@ -436,14 +436,14 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
 
 TEST(Accept, W8CalendarHighlightFollowsADrag) {
     ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
-    settle(300);
+    idle();
     const int32_t folder = makeOrdersCalendar([](OptionsForm&) {});
     ASSERT_GT(folder, 0);
     MainForm& m = acc::mainWindow();
     CalendarControl& cal = m.xCal;
     cal.SetViewType(kCalMonthView);
     cal.SetDate(QDate(2026, 12, 10));
-    settle(300);
+    idle();
     const int orders = formNamed("Orders");
     const int32_t order = [&] {
         for (const CalendarEvent& e : cal.DataProvider().Events())
@@ -456,7 +456,7 @@ TEST(Accept, W8CalendarHighlightFollowsADrag) {
     ASSERT_TRUE(r.has_value());
     // The day clicked first is highlighted; the event dragged two days on.
     QTest::mouseClick(&cal, Qt::LeftButton, {}, QPoint(r->center().x(), r->bottom() + 12));
-    settle(150);
+    idle();
     ASSERT_EQ(cal.Selection().Begin.date(), QDate(2026, 12, 18));
     const QPoint from = r->center();
     const QPoint to = from + QPoint(2 * cal.width() / 7, 0);
@@ -464,7 +464,7 @@ TEST(Accept, W8CalendarHighlightFollowsADrag) {
     QTest::mouseMove(&cal, from + (to - from) / 2 + QPoint(0, 4));
     QTest::mouseMove(&cal, to);
     QTest::mouseRelease(&cal, Qt::LeftButton, {}, to);
-    settle(500);
+    idle();
     shot("w8-cal-dragged");
     EXPECT_EQ(storedValue(order, elementId(orders, "Deadline")), "2026-12-20");
     EXPECT_EQ(cal.Selection().Begin.date(), QDate(2026, 12, 20)) << "the highlight stayed behind";
@@ -491,12 +491,12 @@ void makePage(const std::function<void(TFForm&)>& write, std::string& problems) 
     acc::PathResponder path;
     path.expect("TFForm", [&write](QWidget& w) {
         auto& f = static_cast<TFForm&>(w);
-        settle(200);
+        idle();
         write(f);
-        click(f.OkButt, 300);
+        click(f.OkButt);
     });
     item->trigger();
-    settle(800);
+    idle();
     problems = path.problems();
 }
 
@@ -504,7 +504,7 @@ void makePage(const std::function<void(TFForm&)>& write, std::string& problems) 
 
 TEST(Accept, W8PageCommandFromTheHtmlAction) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     MainForm& m = acc::mainWindow();
     std::string problems;
     std::string inserted;
@@ -514,7 +514,7 @@ TEST(Accept, W8PageCommandFromTheHtmlAction) {
             acc::PathResponder inner;
             inner.expect("SelectFieldForm", [](QWidget& w) {
                 auto& list = static_cast<SelectFieldForm&>(w);
-                settle(100);
+                idle();
                 shot("w8-page-commands");
                 for (int i = 0; i < list.lv1.Count(); ++i)
                     if (list.lv1.Text(i) == "Show a folder") list.lv1.Select(i);
@@ -527,11 +527,11 @@ TEST(Accept, W8PageCommandFromTheHtmlAction) {
                         chooser.FolderClick(node);
                         break;
                     }
-                settle(150);
+                idle();
                 click(chooser.OkButt);
             });
             acc::pressButton(inner, QStringLiteral("No"));
-            click(f.InsHTMLAct, 400);
+            click(f.InsHTMLAct);
             inserted = f.CodeText.Text();
             shot("w8-page-inserted");
             if (!inner.problems().empty()) problems += inner.problems();
@@ -540,19 +540,19 @@ TEST(Accept, W8PageCommandFromTheHtmlAction) {
     EXPECT_EQ(problems, "");
     ASSERT_NE(inserted.find("<!select_root {"), std::string::npos) << "the dialog inserted \"" << inserted << "\"";
     ASSERT_EQ(ParGet(RootNow.props, "root_content_type"), "1");
-    settle(400);
+    idle();
     shot("w8-page-shown");
     const QPoint link = textPoint(m.RootWB, QStringLiteral("Click here"));
     ASSERT_FALSE(link.isNull()) << "the page shows no link";
     QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, link);
-    settle(800);
+    idle();
     shot("w8-page-clicked");
     EXPECT_EQ(RootNow.name, "Translators") << "the link did not show the Translators folder";
 }
 
 TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     MainForm& m = acc::mainWindow();
     std::string problems;
     makePage(
@@ -566,7 +566,7 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     EXPECT_EQ(problems, "");
     ASSERT_EQ(ParGet(RootNow.props, "root_content_type"), "1");
     const int32_t page = RootNow.id;
-    settle(400);
+    idle();
     shot("w8-page-marked");
     // The expression naming no field shows a mark with the name.
     const QString shown = m.RootWB.document()->toPlainText();
@@ -577,14 +577,14 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     const QPoint open = textPoint(m.RootWB, QStringLiteral("Open orders"));
     ASSERT_FALSE(open.isNull());
     QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, open);
-    settle(800);
+    idle();
     EXPECT_EQ(RootNow.name, "Open") << "the path did not show Orders\\Open";
 
     // A name no folder has is told, and the page stays.
     FolderRec back;
     neLoadFolder(page, back, false, true);
     ASSERT_TRUE(acc::selectFolder(QString::fromStdString(back.name)));
-    settle(400);
+    idle();
     std::string told;
     {
         acc::PathResponder path;
@@ -592,7 +592,7 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
         const QPoint nowhere = textPoint(m.RootWB, QStringLiteral("Nowhere"));
         ASSERT_FALSE(nowhere.isNull());
         QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, nowhere);
-        settle(800);
+        idle();
         EXPECT_EQ(path.problems(), "");
     }
     EXPECT_NE(told.find("No such folder"), std::string::npos) << told;
@@ -604,14 +604,14 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
 // between two days, as "Mon 14 DeTue 15 Dec" did.
 TEST(Accept, P10CalendarFullWeekHeadingsFitTheirColumns) {
     ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
-    settle(300);
+    idle();
     const int32_t folder = makeOrdersCalendar([](OptionsForm&) {});
     ASSERT_GT(folder, 0);
     MainForm& m = acc::mainWindow();
     m.xCal.ShowViewSwitch(false);
     m.xCal.SetViewType(kCalFullWeekView);
     m.xCal.SetDate(QDate(2027, 1, 13));  // a week without orders
-    settle(400);
+    idle();
     shot("p10-cal-full-week");
     // The top of the day slots at a column's middle: the headings lie above.
     const int midX = m.xCal.width() / 2;

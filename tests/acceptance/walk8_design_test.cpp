@@ -75,7 +75,7 @@
 namespace {
 
 using acc::mainWindow;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // ---- Helpers -------------------------------------------------------------------
@@ -111,7 +111,7 @@ std::string stored(int32_t recordId, int32_t fieldId) {
 bool showFirstRecord(const QString& folder) {
     MainForm& m = mainWindow();
     if (!acc::selectFolder(folder)) return false;
-    settle(300);
+    idle();
     return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
 }
 
@@ -130,7 +130,7 @@ bool runDesigner(acc::DesignerWalk& walk) {
     acc::prepareMenu(*mainWindow().mnuMod);
     if (!entry->isEnabled()) return false;
     entry->trigger();
-    settle(500);
+    idle();
     return walk.walked;
 }
 
@@ -141,7 +141,7 @@ bool openOnCanvas(DesignerForm& d, const std::string& name) {
         if (node.Text() == name)
             QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
     }
-    settle(300);
+    idle();
     return d.FormFormI == acc::formSlotNamed(name);
 }
 
@@ -172,9 +172,9 @@ void roomOnClients() {
 // twips.
 void placeWithTool(DesignerForm& d, int bar, const char* tool, QPoint twips) {
     QTest::mouseClick(d.EditorBar[bar].ButtonWidget(tool), Qt::LeftButton);
-    settle(200);
+    idle();
     QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(twips.x()), uiTwipsToPx(twips.y())));
-    settle(400);
+    idle();
 }
 
 // Pixels of an image near a colour (each channel within 40).
@@ -222,9 +222,9 @@ TEST(Accept, W8DesignWebAddressField) {
     web->borderStyle = 1;
     // The form put on the main window again from the changed model.
     frSet(*frMainHost(), clients, 0);
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(mainWindow().MainGrid.Model().HeaderRows()));
-    settle(300);
+    idle();
     const int32_t record = RecordNow.id;
     const Field field = fieldOf(*frMainHost(), "E-mail");
     auto* face = dynamic_cast<PicBox*>(field.control);
@@ -247,7 +247,7 @@ TEST(Accept, W8DesignWebAddressField) {
         QTest::keyClicks(&input->Text1, toType.front());
         toType.erase(toType.begin());
         input->OkButt.click();
-        settle(100);
+        idle();
     };
     std::vector<std::string> captions;
     std::string choose = "Edit";
@@ -269,7 +269,7 @@ TEST(Accept, W8DesignWebAddressField) {
         if (menu.isVisible()) menu.hide();
     };
     QTest::mouseClick(face, Qt::RightButton, {}, QPoint(8, face->height() / 2));
-    settle(500);
+    idle();
     std::string offered;
     for (const std::string& c : captions) offered += " \"" + c + "\"";
     ASSERT_EQ(proposed.size(), 2u) << "Edit... of the right-click menu did not ask twice; the menu offered" << offered;
@@ -280,7 +280,7 @@ TEST(Accept, W8DesignWebAddressField) {
     EXPECT_EQ(face->Tag, "www.nordli.no");
 
     // The face: a frame on all four sides, the text above the bottom line.
-    settle(200);
+    idle();
     const QImage look = face->grab().toImage();
     const int w = look.width(), h = look.height();
     EXPECT_TRUE(darkInColumn(look, 0, 2, h - 2)) << "no left edge";
@@ -293,23 +293,23 @@ TEST(Accept, W8DesignWebAddressField) {
     answers.clear();
     uiSetUrlOpener([](const QUrl&) { return false; });
     QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(8, face->height() / 2));
-    settle(400);
+    idle();
     uiSetUrlOpener({});
     told = messagesSeen();
     ASSERT_EQ(told.size(), 1u) << "a failed opening showed no message";
     EXPECT_NE(told[0].find("nordli.no"), std::string::npos) << told[0];
 
     QTest::keyClick(face, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     EXPECT_EQ(stored(record, field.id), "www.nordli.no");
 
     // Delete of the menu clears it.
     choose = "Delete";
     QTest::mouseClick(face, Qt::RightButton, {}, QPoint(8, face->height() / 2));
-    settle(400);
+    idle();
     EXPECT_NE(face->Tag, "www.nordli.no") << "Delete left the address on the face";
     QTest::keyClick(face, Qt::Key_S, Qt::ControlModifier);
-    settle(300);
+    idle();
     answers.onMenu = nullptr;
     answers.onWindow = nullptr;
     EXPECT_EQ(stored(record, field.id), "");
@@ -340,11 +340,11 @@ TEST(Accept, W8DesignHotkeyFromEveryPane) {
     for (const Pane& pane : panes) {
         answers.clear();
         m.activateWindow();
-        settle(150);
+        idle();
         pane.widget->setFocus();
-        settle(150);
+        idle();
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+g")});
-        settle(700);
+        idle();
         int ran = 0;
         for (const std::string& text : messagesSeen())
             if (text.find("Hot key ran") != std::string::npos) ++ran;
@@ -362,7 +362,7 @@ TEST(Accept, W8DesignHotkeyFromEveryPane) {
 // Escape closes it and the icon stays.
 TEST(Accept, W8DesignIconPickerWaitsAndEscapeCloses) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const std::string iconBefore = RootNow.icon;
     // Enter pressed elsewhere and not let go.
     QLineEdit elsewhere;
@@ -373,15 +373,15 @@ TEST(Accept, W8DesignIconPickerWaitsAndEscapeCloses) {
         auto* picker = dynamic_cast<InputIcoForm*>(&window);
         if (!picker) return;
         shown = true;
-        settle(400);
+        idle();
         waited = picker->isVisible() && !picker->Confirmed;
         shot("w8-design-icon-picker");
         QTest::keyClick(&picker->Picture1, Qt::Key_Escape);
-        settle(200);
+        idle();
         escaped = !picker->isVisible();
     };
     cmdChangeFolderIcon();
-    settle(300);
+    idle();
     answers.onWindow = nullptr;
     QTest::keyRelease(&elsewhere, Qt::Key_Return);
     ASSERT_TRUE(shown) << "the icon picker did not open";
@@ -407,7 +407,7 @@ TEST(Accept, W8DesignPictureChooserAddAndReplace) {
         auto* picker = dynamic_cast<InputIcoForm*>(&window);
         if (!picker) return;
         chooser = true;
-        settle(200);
+        idle();
         shot("w8-design-picture-chooser");
         QPushButton& add = picker->AddIconButt;
         const QPoint centre = add.mapTo(picker, add.rect().center());
@@ -418,12 +418,12 @@ TEST(Accept, W8DesignPictureChooserAddAndReplace) {
             fail("the Add button has no caption");
         acc::AnswerEverything::current().messageAnswer = vbNo;
         picker->Command2.click();
-        settle(200);
+        idle();
         acc::AnswerEverything::current().messageAnswer = 0;
         picker->CancelButt.click();
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 1500, 1000);
         if (at.x() < 0) return fail("no free place on the Clients form");
@@ -446,7 +446,7 @@ TEST(Accept, W8DesignScalingPageNote) {
     std::string failures;
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
         int nameIndex = -1;
@@ -455,9 +455,9 @@ TEST(Accept, W8DesignScalingPageNote) {
         Control* name = nameIndex >= 0 ? frElObj(d, nameIndex) : nullptr;
         if (!name) return fail("no Name field on Clients");
         QTest::mouseClick(&name->widget(), Qt::LeftButton, {}, QPoint(6, name->widget().height() / 2));
-        settle(300);
+        idle();
         if (!acc::clickPage(d, "scal")) return fail("the Scaling page did not open");
-        settle(200);
+        idle();
         shot("w8-design-scaling");
         const Label& note = d.ScLab[DesignerForm::kScalingNote];
         const bool stretched = form.positionMode == 2;
@@ -495,7 +495,7 @@ TEST(Accept, W8DesignActionTextAsksOnlyItsName) {
         }
     };
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         const QPoint at = emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2000, 300);
         if (at.x() < 0) return fail("no free place on the Clients form");
@@ -522,11 +522,11 @@ TEST(Accept, W8DesignPlacingBannerAndOutsideClick) {
     const auto fail = [&](const std::string& f) { failures += "\n" + f; };
     int16_t countBefore = -1, countAfter = -1;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         countBefore = FormsTable[static_cast<size_t>(d.FormFormI)].elementCount;
         QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma0"), Qt::LeftButton);
-        settle(300);
+        idle();
         shot("w8-design-placing");
         PicBox& banner = d.designer->PlaceHerePic;
         if (!edPlacing() || !banner.isVisible()) return fail("the tool did not show the placing banner");
@@ -539,7 +539,7 @@ TEST(Accept, W8DesignPlacingBannerAndOutsideClick) {
         const QPoint beside = d.BackPic.mapFromGlobal(QPoint(formOnScreen.right() + 20, formOnScreen.top() + 20));
         if (beside.x() >= d.BackPic.width()) return fail("no grey area beside the form");
         QTest::mouseClick(&d.BackPic, Qt::LeftButton, {}, beside);
-        settle(300);
+        idle();
         shot("w8-design-placing-cancelled");
         if (edPlacing() || banner.isVisible()) fail("a click beside the form left placing mode on");
         if (!QToolTip::isVisible() || QToolTip::text().isEmpty()) fail("the click beside the form said nothing");
@@ -566,7 +566,7 @@ TEST(Accept, W8DesignNewLinkShowsItsNameWhole) {
     };
     std::string failures;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) {
             failures = "a click on \"Clients\" did not put it on the canvas";
             return;
@@ -617,7 +617,7 @@ TEST(Accept, W8DesignDebuggerMarks) {
     ScriptForm& form = swScriptForm();
     form.Init("debug", 0, "");
     form.show();
-    settle(500);
+    idle();
     shot("w8-design-debugger");
     const QImage list = form.sLineList.grab().toImage();
     EXPECT_GT(pixelsNear(list, QColor(255, 150, 150)), 200) << "the stopped line shows no stop colour";
@@ -628,7 +628,7 @@ TEST(Accept, W8DesignDebuggerMarks) {
     EXPECT_GT(pixelsNear(list, QColor(200, 30, 30)), 30) << "no breakpoint mark in the margin";
     form.DebugCloseRes = 1;
     form.hide();
-    settle(200);
+    idle();
 }
 
 // ---- A folder the user may only read ---------------------------------------------------
@@ -677,7 +677,7 @@ TEST(Accept, W8DesignReadOnlyFolderRecordMenu) {
     answers.clear();
     m.MainGrid.setFocus();
     QTest::keyClick(m.MainGrid.viewport(), Qt::Key_Delete);
-    settle(400);
+    idle();
     const std::vector<std::string> told = messagesSeen();
     ASSERT_FALSE(told.empty()) << "the Delete key said nothing";
     EXPECT_NE(told.front().find("Clients"), std::string::npos) << told.front();
@@ -705,17 +705,17 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
         if (!list) return;
         shown = true;
         title = list->windowTitle().toStdString();
-        settle(200);
+        idle();
         shot("w8-design-variable-actions");
         greyed = !list->OkButt.isEnabled();
         tip = !list->OkButt.toolTip().isEmpty();
         list->OkButt.click();  // greyed: nothing happens
-        settle(100);
+        idle();
         if (!list->isVisible()) return;
         QTreeWidgetItem* first = list->lv1.topLevelItem(0);
         if (!first) return;
         QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {}, list->lv1.visualItemRect(first).center());
-        settle(100);
+        idle();
         enabled = list->OkButt.isEnabled();
         list->OkButt.click();
     };
@@ -742,7 +742,7 @@ TEST(Accept, S22DesignDeletePastedFieldAsks) {
     std::vector<std::string> asked;
     bool kept = false;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) {
             failures = "a click on \"Clients\" did not put it on the canvas";
             return;
@@ -760,13 +760,13 @@ TEST(Accept, S22DesignDeletePastedFieldAsks) {
         edSelectElementList({*source});
         edCopy();
         edPaste();
-        settle(300);
+        idle();
         const int count = form.elementCount;
         pastedName = form.elements[static_cast<size_t>(count - 1)].name;
         shot("s22-design-pasted");
         answers.clear();
         edDelete();
-        settle(300);
+        idle();
         asked = messagesSeen();
         kept = form.elementCount == count;
     });
@@ -802,13 +802,13 @@ TEST(Accept, S22ScriptLinesDescribeEmptyParameters) {
     ScriptForm& form = swScriptForm();
     form.Init("debug", 0, "");
     form.show();
-    settle(500);
+    idle();
     shot("s22-script-lines");
     const std::string show = form.sLineList.Model().CellText(1, 3);
     const std::string notify = form.sLineList.Model().CellText(2, 3);
     form.DebugCloseRes = 1;
     form.hide();
-    settle(200);
+    idle();
     // An empty parameter shows its description in its place, as the help
     // says: the Title of the message, the notification's parameters.
     EXPECT_NE(show.find("(Hello from the button, Title (empty:"), std::string::npos) << show;
@@ -824,7 +824,7 @@ TEST(Accept, S22ScriptLinesDescribeEmptyParameters) {
     ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyLab[0].isVisible()));
     EXPECT_EQ(m.NotifyLab[0].Caption(), "Close");
     QTest::mouseClick(&m.NotifyLab[0], Qt::LeftButton, {}, QPoint(4, m.NotifyLab[0].height() / 2));
-    settle(300);
+    idle();
     shot("s22-notify-link");
     EXPECT_TRUE(m.NotifyPic.isVisible()) << "the link closed the panel";
     const std::string page = acc::helpPageText("actions_net.htm");
@@ -855,7 +855,7 @@ TEST(Accept, S22DesignNewElementTakesTheDefaultFont) {
     const FontRec fields{"Arial", 8, false, false};
     std::string failures;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) {
             failures = "a click on \"Clients\" did not put it on the canvas";
             return;
@@ -895,7 +895,7 @@ TEST(Accept, S22DesignNewElementStaysInsideTheForm) {
     std::string failures;
     QRect made, page;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) {
             failures = "a click on \"Clients\" did not put it on the canvas";
             return;
@@ -1038,7 +1038,7 @@ TEST(Accept, S22DesignGridCommonPageAsTheHelpSays) {
     std::string failures;
     bool borderGreyed = false, borderListHidden = false, fontGreyed = false;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Orders")) {
             failures = "a click on \"Orders\" did not put it on the canvas";
             return;
@@ -1052,7 +1052,7 @@ TEST(Accept, S22DesignGridCommonPageAsTheHelpSays) {
             return;
         }
         edSelectElementList({*grid});
-        settle(200);
+        idle();
         if (!acc::clickPage(d, "comm")) {
             failures = "the Common page does not open";
             return;

@@ -60,7 +60,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
@@ -133,7 +133,7 @@ QByteArray zipOf(const QByteArray& name, const QByteArray& data, uint32_t claime
 TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t before = RootNow.recordCount;
     addClientsParser("Clients from a list", 2);
     addClientsParser("More clients", 2);
@@ -143,13 +143,13 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     acc::PathResponder path({"SelectFieldForm"});
     path.expect("SelectFieldForm", [&](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
-        settle(200);
+        idle();
         shot("w8-files-choose-parser");
         okAtOpen = f.OkButt.isEnabled();
         QTreeWidgetItem* first = f.lv1.topLevelItem(0);
         if (first == nullptr) return;
         QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(first).center());
-        settle(100);
+        idle();
         okAfterClick = f.OkButt.isEnabled();
         const std::vector<std::string> keys = f.lv1.SelectedKeys();
         selected = keys.empty() ? std::string() : f.lv1.Text(f.lv1.IndexOfKey(keys.front()));
@@ -159,7 +159,7 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     QAction& item = parseItem(m, 2);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
     item.trigger();
-    settle(500);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_FALSE(okAtOpen) << "OK was on before a row was chosen";
     EXPECT_TRUE(okAfterClick) << "OK stayed off after a click on a row";
@@ -173,9 +173,9 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
 TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
-    settle(300);
+    idle();
     const QString file = writeFile(QStringLiteral("new\nline.txt"), "attached text\n");
     QDir(acc::runPaths().home).mkpath("saved");
     const QString savedFolder = acc::runPaths().home + "/saved/";
@@ -186,7 +186,7 @@ TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
         return (savedFolder + QString::fromStdString(name)).toStdString();
     };
     m.mnuAddFiles->trigger();
-    settle(300);
+    idle();
     acc::prepareMenu(*m.mnuRecord);
     acc::prepareMenu(*m.mnuAtts);
     const std::string menuText = acc::plainCaption(m.mnuAtt2.Item(0).text()).toStdString();
@@ -197,19 +197,19 @@ TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
     acc::AnswerEverything::current().onWindow = [&](QWidget& w) {
         auto* f = qobject_cast<AttForm*>(&w);
         if (f == nullptr) return;
-        settle(200);
+        idle();
         shot("w8-files-attachment-manager");
         listed = f->AttList.ItemAt(1).Text();
         if (QTreeWidgetItem* first = f->AttList.topLevelItem(0)) {
             QTest::mouseClick(f->AttList.viewport(), Qt::LeftButton, {}, f->AttList.visualItemRect(first).center());
-            settle(100);
+            idle();
         }
         firstSelected = f->AttList.ItemAt(1).Selected();
         click(f->SaveButt);
         click(f->CancelButt);
     };
     m.mnuAttMan->trigger();
-    settle(300);
+    idle();
     acc::AnswerEverything::current().onWindow = nullptr;
     attLinkHooks() = keep;
 
@@ -227,7 +227,7 @@ TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
 TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     addClientsParser("Clients from a document", 3);
     const QByteArray noNamespace =
         "<?xml version=\"1.0\"?><w:document><w:body><w:p><w:r><w:t>Name: Ada</w:t></w:r></w:p></w:body></w:document>";
@@ -249,7 +249,7 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
             auto& f = static_cast<SelectFieldForm&>(w);
             if (QTreeWidgetItem* first = f.lv1.topLevelItem(0))
                 QTest::mouseClick(f.lv1.viewport(), Qt::LeftButton, {}, f.lv1.visualItemRect(first).center());
-            settle(100);
+            idle();
             click(f.OkButt);
         });
         typeFileName(run, path);
@@ -257,7 +257,7 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
         QAction& item = parseItem(m, 3);
         ASSERT_TRUE(ACC_EVENTUALLY(item.isVisible() && item.isEnabled()));
         item.trigger();
-        settle(500);
+        idle();
         EXPECT_EQ(run.problems(), "");
         EXPECT_EQ(text, glMsgArg(txtGet(8400, 0), std::string(doc.file)));
         EXPECT_EQ(text.find("Namespace"), std::string::npos) << text;
@@ -271,7 +271,7 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
 TEST(Accept, W8FilesOutsideDatabaseSaysWhyAFileDoesNotOpen) {
     acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QByteArray damaged("SQLite format 3");
     damaged.append('\0');
     damaged.append(QByteArray(4080, '\x5a'));
@@ -299,11 +299,11 @@ TEST(Accept, W8FilesOutsideDatabaseSaysWhyAFileDoesNotOpen) {
         acc::readMessage(inner, brokenText, "w8-files-outside-damaged");
         typeFileName(inner, good);
         click(f.DBButt);
-        settle(300);
+        idle();
         click(f.DBButt);
-        settle(300);
+        idle();
         click(f.DBButt);
-        settle(300);
+        idle();
         goodTables = f.TablesCombo.ListCount();
         EXPECT_EQ(inner.problems(), "");
         click(f.CancelButt);
@@ -311,7 +311,7 @@ TEST(Accept, W8FilesOutsideDatabaseSaysWhyAFileDoesNotOpen) {
     acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
                    QStringLiteral("Records from an outside database...")})
         ->trigger();
-    settle(300);
+    idle();
     EXPECT_EQ(path.problems(), "");
     const std::string formats = glMsgArg(txtGet(8401, 5), std::string("*.db, *.db3, *.sqlite"));
     EXPECT_EQ(csvText, glMsgArgs(txtGet(8401, 0), {"clients.csv", txtGet(8401, 1)}) + "\n\n" + formats);
@@ -329,14 +329,14 @@ TEST(Accept, W8FilesOutsideDatabaseSaysWhyAFileDoesNotOpen) {
 TEST(Accept, W8FilesEveryMenuItemHasItsOwnAccessKey) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
-    settle(300);
+    idle();
     std::string faults;
     int checked = 0;
     std::function<void(QMenu&, const QString&)> walk = [&](QMenu& menu, const QString& where) {
         menu.popup(m.mapToGlobal(QPoint(200, 100)));
-        settle(50);
+        idle();
         std::map<QChar, QString> used;
         std::vector<QMenu*> subs;
         for (QAction* a : menu.actions()) {
@@ -356,7 +356,7 @@ TEST(Accept, W8FilesEveryMenuItemHasItsOwnAccessKey) {
             if (a->menu() != nullptr) subs.push_back(a->menu());
         }
         menu.hide();
-        settle(20);
+        idle();
         for (QMenu* sub : subs) walk(*sub, where + " > " + acc::plainCaption(sub->title()));
     };
     for (QAction* top : m.menuBar()->actions()) {
@@ -376,7 +376,7 @@ TEST(Accept, W8FilesEveryMenuItemHasItsOwnAccessKey) {
 TEST(Accept, W8FilesPrintWindowGroupsEscapeAndQueryResults) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     prnCurrentPrinter().setOutputFileName(QString());
     QAction* printResults = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Print query results")});
     ASSERT_NE(printResults, nullptr);
@@ -393,17 +393,17 @@ TEST(Accept, W8FilesPrintWindowGroupsEscapeAndQueryResults) {
         acc::PathResponder path({kPrinterFormObjectName});
         path.expect(kPrinterFormObjectName, [&](QWidget& w) {
             auto& f = static_cast<PrinterForm&>(w);
-            settle(500);
+            idle();
             shot(shotName);
             seen.enabled = f.GroupButt.isEnabled();
             seen.tip = f.GroupButt.toolTip().toStdString();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
-            settle(200);
+            idle();
             seen.closedByEscape = !f.isVisible();
             if (f.isVisible()) click(f.CancelButt);
         });
         acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-        settle(500);
+        idle();
         EXPECT_EQ(path.problems(), "");
     };
     Seen plain;
@@ -429,8 +429,8 @@ TEST(Accept, W8FilesPrintWindowGroupsEscapeAndQueryResults) {
 TEST(Accept, W8FilesTabGoesRoundThePanes) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
-    ASSERT_TRUE(m.MainList.hasFocus() || m.MainList.isAncestorOf(QApplication::focusWidget()));
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(m.MainList.hasFocus() || m.MainList.isAncestorOf(QApplication::focusWidget())));
     const std::vector<QWidget*> ring = mwPaneFocusRing(m);
     ASSERT_GE(ring.size(), 4u) << "the tree, the list and at least two fields";
     ASSERT_EQ(ring[0], &m.MainList);
@@ -445,13 +445,13 @@ TEST(Accept, W8FilesTabGoesRoundThePanes) {
     // that holds the keyboard after the press.
     auto press = [](Qt::KeyboardModifiers mods) {
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab, mods);
-        settle(50);
+        idle();
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab, mods);
     };
     std::string path;
     for (size_t step = 1; step <= ring.size(); ++step) {
         press(Qt::NoModifier);
-        settle(150);
+        idle();
         const int at = holder();
         path += " " + std::to_string(at);
         if (step <= 3) shot("w8-files-tab-" + std::to_string(step));
@@ -459,7 +459,7 @@ TEST(Accept, W8FilesTabGoesRoundThePanes) {
         if (at >= 0) EXPECT_TRUE(ring[static_cast<size_t>(at)]->isVisible());
     }
     press(Qt::ShiftModifier);
-    settle(150);
+    idle();
     EXPECT_EQ(holder(), static_cast<int>(ring.size()) - 1) << "Shift+Tab from the tree";
 }
 

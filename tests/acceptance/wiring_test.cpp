@@ -41,7 +41,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The id of a folder of the demo, found by selecting it in the tree (the
@@ -49,9 +49,9 @@ using acc::shot;
 int32_t folderIdOf(const QString& name) {
     for (QTreeWidgetItem* orders : acc::mainWindow().MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly | Qt::MatchRecursive))
         orders->setExpanded(true);
-    settle(200);
+    idle();
     if (!acc::selectFolder(name)) return 0;
-    settle(300);
+    idle();
     return RootNow.id;
 }
 
@@ -113,8 +113,8 @@ TEST(Accept, WiringLayoutFromAToolbarButton) {
     QAction* query = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("All records")});
     ASSERT_NE(query, nullptr);
     query->trigger();
-    settle(500);
-    ASSERT_FALSE(grListedRecordIds(m.ReportList, false).empty()) << "the query listed no results";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(grListedRecordIds(m.ReportList, false).empty()))) << "the query listed no results";
 
     const QPoint hide = acc::addToolbarButton("No folders", bbBuildActionLine("layout", {"hhh", "", "", ""}));
     const QPoint show = acc::addToolbarButton("Folders, clear", bbBuildActionLine("layout", {"sss", "ccc", "", ""}));
@@ -173,7 +173,7 @@ TEST(Accept, WiringGridSelectionFromAToolbarButton) {
     ASSERT_TRUE(neRelLinkRecords(true, order, 2, {translators[0], translators[1]}, gridElement));
     const int32_t orderId = order.id;
     viewsSetRoot(RootNow.id, orderId);
-    settle(500);
+    idle();
     ASSERT_EQ(RecordNow.id, orderId);
 
     HostForm* host = frMainHost();
@@ -184,7 +184,7 @@ TEST(Accept, WiringGridSelectionFromAToolbarButton) {
     const QRect second = grid->CellRect(grid->Model().HeaderRows() + 1, kGridFirstSheetCol);
     ASSERT_FALSE(second.isEmpty());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
-    settle(300);
+    idle();
     ASSERT_EQ(grSelectedRecordIds(*grid, false), std::vector<int32_t>{rows[1]});
     shot("wiring-grid-selected");
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // A TCP port free on 127.0.0.1 now, as the share's port value (the library
@@ -44,7 +44,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
     connect.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NetClientPage*>(wizard.Page());
-        settle(200);
+        idle();
         shot("wizard-net-client");
         EXPECT_TRUE(ACC_EVENTUALLY(page.NetCFrame.isVisible()));
         EXPECT_TRUE(ACC_EVENTUALLY(page.netCCombo[0].isVisible()));
@@ -58,7 +58,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(400);
+    idle();
     EXPECT_EQ(connect.problems(), "");
     EXPECT_EQ(neNetMode(), kNetLocal);
 
@@ -68,7 +68,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
     share.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NetServerPage*>(wizard.Page());
-        settle(200);
+        idle();
         shot("wizard-net-server");
         EXPECT_FALSE(page.netSIPsLab[1].Caption().empty());
         EXPECT_TRUE(ACC_EVENTUALLY(!page.netSCheck[1].isVisible()));  // no monitor program is installed
@@ -77,7 +77,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
         page.netSPort.SetText(std::to_string(port));
         // Finish is on the second step, who may connect.
         wizard.NextButt.Press();
-        settle(200);
+        idle();
         shot("wizard-net-server-access");
         for (const std::string& f : acc::layoutFaults(wizard)) failures += "\nserver page, second step: " + f;
         wizard.FinButt.Press();
@@ -87,7 +87,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(share.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_EQ(neNetMode(), kNetServer);
@@ -95,7 +95,7 @@ TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
     EXPECT_NE(acc::menuItem({QStringLiteral("File"), QStringLiteral("Stop sharing")}), nullptr);
     shot("wizard-net-shared");
     netStopShare();
-    settle(300);
+    idle();
 }
 
 }  // namespace

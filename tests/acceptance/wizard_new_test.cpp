@@ -43,7 +43,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 // The shown text box of the main window's form holding text, if any.
@@ -58,7 +58,7 @@ QLineEdit* formBoxShowing(const QString& text) {
 TEST(Accept, NewFolderWizardMakesAPageFolder) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     const int32_t parent = RootNow.parentId;
     acc::prepareMenu(*m.mnuAdd);
     QAction& item = m.mnuAddFolder.Item(2);
@@ -69,12 +69,12 @@ TEST(Accept, NewFolderWizardMakesAPageFolder) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NewFolderPage*>(wiz.Page());
-        settle(300);
+        idle();
         shot("wizard-new-folder-opened");
         for (const std::string& f : acc::layoutFaults(w)) failures += "\nlayout: " + f;
         // A click on the option's round button, as a user clicks it.
         QTest::mouseClick(&page.RootOpt[1], Qt::LeftButton, {}, QPoint(8, page.RootOpt[1].height() / 2));
-        settle(150);
+        idle();
         page.RootText[0].setFocus();
         page.RootText[0].selectAll();
         QTest::keyClicks(&page.RootText[0], QStringLiteral("Welcome page"));
@@ -88,7 +88,7 @@ TEST(Accept, NewFolderWizardMakesAPageFolder) {
         click(f.OkButt);
     });
     item.trigger();
-    settle(600);
+    idle();
     shot("wizard-new-folder-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
@@ -113,19 +113,19 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NewDbPage*>(wiz.Page());
-        settle(300);
+        idle();
         shot("wizard-new-db-choice");
         click(wiz.NextButt);
         for (int i = 0; i < page.NewDBDTCombo.ListCount(); ++i)
             if (page.NewDBDTCombo.List(i) == "Contacts") page.NewDBDTCombo.SetListIndex(i);
-        settle(150);
+        idle();
         shot("wizard-new-db-type");
         for (const std::string& f : acc::layoutFaults(w)) failures += "\nlayout: " + f;
         click(wiz.NextButt);
         // The second field goes.
         QTest::mouseClick(page.NewDBFields.viewport(), Qt::LeftButton, {},
                           page.NewDBFields.NodeRectPx(page.NewDBFields.NodeAt(2)).center());
-        settle(150);
+        idle();
         click(page.NewDBButt[1]);
         // A date field is added.
         acc::PathResponder add({"SelectFieldForm", "InputForm"});
@@ -133,7 +133,7 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
             auto& f = static_cast<SelectFieldForm&>(pick);
             for (int i = 0; i < f.lv1.Count(); ++i)
                 if (f.lv1.Text(i) == "Date") f.lv1.Select(i);
-            settle(100);
+            idle();
             click(f.OkButt);
         });
         add.expect("InputForm", [](QWidget& input) {
@@ -143,19 +143,19 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
         });
         click(page.NewDBButt[2]);
         failures += add.problems();
-        settle(150);
+        idle();
         shot("wizard-new-db-fields");
         for (const FirstFormField& f : page.NewDBFieldList) fields.push_back(f.name);
         click(wiz.NextButt);
         page.setPath(target);
-        settle(150);
+        idle();
         shot("wizard-new-db-place");
         click(wiz.FinButt);
     });
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled()) << "File shows no enabled wizard entry";
     m.mnuNewDbWizard->trigger();
-    settle(800);
+    idle();
     shot("wizard-new-db-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
@@ -182,7 +182,7 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
         if (m.mnuAddRec2.Item(i).isVisible() && m.mnuAddRec2.Item(i).isEnabled()) add = &m.mnuAddRec2.Item(i);
     ASSERT_NE(add, nullptr) << "the Add menu offers no form of the new database";
     add->trigger();
-    settle(700);
+    idle();
     const int32_t fieldId = FormsTable[1].elements[0].id;
     Control* control = frElObj(m, 0);
     auto* box = control ? qobject_cast<QLineEdit*>(&control->widget()) : nullptr;
@@ -192,9 +192,9 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, typed);
-    settle(100);
+    idle();
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
     shot("wizard-new-db-record-saved");
     const int32_t recordId = RecordNow.id;
     ASSERT_GT(recordId, 0) << "the added record was not stored";
@@ -208,13 +208,13 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
     // Closed with File > Close and opened again: the folder lists the record
     // and its form shows the value.
     m.mnuQuit.Item(1).trigger();
-    settle(500);
-    ASSERT_TRUE(NoDatabaseOpen) << "File > Close left the new database open";
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen)) << "File > Close left the new database open";
     ASSERT_TRUE(neOpenDB(target, 0, "", ""));
-    settle(800);
+    idle();
     check("reopened");
     ASSERT_TRUE(acc::selectFolder(folder)) << "no folder " << folder.toStdString() << " after reopening";
-    settle(400);
+    idle();
     Grid& grid = m.MainGrid;
     const GridStore& model = std::as_const(grid.Model());
     int32_t row = -1;
@@ -223,9 +223,9 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
     ASSERT_GE(row, 0) << "the reopened folder does not list the record";
     grid.setFocus();
     grid.SetRowIndex(row);
-    settle(200);
+    idle();
     QTest::keyClick(&grid, Qt::Key_Return);
-    settle(400);
+    idle();
     shot("wizard-new-db-reopened");
     EXPECT_NE(formBoxShowing(typed), nullptr) << "the reopened record's form does not show the typed value";
 }
@@ -243,18 +243,18 @@ TEST(Accept, WelcomeNewDatabaseRunsTheFormWizard) {
     acc::PathResponder path({"WelcomeForm", kWizardObjectName});
     path.expect("WelcomeForm", [&](QWidget& w) {
         auto& welcome = static_cast<WelcomeForm&>(w);
-        settle(300);
+        idle();
         shot("wizard-welcome-new-page");
         welcome.NewDBText[0].setFocus();
         welcome.NewDBText[0].selectAll();
         QTest::keyClicks(&welcome.NewDBText[0], target);
-        settle(100);
+        idle();
         click(welcome.NewDBOkButt);
     });
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wiz = static_cast<WizardForm&>(w);
         auto& page = *static_cast<NewFormPage*>(wiz.Page());
-        settle(300);
+        idle();
         shot("wizard-welcome-form-wizard");
         steps = wiz.WizStepN;
         cancelEnabled = wiz.CancelButt.isEnabled();
@@ -269,7 +269,7 @@ TEST(Accept, WelcomeNewDatabaseRunsTheFormWizard) {
                                 uiTwipsToPx(entry.Top() + entry.Height() / 2));
             const QPoint at = page.frList1.viewport()->mapFrom(&page.frList1, centre);
             QTest::mouseClick(page.frList1.viewport(), Qt::LeftButton, {}, at);
-            settle(150);
+            idle();
         }
         if (!found) failures += "\nthe form wizard lists no Tasks template";
         shot("wizard-welcome-template");
@@ -278,13 +278,13 @@ TEST(Accept, WelcomeNewDatabaseRunsTheFormWizard) {
         page.frText[0].setFocus();
         page.frText[0].selectAll();
         QTest::keyClicks(&page.frText[0], QStringLiteral("Job"));
-        settle(100);
+        idle();
         click(wiz.FinButt);
     });
     QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
     ASSERT_NE(newDb, nullptr) << "File shows no New database entry";
     newDb->trigger();
-    settle(1000);
+    idle();
     shot("wizard-welcome-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");

@@ -30,7 +30,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int indexOfData(const ComboBox& list, int32_t data) {
@@ -42,7 +42,7 @@ int indexOfData(const ComboBox& list, int32_t data) {
 TEST(Accept, WizardQueryFromQueryEditor) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* manage = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Manage queries...")});
     ASSERT_NE(manage, nullptr);
     ASSERT_TRUE(manage->isEnabled());
@@ -56,7 +56,7 @@ TEST(Accept, WizardQueryFromQueryEditor) {
         auto& f = static_cast<QueryForm&>(w);
         shot("wizard-query-editor");
         click(f.qButt0);
-        settle(300);
+        idle();
         selected = f.QueryIndex;
         shot("wizard-query-made");
         click(f.CancelButt);
@@ -64,7 +64,7 @@ TEST(Accept, WizardQueryFromQueryEditor) {
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<QueryPage*>(wizard.Page());
-        settle(200);
+        idle();
         shot("wizard-query-opened");
         layout = acc::layoutFaults(wizard);
         EXPECT_TRUE(ACC_EVENTUALLY(page.QueryFrame.isVisible()));
@@ -74,12 +74,12 @@ TEST(Accept, WizardQueryFromQueryEditor) {
         page.qText.selectAll();
         QTest::keyClicks(&page.qText, QStringLiteral("Clients by wizard"));
         page.qCombo[1].SetListIndex(1);
-        settle(150);
+        idle();
         shot("wizard-query-filled");
         click(wizard.FinButt);
     });
     manage->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(layout, std::vector<std::string>{});
     ASSERT_EQ(Head.queryCount, before + 1);
@@ -94,7 +94,7 @@ TEST(Accept, WizardQueryFromQueryEditor) {
 void chooseText(ComboBox& list, const std::string& text) {
     for (int i = 0; i < list.ListCount(); ++i)
         if (list.List(i) == text) list.SetListIndex(i);
-    settle(100);
+    idle();
 }
 
 TEST(Accept, WizardReportStyleFromTheReportEditor) {
@@ -114,20 +114,20 @@ TEST(Accept, WizardReportStyleFromTheReportEditor) {
     acc::PathResponder path({kWizardObjectName});
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
-        settle(400);
+        idle();
         QToolButton* add = f.RSBar.ButtonWidget("new");
         ASSERT_NE(add, nullptr);
         click(*add);
-        settle(400);
+        idle();
         shot("wizard-report-editor");
         shownAfter = f.RepNow >= 0 ? f.Rep().id : 0;
         f.close();
-        settle(200);
+        idle();
     });
     path.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<ReportPage*>(wizard.Page());
-        settle(200);
+        idle();
         shot("wizard-report-opened");
         layout = acc::layoutFaults(wizard);
         click(wizard.NextButt);
@@ -138,7 +138,7 @@ TEST(Accept, WizardReportStyleFromTheReportEditor) {
             const std::string name = page.FFList.List(i);
             if (name == "Order" || name == "Source language" || name == "Pages") page.FFList.item(i)->setSelected(true);
         }
-        settle(100);
+        idle();
         shot("wizard-report-fields");
         click(wizard.NextButt);
         chooseText(page.tmpSelCombo, "Grouped list");
@@ -146,12 +146,12 @@ TEST(Accept, WizardReportStyleFromTheReportEditor) {
         click(wizard.NextButt);
         chooseText(page.tmpGroupCombo, "Source language");
         page.tmpNamText.SetText("Orders by language");
-        settle(100);
+        idle();
         shot("wizard-report-options");
         click(wizard.FinButt);
     });
     entry->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(layout, std::vector<std::string>{});
     ASSERT_EQ(ReportTemplateList.count, before + 1);

@@ -35,7 +35,7 @@
 namespace {
 
 using acc::click;
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 int32_t clientsField(const std::string& name) {
@@ -65,13 +65,13 @@ void typeInto(TextBox& box, const QString& text) {
     box.setFocus();
     box.selectAll();
     QTest::keyClicks(&box, text);
-    settle(100);
+    idle();
 }
 
 TEST(Accept, WizardRuleFromColumnFilter) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     Grid& grid = m.MainGrid;
     ASSERT_EQ(listedNames(grid).size(), 3u);
     const int col = grid.Model().ColumnNumber(std::to_string(clientsField("Name")));
@@ -101,14 +101,14 @@ TEST(Accept, WizardRuleFromColumnFilter) {
         EXPECT_TRUE(ACC_EVENTUALLY(page.RuleFrame.isVisible()));
         EXPECT_TRUE(ACC_EVENTUALLY(wizard.GetHelpButt.isVisible()));
         page.RuleField[1].SetListIndex(3);  // contains
-        settle(100);
+        idle();
         typeInto(page.Rule2Text, QStringLiteral("mar"));
         sentence = page.RuleLab[5].Caption();
         shot("wizard-rule-contains");
         click(wizard.FinButt);
     });
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, heading);
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(sentence, "[Name] contains \"mar\".");
     shot("wizard-rule-filtered");
@@ -118,7 +118,7 @@ TEST(Accept, WizardRuleFromColumnFilter) {
 TEST(Accept, WizardGroupTotalsFromTableStyle) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    settle(300);
+    idle();
     QAction* manage = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Manage queries...")});
     ASSERT_NE(manage, nullptr);
     ASSERT_TRUE(manage->isEnabled());
@@ -131,10 +131,10 @@ TEST(Accept, WizardGroupTotalsFromTableStyle) {
     path.expect("ReportForm", [&](QWidget& w) {
         auto& f = static_cast<QueryForm&>(w);
         f.TabStrip1.SetSelectedKey("add2");
-        settle(150);
+        idle();
         click(f.tsButt);
         click(f.TestButt);
-        settle(600);
+        idle();
         const GridStore& rows = m.ReportList.Model();
         for (int32_t i = 0; i < rows.RowIndexCount(); ++i)
             if (rows.RowKind(i) == grkGroupFooter) footers.push_back(rows.GroupRowText(i));
@@ -144,15 +144,15 @@ TEST(Accept, WizardGroupTotalsFromTableStyle) {
     path.expect(kTsFormObjectName, [&](QWidget& w) {
         auto& editor = static_cast<tsForm&>(w);
         editor.MainTab.SetSelectedKey("ts_sort");
-        settle(150);
+        idle();
         const int at = indexOfData(editor.ts_GrCombo[0], regular);
         ASSERT_GE(at, 0);
         editor.ts_GrCombo[0].SetListIndex(at);
-        settle(100);
+        idle();
         shot("wizard-totals-sheet-editor");
         EXPECT_TRUE(ACC_EVENTUALLY(editor.ts_grSumButt[0].isVisible()));
         click(editor.ts_grSumButt[0]);
-        settle(300);
+        idle();
         click(editor.OkButt);
     });
     path.expect(kWizardObjectName, [&](QWidget& w) {
@@ -169,7 +169,7 @@ TEST(Accept, WizardGroupTotalsFromTableStyle) {
         click(wizard.FinButt);
     });
     manage->trigger();
-    settle(600);
+    idle();
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(footers.size(), 2u);
     std::sort(footers.begin(), footers.end());

@@ -26,7 +26,7 @@
 
 namespace {
 
-using acc::settle;
+using acc::idle;
 using acc::shot;
 
 TEST(Accept, WizardWelcomeOpensARecentDatabase) {
@@ -47,7 +47,7 @@ TEST(Accept, WizardWelcomeOpensARecentDatabase) {
     start.expect(kWizardObjectName, [&](QWidget& w) {
         auto& wizard = static_cast<WizardForm&>(w);
         auto& page = *static_cast<WelcomePage*>(wizard.Page());
-        settle(300);
+        idle();
         shot("wizard-welcome");
         EXPECT_TRUE(ACC_EVENTUALLY(page.WelcomeFrame.isVisible()));
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(ACC_EVENTUALLY(page.WelcomeOpt[i].isVisible())) << i;
@@ -64,7 +64,7 @@ TEST(Accept, WizardWelcomeOpensARecentDatabase) {
     acc::prepareMenu(*m.mnuFile);
     ASSERT_TRUE(entry->isEnabled());
     entry->trigger();
-    settle(800);
+    idle();
     EXPECT_EQ(start.problems(), "");
     EXPECT_TRUE(failures.empty()) << failures;
     EXPECT_FALSE(NoDatabaseOpen);
