@@ -475,22 +475,22 @@ bool renameFormInDesigner(const std::string& from, const std::string& name) {
     const int32_t slot = acc::formSlotNamed(from);
     if (slot <= 0) return false;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         acc::clickFormInTree(d, from);
         if (d.FormFormI != slot || !acc::clickPage(d, "spec")) return;
         d.NameTxt.setFocus();
         d.NameTxt.selectAll();
         QTest::keyClicks(&d.NameTxt, QString::fromStdString(name));
-        settle(200);
+        idle();
         shot("diskfull-designer");
         d.close();
-        settle(300);
+        idle();
     });
     QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
     if (!entry) return false;
     acc::prepareMenu(*m.mnuMod);
     entry->trigger();
-    settle(500);
+    idle();
     return walk.walked && acc::formSlotNamed(name) == slot;
 }
 
@@ -512,7 +512,7 @@ TEST(Accept, DiskFullFormChanges) {
     all.clear();
     all.messageAnswer = vbNo;
     m.mnuQuit.Item(1).trigger();
-    settle(800);
+    idle();
     shot("diskfull-forms-close");
     std::vector<acc::ModalSeen> told;
     for (const acc::ModalSeen& s : all.seen)
@@ -541,14 +541,13 @@ TEST(Accept, DiskFullFormChanges) {
     all.clear();
     all.messageAnswer = vbYes;
     m.mnuQuit.Item(1).trigger();
-    settle(800);
+    idle();
     all.messageAnswer = 0;
     EXPECT_TRUE(NoDatabaseOpen) << "Yes did not close the database";
     ASSERT_TRUE(disk.makeRoom());
     acc::prepareMenu(*m.mnuFile);
     m.mnuRecent.Item(0).trigger();
-    for (int i = 0; i < 40 && NoDatabaseOpen; ++i) settle(250);
-    ASSERT_FALSE(NoDatabaseOpen);
+    ASSERT_TRUE(acc::waitFor([] { return !NoDatabaseOpen; }, 10000));
     EXPECT_EQ(acc::formSlotNamed(renamed), slot) << "the change the user let go reached the file";
     ASSERT_TRUE(neCloseDB());
 }

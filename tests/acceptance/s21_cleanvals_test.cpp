@@ -240,11 +240,11 @@ TEST(Accept, S23ImportRefusesLettersTheDatabaseLacks) {
         path.expect("ImForm", [&](QWidget& w) {
             auto& f = static_cast<ImForm&>(w);
             click(f.DBButt);
-            settle(300);
+            idle();
             doubleClickRow(f, 1);
             doubleClickRow(f, 2);
             click(f.ImExButt);
-            settle(300);
+            idle();
             click(f.CancelButt);
         });
         chooseFile(path, source);

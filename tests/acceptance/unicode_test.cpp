@@ -382,7 +382,7 @@ void typeLetters(QWidget& box, const QString& letters) {
     for (const QChar letter : letters) {
         QTest::sendKeyEvent(QTest::Click, &box, static_cast<Qt::Key>(letter.toUpper().unicode()), QString(letter),
                             Qt::NoModifier);
-        settle(50);
+        idle();
     }
 }
 
@@ -409,12 +409,12 @@ TEST(Accept, W23UnicodeConvertKeepsQueryAndUserNames) {
     acc::AnswerEverything& all = acc::AnswerEverything::current();
     const std::string problems = runProperties([&](DBProps& w) {
         w.TabStrip1.SetSelectedKey("advanced");
-        settle(300);
+        idle();
         if (!w.UnicodeButt.isVisible()) return;
         all.clear();
         all.messageAnswer = vbYes;
         w.UnicodeButt.Press();
-        settle(500);
+        idle();
         all.messageAnswer = 0;
     });
     EXPECT_TRUE(problems.empty()) << problems;
@@ -459,7 +459,7 @@ TEST(Accept, W23UnicodeMaskTypingInANewDatabase) {
     shot("unicode-mask-typed");
     EXPECT_EQ(box->cursorPosition(), masked.size());
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
-    settle(400);
+    idle();
     const int32_t id = RecordNow.id;
     ASSERT_GT(id, 0);
     RecordRec stored;

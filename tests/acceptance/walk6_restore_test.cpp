@@ -195,7 +195,7 @@ TEST(Accept, W6RestoreBackupFolderGoneIsSaidWhenNotUsed) {
     std::string failures;
     const std::string problems = runProperties([&](DBProps& w) {
         w.TabStrip1.SetSelectedKey("security");
-        settle(300);
+        idle();
         shot("w6-restore-backup-gone-unused");
         if (w.BackupCheck1.Value() != 0 || w.BackupCheck2.Value() != 0)
             failures += "\nthe page shows backups in use";
@@ -213,7 +213,7 @@ TEST(Accept, W6RestoreBackupFolderGoneIsSaidWhenNotUsed) {
         // The folder is there again: shown again, the page has no note.
         ParSet(Head.props, "rbackup_folder", codecFromQString(there.path() + "/"));
         w.TabStrip1.SetSelectedKey("stat");
-        settle(150);
+        idle();
         w.TabStrip1.SetSelectedKey("security");
         if (!acc::waitFor([&] { return !w.BackupLab3.isVisible(); })) failures += "\nthe note stays for a folder that exists";
     });

@@ -559,10 +559,10 @@ TEST(Accept, W7NetconnAFolderRenameTheServersFullDiskRefuses) {
         });
         if (told) keepMessage(path, *told, "w7-netconn-folder-rename-refused");
         ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-        settle(400);
+        idle();
         m.MainList.setFocus();
         QTest::keyClick(&m.MainList, Qt::Key_F2);
-        settle(600);
+        idle();
         EXPECT_EQ(path.problems(), "");
     };
 
@@ -589,7 +589,7 @@ TEST(Accept, W7NetconnAFolderRenameTheServersFullDiskRefuses) {
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();
     ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
-    settle(300);
+    idle();
 }
 
 // The menus a user can open, by their caption, with whether each is enabled.

@@ -963,15 +963,15 @@ TEST(Accept, S23DesignNewGridAndComboWidths) {
                     QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {},
                                       list->lv1.visualItemRect(found.front()).center());
             }
-            settle(100);
+            idle();
             list->OkButt.click();
         }
-        settle(100);
+        idle();
     };
     QRect grid, page;
     int32_t gridRoom = 0, comboWidth = 0;
     acc::DesignerWalk walk([&](DesignerForm& d) {
-        settle(300);
+        idle();
         if (!openOnCanvas(d, "Clients")) return fail("a click on \"Clients\" did not put it on the canvas");
         FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
         // The grid low on the form, where the height a new grid gets would
@@ -997,7 +997,7 @@ TEST(Accept, S23DesignNewGridAndComboWidths) {
             return fail("no combo was placed");
         comboWidth = form.elements[static_cast<size_t>(before)].width;
         d.close();
-        settle(300);
+        idle();
     });
     EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
     answers.onWindow = nullptr;
@@ -1017,7 +1017,7 @@ TEST(Accept, S23DesignNewGridAndComboWidths) {
     const int at = combo->findText(QString::fromStdString(longest));
     ASSERT_GE(at, 0) << "the combo does not offer " << longest;
     combo->setCurrentIndex(at);
-    settle(200);
+    idle();
     shot("s23-record-new-combo");
     QStyleOptionComboBox option;
     option.initFrom(combo);
