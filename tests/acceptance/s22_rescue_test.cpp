@@ -28,6 +28,7 @@
 #include "persist/model.h"
 #include "responder.h"
 #include "startup/damaged.h"
+#include "damagesteps.h"
 #include "steps.h"
 
 namespace {
@@ -35,40 +36,6 @@ namespace {
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
-
-QByteArray rescueBytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool rescueWrite(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-int32_t rescueLe32(const QByteArray& b, qsizetype at) {
-    int32_t v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
-
-// The file offset of content byte `at` of element id, its parts followed
-// through the layout table (free bytes left out); 0 when it has none.
-qsizetype rescueContentOffset(const QByteArray& b, int32_t id, int32_t at) {
-    struct Part { qsizetype address; int32_t size, freeBytes, next; };
-    std::map<int32_t, Part> parts;
-    for (int32_t k = 0; k < rescueLe32(b, 144); ++k) {
-        const qsizetype s = 4264 + 28 * qsizetype(k);
-        parts.try_emplace(rescueLe32(b, s), Part{rescueLe32(b, s + 4), rescueLe32(b, s + 12),
-                                                 rescueLe32(b, s + 16), rescueLe32(b, s + 20)});
-    }
-    for (int32_t part = id; part != 0 && parts.count(part); part = parts[part].next) {
-        const Part& p = parts[part];
-        if (at < p.size - p.freeBytes) return p.address + 4 + at;
-        at -= p.size - p.freeBytes;
-    }
-    return 0;
-}
 
 QByteArray rescueNoise(int n) {
     QByteArray b(n, '\0');
@@ -108,7 +75,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
     MainForm& m = mainWindow();
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());
-    const QByteArray sound = rescueBytesOf(good);
+    const QByteArray sound = acc::fileBytes(good);
     ASSERT_TRUE(neCloseDB());
     const FolderRec ordersBefore = topFolder(good, "Orders");
     const int32_t orders = ordersBefore.id;
@@ -122,11 +89,11 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
         const QString damaged = folder + "Noforms.zqd";
         const QString rescued = folder + "Noforms-rescued.zqd";
         QByteArray bytes = sound;
-        const qsizetype at = rescueContentOffset(sound, 2, 2000);
+        const qsizetype at = acc::elementContentOffset(sound, 2, 2000);
         ASSERT_GT(at, 0);
-        ASSERT_EQ(rescueContentOffset(sound, 2, 2000 + 1023), at + 1023);
+        ASSERT_EQ(acc::elementContentOffset(sound, 2, 2000 + 1023), at + 1023);
         bytes.replace(at, 1024, rescueNoise(1024));
-        ASSERT_TRUE(rescueWrite(damaged, bytes));
+        ASSERT_TRUE(acc::writeFileBytes(damaged, bytes));
 
         acc::PathResponder path({"DamagedForm", "DbCheckForm"});
         acc::typeFileName(path, damaged, "s22-rescue-open-dialog");
@@ -160,7 +127,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
         EXPECT_TRUE(acc::selectFolder("Clients"));
         EXPECT_GT(RootNow.recordCount, 0);
         EXPECT_TRUE(path.faults.empty()) << path.problems();
-        EXPECT_EQ(rescueBytesOf(damaged), bytes) << "the damaged file was written to";
+        EXPECT_EQ(acc::fileBytes(damaged), bytes) << "the damaged file was written to";
         ASSERT_TRUE(neCloseDB());
     }
 
@@ -175,12 +142,12 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
         QByteArray bytes = sound;
         std::vector<qsizetype> hit;
         for (int32_t k = 0; k < 8; ++k) {
-            const qsizetype at = rescueContentOffset(sound, orders, counts + k);
+            const qsizetype at = acc::elementContentOffset(sound, orders, counts + k);
             ASSERT_GT(at, 0);
             bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
             hit.push_back(at);
         }
-        ASSERT_TRUE(rescueWrite(damaged, bytes));
+        ASSERT_TRUE(acc::writeFileBytes(damaged, bytes));
 
         acc::PathResponder path({"DBProps", "DbCheckForm"});
         acc::typeFileName(path, damaged, "s22-orders-open-dialog");
@@ -226,7 +193,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
         EXPECT_TRUE(path.faults.empty()) << path.problems();
         // The database was open (its close saved its head as every close
         // does), but nothing was written over the damage.
-        const QByteArray after = rescueBytesOf(damaged);
+        const QByteArray after = acc::fileBytes(damaged);
         for (const qsizetype at : hit) EXPECT_EQ(after[at], bytes[at]) << "byte " << at << " was written over";
         ASSERT_TRUE(neCloseDB());
     }

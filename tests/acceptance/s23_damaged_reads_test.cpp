@@ -30,46 +30,13 @@
 #include "persist/model.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
+#include "damagesteps.h"
 #include "steps.h"
 
 namespace {
 
 using acc::mainWindow;
 using acc::shot;
-
-QByteArray damagedBytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool damagedWrite(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-int32_t damagedLe32(const QByteArray& b, qsizetype at) {
-    int32_t v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
-
-// The file offset of content byte `at` of element id, its parts followed
-// through the layout table (free bytes left out); 0 when it has none.
-qsizetype damagedContentOffset(const QByteArray& b, int32_t id, int32_t at) {
-    struct Part { qsizetype address; int32_t size, freeBytes, next; };
-    std::map<int32_t, Part> parts;
-    for (int32_t k = 0; k < damagedLe32(b, 144); ++k) {
-        const qsizetype s = 4264 + 28 * qsizetype(k);
-        parts.try_emplace(damagedLe32(b, s), Part{damagedLe32(b, s + 4), damagedLe32(b, s + 12),
-                                                  damagedLe32(b, s + 16), damagedLe32(b, s + 20)});
-    }
-    for (int32_t part = id; part != 0 && parts.count(part); part = parts[part].next) {
-        const Part& p = parts[part];
-        if (at < p.size - p.freeBytes) return p.address + 4 + at;
-        at -= p.size - p.freeBytes;
-    }
-    return 0;
-}
 
 // The byte the file stores for content byte `at` holding c (contents are
 // stored scrambled with the format's key).
@@ -119,7 +86,7 @@ TEST(Accept, S23DamageMetAfterOpeningIsToldOnce) {
     MainForm& m = mainWindow();
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());
-    const QByteArray sound = damagedBytesOf(good);
+    const QByteArray sound = acc::fileBytes(good);
     ASSERT_TRUE(neCloseDB());
     const SoundFacts facts = soundFacts(good);
     ASSERT_GE(facts.clients.recordCount, 2);
@@ -130,11 +97,11 @@ TEST(Accept, S23DamageMetAfterOpeningIsToldOnce) {
         const int32_t id = facts.clients.recordIds[1];
         const QString damaged = folder + "Onerecord.zqd";
         QByteArray bytes = sound;
-        const qsizetype at = damagedContentOffset(sound, id, 16);
+        const qsizetype at = acc::elementContentOffset(sound, id, 16);
         ASSERT_GT(at, 0);
         const char noise[] = "\x71\x2c\xe3\x08\x9a\x11\x4b\xd0";
         bytes.replace(at, 8, QByteArray(noise, 8));
-        ASSERT_TRUE(damagedWrite(damaged, bytes));
+        ASSERT_TRUE(acc::writeFileBytes(damaged, bytes));
 
         acc::PathResponder path;
         acc::typeFileName(path, damaged, "s23-record-open-dialog");
@@ -169,8 +136,8 @@ TEST(Accept, S23DamageMetAfterOpeningIsToldOnce) {
         ASSERT_TRUE(neCloseDB());
         // The close saved the head as every close does; the damaged record
         // was not written.
-        const QByteArray after = damagedBytesOf(damaged);
-        const qsizetype start = damagedContentOffset(sound, id, 0);
+        const QByteArray after = acc::fileBytes(damaged);
+        const qsizetype start = acc::elementContentOffset(sound, id, 0);
         ASSERT_GT(start, 0);
         EXPECT_EQ(after.mid(start, 64), bytes.mid(start, 64)) << "the damaged record was written over";
     }
@@ -184,11 +151,11 @@ TEST(Accept, S23DamageMetAfterOpeningIsToldOnce) {
         QByteArray bytes = sound;
         for (int32_t k = 0; k < 16; ++k) {
             const int32_t content = static_cast<int32_t>(abilities) - 2 + k;
-            const qsizetype at = damagedContentOffset(sound, 1, content);
+            const qsizetype at = acc::elementContentOffset(sound, 1, content);
             ASSERT_GT(at, 0);
             bytes[at] = storedByte(content, static_cast<char>(k % 3 == 0 ? 0x02 : 0x5A + k));
         }
-        ASSERT_TRUE(damagedWrite(damaged, bytes));
+        ASSERT_TRUE(acc::writeFileBytes(damaged, bytes));
 
         acc::PathResponder path({"DBProps"});
         acc::typeFileName(path, damaged, "s23-abilities-open-dialog");
