@@ -38,22 +38,6 @@ namespace {
 using acc::settle;
 using acc::shot;
 
-// The (name, contact person) of every record of the folder shown.
-std::vector<std::pair<std::string, std::string>> shownClients(MainForm& m, int32_t name, int32_t contact) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (int32_t id : grListedRecordIds(m.MainGrid, false)) {
-        RecordRec r;
-        neLoadAdRec(id, r, true, true);
-        out.emplace_back(adGetData(r, name), adGetData(r, contact));
-    }
-    return out;
-}
-
-bool holds(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& name,
-           const std::string& contact) {
-    return std::find(rows.begin(), rows.end(), std::make_pair(name, contact)) != rows.end();
-}
-
 }  // namespace
 
 TEST(Accept, S23UnicodeCsvImportRefusesLettersTheDatabaseLacks) {
@@ -127,9 +111,9 @@ TEST(Accept, S23UnicodeCsvImportRefusesLettersTheDatabaseLacks) {
     const std::string krakow = "Krak\xF3w Tours";
     const std::string zoe = "Zo\xEB Brant";
     const auto check = [&](const char* when) {
-        const auto rows = shownClients(m, name, contact);
-        EXPECT_TRUE(holds(rows, "", "Ewa Nowak")) << when << ": the client of the refused name is missing";
-        EXPECT_TRUE(holds(rows, krakow, zoe)) << when << ": the client of Krakow is missing";
+        const auto rows = acc::shownClients(m, name, contact);
+        EXPECT_TRUE(acc::holdsClient(rows, "", "Ewa Nowak")) << when << ": the client of the refused name is missing";
+        EXPECT_TRUE(acc::holdsClient(rows, krakow, zoe)) << when << ": the client of Krakow is missing";
         for (const auto& [n, c] : rows) {
             EXPECT_EQ(n.find('?'), std::string::npos) << when << ": " << n;
             EXPECT_EQ(c.find('?'), std::string::npos) << when << ": " << c;

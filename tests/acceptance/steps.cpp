@@ -32,7 +32,10 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/storelib.h"
+#include "persist/recvalues.h"
+#include "persist/records.h"
 #include "queries/findform.h"
+#include "sheets/gridlists.h"
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
 #include "views/viewstate.h"
@@ -287,6 +290,20 @@ void tickReplace(FindForm& f, const QString& with) {
     idle();
     f.ReplaceText.setFocus();
     QTest::keyClicks(&f.ReplaceText, with);
+}
+
+ClientRows shownClients(MainForm& m, int32_t name, int32_t contact) {
+    ClientRows out;
+    for (int32_t id : grListedRecordIds(m.MainGrid, false)) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        out.emplace_back(adGetData(r, name), adGetData(r, contact));
+    }
+    return out;
+}
+
+bool holdsClient(const ClientRows& rows, const std::string& name, const std::string& contact) {
+    return std::find(rows.begin(), rows.end(), std::make_pair(name, contact)) != rows.end();
 }
 
 }  // namespace acc

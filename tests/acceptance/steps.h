@@ -12,12 +12,14 @@
 #include <functional>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "responder.h"
 
 class FindForm;
 class ImportPage;
+class MainForm;
 
 namespace acc {
 
@@ -104,5 +106,12 @@ FindForm* searchFromFindWindow(const QString& what);
 
 // The find window's Replace box ticked and the replacement typed.
 void tickReplace(FindForm& f, const QString& with);
+
+// The (name, contact person) of every record the main window's list shows,
+// the two fields given by their element ids.
+using ClientRows = std::vector<std::pair<std::string, std::string>>;
+ClientRows shownClients(MainForm& m, int32_t name, int32_t contact);
+// Whether rows hold the pair.
+bool holdsClient(const ClientRows& rows, const std::string& name, const std::string& contact);
 
 }  // namespace acc

@@ -47,22 +47,6 @@ using acc::idle;
 using acc::shot;
 using acc::typeFileName;
 
-// The (name, contact person) of every record in the folder shown.
-std::vector<std::pair<std::string, std::string>> shownClients(MainForm& m, int32_t name, int32_t contact) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (int32_t id : grListedRecordIds(m.MainGrid, false)) {
-        RecordRec r;
-        neLoadAdRec(id, r, true, true);
-        out.emplace_back(adGetData(r, name), adGetData(r, contact));
-    }
-    return out;
-}
-
-bool holds(const std::vector<std::pair<std::string, std::string>>& rows, const std::string& name,
-           const std::string& contact) {
-    return std::find(rows.begin(), rows.end(), std::make_pair(name, contact)) != rows.end();
-}
-
 // Whether a shown text box of the form area holds text.
 bool shownBoxHolds(MainForm& m, const std::string& text) {
     for (int i = 0; i < 200; ++i)
@@ -163,9 +147,9 @@ TEST(Accept, W7ParseUtf8TextFile) {
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
-    const auto rows = shownClients(m, name, contact);
-    EXPECT_TRUE(holds(rows, kLucia, kJose)) << ::testing::PrintToString(rows);
-    EXPECT_TRUE(holds(rows, kZoe, kAgot)) << ::testing::PrintToString(rows);
+    const auto rows = acc::shownClients(m, name, contact);
+    EXPECT_TRUE(acc::holdsClient(rows, kLucia, kJose)) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(acc::holdsClient(rows, kZoe, kAgot)) << ::testing::PrintToString(rows);
 }
 
 TEST(Accept, W7ParserLastBlockField) {
@@ -241,9 +225,9 @@ TEST(Accept, W7ParserLastBlockField) {
     ASSERT_TRUE(acc::reopenDatabase());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
-    const auto rows = shownClients(m, name, contact);
-    EXPECT_TRUE(holds(rows, "Kai Berg", "Ann Holm")) << ::testing::PrintToString(rows);
-    EXPECT_TRUE(holds(rows, "Lis Dahl", "Tor Vik")) << ::testing::PrintToString(rows);
+    const auto rows = acc::shownClients(m, name, contact);
+    EXPECT_TRUE(acc::holdsClient(rows, "Kai Berg", "Ann Holm")) << ::testing::PrintToString(rows);
+    EXPECT_TRUE(acc::holdsClient(rows, "Lis Dahl", "Tor Vik")) << ::testing::PrintToString(rows);
 }
 
 }  // namespace
