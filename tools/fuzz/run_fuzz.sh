@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds every fuzz target with clang's libFuzzer and the sanitizers and
-# runs each for a bounded time, one after the other:
+# runs each for a bounded time, the targets side by side (each still fuzzes
+# for the whole time; the line of each is printed in a fixed order):
 #   tools/fuzz/run_fuzz.sh [seconds]   (per target; default KZM_FUZZ_SECONDS
 #                                       or 30, at most 60)
 # Needs the plain build in build/ (see the build_*_fuzz.sh scripts). Each
@@ -22,15 +23,25 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 mkdir -p "$root/build-fuzz"
 status=0
-for target in cinf dbmsg router rtf; do
-  log="$root/build-fuzz/$target.log"
-  start=$(date +%s)
-  if sh "$root/tools/fuzz/build_${target}_fuzz.sh" "$seconds" >"$log" 2>&1; then
-    echo "== fuzz $target: ${seconds}s, no fault ($(( $(date +%s) - start ))s with its build)"
-  else
-    status=1
-    echo "== fuzz $target: FAILED after $(( $(date +%s) - start ))s; the end of $log:"
-    tail -n 40 "$log"
-  fi
+targets="cinf dbmsg router rtf"
+for target in $targets; do rm -f "$root/build-fuzz/$target.end" "$root/build-fuzz/$target.failed"; done
+for target in $targets; do
+  (
+    log="$root/build-fuzz/$target.log"
+    start=$(date +%s)
+    if sh "$root/tools/fuzz/build_${target}_fuzz.sh" "$seconds" >"$log" 2>&1; then
+      echo "== fuzz $target: ${seconds}s, no fault ($(( $(date +%s) - start ))s with its build)" >"$root/build-fuzz/$target.end"
+    else
+      echo "== fuzz $target: FAILED after $(( $(date +%s) - start ))s; the end of $log:" >"$root/build-fuzz/$target.end"
+      tail -n 40 "$log" >>"$root/build-fuzz/$target.end"
+      echo failed >"$root/build-fuzz/$target.failed"
+    fi
+  ) &
+done
+wait
+for target in $targets; do
+  cat "$root/build-fuzz/$target.end" 2>/dev/null || { echo "== fuzz $target: ended without a word"; status=1; }
+  if [ -e "$root/build-fuzz/$target.failed" ]; then status=1; fi
+  rm -f "$root/build-fuzz/$target.end" "$root/build-fuzz/$target.failed"
 done
 exit $status
