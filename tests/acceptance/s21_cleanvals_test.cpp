@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,38 @@ void chooseFile(acc::PathResponder& path, const QString& file) {
 
 // The field chooser answered with the element of that id.
 void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
+
+// Imports the source's first table into the open folder the way a user does
+// (File > Import > Records from an outside database...): its two columns
+// into the two fields, the run started from the window; the report window
+// goes to `report` before it is closed. Ends once `arrived` holds.
+void importTwoColumns(const QString& source, int32_t first, int32_t second,
+                      const std::function<void(ImReportForm&)>& report, const std::function<bool()>& arrived) {
+    acc::PathResponder path({"ImForm", "ImReportForm"});
+    path.expect("ImForm", [&](QWidget& w) {
+        auto& f = static_cast<ImForm&>(w);
+        click(f.DBButt);
+        idle();
+        doubleClickRow(f, 1);
+        doubleClickRow(f, 2);
+        click(f.ImExButt);
+        idle();
+        click(f.CancelButt);
+    });
+    chooseFile(path, source);
+    pickElement(path, first);
+    pickElement(path, second);
+    path.expect("ImReportForm", [&](QWidget& w) {
+        auto& r = static_cast<ImReportForm&>(w);
+        report(r);
+        click(r.CloseButt);
+    });
+    acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                   QStringLiteral("Records from an outside database...")})
+        ->trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(arrived()));
+    EXPECT_EQ(path.problems(), "");
+}
 
 TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
     acc::mainWindow();
@@ -162,35 +195,15 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
 
     std::string summary;
     std::vector<std::string> why;
-    {
-        acc::PathResponder path({"ImForm", "ImReportForm"});
-        path.expect("ImForm", [&](QWidget& w) {
-            auto& f = static_cast<ImForm&>(w);
-            click(f.DBButt);
-            idle();
-            doubleClickRow(f, 1);
-            doubleClickRow(f, 2);
-            click(f.ImExButt);
-            idle();
-            click(f.CancelButt);
-        });
-        chooseFile(path, source);
-        pickElement(path, name);
-        pickElement(path, notes);
-        path.expect("ImReportForm", [&](QWidget& w) {
-            auto& r = static_cast<ImReportForm&>(w);
+    importTwoColumns(
+        source, name, notes,
+        [&](ImReportForm& r) {
             summary = r.SummaryLab.Caption();
             for (int i = 0; i < r.LinesList.topLevelItemCount(); ++i)
                 why.push_back(r.LinesList.topLevelItem(i)->text(3).toStdString());
             shot("s21-import-report");
-            click(r.CloseButt);
-        });
-        acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
-                       QStringLiteral("Records from an outside database...")})
-            ->trigger();
-        idle();
-        EXPECT_EQ(path.problems(), "");
-    }
+        },
+        [&] { return recordsOf(clients).size() >= before + 3; });
     EXPECT_NE(summary.find("Rows imported: 3."), std::string::npos) << summary;
     EXPECT_NE(summary.find("Values not stored: 2"), std::string::npos) << summary;
     ASSERT_EQ(why.size(), 2u);
@@ -235,36 +248,16 @@ TEST(Accept, S23ImportRefusesLettersTheDatabaseLacks) {
 
     std::string summary;
     std::vector<std::pair<std::string, std::string>> listed;  // value, why
-    {
-        acc::PathResponder path({"ImForm", "ImReportForm"});
-        path.expect("ImForm", [&](QWidget& w) {
-            auto& f = static_cast<ImForm&>(w);
-            click(f.DBButt);
-            idle();
-            doubleClickRow(f, 1);
-            doubleClickRow(f, 2);
-            click(f.ImExButt);
-            idle();
-            click(f.CancelButt);
-        });
-        chooseFile(path, source);
-        pickElement(path, name);
-        pickElement(path, notes);
-        path.expect("ImReportForm", [&](QWidget& w) {
-            auto& r = static_cast<ImReportForm&>(w);
+    importTwoColumns(
+        source, name, notes,
+        [&](ImReportForm& r) {
             summary = r.SummaryLab.Caption();
             for (int i = 0; i < r.LinesList.topLevelItemCount(); ++i)
                 listed.emplace_back(r.LinesList.topLevelItem(i)->text(2).toStdString(),
                                     r.LinesList.topLevelItem(i)->text(3).toStdString());
             shot("s23-import-letters-report");
-            click(r.CloseButt);
-        });
-        acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
-                       QStringLiteral("Records from an outside database...")})
-            ->trigger();
-        ASSERT_TRUE(ACC_EVENTUALLY(recordsOf(clients).size() >= before + 2));
-        EXPECT_EQ(path.problems(), "");
-    }
+        },
+        [&] { return recordsOf(clients).size() >= before + 2; });
     EXPECT_NE(summary.find("Rows imported: 2."), std::string::npos) << summary;
     EXPECT_NE(summary.find("Values not stored: 1"), std::string::npos) << summary;
     ASSERT_EQ(listed.size(), 1u);

@@ -38,6 +38,28 @@ using kzmtest::ImportTest;
 class OutsideValueTest : public ImportTest {
 protected:
     const FormRec& form(const std::string& name) { return FormsTable[static_cast<size_t>(formIndex(name))]; }
+
+    // Runs the window over table c into the Clients folder (its first column
+    // to Name, its second to Notes, no message box) and gives back the
+    // report's summary.
+    std::string runIntoClients(ImForm& w) {
+        chooseForm(w, "Clients");
+        w.Map[0] = elementId("Clients", "Name");
+        w.Map[1] = elementId("Clients", "Notes");
+        w.UpdateMapList();
+        w.WhereButt.Tag = std::to_string(folderId("Clients"));
+        w.NoMsgCheck.SetValue(1);
+        kzmtest::ScriptedModals modals;
+        std::string summary;
+        modals.expect("ImReportForm", [&](QWidget& d) {
+            auto& r = static_cast<ImReportForm&>(d);
+            summary = r.SummaryLab.Caption();
+            r.CloseButt.Press();
+        });
+        w.ImEx();
+        modals.verifyAllConsumed();
+        return summary;
+    }
 };
 
 // The values of every case table: refused ones hold a separator byte or a
@@ -115,23 +137,9 @@ TEST_F(OutsideValueTest, TheRunCountsAndListsRefusedValues) {
     const int32_t clients = folderId("Clients");
     const size_t had = recordIds(clients).size();
     ImForm& w = openWindow(true, db, "c");
-    chooseForm(w, "Clients");
+    const std::string summary = runIntoClients(w);
     const int32_t name = elementId("Clients", "Name");
     const int32_t notes = elementId("Clients", "Notes");
-    w.Map[0] = name;
-    w.Map[1] = notes;
-    w.UpdateMapList();
-    w.WhereButt.Tag = std::to_string(clients);
-    w.NoMsgCheck.SetValue(1);
-    kzmtest::ScriptedModals modals;
-    std::string summary;
-    modals.expect("ImReportForm", [&](QWidget& d) {
-        auto& r = static_cast<ImReportForm&>(d);
-        summary = r.SummaryLab.Caption();
-        r.CloseButt.Press();
-    });
-    w.ImEx();
-    modals.verifyAllConsumed();
     const auto& cases = byteCases();
     int32_t refused = 0;
     for (const ByteCase& c : cases) refused += c.refused ? 1 : 0;
@@ -175,23 +183,9 @@ TEST_F(OutsideValueTest, TheRunRefusesLettersTheCodePageLacks) {
     const int32_t clients = folderId("Clients");
     const size_t had = recordIds(clients).size();
     ImForm& w = openWindow(true, db, "c");
-    chooseForm(w, "Clients");
+    const std::string summary = runIntoClients(w);
     const int32_t name = elementId("Clients", "Name");
     const int32_t notes = elementId("Clients", "Notes");
-    w.Map[0] = name;
-    w.Map[1] = notes;
-    w.UpdateMapList();
-    w.WhereButt.Tag = std::to_string(clients);
-    w.NoMsgCheck.SetValue(1);
-    kzmtest::ScriptedModals modals;
-    std::string summary;
-    modals.expect("ImReportForm", [&](QWidget& d) {
-        auto& r = static_cast<ImReportForm&>(d);
-        summary = r.SummaryLab.Caption();
-        r.CloseButt.Press();
-    });
-    w.ImEx();
-    modals.verifyAllConsumed();
     EXPECT_EQ(w.RunRows, 4);
     EXPECT_EQ(w.RunReported, 3);
     EXPECT_NE(summary.find(glMsgArg(txtGet(7630, 2), 3)), std::string::npos) << summary;

@@ -82,6 +82,24 @@ protected:
     static std::string summary(int line, int n) {
         return glReplaceAll(txtGet(2885, static_cast<int16_t>(line)), "[*]", std::to_string(n));
     }
+    // Writes a record's name as given (in the database open at the time).
+    static void writeName(int32_t id, const std::string& text) {
+        RecordRec r = record(id);
+        adStoreData(r, nameElement(), text, -2);
+        int32_t user = -1;
+        neWriteRecord(r, user);
+    }
+    // Adds the source's Clients into Orders/Open and expects the summary of
+    // three records with one value left out for its letters Ł and ź; gives
+    // back the records of Orders/Open.
+    std::vector<int32_t> addClientsLosingOneName() {
+        answerFolder(folderAt("Clients"));
+        answerFolder(folderAt("Orders/Open"));
+        ieImportRecords(source_.toStdString(), kImportModeAdd);
+        EXPECT_EQ(lastMessage(), summary(0, 3) + "\r\n" + glReplaceAll(txtGet(8110, 1), "[*]", "1") + "\r\n" +
+                                     codecUnfitMessage(QString::fromUtf8("\xC5\x81\xC5\xBA")));
+        return recordsOf(folderAt("Orders/Open"));
+    }
     std::string storedContent(int32_t id) {
         const QString out = home_.filePath("out" + QString::number(id) + ".bin");
         fileValueHooks().writeStoredFile(id, out);
@@ -559,7 +577,6 @@ TEST_F(RecordImportTest, ValuesAreCleanedMatchedAgainstTheListsAndCounted) {
 // counted with the letters named; the rest of each record comes.
 TEST_F(RecordImportTest, RecordsOfAUnicodeDatabaseAreWrittenInThisDatabasesLetters) {
     const int32_t clients = folderAt("Clients");
-    const int32_t open = folderAt("Orders/Open");
     const std::vector<int32_t> ids = recordsOf(clients);
     ASSERT_EQ(ids.size(), 3u);
     const int32_t name = nameElement();
@@ -571,20 +588,10 @@ TEST_F(RecordImportTest, RecordsOfAUnicodeDatabaseAreWrittenInThisDatabasesLette
         neApplyTextStorage(Head);
         const std::pair<int32_t, std::string> names[] = {{ids[0], "\xC5\x81\xC3\xB3""d\xC5\xBA"},  // Łódź
                                                          {ids[1], "Zo\xC3\xAB"}};                 // Zoë
-        for (const auto& [id, text] : names) {
-            RecordRec r = record(id);
-            adStoreData(r, name, text, -2);
-            int32_t user = -1;
-            neWriteRecord(r, user);
-        }
+        for (const auto& [id, text] : names) writeName(id, text);
     });
     ASSERT_EQ(neTextStorePage(), page);
-    answerFolder(clients);
-    answerFolder(open);
-    ieImportRecords(source_.toStdString(), kImportModeAdd);
-    EXPECT_EQ(lastMessage(), summary(0, 3) + "\r\n" + glReplaceAll(txtGet(8110, 1), "[*]", "1") + "\r\n" +
-                                 codecUnfitMessage(QString::fromUtf8("\xC5\x81\xC5\xBA")));
-    const std::vector<int32_t> made = recordsOf(open);
+    const std::vector<int32_t> made = addClientsLosingOneName();
     ASSERT_GE(made.size(), 3u);
     EXPECT_EQ(valueOf(record(made[made.size() - 3]), name), "");
     EXPECT_EQ(valueOf(record(made[made.size() - 2]), name), "Zo\xEB");
@@ -597,25 +604,14 @@ TEST_F(RecordImportTest, RecordsOfAUnicodeDatabaseAreWrittenInThisDatabasesLette
 // value is counted and the summary names the letters.
 TEST_F(RecordImportTest, ValuesWithLettersTheDatabaseLacksAreCountedAndNamed) {
     const int32_t clients = folderAt("Clients");
-    const int32_t open = folderAt("Orders/Open");
     const std::vector<int32_t> ids = recordsOf(clients);
     ASSERT_EQ(ids.size(), 3u);
     const int32_t name = nameElement();
     const std::string second = valueOf(record(ids[1]), name);
     const std::string marked = codecFromQStringMarked(QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA"));  // Łódź
     ASSERT_NE(marked.find(kCodecUnfitMark), std::string::npos);
-    editSource([&] {
-        RecordRec r = record(ids[0]);
-        adStoreData(r, name, marked, -2);
-        int32_t user = -1;
-        neWriteRecord(r, user);
-    });
-    answerFolder(clients);
-    answerFolder(open);
-    ieImportRecords(source_.toStdString(), kImportModeAdd);
-    EXPECT_EQ(lastMessage(), summary(0, 3) + "\r\n" + glReplaceAll(txtGet(8110, 1), "[*]", "1") + "\r\n" +
-                                 codecUnfitMessage(QString::fromUtf8("\xC5\x81\xC5\xBA")));
-    const std::vector<int32_t> made = recordsOf(open);
+    editSource([&] { writeName(ids[0], marked); });
+    const std::vector<int32_t> made = addClientsLosingOneName();
     ASSERT_GE(made.size(), 3u);
     EXPECT_EQ(valueOf(record(made[made.size() - 3]), name), "");
     EXPECT_EQ(valueOf(record(made[made.size() - 2]), name), second);
