@@ -41,18 +41,12 @@ namespace {
 using acc::idle;
 using acc::shot;
 
-// A parser over the Clients form named name of source type type with the
-// rules (field id, left bound, right bound); its id.
-int32_t addParser(const std::string& name, int type, const std::vector<std::tuple<int32_t, std::string, std::string>>& rules,
-                  const std::vector<std::pair<std::string, std::string>>& keys) {
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", name);
-    ParSet(def, "src_type", std::to_string(type));
-    for (const auto& [field, left, right] : rules) psFieldAdd(def, field, left, right);
-    for (const auto& [key, value] : keys) ParSet(def, key, value);
-    EXPECT_TRUE(psAdd(FormsTable[1].id, def));
-    return psIdAt(ParserList.count - 1);
+// A parser over the Clients form; its id.
+int32_t addParser(const std::string& name, int type, const std::vector<acc::ParserRule>& rules,
+                  const acc::ParserKeys& keys) {
+    const int32_t id = acc::addClientsParser(name, type, rules, keys);
+    EXPECT_NE(id, 0) << name;
+    return id;
 }
 
 // The values of field in every record of the folder shown.

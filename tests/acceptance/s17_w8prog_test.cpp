@@ -166,18 +166,13 @@ TEST(Accept, W8ProgRunOnAHugeOneLineSourceKeepsTheWindowAlive) {
         for (int i = 0; i < 10; ++i) f.write(filler);
         f.write(";Contact: Far End");
     }
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", "One long line");
-    ParSet(def, "src_type", "2");
-    // The name takes the whole line up to the contact person: 10 MB.
-    psFieldAdd(def, nameField(), "Name: ", ";Contact: ");
-    psFieldAdd(def, contact, "Contact: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "0"}})
-        ParSet(def, key, value);
-    ParSet(def, "src_url", file.toStdString());
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    // The name takes the whole line up to the contact person: 10 MB; the
+    // file is named in the parser rather than asked for.
+    acc::ParserKeys keys = acc::clientALineKeys();
+    keys.back() = {"src_ask", "0"};
+    keys.emplace_back("src_url", file.toStdString());
+    ASSERT_NE(acc::addClientsParser("One long line", 2, {{nameField(), "Name: ", ";Contact: "}, {contact, "Contact: ", ""}}, keys),
+              0);
 
     acc::prepareMenu(*m.mnuDesigner3Menu);
     QAction& editorItem = m.mnuDesigner3.Item(1);  // Text file

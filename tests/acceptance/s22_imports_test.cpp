@@ -92,16 +92,10 @@ TEST(Accept, S22ParsedCountriesMatchTheList) {
     const int32_t clients = RootNow.id;
     const size_t before = storedRecords(clients).size();
     strictCountry();
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", "Client and country a line");
-    ParSet(def, "src_type", "2");
-    psFieldAdd(def, clientsField("Name"), "Name: ", ";");
-    psFieldAdd(def, clientsField("Country"), "Country: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    ASSERT_NE(acc::addClientsParser("Client and country a line", 2,
+                                    {{clientsField("Name"), "Name: ", ";"}, {clientsField("Country"), "Country: ", ""}},
+                                    acc::clientALineKeys()),
+              0);
 
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});

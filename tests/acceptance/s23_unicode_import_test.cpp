@@ -57,16 +57,9 @@ TEST(Accept, S23UnicodeCsvImportRefusesLettersTheDatabaseLacks) {
                                             "\xEF\xBB\xBF" "Name;Contact\r\n"
                                             "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa Nowak\r\n"   // Łódź Textiles
                                             "Krak\xC3\xB3w Tours;Zo\xC3\xAB Brant\r\n");           // Kraków Tours;Zoë
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", "Clients CSV");
-    ParSet(def, "src_type", "2");
-    psFieldAdd(def, name, "", ";");
-    psFieldAdd(def, contact, ";", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"skip_first", "1"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    acc::ParserKeys keys = acc::clientALineKeys();
+    keys.emplace_back("skip_first", "1");
+    ASSERT_NE(acc::addClientsParser("Clients CSV", 2, {{name, "", ";"}, {contact, ";", ""}}, keys), 0);
 
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});

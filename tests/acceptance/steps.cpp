@@ -219,17 +219,23 @@ bool reopenDatabase() {
     return true;
 }
 
-bool addOneClientALineParser() {
+ParserKeys clientALineKeys() { return {{"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}}; }
+
+int32_t addClientsParser(const std::string& name, int type, const std::vector<ParserRule>& rules,
+                         const ParserKeys& keys) {
     const int32_t formId = FormsTable[1].id;
     std::string def;
     psDefaults(def, formId);
-    ParSet(def, "name", "One client a line");
-    ParSet(def, "src_type", "2");
-    psFieldAdd(def, suFieldIdByName(1, "Name"), "Name: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    return psAdd(formId, def);
+    ParSet(def, "name", name);
+    ParSet(def, "src_type", std::to_string(type));
+    for (const ParserRule& rule : rules) psFieldAdd(def, rule.field, rule.before, rule.after);
+    for (const auto& [key, value] : keys) ParSet(def, key, value);
+    if (!psAdd(formId, def)) return 0;
+    return psIdAt(ParserList.count - 1);
+}
+
+bool addOneClientALineParser() {
+    return addClientsParser("One client a line", 2, {{suFieldIdByName(1, "Name"), "Name: ", ""}}, clientALineKeys()) != 0;
 }
 
 bool growFolderCopies(int32_t folderId, int32_t count) {

@@ -94,6 +94,22 @@ bool reopenDatabase();
 // are left stale: reopen the database or the folder after.
 bool growFolderCopies(int32_t folderId, int32_t count);
 
+// One rule of a parser: the field, and the texts before and after its value.
+struct ParserRule {
+    int32_t field;
+    std::string before, after;
+};
+using ParserKeys = std::vector<std::pair<std::string, std::string>>;
+// The keys of a parser that makes one new client a line of a file asked for
+// at each run.
+ParserKeys clientALineKeys();
+
+// Adds a parser to the Clients form as the editor stores one: its name, its
+// source type (0 mail, 1 web page, 2 text file, 3 document), its rules and
+// its other keys. Its id, or 0 when it could not be stored.
+int32_t addClientsParser(const std::string& name, int type, const std::vector<ParserRule>& rules,
+                         const ParserKeys& keys);
+
 // Adds the parser "One client a line" to the Clients form: a text source
 // asked for at each run, one new client a line, its Name the text after
 // "Name: ". False when the parser could not be stored.

@@ -131,14 +131,7 @@ std::vector<QString> parseAClient(const QString& folder) {
     for (int16_t i = 0; i < ParserList.count; ++i)
         known = known || ParGet(ParserList.texts[static_cast<size_t>(i)], "name") == "Client file";
     if (!known) {
-        std::string def;
-        psDefaults(def, FormsTable[1].id);
-        ParSet(def, "name", "Client file");
-        ParSet(def, "src_type", "2");
-        psFieldAdd(def, name, "Name: ", ";");
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"new_rec", "1"}, {"src_ask", "1"}})
-            ParSet(def, key, value);
-        EXPECT_TRUE(psAdd(FormsTable[1].id, def));
+        EXPECT_NE(acc::addClientsParser("Client file", 2, {{name, "Name: ", ";"}}, {{"new_rec", "1"}, {"src_ask", "1"}}), 0);
     }
     if (!acc::selectFolder(folder)) return {};
     idle();

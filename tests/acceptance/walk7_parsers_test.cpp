@@ -76,16 +76,9 @@ TEST(Accept, W7ParseUtf8TextFile) {
                                    "Name: Luc\xC3\xAD" "a G\xC3\xB3mez;Contact: Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\n"
                                    "Name: Zo\xC3\xAB Bront\xC3\xAB;Contact: \xC3\x85got \xC3\x98ren\n");
     // A text-file parser over Clients as the editor stores one.
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", "Clients in UTF-8");
-    ParSet(def, "src_type", "2");
-    psFieldAdd(def, name, "Name: ", ";");
-    psFieldAdd(def, contact, "Contact: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"skip_first", "1"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    acc::ParserKeys keys = acc::clientALineKeys();
+    keys.emplace_back("skip_first", "1");
+    ASSERT_NE(acc::addClientsParser("Clients in UTF-8", 2, {{name, "Name: ", ";"}, {contact, "Contact: ", ""}}, keys), 0);
 
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});

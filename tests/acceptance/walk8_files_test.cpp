@@ -74,19 +74,12 @@ QString writeFile(const QString& name, const QByteArray& bytes) {
 
 // A text parser of Clients named name (Name and Contact person from
 // "Name: x;Contact: y" lines) reading source type type, asking for it.
-void addClientsParser(const std::string& name, int type) {
+void addNameContactParser(const std::string& name, int type) {
     const int32_t nameField = suFieldIdByName(1, "Name");
     const int32_t contact = suFieldIdByName(1, "Contact person");
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", name);
-    ParSet(def, "src_type", std::to_string(type));
-    psFieldAdd(def, nameField, "Name: ", ";");
-    psFieldAdd(def, contact, "Contact: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    ASSERT_NE(acc::addClientsParser(name, type, {{nameField, "Name: ", ";"}, {contact, "Contact: ", ""}},
+                                    acc::clientALineKeys()),
+              0);
 }
 
 // File > Import > Parse records from, the item of a source type.
@@ -135,8 +128,8 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
     const int32_t before = RootNow.recordCount;
-    addClientsParser("Clients from a list", 2);
-    addClientsParser("More clients", 2);
+    addNameContactParser("Clients from a list", 2);
+    addNameContactParser("More clients", 2);
     const QString file = writeFile("list.txt", "Name: Ivo Rask;Contact: Una Lee\r\nName: Pia Moe;Contact: Eli Tan\r\n");
     std::string selected;
     bool okAtOpen = true, okAfterClick = false;
@@ -228,7 +221,7 @@ TEST(Accept, W8FilesADamagedDocumentGetsOnePlainMessage) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
-    addClientsParser("Clients from a document", 3);
+    addNameContactParser("Clients from a document", 3);
     const QByteArray noNamespace =
         "<?xml version=\"1.0\"?><w:document><w:body><w:p><w:r><w:t>Name: Ada</w:t></w:r></w:p></w:body></w:document>";
     const struct {
