@@ -10,12 +10,13 @@
 
 namespace {
 int gSingleBytePage = cp::kDefaultCodePage;
+int gDatabasePage = 0;  // 0: none, the option's page holds
 bool gUnicode = false;
 // "The character set of this database has no [*]: ..."
 constexpr int16_t kUnfitText = 8190;
 }  // namespace
 
-int codecCodePage() { return gUnicode ? cp::kUtf8 : gSingleBytePage; }
+int codecCodePage() { return gUnicode ? cp::kUtf8 : codecSingleBytePage(); }
 
 void codecSetCodePage(int codePage) {
     gSingleBytePage = cp::isSupported(codePage) && codePage != cp::kUtf8 ? codePage : cp::kDefaultCodePage;
@@ -23,7 +24,11 @@ void codecSetCodePage(int codePage) {
 
 void codecSetCharSet(int charSetOption) { gSingleBytePage = cp::codePageOfCharSet(charSetOption); }
 
-int codecSingleBytePage() { return gSingleBytePage; }
+int codecSingleBytePage() { return gDatabasePage != 0 ? gDatabasePage : gSingleBytePage; }
+
+void codecSetDatabasePage(int codePage) {
+    gDatabasePage = cp::isSupported(codePage) && codePage != cp::kUtf8 ? codePage : 0;
+}
 
 void codecSetUnicode(bool unicode) { gUnicode = unicode; }
 

@@ -29,8 +29,15 @@ void codecSetCodePage(int codePage);
 // 238: 1250, 204: 1251, 161: 1253, 162: 1254, 177: 1255, 178: 1256,
 // 186: 1257, 163: 1258, 222: 874; others 1252).
 void codecSetCharSet(int charSetOption);
-// The single-byte code page set for databases without Unicode text.
+// The single-byte code page set for databases without Unicode text: the
+// open database's own page while one is set (below), else the option's.
 int codecSingleBytePage();
+// The single-byte code page of the open database when it is known apart
+// from the character-set option (a network client's database: the page its
+// server stores in); 0, 65001 or an unsupported number sets none, and the
+// option's page holds again. The option may change meanwhile; it takes
+// effect once this is cleared.
+void codecSetDatabasePage(int codePage);
 
 // Whether the open database stores its texts as UTF-8; set when a database
 // is opened or made, cleared when none is open.

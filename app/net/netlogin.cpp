@@ -15,6 +15,7 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "persist/textstore.h"
 #include "persist/userpass.h"
 #include "net/netchange.h"
 #include "net/netqueue.h"
@@ -237,7 +238,7 @@ void sendWelcomes(const std::vector<Granted>& granted) {
         if (index < 0 || NetState.clients[static_cast<size_t>(index)].userIndex != g.userIndex) continue;
         NetToClient(g.clientId, "CCRE",
                     netCcreWelcome(g.userIndex, g.clientId, CurrentUserIndex, ids,
-                                   netWindowHooks().secondsSinceMidnight()));
+                                   netWindowHooks().secondsSinceMidnight(), neTextStorePage()));
     }
     if (const auto& update = netHooks().updateClientsList) update();
     for (const Granted& g : granted) neLogActivity(g.userIndex, txtGet(6220, 2));

@@ -20,6 +20,7 @@
 #include "persist/model.h"
 #include "persist/openfront.h"
 #include "persist/nethooks.h"
+#include "persist/textstore.h"
 #include "records/recevents.h"
 #include "net/netcheck.h"
 #include "net/netcert.h"
@@ -261,7 +262,15 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
             CurrentUserIndex = c.userIndex;
             NetState.serverUserIndex = c.serverUserIndex;
             NetState.userName = user;
-            if (!netReadDatabaseHead()) return giveUp();
+            // The server's database keeps its texts in the server's code
+            // page, which an older database's file does not name: this
+            // client reads and writes them in it until the database closes.
+            // A server that names none leaves this client's own option.
+            neUseServedTextStore(c.textStorePage);
+            if (!netReadDatabaseHead()) {
+                neUseServedTextStore(0);
+                return giveUp();
+            }
             // The records being edited are held by the server's user.
             const int32_t holder =
                 c.serverUserIndex >= 0 && static_cast<size_t>(c.serverUserIndex) < UserList.items.size()
@@ -368,6 +377,8 @@ void netDisconnect() {
     pauseFor(1.5, [&text](double s) { mwProgress(20 + 40 * s, text); });
     mwProgress(200, "");
     NetState.mode = kNetLocal;
+    // The server's code page held for its database only.
+    neUseServedTextStore(0);
     netShowStatus();
 }
 

@@ -119,11 +119,12 @@ std::string netCcreLoginInfo(std::string_view greeting, const std::vector<std::s
 }
 
 std::string netCcreWelcome(int32_t userIndex, int32_t clientId, int32_t serverUserIndex,
-                           std::string_view busyIds, double timerSeconds) {
+                           std::string_view busyIds, double timerSeconds, int32_t textStorePage) {
     char timer[32];
     std::snprintf(timer, sizeof timer, "%.2f", timerSeconds);
     return netJoinFields({"welcome", std::to_string(userIndex), std::to_string(clientId),
-                          std::to_string(serverUserIndex), std::string(busyIds), timer});
+                          std::to_string(serverUserIndex), std::string(busyIds), timer,
+                          std::to_string(textStorePage)});
 }
 
 NetCcre netParseCcre(std::string_view data) {
@@ -150,6 +151,7 @@ NetCcre netParseCcre(std::string_view data) {
         if (f.size() > 2) c.clientId = numOr(f[2], 0);
         if (f.size() > 3) c.serverUserIndex = numOr(f[3], -1);
         if (f.size() > 4) c.busyIds = f[4];
+        if (f.size() > 6) c.textStorePage = netNumberIn(f[6], 1, 65535).value_or(0);
     }
     return c;
 }

@@ -59,8 +59,13 @@ std::string netCcreError(std::string_view reason);
 std::string netCcreWait();
 // names: the free logins; each is followed by CR LF.
 std::string netCcreLoginInfo(std::string_view greeting, const std::vector<std::string>& names);
+// The welcome: the user's index, the client's id, the server's user's
+// index, the busy record ids, the server's time of day and, last, the text
+// store of the server's database (its code page; 65001 for UTF-8). The text
+// store came last and later: a client that does not read it ignores it, and
+// a server's welcome without it names none (netParseCcre gives 0).
 std::string netCcreWelcome(int32_t userIndex, int32_t clientId, int32_t serverUserIndex,
-                           std::string_view busyIds, double timerSeconds);
+                           std::string_view busyIds, double timerSeconds, int32_t textStorePage);
 struct NetCcre {
     std::string kind;  // "error", "login_info", "welcome", "wait" or another word
     std::string reason;               // error
@@ -70,6 +75,7 @@ struct NetCcre {
     int32_t clientId = 0;             // welcome
     int32_t serverUserIndex = -1;     // welcome
     std::string busyIds;              // welcome
+    int32_t textStorePage = 0;        // welcome: 0 when not named (or not a number)
 };
 NetCcre netParseCcre(std::string_view data);
 

@@ -29,6 +29,7 @@
 #include "records.h"
 #include "storelib.h"
 #include "storewatch.h"
+#include "textstore.h"
 
 bool NoDatabaseOpen = true;
 int32_t ClosingDepth = 0;
@@ -136,9 +137,11 @@ bool neCloseDB() {
         if (DbFile.open != 0) f2CloseDB();
         NoDatabaseOpen = true;
         DbPath.clear();
-        // Without a database texts are single bytes again, as before one
-        // was opened; the next one's head sets its own storage.
+        // Without a database texts are single bytes again, in the page of
+        // the character-set option (a server's page named for a client's
+        // database ends with it); the next one's head sets its own storage.
         codecSetUnicode(false);
+        neUseServedTextStore(0);
         neDeleteBackupCopy();
         Head.enteredPassword.clear();
         CurrentUserIndex = -1;

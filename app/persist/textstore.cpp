@@ -35,6 +35,8 @@ void neApplyTextStorage(const DbHead& head) {
 
 int neTextStorePage() { return codecCodePage(); }
 
+void neUseServedTextStore(int page) { codecSetDatabasePage(page); }
+
 namespace {
 
 bool storeIsAscii(std::string_view text) {

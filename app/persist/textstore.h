@@ -39,6 +39,17 @@ void neApplyTextStorage(const DbHead& head);
 // else its single-byte code page.
 int neTextStorePage();
 
+// The text store a server names for the database its client opens, as its
+// answer to the login tells it (an older database's file does not name its
+// code page: the server's character-set option does). A single-byte code
+// page is the page of that database's texts in place of the client's own
+// option until the database closes (neCloseDB puts the option's page back);
+// 0 (a server that names none), 65001 (the head's mark then tells Unicode,
+// as for a file) or a page this program lacks leaves the option's page.
+// Call it before the head is read: reading it sets the store library's
+// case tables to the page in use.
+void neUseServedTextStore(int page);
+
 // Rewrites text, stored by a database of text store fromPage, as the bytes
 // the same letters have in toPage. A formula value (neIsMathValue) has only
 // its formula text rewritten; its compiled part is binary and keeps its

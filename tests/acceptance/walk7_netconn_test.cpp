@@ -14,9 +14,15 @@
 // - a share password the server refuses is named as the cause;
 // - a server back with another certificate is asked about once, with both
 //   fingerprints; not trusted, the reconnect count stops; trusted after a
-//   confirmation, the client connects.
+//   confirmation, the client connects;
+// - a client of an older database whose server's character-set option
+//   names another code page than its own writes and reads the server's
+//   letters, refuses a letter the server's code page lacks, and has its own
+//   code page back after the connection.
 // A kzm-nethost process is the second running program where a server is
 // needed. See docs/acceptance.md.
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QAbstractButton>
@@ -38,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -59,6 +66,8 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
 #include "core/partext.h"
 #include "responder.h"
 #include "startup/login.h"
@@ -142,7 +151,9 @@ public:
     // port: the port value to share on (0: a free one); security: the
     // folder under the run's home with its certificate (another folder,
     // another certificate).
-    explicit Host(const QString& source = {}, int32_t port = 0, const std::string& security = "w7pins") {
+    // charSet: the host's character-set option (-1: as it comes, 1252).
+    explicit Host(const QString& source = {}, int32_t port = 0, const std::string& security = "w7pins",
+                  int charSet = -1) {
         const QString served = acc::runPaths().home + "/served.zqd";
         QFile::remove(served);
         // A host killed earlier may have left its journal beside the copy.
@@ -158,6 +169,7 @@ public:
         send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
         send("label " + netWindowHooks().buildLabel());
         send("security " + acc::runPaths().home.toStdString() + "/" + security);
+        if (charSet >= 0) send("charset " + std::to_string(charSet));
         send("open " + served.toStdString() + "\tAdmin\t");
         send("passwd User 1\tpw-one");
         ok_ = ok_ && waitFor([this] { return saw("PASSWD\n") || saw("FAILED\n"); }) && saw("PASSWD\n");
@@ -933,3 +945,94 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record's value whose bytes are bytes; 0 when none.
+int32_t fieldHolding(int32_t recordId, const std::string& bytes) {
+    RecordRec r;
+    neLoadAdRec(recordId, r, true, true);
+    for (size_t i = 0; i < r.texts.size() && i < r.fieldIds.size(); ++i)
+        if (r.texts[i] == bytes) return r.fieldIds[i];
+    return 0;
+}
+
+}  // namespace
+
+// The host's character-set option is Polish (code page 1250), this
+// program's Western European (1252), and the shared demo an older database
+// whose file does not name its code page. Connected, "Łódź" typed here is
+// stored as the server's letters and "Żółć" typed on the server shows here;
+// "Señor", whose ñ only this program's own code page holds, is refused
+// naming the letter; after closing the connection this program's own code
+// page holds again.
+TEST(Accept, W7NetconnAClientWritesInTheServersCodePage) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_FALSE(codecIsUnicode()) << "the demo reads as a database of Unicode text";
+    ASSERT_EQ(codecCodePage(), 1252);
+    Host host({}, 0, "w7pins", 238);
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    ASSERT_NE(host.out().find("CHARSET 1250"), std::string::npos) << host.out();
+    ASSERT_TRUE(connectAs(port, "User 1", "pw-one")) << host.out();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    ASSERT_TRUE(acc::clickRow(1));
+    idle();
+    const int32_t id = RecordNow.id;
+    ASSERT_GT(id, 0);
+    TextBox* box = nullptr;
+    for (int i = 0; i < 200 && !box; ++i)
+        if (TextBox* b = m.SomeText.find(i); b && b->isVisible() && b->isEnabled() && !b->isReadOnly()) box = b;
+    ASSERT_NE(box, nullptr);
+
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    auto typeAndSave = [&](const QString& text) {
+        answers.clear();
+        // Pasted: typed keys carry Latin-1 characters only.
+        QApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        idle();
+        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+        idle();
+        std::string told;
+        for (const acc::ModalSeen& seen : answers.seen)
+            if (seen.message) told += seen.text;
+        return told;
+    };
+    // "Łódź" in code page 1250.
+    const std::string city = "\xA3\xF3" "d\x9F";
+    EXPECT_EQ(typeAndSave(QString::fromUtf8("Łódź")), "");
+    shot("w7-netconn-codepage-typed");
+    int32_t field = 0;
+    EXPECT_TRUE(ACC_EVENTUALLY((field = fieldHolding(id, city)) != 0)) << "not stored in the server's letters";
+    ASSERT_NE(field, 0);
+    EXPECT_TRUE(host.ask("get " + std::to_string(id) + "\t" + std::to_string(field), "VALUE " + city)) << host.out();
+
+    // Typed on the server into the next record: "Żółć" in code page 1250.
+    ASSERT_TRUE(acc::clickRow(2));
+    idle();
+    const int32_t other = RecordNow.id;
+    ASSERT_GT(other, 0);
+    ASSERT_NE(other, id);
+    ASSERT_TRUE(host.ask("lock " + std::to_string(other), "LOCKED")) << host.out();
+    ASSERT_TRUE(host.ask("set " + std::to_string(other) + "\t" + std::to_string(field) + "\t\xAF\xF3\xB3\xE6", "SAVED"))
+        << host.out();
+    EXPECT_TRUE(ACC_EVENTUALLY(box->text() == QString::fromUtf8("Żółć"))) << box->text().toStdString();
+    shot("w7-netconn-codepage-from-server");
+
+    // ñ is in this program's own code page only.
+    const std::string refused = typeAndSave(QString::fromUtf8("Señor"));
+    shot("w7-netconn-codepage-refused");
+    EXPECT_NE(refused.find("\xC3\xB1"), std::string::npos) << refused;
+    EXPECT_TRUE(host.ask("get " + std::to_string(other) + "\t" + std::to_string(field), "VALUE \xAF\xF3\xB3\xE6"))
+        << host.out();
+
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(1).trigger();
+    ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
+    idle();
+    EXPECT_EQ(codecCodePage(), 1252) << "this program's own code page is not back";
+}

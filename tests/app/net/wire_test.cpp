@@ -23,8 +23,8 @@ TEST(NetWire, BuildersWriteTheWireText) {
         {"CCRE login_info", netCcreLoginInfo("Hi", {"A", "B"}),
          "login_info" + S + "Hi" + S + "A\r\nB\r\n"},
         {"CCRE login_info empty", netCcreLoginInfo("", {}), "login_info" + S + S},
-        {"CCRE welcome", netCcreWelcome(2, 7, 0, "5 9", 12.5),
-         "welcome" + S + "2" + S + "7" + S + "0" + S + "5 9" + S + "12.50"},
+        {"CCRE welcome", netCcreWelcome(2, 7, 0, "5 9", 12.5, 1250),
+         "welcome" + S + "2" + S + "7" + S + "0" + S + "5 9" + S + "12.50" + S + "1250"},
         // Remote actions.
         {"DBAC", netDbacData(3, "new_root" + S + "3"), "3" + S + "new_root" + S + "3"},
         {"ACTR ok", netActrData(3, true, "42"), "3" + S + "1" + S + "42"},
@@ -67,11 +67,31 @@ TEST(NetWire, ParsersReadWhatTheBuildersWrite) {
     EXPECT_EQ(info.names, (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(netParseCcre(netCcreLoginInfo("", {})).names.empty());
 
-    const NetCcre w = netParseCcre(netCcreWelcome(3, 9, -1, "4 6", 1.0));
+    const NetCcre w = netParseCcre(netCcreWelcome(3, 9, -1, "4 6", 1.0, 65001));
     EXPECT_EQ(w.userIndex, 3);
     EXPECT_EQ(w.clientId, 9);
     EXPECT_EQ(w.serverUserIndex, -1);
     EXPECT_EQ(w.busyIds, "4 6");
+    EXPECT_EQ(w.textStorePage, 65001);
+    // The text store is the welcome's last field: an older server's welcome
+    // ends before it, and a field that is not a page number names none.
+    const struct {
+        const char* name;
+        std::string tail;
+        int32_t page;
+    } stores[] = {
+        {"an older server's welcome", "", 0},
+        {"a code page", S + "1250", 1250},
+        {"not a number", S + "cp1250", 0},
+        {"negative", S + "-1250", 0},
+        {"beyond a code page", S + "99999", 0},
+        {"empty", S, 0},
+    };
+    for (const auto& c : stores) {
+        const NetCcre old = netParseCcre("welcome" + S + "3" + S + "9" + S + "-1" + S + "4 6" + S + "1.00" + c.tail);
+        EXPECT_EQ(old.textStorePage, c.page) << c.name;
+        EXPECT_EQ(old.busyIds, "4 6") << c.name;
+    }
     // A welcome with a number that is no number keeps the "none" values.
     EXPECT_EQ(netParseCcre("welcome" + S + "x" + S + "1").userIndex, -1);
 

@@ -2,6 +2,8 @@
 // network layer (app/net) with persistence on a QCoreApplication and reads
 // one command a line from standard input:
 //   texts FILE                    loads the program's texts from FILE
+//   charset N                     the character-set option N (238: code
+//                                 page 1250), before a database is opened
 //   label TEXT                    the build label it announces
 //   security DIR                  the folder of its certificate pins
 //   login LOGIN PASSWORD          what its login dialog answers (TAB-separated)
@@ -35,7 +37,7 @@
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
 //   quit                          ends
 // It writes one line per happening to standard output:
-//   READY, EVENT code value data (data redacted), MSG text, LOGIN_DIALOG,
+//   READY, EVENT code value data (data redacted), MSG text, CHARSET page, LOGIN_DIALOG,
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
 //   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
 //   VALUE text, NO_DATABASE, ADDED id, ADD_FAILED, APPENDED token, REFUSED token, ACTION_OK detail,
@@ -58,6 +60,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/services.h"
 #include "fulldisk.h"
 #include "core/textable.h"
@@ -124,6 +127,9 @@ void command(const std::string& line) {
     } else if (verb == "security") {
         gSecurity = rest;
         QDir().mkpath(QString::fromStdString(rest));
+    } else if (verb == "charset") {
+        codecSetCharSet(std::stoi(rest));
+        say("CHARSET " + std::to_string(codecSingleBytePage()));
     } else if (verb == "texts") {
         say(txtLoad(QString::fromStdString(rest), false) ? "TEXTS" : "NO_TEXTS");
     } else if (verb == "login") {
