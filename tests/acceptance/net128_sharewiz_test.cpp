@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -53,10 +54,8 @@ using acc::shot;
 // A TCP port free on 127.0.0.1 now, as the share's port value (the library
 // keeps the value without byte-order conversion), and that TCP port.
 int32_t freeShareValue(quint16& tcp) {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    tcp = probe.serverPort();
-    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
+    tcp = kzmtest::freeTcpPort();
+    return tcp == 0 ? 0 : kzmtest::shareValueOf(tcp);
 }
 
 // True when a TCP connection to host:port is accepted within 3 s.

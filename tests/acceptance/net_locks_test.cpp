@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "core/textable.h"
 #include "forms/formglobals.h"
 #include "forms/showrecord.h"
@@ -80,13 +81,8 @@ bool rowShows(Grid& grid, int32_t row, const std::string& want) {
 
 TEST(Accept, AClientEditsSeesLocksAndAddsOnASharedDatabase) {
     MainForm& m = acc::mainWindow();
-    // A port free on 127.0.0.1 now, as the share takes it.
-    auto freePort = [] {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-        const quint16 tcp = probe.serverPort();
-        return ((tcp & 0xFF) << 8) | (tcp >> 8);
-    };
+    // A port free now, as the share takes it.
+    auto freePort = [] { return kzmtest::freeShareValue(); };
 
     // The host shares its own copy of the demo database.
     const QString served = acc::runPaths().home + "/served.zqd";

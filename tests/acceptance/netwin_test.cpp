@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "actions/actionline.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -56,11 +57,8 @@ TEST(Accept, NetWindowFollowsAClient) {
     ASSERT_GE(UserList.items.size(), 2u);
     UserList.items[1].login = "User 1";
     UserList.items[1].password = neHashPassword(kPassword);
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 tcp = probe.serverPort();
-    probe.close();
-    const int32_t port = ((tcp & 0xFF) << 8) | (tcp >> 8);
+    const int32_t port = kzmtest::freeShareValue();
+    ASSERT_NE(port, 0);
     RecordRec record;
     bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
     ASSERT_EQ(netMode(), kNetServer);

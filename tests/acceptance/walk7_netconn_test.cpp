@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -87,16 +88,8 @@ bool waitFor(const std::function<bool()>& done, int baseMs = 20000,
     return kzmtest::waitLooping(kzmtest::waitName(at), done, baseMs);
 }
 
-// The share's port value of a TCP port (the value goes into the socket
-// address unswapped).
-int32_t valueOfTcp(quint16 tcp) { return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8)); }
-
-// A port value whose TCP port is free on every address now.
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0)) return 0;
-    return valueOfTcp(probe.serverPort());
-}
+using kzmtest::freeShareValue;
+using kzmtest::shareValueOf;
 
 // The database as the user has it: file, folder and record shown.
 struct Shown {
@@ -403,7 +396,7 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
     ASSERT_EQ(neNetMode(), kNetLocal);
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
-    const int32_t taken = valueOfTcp(holder.serverPort());
+    const int32_t taken = shareValueOf(holder.serverPort());
     const int32_t free = freeShareValue();
     ASSERT_NE(free, 0);
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "actions/actionline.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -62,11 +63,8 @@ struct Host {
 
 // Shares the open database on a free port of 127.0.0.1 (the "share" action).
 int32_t shareOnAFreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 tcp = probe.serverPort();
-    probe.close();
-    const int32_t port = ((tcp & 0xFF) << 8) | (tcp >> 8);
+    const int32_t port = kzmtest::freeShareValue();
+    if (port == 0) return 0;
     RecordRec record;
     bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
     return netMode() == kNetServer ? port : 0;

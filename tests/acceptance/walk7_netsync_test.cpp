@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "actions/actionline.h"
 #include "core/partext.h"
 #include "core/textable.h"
@@ -72,15 +73,7 @@ bool syncWaitUntil(const std::function<bool()>& done, int seconds = 20,
     return kzmtest::waitUntil(kzmtest::waitName(at), done, seconds * 1000, [] { settle(50); });
 }
 
-// A TCP port free on every address now (the share listens on all), as the
-// share's port value (the library keeps the value without byte-order
-// conversion).
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0)) return 0;
-    const quint16 tcp = probe.serverPort();
-    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
-}
+using kzmtest::freeShareValue;
 
 // The other running program: a kzm-nethost process driven line by line.
 class Peer {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "core/partext.h"
 #include "designer/designerform.h"
 #include "designerwalk.h"
@@ -595,13 +596,7 @@ TEST(Accept, W7WizardsWelcomeOneWindowPerStep) {
 
 namespace {
 
-// A share value the program turns into a TCP port no other program holds.
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 tcp = probe.serverPort();
-    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
-}
+using kzmtest::freeShareValue;
 
 // What is wrong with the record shown as the record whose id and title are
 // given ("" nothing): it is no longer current, or the record bar, drawn

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "freeport.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -26,14 +27,7 @@ namespace {
 using acc::idle;
 using acc::shot;
 
-// A TCP port free on 127.0.0.1 now, as the share's port value (the library
-// keeps the value without byte-order conversion).
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 tcp = probe.serverPort();
-    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
-}
+using kzmtest::freeShareValue;
 
 TEST(Accept, WizardNetConnectAndShareFromTheFileMenu) {
     MainForm& m = acc::mainWindow();

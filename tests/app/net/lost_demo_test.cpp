@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "freeport.h"
 #include "core/services.h"
 #include "mainwin/mainform.h"
 #include "net/netchange.h"
@@ -32,12 +33,7 @@
 
 namespace lostdemo {
 
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 tcp = probe.serverPort();
-    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
-}
+using kzmtest::freeShareValue;
 
 bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     QElapsedTimer t;

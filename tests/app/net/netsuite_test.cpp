@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "freeport.h"
 #include "actions/actionline.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
@@ -72,16 +73,10 @@ namespace {
 constexpr char kPassword[] = "Secret-pw-4711";
 constexpr char kMarker[] = "MARKER-7c1e-record-text";
 
-// The share value of a TCP port (the library keeps it without byte-order
-// conversion) and back.
-int32_t shareValue(quint16 tcp) { return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8)); }
-quint16 tcpPort(int32_t value) { return static_cast<quint16>(((value & 0xFF) << 8) | ((value >> 8) & 0xFF)); }
+using kzmtest::shareValueOf;
+using kzmtest::tcpPortOf;
 
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return shareValue(probe.serverPort());
-}
+using kzmtest::freeShareValue;
 
 // The bytes received and not yet read on this machine's TCP connection from
 // local port `local` to `remote` on 127.0.0.1 (/proc/net/tcp); -1 when
@@ -275,11 +270,11 @@ protected:
 TEST_F(NetSuiteTest, ARecordingRelaySeesNeitherThePasswordNorARecordsText) {
     const int32_t port = share();
     ASSERT_NE(port, 0);
-    RecordingRelay relay(tcpPort(port));
+    RecordingRelay relay(tcpPortOf(port));
     ASSERT_TRUE(relay.listen());
 
     std::string out;
-    QProcess& host = startHost(shareValue(relay.port()), out);
+    QProcess& host = startHost(shareValueOf(relay.port()), out);
     ASSERT_TRUE(waitUntil([&out] { return answered(out); })) << out;
     ASSERT_NE(out.find("CONNECTED\n"), std::string::npos) << out;
     ASSERT_TRUE(waitUntil([] { return loggedIn() == 1; }));
@@ -316,7 +311,7 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
         // From an address of their own: the client below is not one of
         // an address that opens connections in a burst.
         ASSERT_TRUE(idle.back()->bind(QHostAddress(QStringLiteral("127.0.0.3"))));
-        idle.back()->connectToHost(QHostAddress::LocalHost, tcpPort(port));
+        idle.back()->connectToHost(QHostAddress::LocalHost, tcpPortOf(port));
     }
     // The server takes in a few and refuses the rest of the burst.
     ASSERT_TRUE(waitUntil([&] {
@@ -399,13 +394,13 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
     {
         const int accepted = events("101"), gone = events("102");
         QTcpSocket raw;
-        raw.connectToHost(QHostAddress::LocalHost, tcpPort(port));
+        raw.connectToHost(QHostAddress::LocalHost, tcpPortOf(port));
         ASSERT_TRUE(raw.waitForConnected(kzmtest::scaledMs(5000)));
         raw.write(QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
         ASSERT_TRUE(raw.waitForBytesWritten(kzmtest::scaledMs(5000)));
         // The server has read the half frame once its end of the
         // connection holds no unread bytes.
-        ASSERT_TRUE(waitUntil([&] { return unreadBytes(tcpPort(port), raw.localPort()) == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return unreadBytes(tcpPortOf(port), raw.localPort()) == 0; }));
         raw.abort();
         EXPECT_EQ(events("101"), accepted);
         EXPECT_EQ(events("102"), gone);

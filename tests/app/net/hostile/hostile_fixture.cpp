@@ -1,4 +1,5 @@
 // The fixture of the hostile-client tests (see hostile_fixture.h).
+#include "freeport.h"
 #include "hostile_fixture.h"
 
 #include <QApplication>
@@ -27,26 +28,7 @@ namespace kzmtest {
 
 namespace {
 
-// The share value of a TCP port (the library keeps it without byte-order
-// conversion) and back.
-int32_t shareValue(quint16 tcp) { return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8)); }
 
-// A port free on every address (where the share listens), taken below the
-// system's range of ports for outgoing connections: the attacks open
-// thousands of connections, whose local ports would otherwise soon take the
-// one found free before the share binds it.
-int32_t freeShareValue() {
-    static std::mt19937 pick{std::random_device{}()};
-    std::uniform_int_distribution<int> range(20000, 32000);
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer probe;
-        const auto port = static_cast<quint16>(range(pick));
-        if (probe.listen(QHostAddress::Any, port)) return shareValue(port);
-    }
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::Any, 0)) return 0;
-    return shareValue(probe.serverPort());
-}
 
 std::string describe(QWidget& w) {
     std::string text = w.metaObject()->className();

@@ -18,6 +18,7 @@
 #include <source_location>
 #include <string>
 
+#include "freeport.h"
 #include "actions/actionline.h"
 #include "core/partext.h"
 #include "core/textable.h"
@@ -39,12 +40,7 @@ namespace {
 
 constexpr char kPassword[] = "pw-one-secret";
 
-int32_t freeShareValue() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    const quint16 tcp = probe.serverPort();
-    return static_cast<int32_t>(((tcp & 0xFF) << 8) | (tcp >> 8));
-}
+using kzmtest::freeShareValue;
 
 // Lets both processes work until done() holds, within seconds scaled to
 // the machine (testtime.h); the time taken is noted under the call's line.
