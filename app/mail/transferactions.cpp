@@ -14,6 +14,7 @@
 #include "mail/ftp.h"
 #include "mail/mailimport.h"
 #include "mail/web.h"
+#include "mail/webpagetext.h"
 #include "records/services.h"
 #include "records/textexpand.h"
 
@@ -123,7 +124,10 @@ std::string mlFetchWeb(const std::string& address, bool useBrowser, const std::s
     return useBrowser ? mlFetchWebBrowser(address, formData) : mlFetchWebPlain(address, formData);
 }
 
-std::string mlFetchWebPlain(const std::string& address, const std::string& formData) {
+namespace {
+
+// The plain fetch's request and reply (mlFetchWebPlain).
+WebReply fetchPlain(const std::string& address, const std::string& formData) {
     WebRequest request;
     request.url = codecToQString(address).toStdString();
     request.userAgent = "KZM_VN";
@@ -132,9 +136,21 @@ std::string mlFetchWebPlain(const std::string& address, const std::string& formD
     request.contentType = kFormContentType;
     request.timeoutMs = mlFetchTimeoutMs();
     request.progressText = "..." + address;
-    const WebReply reply = webFetch(request);
+    WebReply reply = webFetch(request);
     if (reply.timedOut) bbLogScriptError("Import HTML Request Timeout: " + address);
-    return reply.body;
+    return reply;
+}
+
+}  // namespace
+
+std::string mlFetchWebPlain(const std::string& address, const std::string& formData) {
+    return fetchPlain(address, formData).body;
+}
+
+QString mlFetchWebPageText(const std::string& address) {
+    if (const auto& fake = mlTransferSeam().fetchWeb) return mlWebPageText(fake(address, false, {}), {});
+    const WebReply reply = fetchPlain(address, {});
+    return mlWebPageText(reply.body, reply.contentType);
 }
 
 std::string mlMailParseStyle(const std::string& style) {

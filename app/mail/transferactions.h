@@ -59,6 +59,12 @@ std::string mlFetchWeb(const std::string& address, bool useBrowser, const std::s
 // a script error.
 std::string mlFetchWebPlain(const std::string& address, const std::string& formData);
 
+// The page at address as letters, read in the character set it declares
+// (mlWebPageText): the plain GET of mlFetchWebPlain, or the seam's fetch
+// (its bytes declaring nothing but in their meta tags); "" on any failure.
+// For a parser's web source, whose letters are stored.
+QString mlFetchWebPageText(const std::string& address);
+
 // The parse style of a mail import: the first three characters of style,
 // "all" when style is empty.
 std::string mlMailParseStyle(const std::string& style);

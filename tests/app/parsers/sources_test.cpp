@@ -10,14 +10,19 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "mail/transferactions.h"
 #include "actions/parserservice.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -40,6 +45,7 @@
 #include "ui/dialogs.h"
 #include "ui_harness.h"
 #include "views/drops.h"
+#include "zipmake.h"
 
 namespace kzmtest {
 namespace {
@@ -182,49 +188,150 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
     modals.verifyAllConsumed();
 }
 
-// A UTF-8 CSV file run into an older database (the demo keeps code page
+// Serves pages on 127.0.0.1: each path with its Content-Type header and
+// its bytes; an unknown path gets 404.
+class PageServer {
+public:
+    struct Page {
+        std::string contentType;
+        std::string body;
+    };
+    PageServer() {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(*s); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+    std::map<std::string, Page> pages;
+
+private:
+    void answer(QTcpSocket& s) {
+        QByteArray& got = requests_[&s];
+        got += s.readAll();
+        if (!got.contains("\r\n\r\n")) return;
+        const std::string path = got.left(got.indexOf("\r\n")).split(' ').value(1).toStdString();
+        const auto page = pages.find(path);
+        const std::string body = page == pages.end() ? std::string() : page->second.body;
+        std::string reply = page == pages.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
+        if (page != pages.end() && !page->second.contentType.empty())
+            reply += "Content-Type: " + page->second.contentType + "\r\n";
+        reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        s.write(reply.data(), static_cast<qint64>(reply.size()));
+        s.disconnectFromHost();
+    }
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> requests_;
+};
+
+// The page of each row as a docx document, one paragraph a line.
+std::string docxOfLines(const std::string& utf8) {
+    std::string body;
+    for (const QString& line : QString::fromStdString(utf8).split('\n', Qt::SkipEmptyParts))
+        body += "<w:p><w:r><w:t>" + line.toStdString() + "</w:t></w:r></w:p>";
+    return zipOf({{"word/document.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+                   "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                       body + "</w:body></w:document>"}});
+}
+
+// A run over each source into an older database (the demo keeps code page
 // 1252): each value with a letter the code page lacks is refused whole,
-// never stored with "?"; its record and the other values arrive; the run
-// ends with one message counting the values and naming the letters. The
-// sample the editor fetches still refuses the file whole (above).
+// never stored with "?" or as the source's raw bytes; its record and the
+// other values arrive; the run ends with one message counting the values
+// and naming the letters. Web pages are read in the character set they
+// declare (the reply's header, else a meta tag), documents by their
+// letters. In a database of Unicode text every letter is kept. The sample
+// the editor fetches still refuses a file whole (above).
 TEST_F(ParserSourcesTest, ARunRefusesEachValueWithLettersTheDatabaseLacks) {
     startOnClients("pars_unfit.zqd");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QTemporaryDir dir;
-    const std::string file = writeFile(dir, "clients.csv",
-                                       "\xEF\xBB\xBF" "Name;Contact\n"
-                                       "Krak\xC3\xB3w Tours;Zo\xC3\xAB\n"                   // Kraków Tours;Zoë
-                                       "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa\n"      // Łódź Textiles
-                                       "Tokyo Trade;\xE6\x9D\xB1\xE4\xBA\xAC office\n");  // 東京 office
-    std::string def = makeDef({{"Name", "", ";", ""}, {"Contact person", ";", "", ""}});
-    ParSet(def, "new_rec", "1");
-    ParSet(def, "sep", "1");
-    ParSet(def, "skip_first", "1");
-    ParSet(def, "src_type", "2");
-    ParSet(def, "src_url", file);
-    const size_t before = listedNames().size();
-    ScriptedModals modals;
-    std::string told;
-    modals.expect("QMessageBox", [&](QWidget& w) {
-        told = static_cast<QMessageBox&>(w).text().toStdString();
-        static_cast<QMessageBox&>(w).accept();
-    });
-    VarFrame vars;
-    EXPECT_TRUE(psRun(vars, RecordNow, def));
-    modals.verifyAllConsumed();
-    EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 2)), std::string::npos) << told;
-    EXPECT_NE(told.find("\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"), std::string::npos) << told;
-    struct Want {
-        const char* name;
-        const char* contact;
+    // The rows in UTF-8; the third row's contact differs by source.
+    const std::string head = "Name;Contact\n"
+                             "Krak\xC3\xB3w Tours;Zo\xC3\xAB\n"               // Kraków Tours;Zoë
+                             "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa\n"  // Łódź Textiles
+                             "Tokyo Trade;";
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC office";  // 東京 office
+    const std::string czech = "\xC4\x8C" "ech office";            // Čech office
+    // The same rows in Windows-1250 (Ł A3, ó F3, ź 9F, ë EB, Č C8): as raw
+    // bytes in code page 1252 they read "£ódŸ" and "Èech".
+    const std::string rows1250 = "Krak\xF3w Tours;Zo\xEB\n\xA3\xF3" "d\x9F Textiles;Ewa\nTokyo Trade;\xC8" "ech office";
+    PageServer web;
+    web.pages["/utf8"] = {"text/plain; charset=UTF-8", head + tokyo};
+    web.pages["/header1250"] = {"text/html; charset=windows-1250", "Name;Contact\n" + rows1250};
+    web.pages["/equiv1250"] = {"text/html",
+                               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
+                               "Name;Contact\n" + rows1250};
+    web.pages["/meta1250"] = {"", "<META Charset = 'cp1250'>Name;Contact\n" + rows1250};
+    struct Source {
+        const char* what;
+        int type;
+        std::string reference;
+        std::string third;    // the third row's contact (UTF-8)
+        const char* letters;  // the letters the message names (UTF-8)
     };
-    const Want want[] = {{"Krak\xF3w Tours", "Zo\xEB"}, {"", "Ewa"}, {"Tokyo Trade", ""}};
-    const std::vector<int32_t> ids = grListedRecordIds(m_->MainGrid, false);
-    ASSERT_EQ(ids.size(), before + 3);
-    for (size_t i = 0; i < 3; ++i) {
-        RecordRec r;
-        neLoadAdRec(ids[before + i], r, true, true);
-        EXPECT_EQ(adGetData(r, field("Name")), want[i].name) << i;
-        EXPECT_EQ(adGetData(r, field("Contact person")), want[i].contact) << i;
+    const Source sources[] = {
+        {"UTF-8 CSV file", 2, writeFile(dir, "clients.csv", "\xEF\xBB\xBF" + head + tokyo + "\n"), tokyo,
+         "\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"UTF-8 web page", 1, web.url("/utf8"), tokyo, "\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"web page in the header's charset", 1, web.url("/header1250"), czech, "\xC5\x81 \xC5\xBA \xC4\x8C"},
+        {"web page in its http-equiv charset", 1, web.url("/equiv1250"), czech, "\xC5\x81 \xC5\xBA \xC4\x8C"},
+        {"web page in its meta charset", 1, web.url("/meta1250"), czech, "\xC5\x81 \xC5\xBA \xC4\x8C"},
+        {"document", 3, writeFile(dir, "clients.docx", docxOfLines(head + tokyo)), tokyo,
+         "\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"},
+    };
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        // A UTF-8 text as the database stores it.
+        const auto stored = [](const std::string& utf8) { return codecFromQString(QString::fromStdString(utf8)); };
+        for (const Source& src : sources) {
+            SCOPED_TRACE(std::string(src.what) + (unicode ? " into Unicode" : " into code page 1252"));
+            std::string def = makeDef({{"Name", "", ";", ""}, {"Contact person", ";", "", ""}});
+            ParSet(def, "new_rec", "1");
+            ParSet(def, "sep", "1");
+            ParSet(def, "skip_first", "1");
+            ParSet(def, "src_type", std::to_string(src.type));
+            ParSet(def, "src_url", src.reference);
+            const size_t before = grListedRecordIds(m_->MainGrid, false).size();
+            ScriptedModals modals;
+            std::string told;
+            if (!unicode)
+                modals.expect("QMessageBox", [&](QWidget& w) {
+                    told = static_cast<QMessageBox&>(w).text().toStdString();
+                    static_cast<QMessageBox&>(w).accept();
+                });
+            VarFrame vars;
+            EXPECT_TRUE(psRun(vars, RecordNow, def));
+            modals.verifyAllConsumed();
+            if (!unicode) {
+                EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 2)), std::string::npos) << told;
+                EXPECT_NE(told.find(src.letters), std::string::npos) << told;
+            }
+            // A refused value is left empty; in Unicode nothing is refused.
+            const std::string want[3][2] = {
+                {stored("Krak\xC3\xB3w Tours"), stored("Zo\xC3\xAB")},
+                {unicode ? stored("\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles") : "", "Ewa"},
+                {"Tokyo Trade", unicode ? stored(src.third) : ""}};
+            const std::vector<int32_t> ids = grListedRecordIds(m_->MainGrid, false);
+            // (A document's last paragraph end leaves an empty last line,
+            // parsed as one more record of its own.)
+            ASSERT_EQ(ids.size(), before + (src.type == 3 ? 4 : 3));
+            for (size_t i = 0; i < 3; ++i) {
+                RecordRec r;
+                neLoadAdRec(ids[before + i], r, true, true);
+                EXPECT_EQ(adGetData(r, field("Name")), want[i][0]) << i;
+                EXPECT_EQ(adGetData(r, field("Contact person")), want[i][1]) << i;
+            }
+        }
     }
 }
 
