@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +50,10 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    request_ += s->readAll();
-                    if (!request_.contains("\r\n\r\n")) return;
+                    QByteArray& request = requests_[s];
+                    request += s->readAll();
+                    if (!request.contains("\r\n\r\n")) return;
+                    requests_.erase(s);
                     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType_ +
                                               "\r\nContent-Length: " + std::to_string(body_.size()) +
                                               "\r\nConnection: close\r\n\r\n" + body_;
@@ -67,7 +70,7 @@ private:
     QTcpServer server_;
     std::string contentType_;
     std::string body_;
-    QByteArray request_;
+    std::map<QTcpSocket*, QByteArray> requests_;
 };
 
 // A parser of Clients named name reading source type type (asking for it):

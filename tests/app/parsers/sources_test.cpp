@@ -216,6 +216,7 @@ private:
         got += s.readAll();
         if (!got.contains("\r\n\r\n")) return;
         const std::string path = got.left(got.indexOf("\r\n")).split(' ').value(1).toStdString();
+        requests_.erase(&s);
         const auto page = pages.find(path);
         const std::string body = page == pages.end() ? std::string() : page->second.body;
         std::string reply = page == pages.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
