@@ -67,11 +67,14 @@ void ftpDelAction(ActionCall& call) {
 
 // ---- web and mail import -----------------------------------------------------
 
-// The page of "import_web" and "get_web": fetched without form data, tags
-// removed when p1 starts "txt". "" when nothing came.
+// The page of "import_web" and "get_web" as stored text: fetched without
+// form data, read in its declared character set, each letter the
+// database's code page lacks marked (codecFromQStringMarked), tags removed
+// when p1 starts "txt". "" when nothing came.
 std::string fetchPage(const ActionCall& call) {
     const std::string address = bbExpanded(call, 0);
-    std::string text = mlFetchWeb(address, bbModeWord(call.p[2]) == "wb1", {});
+    std::string text =
+        codecFromQStringMarked(mlFetchWebPageText(address, bbModeWord(call.p[2]) == "wb1", {}));
     if (text.empty()) return {};
     if (bbModeWord(call.p[1]) == "txt") text = psStripTags(text);
     return text;
@@ -99,7 +102,7 @@ void getWeb(ActionCall& call) {
 
 void httpRequest(ActionCall& call) {
     const std::string address = bbExpanded(call, 0);
-    call.result = mlFetchWeb(address, true, bbExpanded(call, 1));
+    call.result = codecFromQStringMarked(mlFetchWebPageText(address, true, bbExpanded(call, 1)));
 }
 
 }  // namespace
@@ -117,11 +120,6 @@ TransferSeam& mlTransferSeam() {
 void mlTransferSeamReset() {
     mlTransferSeam() = TransferSeam{};
     mlFetchTimeoutMs() = kWebFetchTimeoutMs;
-}
-
-std::string mlFetchWeb(const std::string& address, bool useBrowser, const std::string& formData) {
-    if (const auto& fake = mlTransferSeam().fetchWeb) return fake(address, useBrowser, formData);
-    return useBrowser ? mlFetchWebBrowser(address, formData) : mlFetchWebPlain(address, formData);
 }
 
 namespace {
@@ -147,9 +145,10 @@ std::string mlFetchWebPlain(const std::string& address, const std::string& formD
     return fetchPlain(address, formData).body;
 }
 
-QString mlFetchWebPageText(const std::string& address) {
-    if (const auto& fake = mlTransferSeam().fetchWeb) return mlWebPageText(fake(address, false, {}), {});
-    const WebReply reply = fetchPlain(address, {});
+QString mlFetchWebPageText(const std::string& address, bool useBrowser, const std::string& formData) {
+    if (const auto& fake = mlTransferSeam().fetchWeb) return mlWebPageText(fake(address, useBrowser, formData), {});
+    if (useBrowser) return mlFetchWebBrowser(address, formData);
+    const WebReply reply = fetchPlain(address, formData);
     return mlWebPageText(reply.body, reply.contentType);
 }
 

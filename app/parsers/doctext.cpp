@@ -215,6 +215,6 @@ QString psWordLetters(const std::string& file) {
     }
 }
 
-std::string psWordText(const std::string& file) { return codecFromQString(psWordLetters(file)); }
+std::string psWordText(const std::string& file) { return codecFromQStringMarked(psWordLetters(file)); }
 
 bool psDocumentFailureTold() { return dtFailureTold; }

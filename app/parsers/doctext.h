@@ -13,9 +13,10 @@
 // shows one plain message naming the file, writes the reason to the debug
 // log and gives "".
 QString psWordLetters(const std::string& file);
-// The same as stored bytes in the database's code page, a letter it lacks
-// as "?" (the action "get_doc_content"; the parsers' document source stores
-// its letters through psWordLetters and refuses those the code page lacks).
+// The same as stored bytes, each letter the database's code page lacks
+// marked (codecFromQStringMarked), so that a script storing it into a field
+// is refused by name, never "?" (the action "get_doc_content"; the parsers'
+// document source goes through psSourceText).
 std::string psWordText(const std::string& file);
 // True when the last psWordText or psWordLetters call gave its failure
 // message, so that a caller does not follow it with a second one.

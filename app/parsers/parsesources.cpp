@@ -106,7 +106,11 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
     }
     // The mail folder asks for itself: the first mail's tagged text.
     if (type == 4) text = psImportOutlook(record, vars, def, true);
-    return psNormBreaks(text);
+    text = psNormBreaks(text);
+    // A page's or document's final line break ends its last line, as a
+    // text file's does: reading the file drops it, and so it is dropped here.
+    if ((type == 1 || type == 3) && text.ends_with("\r\n")) text.resize(text.size() - 2);
+    return text;
 }
 
 bool psRun(VarFrame& vars, RecordRec& record, const std::string& def) {

@@ -19,6 +19,8 @@ bool psRun(VarFrame& vars, RecordRec& record, const std::string& def);
 // (the address in the input box, a file in the open-file dialog; a cancel
 // gives ""), else src_url expanded for record; a mail-folder parser gives
 // the tagged text of its folder's first mail. "" when nothing was obtained.
+// A text file's, web page's or document's final line break is dropped (the
+// last line ends there), so that it opens no empty last block.
 // forRun: the text is parsed into records at once (psRun), so the letters
 // of a text file, web page or document that the database's code page lacks
 // are marked (psSourceText) rather than the whole text refused.

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "mail/transferactions.h"
+#include "actions/actionhooks.h"
+#include "actions/dispatcher.h"
 #include "actions/parserservice.h"
 #include "core/codec.h"
 #include "core/partext.h"
@@ -127,7 +129,8 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     ParSet(def, "src_type", "2");
     ParSet(def, "src_url", file);
     EXPECT_EQ(psFetchSource(def, RecordNow, vars), "one\r\ntwo");
-    // A web page through the fetch hook; the question cancelled gives "".
+    // A web page through the fetch hook, its final line break dropped as
+    // the file's is; the question cancelled gives "".
     std::vector<std::string> asked;
     mlTransferSeam().fetchWeb = [&](const std::string& address, bool, const std::string&) {
         asked.push_back(address);
@@ -135,7 +138,7 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     };
     ParSet(def, "src_type", "1");
     ParSet(def, "src_url", "http://example.invalid/x");
-    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "page\r\n");
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "page");
     EXPECT_EQ(asked, std::vector<std::string>{"http://example.invalid/x"});
     // The file question cancelled: nothing read.
     ParSet(def, "src_type", "2");
@@ -323,15 +326,168 @@ TEST_F(ParserSourcesTest, ARunRefusesEachValueWithLettersTheDatabaseLacks) {
                 {unicode ? stored("\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles") : "", "Ewa"},
                 {"Tokyo Trade", unicode ? stored(src.third) : ""}};
             const std::vector<int32_t> ids = grListedRecordIds(m_->MainGrid, false);
-            // (A document's last paragraph end leaves an empty last line,
-            // parsed as one more record of its own.)
-            ASSERT_EQ(ids.size(), before + (src.type == 3 ? 4 : 3));
+            // A document's last paragraph end opens no record of its own.
+            ASSERT_EQ(ids.size(), before + 3);
             for (size_t i = 0; i < 3; ++i) {
                 RecordRec r;
                 neLoadAdRec(ids[before + i], r, true, true);
                 EXPECT_EQ(adGetData(r, field("Name")), want[i][0]) << i;
                 EXPECT_EQ(adGetData(r, field("Contact person")), want[i][1]) << i;
             }
+        }
+    }
+}
+
+// Runs the action key with params on the current record as a script line
+// of the main window does; its result.
+std::string runAction(const char* key, ActionParams params) {
+    ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
+    VarFrame vars;
+    return bbExecAction(key, params, RecordNow, host, vars, 0, 0);
+}
+
+// The actions that hand a web page or a document to a script read the page
+// in the character set it declares (the reply's header, else its meta tag;
+// through the hidden browser too) and give the letters in the database's
+// text store, never the page's raw bytes or "?". A script storing the text
+// into a field (its set-field line) stores every letter the database
+// holds; in an older database (code page 1252) a text with letters it lacks
+// is refused with the message naming them and the field keeps its value.
+TEST_F(ParserSourcesTest, ScriptActionsGivePagesAndDocumentsInTheDatabasesText) {
+    startOnClients("pars_actions.zqd");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QTemporaryDir dir;
+    PageServer web;
+    // Łódź in Windows-1250 (Ł A3, ó F3, ź 9F): its raw bytes read "£ódŸ" in
+    // code page 1252 and are no UTF-8.
+    const std::string lodz1250 = "\xA3\xF3" "d\x9F";
+    web.pages["/plain1250"] = {"text/plain; charset=windows-1250", lodz1250 + " Textiles"};
+    web.pages["/utf8"] = {"text/html; charset=utf-8", "<b>Krak\xC3\xB3w</b>"};
+    web.pages["/body1250"] = {"text/html; charset=windows-1250", "<html><body>" + lodz1250 + "</body></html>"};
+    web.pages["/meta"] = {"text/html", "<html><head><meta charset=\"utf-8\"></head><body>Krak\xC3\xB3w "
+                                       "\xE6\x9D\xB1\xE4\xBA\xAC</body></html>"};
+    const std::string doc = writeFile(dir, "letter.docx", docxOfLines("\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles"));
+    struct Case {
+        const char* what;
+        const char* key;
+        ActionParams params;
+        std::string letters;  // the text the action gives (UTF-8)
+        const char* unfit;    // the letters code page 1252 lacks, as named
+    };
+    const Case cases[] = {
+        {"get_web, the header's charset", "get_web", {web.url("/plain1250"), "", "", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles", "\xC5\x81 \xC5\xBA"},
+        {"get_web, UTF-8, text only", "get_web", {web.url("/utf8"), "txt", "", ""}, " Krak\xC3\xB3w ", ""},
+        {"get_web, hidden browser, the header's charset", "get_web", {web.url("/body1250"), "", "wb1", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81 \xC5\xBA"},
+        {"get_web, hidden browser, the meta charset", "get_web", {web.url("/meta"), "", "wb1", ""},
+         "Krak\xC3\xB3w \xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"http_request with form data", "http_request", {web.url("/body1250"), "a=1", "", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81 \xC5\xBA"},
+        {"get_doc_content", "special", {"get_doc_content", doc, "", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles\r\n", "\xC5\x81 \xC5\xBA"},
+    };
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    const std::string nameRef = std::to_string(field("Name")) + " " + std::to_string(clientsFormId());
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? " in Unicode" : " in code page 1252"));
+            const QString letters = QString::fromStdString(c.letters);
+            const std::string result = runAction(c.key, c.params);
+            const bool refused = !unicode && *c.unfit != '\0';
+            if (unicode) {
+                EXPECT_EQ(result, c.letters);
+            } else {
+                // The letters the code page holds as its bytes, the others
+                // kept marked (shown here as "?").
+                EXPECT_EQ(codecMarkedPlain(result), codecFromQString(letters));
+                EXPECT_EQ(codecUnfitShown(codecMarkedLetters(result)).toStdString(), c.unfit);
+            }
+            // A script's set-field line stores it, or refuses it naming the
+            // letters.
+            adSetData(RecordNow, field("Name"), "before");
+            ScriptedModals modals;
+            std::string told;
+            if (refused)
+                modals.expect("QMessageBox", [&](QWidget& w) {
+                    told = static_cast<QMessageBox&>(w).text().toStdString();
+                    static_cast<QMessageBox&>(w).accept();
+                });
+            runAction("textformula", {nameRef, result, "", ""});
+            modals.verifyAllConsumed();
+            if (refused) {
+                EXPECT_EQ(told, codecUnfitMessage(codecMarkedLetters(result)));
+                EXPECT_NE(told.find(c.unfit), std::string::npos) << told;
+                EXPECT_EQ(adGetData(RecordNow, field("Name")), "before");
+            } else {
+                EXPECT_EQ(codecToQString(adGetData(RecordNow, field("Name"))), letters);
+            }
+        }
+    }
+}
+
+// "import_web" parses the page for the current record by the parser its
+// keywords pick: the page read in its declared character set (also through
+// the hidden browser), each value with a letter an older database lacks
+// refused with one message naming the letters, the other values stored; in
+// a database of Unicode text every letter is stored.
+TEST_F(ParserSourcesTest, ImportWebStoresEachLetterOrRefusesItsValue) {
+    startOnClients("pars_importweb.zqd");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ParserList = TextList{};
+    std::string def = makeDef({{"Name", "Customer: ", "[BR]", ""}, {"Contact person", "Contact: ", "[BR]", ""}});
+    ParSet(def, "kw_good", "Invoice");
+    addParser(def, 0, "Invoice");
+    PageServer web;
+    // Łódź Textiles and Zoë, and Čech, in Windows-1250.
+    web.pages["/plain"] = {"text/plain; charset=windows-1250",
+                           "Invoice\nCustomer: \xA3\xF3" "d\x9F Textiles\nContact: Zo\xEB\n"};
+    web.pages["/body"] = {"text/html; charset=windows-1250",
+                          "<html><body>Invoice\nCustomer: Tokyo Trade\nContact: \xC8" "ech office\n</body></html>"};
+    struct Case {
+        const char* what;
+        ActionParams params;
+        const char* name;     // UTF-8
+        const char* contact;  // UTF-8
+        bool nameFits, contactFits;  // in code page 1252
+        const char* unfit;
+    };
+    const Case cases[] = {
+        {"plain fetch", {web.url("/plain"), "", "", ""}, "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles", "Zo\xC3\xAB",
+         false, true, "\xC5\x81 \xC5\xBA"},
+        {"hidden browser", {web.url("/body"), "", "wb1", ""}, "Tokyo Trade", "\xC4\x8C" "ech office", true, false,
+         "\xC4\x8C"},
+    };
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? " in Unicode" : " in code page 1252"));
+            adSetData(RecordNow, field("Name"), "before");
+            adSetData(RecordNow, field("Contact person"), "before");
+            ScriptedModals modals;
+            std::string told;
+            if (!unicode)
+                modals.expect("QMessageBox", [&](QWidget& w) {
+                    told = static_cast<QMessageBox&>(w).text().toStdString();
+                    static_cast<QMessageBox&>(w).accept();
+                });
+            runAction("import_web", c.params);
+            modals.verifyAllConsumed();
+            if (!unicode) {
+                EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 1)), std::string::npos) << told;
+                EXPECT_NE(told.find(c.unfit), std::string::npos) << told;
+            }
+            const auto want = [&](const char* utf8, bool fits) {
+                return unicode || fits ? codecFromQString(QString::fromStdString(utf8)) : std::string("before");
+            };
+            EXPECT_EQ(adGetData(RecordNow, field("Name")), want(c.name, c.nameFits));
+            EXPECT_EQ(adGetData(RecordNow, field("Contact person")), want(c.contact, c.contactFits));
         }
     }
 }
