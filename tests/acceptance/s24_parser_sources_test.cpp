@@ -6,7 +6,9 @@
 // letter the database lacks is not stored (never "?", never the page's raw
 // bytes), the other values are stored as written, and each run ends with
 // one message counting the values not stored and naming the letters; also
-// after the database is opened again. See docs/acceptance.md.
+// after the database is opened again. The second check runs "Import a web
+// page" from a tool-bar button over a Windows-1250 page of one client a
+// line, ending in a line break. See docs/acceptance.md.
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/actionline.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "dialogs/inputdlg.h"
@@ -186,5 +189,71 @@ TEST(Accept, S24ParserWebPageAndDocumentRefuseLettersTheDatabaseLacks) {
     ASSERT_TRUE(acc::reopenDatabase()) << "the demo did not open again";
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount == before + 4));
+    check("after reopening");
+}
+
+TEST(Accept, S24ImportWebButtonRefusesLettersAndMakesNoEmptyClient) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.recordCount > 0));
+    const int32_t clients = RootNow.id;
+    const int32_t before = RootNow.recordCount;
+    const int32_t name = suFieldIdByName(1, "Name");
+    const int32_t contact = suFieldIdByName(1, "Contact person");
+    ASSERT_GT(name, 0);
+    ASSERT_GT(contact, 0);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+
+    // A parser picked by its keyword: a client a line ("[BR]" between
+    // blocks), the first line skipped.
+    std::string def;
+    psDefaults(def, FormsTable[1].id);
+    ParSet(def, "name", "Client lines");
+    ParSet(def, "src_type", "0");
+    psFieldAdd(def, name, "", ";");
+    psFieldAdd(def, contact, ";", "");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"kw_good", "Orderlist"}, {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"skip_first", "1"}})
+        ParSet(def, key, value);
+    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+
+    // The page in Windows-1250 (Ł A3, ó F3, ź 9F, ë EB), its last line ended
+    // by a line break: "Kraków Tours;Zoë", "Łódź Textiles;Ewa Nowak".
+    const OnePageServer web("text/plain; charset=windows-1250",
+                            "Orderlist\nKrak\xF3w Tours;Zo\xEB\n\xA3\xF3" "d\x9F Textiles;Ewa Nowak\n");
+    const QPoint centre =
+        acc::addToolbarButton("Import page", bbBuildActionLine("import_web", {web.url().toStdString(), "", "", ""}));
+    ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
+    std::string message;
+    {
+        acc::PathResponder path;
+        acc::readMessage(path, message, "s24-import-web-message");
+        acc::clickToolbarButton(centre);
+        EXPECT_TRUE(ACC_EVENTUALLY(!message.empty()));
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_NE(message.find("Values not stored: 1."), std::string::npos) << message;
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA"})
+        EXPECT_NE(message.find(letter), std::string::npos) << "the message does not name " << letter << ": " << message;
+    // Two clients, none for the page's final line break.
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount >= before + 2));
+    EXPECT_EQ(RootNow.recordCount, before + 2) << "an empty client was made for the page's final line break";
+    shot("s24-import-web-records");
+
+    const auto check = [&](const char* when) {
+        const auto rows = acc::shownClients(m, name, contact);
+        EXPECT_TRUE(acc::holdsClient(rows, "Krak\xF3w Tours", "Zo\xEB")) << when;
+        EXPECT_TRUE(acc::holdsClient(rows, "", "Ewa Nowak")) << when << ": the refused name's client is missing";
+        EXPECT_FALSE(acc::holdsClient(rows, "", "")) << when << ": an empty client was made";
+        for (const auto& [n, c] : rows) {
+            EXPECT_EQ(n.find('?'), std::string::npos) << when << ": " << n;
+            EXPECT_EQ(n.find('\xA3'), std::string::npos) << when << ": a page's raw byte in " << n;
+        }
+    };
+    check("after the import");
+    ASSERT_TRUE(acc::reopenDatabase()) << "the demo did not open again";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount == before + 2));
     check("after reopening");
 }
