@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/idlist.h"
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/textable.h"
 #include "core/textcodes.h"
 #include "core/textroutines.h"
@@ -88,8 +89,10 @@ void registerFieldKey(const char* key, void (*body)(ActionCall&, const Field&)) 
     bbRegisterFieldAction(key, body);
 }
 
-// A value brought into the stored form of the field's kind, then stored.
+// A value brought into the stored form of the field's kind, then stored;
+// one with letters the database lacks is refused.
 void storeNormalised(ActionCall& call, const Field& field, std::string value) {
+    if (bbRefuseUnfitValue(value)) return;
     adNormalizeFieldValue(field.form(), field.id, value);
     adSetData(call.record, field.id, value);
 }
@@ -168,6 +171,13 @@ void valueToVariable(ActionCall& call, const Field& field) {
 }
 
 }  // namespace
+
+bool bbRefuseUnfitValue(const std::string& value) {
+    const QString letters = codecMarkedLetters(value);
+    if (letters.isEmpty()) return false;
+    suMsgBoxText(QString::fromStdString(codecUnfitMessage(letters)), vbExclamation);
+    return true;
+}
 
 void bbRegisterFieldAction(const std::string& key, FieldActionBody body) {
     bbRegisterAction(key, [body = std::move(body)](ActionCall& call) {

@@ -41,6 +41,13 @@ struct ActionField {
 // The body of a field action, run once the common checks passed.
 using FieldActionBody = std::function<void(ActionCall& call, const ActionField& field)>;
 
+// True when value holds letters the database's code page lacks, kept
+// marked (codecFromQStringMarked) as the web and document actions give
+// them: the message naming the letters is shown, as a form refuses them,
+// and the caller stores nothing. A script's field stores ask it, so that
+// such a letter is never stored as "?" or as its mark.
+bool bbRefuseUnfitValue(const std::string& value);
+
 // Registers key (bbRegisterAction) as a field action: the common checks
 // run first, and body only when they pass.
 void bbRegisterFieldAction(const std::string& key, FieldActionBody body);

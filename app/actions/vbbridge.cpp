@@ -14,6 +14,7 @@
 #include "core/textable.h"
 #include "core/txtutil.h"
 #include "dispatcher.h"
+#include "fieldactions.h"
 #include "parserservice.h"
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
@@ -109,10 +110,11 @@ public:
     }
 
     // Stores value in the field in the stored form of its kind; false
-    // (after OnError) when the form has no such field.
+    // (after OnError) when the form has no such field, or (after the
+    // message naming them) when value holds letters the database lacks.
     bool SetValue(const std::string& field, std::string value) {
         const int32_t id = fieldId("SetValue", field);
-        if (id < 1) return false;
+        if (id < 1 || bbRefuseUnfitValue(value)) return false;
         adNormalizeFieldValue(FormsTable[static_cast<size_t>(formIndex_)], id, value);
         adSetData(VBScriptRecord, id, value);
         return true;

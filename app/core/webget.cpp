@@ -62,6 +62,7 @@ WebReply webFetch(const WebRequest& r) {
     if (tooLong || reply->error() != QNetworkReply::NoError || status < 200 || status > 299) return out;
     out.timedOut = false;
     out.body = reply->readAll().toStdString();
+    out.contentType = reply->rawHeader("Content-Type").toStdString();
     return out;
 }
 

@@ -21,9 +21,12 @@ struct WebRequest {
 };
 
 // What came back: the body of a reply with status 2xx, as bytes ("" for
-// any failure); timedOut is set when the time limit ended the request.
+// any failure), and its Content-Type header as sent (it may name the
+// body's character set); timedOut is set when the time limit ended the
+// request.
 struct WebReply {
     std::string body;
+    std::string contentType;
     bool timedOut = false;
 };
 

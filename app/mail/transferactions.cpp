@@ -14,6 +14,7 @@
 #include "mail/ftp.h"
 #include "mail/mailimport.h"
 #include "mail/web.h"
+#include "mail/webpagetext.h"
 #include "records/services.h"
 #include "records/textexpand.h"
 
@@ -66,11 +67,14 @@ void ftpDelAction(ActionCall& call) {
 
 // ---- web and mail import -----------------------------------------------------
 
-// The page of "import_web" and "get_web": fetched without form data, tags
-// removed when p1 starts "txt". "" when nothing came.
+// The page of "import_web" and "get_web" as stored text: fetched without
+// form data, read in its declared character set, each letter the
+// database's code page lacks marked (codecFromQStringMarked), tags removed
+// when p1 starts "txt". "" when nothing came.
 std::string fetchPage(const ActionCall& call) {
     const std::string address = bbExpanded(call, 0);
-    std::string text = mlFetchWeb(address, bbModeWord(call.p[2]) == "wb1", {});
+    std::string text =
+        codecFromQStringMarked(mlFetchWebPageText(address, bbModeWord(call.p[2]) == "wb1", {}));
     if (text.empty()) return {};
     if (bbModeWord(call.p[1]) == "txt") text = psStripTags(text);
     return text;
@@ -98,7 +102,7 @@ void getWeb(ActionCall& call) {
 
 void httpRequest(ActionCall& call) {
     const std::string address = bbExpanded(call, 0);
-    call.result = mlFetchWeb(address, true, bbExpanded(call, 1));
+    call.result = codecFromQStringMarked(mlFetchWebPageText(address, true, bbExpanded(call, 1)));
 }
 
 }  // namespace
@@ -118,12 +122,10 @@ void mlTransferSeamReset() {
     mlFetchTimeoutMs() = kWebFetchTimeoutMs;
 }
 
-std::string mlFetchWeb(const std::string& address, bool useBrowser, const std::string& formData) {
-    if (const auto& fake = mlTransferSeam().fetchWeb) return fake(address, useBrowser, formData);
-    return useBrowser ? mlFetchWebBrowser(address, formData) : mlFetchWebPlain(address, formData);
-}
+namespace {
 
-std::string mlFetchWebPlain(const std::string& address, const std::string& formData) {
+// The plain fetch's request and reply (mlFetchWebPlain).
+WebReply fetchPlain(const std::string& address, const std::string& formData) {
     WebRequest request;
     request.url = codecToQString(address).toStdString();
     request.userAgent = "KZM_VN";
@@ -132,9 +134,22 @@ std::string mlFetchWebPlain(const std::string& address, const std::string& formD
     request.contentType = kFormContentType;
     request.timeoutMs = mlFetchTimeoutMs();
     request.progressText = "..." + address;
-    const WebReply reply = webFetch(request);
+    WebReply reply = webFetch(request);
     if (reply.timedOut) bbLogScriptError("Import HTML Request Timeout: " + address);
-    return reply.body;
+    return reply;
+}
+
+}  // namespace
+
+std::string mlFetchWebPlain(const std::string& address, const std::string& formData) {
+    return fetchPlain(address, formData).body;
+}
+
+QString mlFetchWebPageText(const std::string& address, bool useBrowser, const std::string& formData) {
+    if (const auto& fake = mlTransferSeam().fetchWeb) return mlWebPageText(fake(address, useBrowser, formData), {});
+    if (useBrowser) return mlFetchWebBrowser(address, formData);
+    const WebReply reply = fetchPlain(address, formData);
+    return mlWebPageText(reply.body, reply.contentType);
 }
 
 std::string mlMailParseStyle(const std::string& style) {

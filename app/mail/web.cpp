@@ -22,6 +22,7 @@
 #include "core/waitservice.h"
 #include "core/webget.h"
 #include "mail/transferactions.h"
+#include "mail/webpagetext.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ struct DocFree {
 struct BufferFree {
     void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
 };
+
+// The inner HTML of the body of a page's letters; "" without a body. The
+// letters are handed to the HTML parser as UTF-8, its own reading of the
+// page's meta tags set aside (they were read with the reply's header).
+QString bodyOf(const QString& page);
 
 // The first element named name under node (depth first); null when none.
 xmlNode* findElement(xmlNode* node, const char* name) {
@@ -83,6 +89,7 @@ void WebBrowser::Stop() {
 void WebBrowser::Navigate(const std::string& address, const std::string& postData, const std::string& headers) {
     Stop();
     document_.clear();
+    contentType_.clear();
     const QUrl url(codecToQString(address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
@@ -116,8 +123,10 @@ void WebBrowser::finished(QNetworkReply* reply) {
     if (reply != pending_) return;  // an abandoned navigation
     pending_ = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
         document_ = reply->readAll().toStdString();
+        contentType_ = reply->rawHeader("Content-Type").toStdString();
+    }
     Tag = "complete";
 }
 
@@ -132,25 +141,35 @@ WebBrowser& WB1() {
     return *browser;
 }
 
-std::string wbBodyHTML(const std::string& document) {
-    if (document.empty()) return {};
+namespace {
+
+QString bodyOf(const QString& page) {
+    if (page.isEmpty()) return {};
+    const QByteArray utf8 = page.toUtf8();
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NOIMPLIED;
+                        HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC;
     std::unique_ptr<xmlDoc, DocFree> doc(
-        htmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, options));
+        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options));
     if (!doc) return {};
     xmlNode* body = findElement(xmlDocGetRootElement(doc.get()), "body");
     if (!body) return {};
     std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
     for (xmlNode* n = body->children; n; n = n->next) htmlNodeDump(buffer.get(), doc.get(), n);
     const auto* bytes = reinterpret_cast<const char*>(xmlBufferContent(buffer.get()));
-    // The parser keeps the document in UTF-8.
-    return codecFromQString(QString::fromUtf8(bytes ? bytes : ""));
+    return QString::fromUtf8(bytes ? bytes : "");
 }
 
-std::string wbHTML() { return wbBodyHTML(WB1().document()); }
+}  // namespace
 
-std::string mlFetchWebBrowser(const std::string& address, const std::string& formData) {
+std::string wbBodyHTML(const std::string& document, const std::string& contentType) {
+    return codecFromQString(bodyOf(mlWebPageText(document, contentType)));
+}
+
+QString wbLetters() { return bodyOf(mlWebPageText(WB1().document(), WB1().contentType())); }
+
+std::string wbHTML() { return codecFromQString(wbLetters()); }
+
+QString mlFetchWebBrowser(const std::string& address, const std::string& formData) {
     WebBrowser& browser = WB1();
     browser.Tag.clear();
     browser.Navigate(address, formData);
@@ -168,5 +187,5 @@ std::string mlFetchWebBrowser(const std::string& address, const std::string& for
         browser.Stop();
         return {};
     }
-    return wbHTML();
+    return wbLetters();
 }

@@ -49,8 +49,10 @@ public:
     void Stop();
 
     // The loaded document's bytes ("" before any navigation or after a
-    // failed one).
+    // failed one) and its reply's Content-Type header (it may name the
+    // document's character set).
     const std::string& document() const { return document_; }
+    const std::string& contentType() const { return contentType_; }
 
 private:
     void finished(QNetworkReply* reply);
@@ -58,19 +60,24 @@ private:
     std::unique_ptr<QNetworkAccessManager> manager_;
     QNetworkReply* pending_ = nullptr;  // owned by manager_ until finished
     std::string document_;
+    std::string contentType_;
 };
 
 // The program's hidden browser.
 WebBrowser& WB1();
 
-// The inner HTML of the body of the document in WB1 (stored bytes); "" before
-// any navigation, without a body, or after a failed load.
+// The inner HTML of the body of the document in WB1, its letters read in
+// the character set the reply or the page declares (mlWebPageText); ""
+// before any navigation, without a body, or after a failed load.
+QString wbLetters();
+// The same as stored bytes (a letter the code page lacks as "?").
 std::string wbHTML();
-// The same for a document's bytes.
-std::string wbBodyHTML(const std::string& document);
+// The inner HTML of the body of a document's bytes, read as wbLetters
+// reads them, as stored bytes.
+std::string wbBodyHTML(const std::string& document, const std::string& contentType = {});
 
-// The parsers' web fetch through the hidden browser: navigates (posting
-// formData as a form when given), waits for "complete" at most the fetch's
-// time limit with the please-wait panel alive, and reads wbHTML. A time-out
-// logs "Import HTML Request Timeout: " + address and gives "".
-std::string mlFetchWebBrowser(const std::string& address, const std::string& formData);
+// The web fetch through the hidden browser: navigates (posting formData as
+// a form when given), waits for "complete" at most the fetch's time limit
+// with the please-wait panel alive, and reads wbLetters. A time-out logs
+// "Import HTML Request Timeout: " + address and gives "".
+QString mlFetchWebBrowser(const std::string& address, const std::string& formData);

@@ -174,12 +174,12 @@ QString dtWord97(const QString& path) {
     return kept.isEmpty() ? QString() : kept.join(kParagraphEnd) + kParagraphEnd;
 }
 
-std::string dtWithBreaks(const QString& text) {
-    std::string out = codecFromQString(text);
-    std::string joined;
-    joined.reserve(out.size());
-    for (char c : out) {
-        if (c == '\r' || c == '\v') joined += "\r\n";
+// Paragraph ends and manual line breaks as CR LF.
+QString dtWithBreaks(const QString& text) {
+    QString joined;
+    joined.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == kParagraphEnd || c == kLineBreak) joined += QStringLiteral("\r\n");
         else joined += c;
     }
     return joined;
@@ -187,7 +187,7 @@ std::string dtWithBreaks(const QString& text) {
 
 }  // namespace
 
-std::string psDocumentText(const std::string& file) {
+QString psDocumentLetters(const std::string& file) {
     const QString path = codecToQString(file);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == "doc") return dtWithBreaks(dtWord97(path));
@@ -198,10 +198,10 @@ std::string psDocumentText(const std::string& file) {
     throw std::runtime_error("Documents of this kind cannot be read: " + file);
 }
 
-std::string psWordText(const std::string& file) {
+QString psWordLetters(const std::string& file) {
     dtFailureTold = false;
     try {
-        return psDocumentText(file);
+        return psDocumentLetters(file);
     } catch (const std::exception& e) {
         // One plain message names the file; the reader's own reason (an XML
         // or archive detail) goes to the debug log, unless the user can act
@@ -214,5 +214,7 @@ std::string psWordText(const std::string& file) {
         return {};
     }
 }
+
+std::string psWordText(const std::string& file) { return codecFromQStringMarked(psWordLetters(file)); }
 
 bool psDocumentFailureTold() { return dtFailureTold; }

@@ -136,12 +136,11 @@ PsBlocks psSplitBlocks(const std::string& text, const std::string& sep) {
     // it and a line break (or the text's end) after it.
     const bool lineSeparator = sep.find_first_of("\r\n") == std::string::npos;
     bool lines = false;     // a separator line was met
-    bool lastLine = false;  // the last separator met is a line
     size_t start = 0;
     for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
         const size_t after = at + sep.size();
-        lastLine = lineSeparator && (at == 0 || isBreak(text[at - 1])) && (after == text.size() || isBreak(text[after]));
-        if (!lastLine) {
+        const bool onLine = lineSeparator && (at == 0 || isBreak(text[at - 1])) && (after == text.size() || isBreak(text[after]));
+        if (!onLine) {
             out.blocks.push_back(text.substr(start, at - start));
             start = after;
             continue;
@@ -154,10 +153,12 @@ PsBlocks psSplitBlocks(const std::string& text, const std::string& sep) {
     }
     std::string last = text.substr(start);
     // The text's final line break ends its last line, as the separator line
-    // ends every other block's; a separator line that ends the text (with
-    // its line break) opens no empty block.
-    if (lines) last.resize(last.size() - breakBefore(last, 0, last.size()));
-    if (lastLine && last.empty()) return out;
+    // ends every other block's; a separator that ends the text (a separator
+    // line with its line break, or a line break of its own at the end of a
+    // document or page) opens no empty block, as a text file's final line
+    // break opens none.
+    if (lines) last.erase(last.size() - breakBefore(last, 0, last.size()));
+    if (last.empty() && !out.blocks.empty()) return out;
     out.blocks.push_back(std::move(last));
     return out;
 }

@@ -25,13 +25,14 @@ extern std::string ParserTestResults;
 std::string psBr(const std::string& text);
 
 // The blocks of text at the separator sep ("[BR]" already made CR LF): n
-// separators give n + 1 blocks, two in a row an empty one. A separator that
+// separators give n + 1 blocks, two in a row an empty one, but a separator
+// that ends the text opens no empty last block. A separator that
 // stands on a line of its own (sep holds no line break) takes that line's
 // breaks with it, so every block starts and ends as the first one does:
 // without the line break before the separator or after it, the last block
 // without the text's final line break. An empty block before a leading
 // separator line is the empty head: first is 1 then (the block to parse
-// first), and a separator line that ends the text opens no empty last block.
+// first).
 struct PsBlocks {
     std::vector<std::string> blocks;
     size_t first = 0;

@@ -6,7 +6,6 @@
 
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
-#include "actions/specialactions.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -17,6 +16,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/filedialogs.h"
+#include "doctext.h"
 #include "mail/transferactions.h"
 #include "parseengine.h"
 #include "parsemail.h"
@@ -58,9 +58,7 @@ std::string psNormBreaks(const std::string& text) {
     return out;
 }
 
-std::string psFileText(const std::string& bytes, const std::string& def, bool marked) {
-    const std::string named = ParGet(def, "charset");
-    const QString text = codecReadText(bytes, named.empty() ? sysCharsetName() : named);
+std::string psSourceText(const QString& text, bool marked) {
     if (marked) return codecFromQStringMarked(text);
     // A source with letters the database's code page lacks is not parsed:
     // its records would hold "?" in their place.
@@ -71,8 +69,13 @@ std::string psFileText(const std::string& bytes, const std::string& def, bool ma
     return codecFromQString(text);
 }
 
-std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData) {
-    return mlFetchWeb(address, useBrowser, formData);
+std::string psFileText(const std::string& bytes, const std::string& def, bool marked) {
+    const std::string named = ParGet(def, "charset");
+    return psSourceText(codecReadText(bytes, named.empty() ? sysCharsetName() : named), marked);
+}
+
+std::string psFetchWeb(const std::string& address, bool marked) {
+    return psSourceText(mlFetchWebPageText(address), marked);
 }
 
 std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars, bool forRun) {
@@ -92,19 +95,22 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
     std::string text;
     if (!reference.empty()) {
         if (type == 1) {
-            text = psFetchWeb(reference, false, "");
+            text = psFetchWeb(reference, forRun);
         } else if (type == 2) {
             ActionParams params{reference, "", "", ""};
             ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
             text = psFileText(bbExecAction("readfile", params, record, host, vars, 0, 0), def, forRun);
         } else if (type == 3) {
-            const auto& read = specialHooks().documentText;
-            if (read) text = read(reference);
+            text = psSourceText(psWordLetters(reference), forRun);
         }
     }
     // The mail folder asks for itself: the first mail's tagged text.
     if (type == 4) text = psImportOutlook(record, vars, def, true);
-    return psNormBreaks(text);
+    text = psNormBreaks(text);
+    // A page's or document's final line break ends its last line, as a
+    // text file's does: reading the file drops it, and so it is dropped here.
+    if ((type == 1 || type == 3) && text.ends_with("\r\n")) text.resize(text.size() - 2);
+    return text;
 }
 
 bool psRun(VarFrame& vars, RecordRec& record, const std::string& def) {

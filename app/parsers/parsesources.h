@@ -3,6 +3,8 @@
 // parser run from its own source.
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 #include "core/varframe.h"
@@ -17,22 +19,27 @@ bool psRun(VarFrame& vars, RecordRec& record, const std::string& def);
 // (the address in the input box, a file in the open-file dialog; a cancel
 // gives ""), else src_url expanded for record; a mail-folder parser gives
 // the tagged text of its folder's first mail. "" when nothing was obtained.
-// forRun: the text is parsed into records at once (psRun), so a text file's
-// letters the database's code page lacks are marked (psFileText) rather
-// than the whole file refused.
+// A text file's, web page's or document's final line break is dropped (the
+// last line ends there), so that it opens no empty last block.
+// forRun: the text is parsed into records at once (psRun), so the letters
+// of a text file, web page or document that the database's code page lacks
+// are marked (psSourceText) rather than the whole text refused.
 std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars, bool forRun = false);
 
 // text without Chr(7) and with every CR LF, LF, CR (and "[*751*]") as CR LF.
 std::string psNormBreaks(const std::string& text);
 
-// A text file's bytes as stored text: UTF-8 when they are valid UTF-8 (a
-// byte-order mark dropped), else in the character set def names in its key
-// "charset", the database's code page when it names none. A text with
-// letters the database's code page lacks is never stored with "?": it is
-// refused with a message naming them (""), or with marked the letters are
-// marked (codecFromQStringMarked) so that the parse refuses each value
-// holding one (PsUnfitReport).
+// Outside text as stored text: with marked each letter the database's code
+// page lacks is marked (codecFromQStringMarked) so that the parse refuses
+// each value holding one (PsUnfitReport); without it a text with such
+// letters is refused with a message naming them (""). Never "?".
+std::string psSourceText(const QString& text, bool marked);
+
+// A text file's bytes as stored text (psSourceText): UTF-8 when they are
+// valid UTF-8 (a byte-order mark dropped), else in the character set def
+// names in its key "charset", the database's code page when it names none.
 std::string psFileText(const std::string& bytes, const std::string& def, bool marked = false);
 
-// The web page at address (through mail's mlFetchWeb); "" on failure.
-std::string psFetchWeb(const std::string& address, bool useBrowser, const std::string& formData);
+// The web page at address as stored text (psSourceText), read in the
+// character set the page declares (mlFetchWebPageText); "" on failure.
+std::string psFetchWeb(const std::string& address, bool marked = false);

@@ -11,6 +11,7 @@
 #include "actions/parserservice.h"
 #include "actions/vbbridge.h"
 #include "actions_fixture.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "persist_fixture.h"
@@ -134,6 +135,25 @@ TEST_F(BridgeTest, RecordObjectReadsAndWritesFieldsByName) {
     EXPECT_EQ(var("ok"), "True");
     EXPECT_EQ(var("bad"), "False");
     EXPECT_EQ(adGetData(record, 12), "Bob");
+    box.verifyAllConsumed();
+}
+
+// A text with letters the database's code page lacks, kept marked as the
+// web and document actions give it, is refused by SetValue with the message
+// naming the letters; the field keeps its value. A text that fits is stored.
+TEST_F(BridgeTest, SetValueRefusesLettersTheDatabaseLacks) {
+    const std::string page = codecFromQStringMarked(QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA"));  // Łódź
+    setVars({{"page", page}, {"fits", "Krak\xF3w"}, {"ok", ""}, {"fine", ""}});
+    const std::string told = codecUnfitMessage(QString::fromUtf8("\xC5\x81\xC5\xBA"));
+    box.expect(told, 1);
+    EXPECT_EQ(run("vbscript", "ok = DB.SetValue(\"Name\", page)"), "");
+    EXPECT_EQ(var("ok"), "False");
+    EXPECT_EQ(adGetData(record, 12), "Ann");
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, told);
+    EXPECT_EQ(run("vbscript", "fine = DB.SetValue(\"Name\", fits)"), "");
+    EXPECT_EQ(var("fine"), "True");
+    EXPECT_EQ(adGetData(record, 12), "Krak\xF3w");
     box.verifyAllConsumed();
 }
 

@@ -11,6 +11,7 @@
 #include "mail/transferactions.h"
 #include "fake_services.h"
 #include "mail/web.h"
+#include "mail/webpagetext.h"
 #include "servers.h"
 
 namespace kzmtest {
@@ -113,6 +114,36 @@ TEST_F(WebTest, TheBrowserFetchGivesUpAtItsTimeLimit) {
     // The abandoned load never marks a later one complete.
     ASSERT_TRUE(load(url("/page")));
     EXPECT_EQ(wbHTML(), "<p>Hello <b>there</b></p>\n");
+}
+
+// A fetched page is read in the character set it declares: the reply's
+// header before the page's meta tags, a byte-order mark before both; a page
+// declaring nothing the program knows (or declaring UTF-8 wrongly) is UTF-8
+// when valid, else in the database's code page (1252 here).
+TEST(WebPageText, ThePageIsReadInTheCharsetItDeclares) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* contentType;
+        QString text;
+    };
+    const Case cases[] = {
+        {"header", "Lumi\xE8re", "text/html; charset=windows-1250", QStringLiteral("Lumi\u010Dre")},
+        {"header before meta", "<meta charset=utf-8>\xE8", "text/html;charset=\"cp1250\"",
+         QStringLiteral("<meta charset=utf-8>\u010D")},
+        {"http-equiv", "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\xC6",
+         "text/html", QStringLiteral("<head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                     "charset=windows-1251\"></head>\u0416")},
+        {"meta, any case and quotes", "<META  CharSet = 'ISO-8859-1' >\x80", "",
+         QStringLiteral("<META  CharSet = 'ISO-8859-1' >\u20AC")},
+        {"the word outside a meta tag", "<p>charset=windows-1250</p>\xE8", "", QStringLiteral("<p>charset=windows-1250</p>\u00E8")},
+        {"undeclared UTF-8", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "text/html", QStringLiteral("\u0141\u00F3d\u017A")},
+        {"undeclared single bytes", "caf\xE9", "", QStringLiteral("caf\u00E9")},
+        {"UTF-8 declared wrongly", "caf\xE9", "text/html; charset=utf-8", QStringLiteral("caf\u00E9")},
+        {"unknown charset", "\x82\xA0", "text/html; charset=shift_jis", QStringLiteral("\u201A\u00A0")},
+        {"byte-order mark", "\xEF\xBB\xBF\xC5\x81", "text/html; charset=windows-1250", QStringLiteral("\u0141")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mlWebPageText(c.bytes, c.contentType), c.text) << c.what;
 }
 
 }  // namespace

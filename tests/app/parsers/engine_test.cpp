@@ -377,7 +377,8 @@ TEST_F(ParsersTest, LongRunCommitsInBatchesAndEndsOnTheLastRecord) {
 // The blocks of a text at its separator. A separator on a line of its own
 // ("---") takes that line's breaks with it, so that every block starts and
 // ends as the first one does, whatever the line ends; other separators cut
-// exactly where they stand.
+// exactly where they stand. A separator that ends the text opens no empty
+// block.
 TEST(ParserBlocks, SeparatorLinesTakeTheirLineBreaks) {
     struct Case {
         const char* what;
@@ -397,7 +398,9 @@ TEST(ParserBlocks, SeparatorLinesTakeTheirLineBreaks) {
         {"two separator lines: an empty block", "Al\r\n---\r\n---\r\nBo", "---", {"Al", "", "Bo"}, 0},
         {"inside a line it cuts where it stands", "a---b\r\nc", "---", {"a", "b\r\nc"}, 0},
         {"a separator with its line break", "Al\r\n#\r\nBo", "#\r\n", {"Al\r\n", "Bo"}, 0},
-        {"lines: n breaks, n + 1 blocks", "a\r\nb\r\n", "\r\n", {"a", "b", ""}, 0},
+        {"lines: a final line break opens no empty block", "a\r\nb\r\n", "\r\n", {"a", "b"}, 0},
+        {"lines: a blank line is an empty block", "a\r\n\r\nb", "\r\n", {"a", "", "b"}, 0},
+        {"a trailing separator inside a line", "a#b#", "#", {"a", "b"}, 0},
         {"no separator", "Al\r\n1", "---", {"Al\r\n1"}, 0},
     };
     for (const Case& c : cases) {

@@ -10,14 +10,21 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "mail/transferactions.h"
+#include "actions/actionhooks.h"
+#include "actions/dispatcher.h"
 #include "actions/parserservice.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -40,6 +47,7 @@
 #include "ui/dialogs.h"
 #include "ui_harness.h"
 #include "views/drops.h"
+#include "zipmake.h"
 
 namespace kzmtest {
 namespace {
@@ -121,7 +129,8 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     ParSet(def, "src_type", "2");
     ParSet(def, "src_url", file);
     EXPECT_EQ(psFetchSource(def, RecordNow, vars), "one\r\ntwo");
-    // A web page through the fetch hook; the question cancelled gives "".
+    // A web page through the fetch hook, its final line break dropped as
+    // the file's is; the question cancelled gives "".
     std::vector<std::string> asked;
     mlTransferSeam().fetchWeb = [&](const std::string& address, bool, const std::string&) {
         asked.push_back(address);
@@ -129,7 +138,7 @@ TEST_F(ParserSourcesTest, SourcesPerType) {
     };
     ParSet(def, "src_type", "1");
     ParSet(def, "src_url", "http://example.invalid/x");
-    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "page\r\n");
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "page");
     EXPECT_EQ(asked, std::vector<std::string>{"http://example.invalid/x"});
     // The file question cancelled: nothing read.
     ParSet(def, "src_type", "2");
@@ -182,49 +191,304 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
     modals.verifyAllConsumed();
 }
 
-// A UTF-8 CSV file run into an older database (the demo keeps code page
+// Serves pages on 127.0.0.1: each path with its Content-Type header and
+// its bytes; an unknown path gets 404.
+class PageServer {
+public:
+    struct Page {
+        std::string contentType;
+        std::string body;
+    };
+    PageServer() {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(*s); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+    std::map<std::string, Page> pages;
+
+private:
+    void answer(QTcpSocket& s) {
+        QByteArray& got = requests_[&s];
+        got += s.readAll();
+        if (!got.contains("\r\n\r\n")) return;
+        const std::string path = got.left(got.indexOf("\r\n")).split(' ').value(1).toStdString();
+        requests_.erase(&s);
+        const auto page = pages.find(path);
+        const std::string body = page == pages.end() ? std::string() : page->second.body;
+        std::string reply = page == pages.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
+        if (page != pages.end() && !page->second.contentType.empty())
+            reply += "Content-Type: " + page->second.contentType + "\r\n";
+        reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        s.write(reply.data(), static_cast<qint64>(reply.size()));
+        s.disconnectFromHost();
+    }
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> requests_;
+};
+
+// The page of each row as a docx document, one paragraph a line.
+std::string docxOfLines(const std::string& utf8) {
+    std::string body;
+    for (const QString& line : QString::fromStdString(utf8).split('\n', Qt::SkipEmptyParts))
+        body += "<w:p><w:r><w:t>" + line.toStdString() + "</w:t></w:r></w:p>";
+    return zipOf({{"word/document.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+                   "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                       body + "</w:body></w:document>"}});
+}
+
+// A run over each source into an older database (the demo keeps code page
 // 1252): each value with a letter the code page lacks is refused whole,
-// never stored with "?"; its record and the other values arrive; the run
-// ends with one message counting the values and naming the letters. The
-// sample the editor fetches still refuses the file whole (above).
+// never stored with "?" or as the source's raw bytes; its record and the
+// other values arrive; the run ends with one message counting the values
+// and naming the letters. Web pages are read in the character set they
+// declare (the reply's header, else a meta tag), documents by their
+// letters. In a database of Unicode text every letter is kept. The sample
+// the editor fetches still refuses a file whole (above).
 TEST_F(ParserSourcesTest, ARunRefusesEachValueWithLettersTheDatabaseLacks) {
     startOnClients("pars_unfit.zqd");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     QTemporaryDir dir;
-    const std::string file = writeFile(dir, "clients.csv",
-                                       "\xEF\xBB\xBF" "Name;Contact\n"
-                                       "Krak\xC3\xB3w Tours;Zo\xC3\xAB\n"                   // Kraków Tours;Zoë
-                                       "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa\n"      // Łódź Textiles
-                                       "Tokyo Trade;\xE6\x9D\xB1\xE4\xBA\xAC office\n");  // 東京 office
-    std::string def = makeDef({{"Name", "", ";", ""}, {"Contact person", ";", "", ""}});
-    ParSet(def, "new_rec", "1");
-    ParSet(def, "sep", "1");
-    ParSet(def, "skip_first", "1");
-    ParSet(def, "src_type", "2");
-    ParSet(def, "src_url", file);
-    const size_t before = listedNames().size();
-    ScriptedModals modals;
-    std::string told;
-    modals.expect("QMessageBox", [&](QWidget& w) {
-        told = static_cast<QMessageBox&>(w).text().toStdString();
-        static_cast<QMessageBox&>(w).accept();
-    });
-    VarFrame vars;
-    EXPECT_TRUE(psRun(vars, RecordNow, def));
-    modals.verifyAllConsumed();
-    EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 2)), std::string::npos) << told;
-    EXPECT_NE(told.find("\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"), std::string::npos) << told;
-    struct Want {
-        const char* name;
-        const char* contact;
+    // The rows in UTF-8; the third row's contact differs by source.
+    const std::string head = "Name;Contact\n"
+                             "Krak\xC3\xB3w Tours;Zo\xC3\xAB\n"               // Kraków Tours;Zoë
+                             "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles;Ewa\n"  // Łódź Textiles
+                             "Tokyo Trade;";
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC office";  // 東京 office
+    const std::string czech = "\xC4\x8C" "ech office";            // Čech office
+    // The same rows in Windows-1250 (Ł A3, ó F3, ź 9F, ë EB, Č C8): as raw
+    // bytes in code page 1252 they read "£ódŸ" and "Èech".
+    const std::string rows1250 = "Krak\xF3w Tours;Zo\xEB\n\xA3\xF3" "d\x9F Textiles;Ewa\nTokyo Trade;\xC8" "ech office";
+    PageServer web;
+    web.pages["/utf8"] = {"text/plain; charset=UTF-8", head + tokyo};
+    web.pages["/header1250"] = {"text/html; charset=windows-1250", "Name;Contact\n" + rows1250};
+    web.pages["/equiv1250"] = {"text/html",
+                               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
+                               "Name;Contact\n" + rows1250};
+    web.pages["/meta1250"] = {"", "<META Charset = 'cp1250'>Name;Contact\n" + rows1250};
+    struct Source {
+        const char* what;
+        int type;
+        std::string reference;
+        std::string third;    // the third row's contact (UTF-8)
+        const char* letters;  // the letters the message names (UTF-8)
     };
-    const Want want[] = {{"Krak\xF3w Tours", "Zo\xEB"}, {"", "Ewa"}, {"Tokyo Trade", ""}};
-    const std::vector<int32_t> ids = grListedRecordIds(m_->MainGrid, false);
-    ASSERT_EQ(ids.size(), before + 3);
-    for (size_t i = 0; i < 3; ++i) {
-        RecordRec r;
-        neLoadAdRec(ids[before + i], r, true, true);
-        EXPECT_EQ(adGetData(r, field("Name")), want[i].name) << i;
-        EXPECT_EQ(adGetData(r, field("Contact person")), want[i].contact) << i;
+    const Source sources[] = {
+        {"UTF-8 CSV file", 2, writeFile(dir, "clients.csv", "\xEF\xBB\xBF" + head + tokyo + "\n"), tokyo,
+         "\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"UTF-8 web page", 1, web.url("/utf8"), tokyo, "\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"web page in the header's charset", 1, web.url("/header1250"), czech, "\xC5\x81 \xC5\xBA \xC4\x8C"},
+        {"web page in its http-equiv charset", 1, web.url("/equiv1250"), czech, "\xC5\x81 \xC5\xBA \xC4\x8C"},
+        {"web page in its meta charset", 1, web.url("/meta1250"), czech, "\xC5\x81 \xC5\xBA \xC4\x8C"},
+        {"document", 3, writeFile(dir, "clients.docx", docxOfLines(head + tokyo)), tokyo,
+         "\xC5\x81 \xC5\xBA \xE6\x9D\xB1 \xE4\xBA\xAC"},
+    };
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        // A UTF-8 text as the database stores it.
+        const auto stored = [](const std::string& utf8) { return codecFromQString(QString::fromStdString(utf8)); };
+        for (const Source& src : sources) {
+            SCOPED_TRACE(std::string(src.what) + (unicode ? " into Unicode" : " into code page 1252"));
+            std::string def = makeDef({{"Name", "", ";", ""}, {"Contact person", ";", "", ""}});
+            ParSet(def, "new_rec", "1");
+            ParSet(def, "sep", "1");
+            ParSet(def, "skip_first", "1");
+            ParSet(def, "src_type", std::to_string(src.type));
+            ParSet(def, "src_url", src.reference);
+            const size_t before = grListedRecordIds(m_->MainGrid, false).size();
+            ScriptedModals modals;
+            std::string told;
+            if (!unicode)
+                modals.expect("QMessageBox", [&](QWidget& w) {
+                    told = static_cast<QMessageBox&>(w).text().toStdString();
+                    static_cast<QMessageBox&>(w).accept();
+                });
+            VarFrame vars;
+            EXPECT_TRUE(psRun(vars, RecordNow, def));
+            modals.verifyAllConsumed();
+            if (!unicode) {
+                EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 2)), std::string::npos) << told;
+                EXPECT_NE(told.find(src.letters), std::string::npos) << told;
+            }
+            // A refused value is left empty; in Unicode nothing is refused.
+            const std::string want[3][2] = {
+                {stored("Krak\xC3\xB3w Tours"), stored("Zo\xC3\xAB")},
+                {unicode ? stored("\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles") : "", "Ewa"},
+                {"Tokyo Trade", unicode ? stored(src.third) : ""}};
+            const std::vector<int32_t> ids = grListedRecordIds(m_->MainGrid, false);
+            // A document's last paragraph end opens no record of its own.
+            ASSERT_EQ(ids.size(), before + 3);
+            for (size_t i = 0; i < 3; ++i) {
+                RecordRec r;
+                neLoadAdRec(ids[before + i], r, true, true);
+                EXPECT_EQ(adGetData(r, field("Name")), want[i][0]) << i;
+                EXPECT_EQ(adGetData(r, field("Contact person")), want[i][1]) << i;
+            }
+        }
+    }
+}
+
+// Runs the action key with params on the current record as a script line
+// of the main window does; its result.
+std::string runAction(const char* key, ActionParams params) {
+    ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
+    VarFrame vars;
+    return bbExecAction(key, params, RecordNow, host, vars, 0, 0);
+}
+
+// The actions that hand a web page or a document to a script read the page
+// in the character set it declares (the reply's header, else its meta tag;
+// through the hidden browser too) and give the letters in the database's
+// text store, never the page's raw bytes or "?". A script storing the text
+// into a field (its set-field line) stores every letter the database
+// holds; in an older database (code page 1252) a text with letters it lacks
+// is refused with the message naming them and the field keeps its value.
+TEST_F(ParserSourcesTest, ScriptActionsGivePagesAndDocumentsInTheDatabasesText) {
+    startOnClients("pars_actions.zqd");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QTemporaryDir dir;
+    PageServer web;
+    // Łódź in Windows-1250 (Ł A3, ó F3, ź 9F): its raw bytes read "£ódŸ" in
+    // code page 1252 and are no UTF-8.
+    const std::string lodz1250 = "\xA3\xF3" "d\x9F";
+    web.pages["/plain1250"] = {"text/plain; charset=windows-1250", lodz1250 + " Textiles"};
+    web.pages["/utf8"] = {"text/html; charset=utf-8", "<b>Krak\xC3\xB3w</b>"};
+    web.pages["/body1250"] = {"text/html; charset=windows-1250", "<html><body>" + lodz1250 + "</body></html>"};
+    web.pages["/meta"] = {"text/html", "<html><head><meta charset=\"utf-8\"></head><body>Krak\xC3\xB3w "
+                                       "\xE6\x9D\xB1\xE4\xBA\xAC</body></html>"};
+    const std::string doc = writeFile(dir, "letter.docx", docxOfLines("\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles"));
+    struct Case {
+        const char* what;
+        const char* key;
+        ActionParams params;
+        std::string letters;  // the text the action gives (UTF-8)
+        const char* unfit;    // the letters code page 1252 lacks, as named
+    };
+    const Case cases[] = {
+        {"get_web, the header's charset", "get_web", {web.url("/plain1250"), "", "", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles", "\xC5\x81 \xC5\xBA"},
+        {"get_web, UTF-8, text only", "get_web", {web.url("/utf8"), "txt", "", ""}, " Krak\xC3\xB3w ", ""},
+        {"get_web, hidden browser, the header's charset", "get_web", {web.url("/body1250"), "", "wb1", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81 \xC5\xBA"},
+        {"get_web, hidden browser, the meta charset", "get_web", {web.url("/meta"), "", "wb1", ""},
+         "Krak\xC3\xB3w \xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1 \xE4\xBA\xAC"},
+        {"http_request with form data", "http_request", {web.url("/body1250"), "a=1", "", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81 \xC5\xBA"},
+        {"get_doc_content", "special", {"get_doc_content", doc, "", ""},
+         "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles\r\n", "\xC5\x81 \xC5\xBA"},
+    };
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    const std::string nameRef = std::to_string(field("Name")) + " " + std::to_string(clientsFormId());
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? " in Unicode" : " in code page 1252"));
+            const QString letters = QString::fromStdString(c.letters);
+            const std::string result = runAction(c.key, c.params);
+            const bool refused = !unicode && *c.unfit != '\0';
+            if (unicode) {
+                EXPECT_EQ(result, c.letters);
+            } else {
+                // The letters the code page holds as its bytes, the others
+                // kept marked (shown here as "?").
+                EXPECT_EQ(codecMarkedPlain(result), codecFromQString(letters));
+                EXPECT_EQ(codecUnfitShown(codecMarkedLetters(result)).toStdString(), c.unfit);
+            }
+            // A script's set-field line stores it, or refuses it naming the
+            // letters.
+            adSetData(RecordNow, field("Name"), "before");
+            ScriptedModals modals;
+            std::string told;
+            if (refused)
+                modals.expect("QMessageBox", [&](QWidget& w) {
+                    told = static_cast<QMessageBox&>(w).text().toStdString();
+                    static_cast<QMessageBox&>(w).accept();
+                });
+            runAction("textformula", {nameRef, result, "", ""});
+            modals.verifyAllConsumed();
+            if (refused) {
+                EXPECT_EQ(told, codecUnfitMessage(codecMarkedLetters(result)));
+                EXPECT_NE(told.find(c.unfit), std::string::npos) << told;
+                EXPECT_EQ(adGetData(RecordNow, field("Name")), "before");
+            } else {
+                EXPECT_EQ(codecToQString(adGetData(RecordNow, field("Name"))), letters);
+            }
+        }
+    }
+}
+
+// "import_web" parses the page for the current record by the parser its
+// keywords pick: the page read in its declared character set (also through
+// the hidden browser), each value with a letter an older database lacks
+// refused with one message naming the letters, the other values stored; in
+// a database of Unicode text every letter is stored.
+TEST_F(ParserSourcesTest, ImportWebStoresEachLetterOrRefusesItsValue) {
+    startOnClients("pars_importweb.zqd");
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ParserList = TextList{};
+    std::string def = makeDef({{"Name", "Customer: ", "[BR]", ""}, {"Contact person", "Contact: ", "[BR]", ""}});
+    ParSet(def, "kw_good", "Invoice");
+    addParser(def, 0, "Invoice");
+    PageServer web;
+    // Łódź Textiles and Zoë, and Čech, in Windows-1250.
+    web.pages["/plain"] = {"text/plain; charset=windows-1250",
+                           "Invoice\nCustomer: \xA3\xF3" "d\x9F Textiles\nContact: Zo\xEB\n"};
+    web.pages["/body"] = {"text/html; charset=windows-1250",
+                          "<html><body>Invoice\nCustomer: Tokyo Trade\nContact: \xC8" "ech office\n</body></html>"};
+    struct Case {
+        const char* what;
+        ActionParams params;
+        const char* name;     // UTF-8
+        const char* contact;  // UTF-8
+        bool nameFits, contactFits;  // in code page 1252
+        const char* unfit;
+    };
+    const Case cases[] = {
+        {"plain fetch", {web.url("/plain"), "", "", ""}, "\xC5\x81\xC3\xB3" "d\xC5\xBA Textiles", "Zo\xC3\xAB",
+         false, true, "\xC5\x81 \xC5\xBA"},
+        {"hidden browser", {web.url("/body"), "", "wb1", ""}, "Tokyo Trade", "\xC4\x8C" "ech office", true, false,
+         "\xC4\x8C"},
+    };
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? " in Unicode" : " in code page 1252"));
+            adSetData(RecordNow, field("Name"), "before");
+            adSetData(RecordNow, field("Contact person"), "before");
+            ScriptedModals modals;
+            std::string told;
+            if (!unicode)
+                modals.expect("QMessageBox", [&](QWidget& w) {
+                    told = static_cast<QMessageBox&>(w).text().toStdString();
+                    static_cast<QMessageBox&>(w).accept();
+                });
+            runAction("import_web", c.params);
+            modals.verifyAllConsumed();
+            if (!unicode) {
+                EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 1)), std::string::npos) << told;
+                EXPECT_NE(told.find(c.unfit), std::string::npos) << told;
+            }
+            const auto want = [&](const char* utf8, bool fits) {
+                return unicode || fits ? codecFromQString(QString::fromStdString(utf8)) : std::string("before");
+            };
+            EXPECT_EQ(adGetData(RecordNow, field("Name")), want(c.name, c.nameFits));
+            EXPECT_EQ(adGetData(RecordNow, field("Contact person")), want(c.contact, c.contactFits));
+        }
     }
 }
 
