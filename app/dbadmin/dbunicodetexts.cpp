@@ -56,9 +56,10 @@ std::string joined(const std::vector<std::string>& fields) {
     return out;
 }
 
+// A whole number of at most nine digits (a damaged text may hold more).
 bool isWholeNumber(const std::string& text) {
     const size_t from = !text.empty() && text[0] == '-' ? 1 : 0;
-    return text.size() > from && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+    return text.size() > from && text.size() - from <= 9 && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
                                              [](char c) { return c >= '0' && c <= '9'; });
 }
 

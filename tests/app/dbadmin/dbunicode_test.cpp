@@ -8,6 +8,7 @@
 // compiled bytes; a password set before the conversion still lets its user
 // in.
 #include "dbadmin/dbunicode.h"
+#include "dbadmin/dbunicodetexts.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,44 @@ TEST_F(DbUnicodeTest, TextsPackedInSettingsReadTheSameAfterConvertingAndReopenin
     }
     codecSetCodePage(1252);
     ActionCatalog = savedCatalog;
+}
+
+// Packed-looking texts that do not read as what they look like (damaged
+// rule-set texts, a value that is no exact Base64, a formula parameter
+// without its catalog entry) keep every byte; a text around them is
+// rewritten as usual.
+TEST(UnicodeTextsTest, TextsThatDoNotUnpackKeepTheirBytes) {
+    const std::string e = "\xE9";  // é in 1252
+    const std::string rule = "-10\x05" "1\x05" "2\x05" "False\x05" "n\x05" "0\x05\x05";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"rule count beyond the fields", rule + "3\x05" "5\x05" "3\x05\x05" + txtEncode("0" + e) + "\x05"},
+        {"rule count of too many digits", rule + "99999999999999999999\x05" "5\x05" "3\x05\x05" + txtEncode(e)},
+        {"rule count that is no number", rule + "x\x05" "5\x05" "3\x05\x05" + txtEncode(e) + "\x05"},
+        {"a rule's side that is no number",
+         rule + "1\x05" "99999999999999999999\x05" "3\x05\x05" + txtEncode("0" + e) + "\x05"},
+        {"a sheet that is no exact Base64", [] {
+             std::string s;
+             ParSet(s, "inputrec_ts", txtEncode("\xE9t\xE9").substr(0, 3));
+             return s;
+         }()},
+        {"a formula kept as codes of an unknown action", neActionLine("nosuchaction", "233:116:233")},
+    };
+    const UnicodeTexts texts(1252);
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        texts(text);
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+    // The same damaged rule-set text kept beside a plain text with é.
+    std::string settings;
+    ParSet(settings, "title", e);
+    ParSet(settings, "rule", cases[0].text);
+    texts(settings);
+    EXPECT_EQ(ParGet(settings, "title"), "\xC3\xA9");
+    EXPECT_EQ(ParGet(settings, "rule"), cases[0].text);
 }
 
 // The routine that carries a record's values from one database's text store
