@@ -35,6 +35,9 @@ bool isEncodedKind(int16_t kind) { return kind == 122 || kind == 124 || kind == 
 // Keys of parameter strings whose values are base64-encoded texts.
 bool isEncodedKey(std::string_view name) { return name == "mathformula" || name == "inputrec_ts"; }
 
+// Keys of parameter strings whose values are tool-bar texts (core/toolbar.h).
+bool isToolbarKey(std::string_view name) { return name == "root_toolbar" || name == "rep_toolbar"; }
+
 // The fields of a text cut at Chr(5).
 std::vector<std::string> fieldsOf(const std::string& text) {
     std::vector<std::string> fields;
@@ -205,6 +208,27 @@ bool UnicodeTexts::ruleSetText(std::string& text, int depth) const {
     return changed;
 }
 
+// A tool-bar text of version 1 or 2 (core/toolbar.h): fields each followed
+// by Chr(5), "1" or "2", the button count, then per button its action,
+// caption, hot key, icon, tip, kind and (version 2) options. Caption, icon
+// and tip are plain fields, rewritten with the text that holds them; the
+// action and the options are encoded. A count the text does not hold is
+// read no further than the fields there are, as the bar is read.
+bool UnicodeTexts::toolbarText(std::string& text, int depth) const {
+    std::vector<std::string> f = fieldsOf(text);
+    if (f.size() < 3 || (f[0] != "1" && f[0] != "2") || !isWholeNumber(f[1])) return false;
+    const size_t perButton = f[0] == "1" ? 6 : 7;
+    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(0L, std::stol(f[1]))), (f.size() - 3) / perButton);
+    bool changed = false;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t base = 2 + perButton * i;
+        changed = encoded(f[base], depth) || changed;
+        if (perButton == 7) changed = encoded(f[base + 6], depth) || changed;
+    }
+    if (changed) text = joined(f);
+    return changed;
+}
+
 // A parameter string: each value (of a repeated name only the first, which
 // is the one read), the encoded ones unpacked.
 bool UnicodeTexts::parameters(std::string& text, int depth) const {
@@ -217,8 +241,15 @@ bool UnicodeTexts::parameters(std::string& text, int depth) const {
         if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
         seen.push_back(name);
         std::string value = values[static_cast<size_t>(i)];
-        const bool rewritten = isEncodedKey(name) ? (name == "mathformula" ? encodedFormula(value) : encoded(value, depth))
-                                                  : packed(value, depth + 1);
+        bool rewritten = false;
+        if (name == "mathformula")
+            rewritten = encodedFormula(value);
+        else if (isEncodedKey(name))
+            rewritten = encoded(value, depth);
+        else if (isToolbarKey(name))
+            rewritten = toolbarText(value, depth);
+        else
+            rewritten = packed(value, depth + 1);
         if (!rewritten) continue;
         ParSet(text, name, value);
         changed = true;

@@ -17,9 +17,11 @@
 //   rules of input-record settings, sheets, charts and rights): the set's
 //   settings and each rule's sides, value and settings, which are encoded,
 //   a formula among them with its compiled part kept;
-// - parameter strings: each value, and the encoded values of the keys
+// - parameter strings: each value, the encoded values of the keys
 //   "mathformula" (an element's formula) and "inputrec_ts" (the table sheet
-//   of input-record settings).
+//   of input-record settings), and the tool bars of folders and query
+//   results ("root_toolbar", "rep_toolbar"), whose buttons' actions and
+//   options are encoded.
 // Every text is rewritten once: a packed part is ASCII to the rewrite of the
 // text that holds it and is rewritten only when it is unpacked.
 #pragma once
@@ -55,6 +57,7 @@ private:
     bool script(std::string& stored, int depth) const;
     bool ruleSetText(std::string& text, int depth) const;
     bool parameters(std::string& text, int depth) const;
+    bool toolbarText(std::string& text, int depth) const;
 
     int page_;
 };

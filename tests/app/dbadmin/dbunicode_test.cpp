@@ -27,6 +27,7 @@
 #include "core/compiledformula.h"
 #include "core/partext.h"
 #include "core/textcodes.h"
+#include "core/toolbar.h"
 #include "core/txtutil.h"
 #include "fake_services.h"
 #include "forms/formglobals.h"
@@ -373,6 +374,14 @@ TEST_F(DbUnicodeTest, TextsPackedInSettingsReadTheSameAfterConvertingAndReopenin
             return lines.empty() ? std::string() : txtDecode(paramOf(lines[0].text, 2));
         };
         const std::string formula = "\"" + old("set-field formula") + "\" & |Name|";
+        // A folder's own tool bar: its button's script and options are kept
+        // encoded in the bar's text.
+        auto folderBar = [] {
+            neClearFolderCache();
+            FolderRec f;
+            neLoadFolderRaw(starter::kFirstFolderId, f);
+            return glTextToToolbar(ParGet(f.props, "root_toolbar")).buttons[0];
+        };
         const std::vector<Place> places = {
             {"If condition", [&](const std::string& t) { Head.toolbar.buttons[0].action = ifScript(t, stIf); },
              [&] {
@@ -406,6 +415,24 @@ TEST_F(DbUnicodeTest, TextsPackedInSettingsReadTheSameAfterConvertingAndReopenin
             {"sheet's colour rule",
              [&](const std::string& t) { ParSet(TableSheetList.texts[0], "cr_1_rule0", ruleEqual(formId, nameField, t)); },
              [&] { return ruleValue(ParGet(TableSheetList.texts[0], "cr_1_rule0")); }},
+            {"folder tool bar's If condition",
+             [&](const std::string& t) {
+                 ToolbarRec bar;
+                 bar.count = 1;
+                 bar.buttons[0].caption = "Check";
+                 bar.buttons[0].action = ifScript(t, stIf);
+                 ParSet(bar.buttons[0].options, "note", old("folder tool bar's options"));
+                 FolderRec f;
+                 neLoadFolderRaw(starter::kFirstFolderId, f);
+                 ParSet(f.props, "root_toolbar", glToolbarToText(bar));
+                 neSaveFolder(starter::kFirstFolderId, f, false);
+             },
+             [&] {
+                 const ScriptLines lines = linesOf(folderBar().action);
+                 return lines.empty() ? std::string() : ruleValue(lines[0].text);
+             }},
+            {"folder tool bar's options", [](const std::string&) {},
+             [&] { return ParGet(folderBar().options, "note"); }},
             {"set-field formula",
              [&](const std::string&) {
                  ParSet(form().props, "on_save",
