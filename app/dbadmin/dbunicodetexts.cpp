@@ -32,8 +32,12 @@ constexpr char kRuleValueFormula = '6';
 bool isCodedFormulaKind(int16_t kind) { return kind == kParFormula || kind == kParFormulaNoForm; }
 bool isEncodedKind(int16_t kind) { return kind == 122 || kind == 124 || kind == 131; }
 
-// Keys of parameter strings whose values are base64-encoded texts.
-bool isEncodedKey(std::string_view name) { return name == "mathformula" || name == "inputrec_ts"; }
+// Keys of parameter strings whose values are base64-encoded texts: an
+// element's formula, the table sheet of input-record settings, an update
+// package's recorded steps.
+bool isEncodedKey(std::string_view name) {
+    return name == "mathformula" || name == "inputrec_ts" || name == "update_content";
+}
 
 // Keys of parameter strings whose values are tool-bar texts (core/toolbar.h).
 bool isToolbarKey(std::string_view name) { return name == "root_toolbar" || name == "rep_toolbar"; }

@@ -18,8 +18,9 @@
 //   settings and each rule's sides, value and settings, which are encoded,
 //   a formula among them with its compiled part kept;
 // - parameter strings: each value, the encoded values of the keys
-//   "mathformula" (an element's formula) and "inputrec_ts" (the table sheet
-//   of input-record settings), and the tool bars of folders and query
+//   "mathformula" (an element's formula), "inputrec_ts" (the table sheet
+//   of input-record settings) and "update_content" (an update package's
+//   recorded steps), and the tool bars of folders and query
 //   results ("root_toolbar", "rep_toolbar"), whose buttons' actions and
 //   options are encoded.
 // Every text is rewritten once: a packed part is ASCII to the rewrite of the

@@ -433,6 +433,15 @@ TEST_F(DbUnicodeTest, TextsPackedInSettingsReadTheSameAfterConvertingAndReopenin
              }},
             {"folder tool bar's options", [](const std::string&) {},
              [&] { return ParGet(folderBar().options, "note"); }},
+            {"update package's step",
+             [&](const std::string& t) {
+                 ParSet(Head.props, "update_content", txtEncode("1\x05" "1\x05\x05" + t + "\x05Next\x05" "2\x05"));
+             },
+             [&] {
+                 const std::vector<std::string> f =
+                     txtSplit(txtDecode(ParGet(Head.props, "update_content")), std::string(1, '\x05'));
+                 return f.size() > 3 ? f[3] : std::string();
+             }},
             {"set-field formula",
              [&](const std::string&) {
                  ParSet(form().props, "on_save",
