@@ -10,6 +10,7 @@
 #include "actions/catalog.h"
 #include "actions/scriptlines.h"
 #include "codepages.h"
+#include "core/idlist.h"
 #include "core/partext.h"
 #include "core/textcodes.h"
 #include "core/txtutil.h"
@@ -42,32 +43,19 @@ bool isEncodedKey(std::string_view name) {
 // Keys of parameter strings whose values are tool-bar texts (core/toolbar.h).
 bool isToolbarKey(std::string_view name) { return name == "root_toolbar" || name == "rep_toolbar"; }
 
-// The fields of a text cut at Chr(5).
-std::vector<std::string> fieldsOf(const std::string& text) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t sep = text.find(kRuleSetSep, start);
-        fields.push_back(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
-        if (sep == std::string::npos) return fields;
-        start = sep + 1;
-    }
-}
-
+// The fields of a text cut at Chr(5), and joined again.
+constexpr std::string_view kFieldSep{&kRuleSetSep, 1};
+std::vector<std::string> fieldsOf(const std::string& text) { return txtSplit(text, kFieldSep); }
 std::string joined(const std::vector<std::string>& fields) {
-    std::string out;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out += kRuleSetSep;
-        out += fields[i];
-    }
-    return out;
+    return bbJoinTexts(fields, static_cast<int32_t>(fields.size()), kFieldSep);
 }
 
 // A whole number of at most nine digits (a damaged text may hold more).
 bool isWholeNumber(const std::string& text) {
     const size_t from = !text.empty() && text[0] == '-' ? 1 : 0;
-    return text.size() > from && text.size() - from <= 9 && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                                             [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() > from && text.size() - from <= 9 &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
