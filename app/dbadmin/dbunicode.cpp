@@ -7,13 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "actions/actionline.h"
-#include "actions/scriptlines.h"
 #include "codepages.h"
 #include "core/codec.h"
-#include "core/partext.h"
-#include "core/txtutil.h"
 #include "core/services.h"
+#include "dbadmin/dbunicodetexts.h"
 #include "forms/formglobals.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -35,79 +32,11 @@
 
 namespace {
 
-// How deep scripts within scripts are followed.
-constexpr int kScriptDepth = 8;
-
-// Rewrites one stored text of the database as UTF-8 (nothing is ever
-// refused: UTF-8 holds every letter), with the scripts it holds.
-struct ToUtf8 {
-    int page;
-    void operator()(std::string& text) const {
-        QString unfit;
-        neTextBetweenStores(text, page, cp::kUtf8, unfit);
-        if (text.find("\bACTscript") != std::string::npos) scripts(text, 0);
-    }
-    // The lines of a script are kept encoded, so the plain rewrite above
-    // passes over them: each script action line in text (a line itself, or
-    // a value of a property string) has its lines' texts and settings
-    // rewritten, and the scripts within them.
-    bool scripts(std::string& text, int depth) const {
-        if (depth > kScriptDepth) return false;
-        std::string key;
-        ActionParams p;
-        if (bbParseActionLine(text, key, p)) {
-            ScriptLines lines;
-            if (key != "script" || !bbScriptFromText(p[0], lines)) return false;
-            bool changed = false;
-            for (ScriptLine& line : lines) {
-                const ScriptLine was = line;
-                QString unfit;
-                neTextBetweenStores(line.text, page, cp::kUtf8, unfit);
-                neTextBetweenStores(line.props, page, cp::kUtf8, unfit);
-                scripts(line.text, depth + 1);
-                scripts(line.props, depth + 1);
-                changed = changed || !(line == was);
-            }
-            if (!changed) return false;
-            p[0] = bbScriptToText(static_cast<int32_t>(lines.size()), lines);
-            text = bbBuildActionLine(key, p);
-            return true;
-        }
-        if (text.find('\x07') == std::string::npos) return false;
-        std::vector<std::string> names, values;
-        const int n = ParParse(text, names, values);
-        std::vector<std::string> seen;
-        bool changed = false;
-        for (int i = 0; i < n; ++i) {
-            const std::string& name = names[static_cast<size_t>(i)];
-            // Of a repeated name only the first pair is read.
-            if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
-            seen.push_back(name);
-            std::string value = values[static_cast<size_t>(i)];
-            if (value.find("\bACTscript") == std::string::npos || !scripts(value, depth + 1)) continue;
-            ParSet(text, name, value);
-            changed = true;
-        }
-        return changed;
-    }
-    void operator()(FontRec& font) const { (*this)(font.name); }
-    // A formula kept encoded (a rule's sides, an element's "mathformula"):
-    // its formula text is rewritten, its compiled part keeps its bytes.
-    void encodedFormula(std::string& encoded) const {
-        if (encoded.empty()) return;
-        std::string formula = txtDecode(encoded);
-        if (!neIsMathValue(formula)) return;
-        const std::string was = formula;
-        (*this)(formula);
-        if (formula != was) encoded = txtEncode(formula);
-    }
-};
-
 // The head's own texts and those of every table kept with it: queries,
 // rule sets and their rules, timers, user functions, report areas and
 // templates, groups and users (a password hash keeps its bytes: a hash made
 // before the conversion is matched in its single-byte form).
-void convertHead(const ToUtf8& conv) {
+void convertHead(const UnicodeTexts& conv) {
     DbHead& h = Head;
     conv(h.props);
     conv(h.font);
@@ -134,17 +63,7 @@ void convertHead(const ToUtf8& conv) {
         conv(set.name);
         conv(set.props);
         for (Rule& r : set.rules) {
-            conv(r.leftText);
-            conv.encodedFormula(r.leftText);
-            conv(r.value);
-            if (!r.value.empty()) {
-                // The first character is the value's mode; a formula follows
-                // it encoded.
-                std::string rest = r.value.substr(1);
-                conv.encodedFormula(rest);
-                r.value = r.value.substr(0, 1) + rest;
-            }
-            conv(r.props);
+            conv.rule(r);
         }
     }
     for (TimerDef& t : TimerList.items) {
@@ -185,7 +104,7 @@ void convertHead(const ToUtf8& conv) {
 
 // The forms element's texts: each form with its sheets, elements, default
 // values and export templates, the table sheets and the parsers.
-void convertForms(const ToUtf8& conv) {
+void convertForms(const UnicodeTexts& conv) {
     for (FormRec& form : FormsTable) {
         for (std::string* t : {&form.name, &form.icon, &form.legacyTextA, &form.legacyTextB, &form.legacyTextC,
                                &form.legacyTextD, &form.backPicture, &form.props})
@@ -202,12 +121,6 @@ void convertForms(const ToUtf8& conv) {
             conv(e.props);
             conv(e.font);
             conv(e.tFormat);
-            std::string formula = ParGet(e.props, "mathformula");
-            if (ParFound && !formula.empty()) {
-                const std::string was = formula;
-                conv.encodedFormula(formula);
-                if (formula != was) ParSet(e.props, "mathformula", formula);
-            }
         }
         for (TextOutTemplate& t : form.templates) {
             conv(t.name);
@@ -266,6 +179,7 @@ bool dpConvertToUnicode() {
     }
     const int page = codecSingleBytePage();
     const std::vector<int32_t> folderIds = allFolderIds();
+    const UnicodeTexts texts(page);
 
     // The records, in the store's batches.
     bool failed = false;
@@ -281,8 +195,14 @@ bool dpConvertToUnicode() {
                 if (RecordLoadFailed || record.id != id) continue;
                 const int32_t fi = frFormIndex(record.formId);
                 if (fi < 1 || static_cast<size_t>(fi) >= FormsTable.size()) continue;
-                if (!neRecordBetweenStores(record, FormsTable[static_cast<size_t>(fi)], page, cp::kUtf8).changed)
-                    continue;
+                const FormRec& form = FormsTable[static_cast<size_t>(fi)];
+                bool changed = neRecordBetweenStores(record, form, page, cp::kUtf8).changed;
+                // An action value (a script with its If lines) packs texts.
+                for (size_t i = 0; i < std::min(record.fieldIds.size(), record.texts.size()); ++i)
+                    for (const ElementRec& e : form.elements)
+                        if (e.id == record.fieldIds[i] && e.kind == ekActionText)
+                            changed = texts.packed(record.texts[i], 0) || changed;
+                if (!changed) continue;
                 int32_t writer = -1;
                 neWriteChangedRecord(record, writer);
                 if (!bulk.recordWritten()) break;
@@ -302,7 +222,7 @@ bool dpConvertToUnicode() {
         return false;
     }
 
-    const ToUtf8 conv{page};
+    const UnicodeTexts& conv = texts;
     // Folder names, icons and settings.
     for (const int32_t folderId : folderIds) {
         FolderRec folder;

@@ -13,8 +13,11 @@
 // elements, default values, export templates, table sheets, parsers) and
 // the head with every table kept with it (queries, rule sets, tool bar,
 // timers, user functions, reports, groups, users, pictures, variables).
-// Values that are no text (numbers, flags, relation links, pictures, the
-// compiled part of formulas, password hashes) keep their bytes. The head
+// Texts packed inside settings (scripts' lines and their If conditions,
+// rule sets, input-record settings, formulas kept as character codes) are
+// unpacked, rewritten and packed again (dbunicodetexts.h). Values that are
+// no text (numbers, flags, relation links, pictures, the compiled part of
+// formulas, password hashes) keep their bytes. The head
 // gets its mark last: a run the disk stops leaves the database unmarked
 // and tells the user to put the copy back.
 #pragma once

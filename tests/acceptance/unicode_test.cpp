@@ -4,7 +4,8 @@
 // older database that stores single bytes) is refused with a message naming
 // the letters it cannot hold, and the field keeps its value; the demo
 // converted in Database properties reads as before and then keeps the name,
-// and so do a query's and a user's name given before the conversion; in a
+// and so do a query's and a user's name given before the conversion and a
+// tool-bar script's If condition in the script editor; in a
 // new database a masked box takes letters of several bytes one place each.
 // See docs/acceptance.md.
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/scriptlines.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/partext.h"
@@ -32,6 +34,7 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "persist/folders.h"
+#include "persist/headhooks.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "parsers/parserdefs.h"
@@ -42,6 +45,8 @@
 #include "persist/head.h"
 #include "persist/records.h"
 #include "records/fieldvalues.h"
+#include "records/rulesets.h"
+#include "scriptwin/scriptform.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
 #include "startup/welcome.h"
@@ -395,6 +400,27 @@ TEST(Accept, W23UnicodeConvertKeepsQueryAndUserNames) {
     ASSERT_TRUE(codecUnfit(kQueryName).isEmpty() && codecUnfit(kUserName).isEmpty());
     Head.queries[static_cast<size_t>(query)].name = codecFromQString(kQueryName);
     UserList.items[user].login = codecFromQString(kUserName);
+    // A tool-bar button's script whose If line compares a field of the
+    // first form with the user's name: the script editor shows the
+    // condition with the name.
+    ASSERT_GT(Head.toolbar.count, 0);
+    ASSERT_GT(FormsTable.size(), 1U);
+    const FormRec& form = FormsTable[1];
+    int32_t field = 0;
+    for (const ElementRec& e : form.elements)
+        if (field == 0 && e.kind == ekText) field = e.id;
+    ASSERT_GT(field, 0) << "the first form has no text field";
+    RuleSet condition;
+    frInitRuleSet(condition, form.id, 901);
+    condition.rules.resize(2);
+    ParSet(condition.rules[0].props, "comment", "1");
+    condition.rules[1].leftId = field;
+    condition.rules[1].op = 3;
+    condition.rules[1].value = "0" + codecFromQString(kUserName);
+    condition.ruleCount = 2;
+    const ScriptLines lines{{stIf, frRuleSetToText(condition), ""}, {stAction, neActionLine("show", "x"), ""},
+                            {stEndIf, "", ""}};
+    Head.toolbar.buttons[0].action = neActionLine("script", bbScriptToText(3, lines));
     neSaveHead(Head);
     frSetReportList();  // as the query editor refreshes the menu
     ASSERT_NE(reportsItem(kQueryName), nullptr) << "the Reports menu does not offer the renamed query";
@@ -420,6 +446,16 @@ TEST(Accept, W23UnicodeConvertKeepsQueryAndUserNames) {
     for (int32_t u = 0; u < UserList.count; ++u)
         if (UserList.items[static_cast<size_t>(u)].id == userId) login = codecToQString(UserList.items[static_cast<size_t>(u)].login);
     EXPECT_EQ(login, kUserName) << "the user's name reads differently after the conversion";
+
+    ScriptForm& editor = swScriptForm();
+    editor.Init(Head.toolbar.buttons[0].action, 0, "");
+    editor.show();
+    idle();
+    shot("unicode-convert-script-if");
+    const QString shown = QString::fromUtf8(editor.sLineList.Model().CellText(1, 3));
+    editor.hide();
+    idle();
+    EXPECT_TRUE(shown.contains(kUserName)) << "the script's If line shows " << shown.toStdString();
 }
 
 TEST(Accept, W23UnicodeMaskTypingInANewDatabase) {

@@ -2,8 +2,13 @@
 // text: a name with letters beyond ASCII kept in each place the head, its
 // tables, the forms, the folders and the records hold reads with the same
 // letters after the conversion and a reopen (also the lines of scripts,
-// which are kept encoded); formula values keep their compiled bytes; a password set before the conversion still lets its user in.
+// which are kept encoded); texts packed inside settings (If conditions,
+// input-record settings, rule sets, formulas kept as character codes) read
+// the same in a 1252 and a 1250 database; formula values keep their
+// compiled bytes; a password set before the conversion still lets its user
+// in.
 #include "dbadmin/dbunicode.h"
+#include "dbadmin/dbunicodetexts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +21,13 @@
 #include <vector>
 
 #include "actions/actionline.h"
+#include "actions/catalog.h"
 #include "actions/scriptlines.h"
 #include "core/codec.h"
 #include "core/compiledformula.h"
 #include "core/partext.h"
+#include "core/textcodes.h"
+#include "core/toolbar.h"
 #include "core/txtutil.h"
 #include "fake_services.h"
 #include "forms/formglobals.h"
@@ -42,6 +50,9 @@
 #include "persist/textstore.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
+#include "records/ruleeval.h"
+#include "records/rulesets.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -260,6 +271,283 @@ TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
     EXPECT_TRUE(neIsPasswordHash(hash));
     EXPECT_TRUE(nePasswordMatches(hash, QString::fromUtf8("p\xC3\x84sSW\xC3\x96rd").toStdString()));
     EXPECT_FALSE(nePasswordMatches(hash, QString::fromUtf8("P\xC3\xA4sSw\xC3\xB6rt").toStdString()));
+}
+
+// A rule set of the form: the comment line, then the field equal to text.
+std::string ruleEqual(int32_t formId, int32_t fieldId, const std::string& text) {
+    RuleSet set;
+    frInitRuleSet(set, formId, 900);
+    set.rules.resize(2);
+    ParSet(set.rules[0].props, "comment", "1");
+    set.rules[1].leftId = fieldId;
+    set.rules[1].op = 3;
+    set.rules[1].value = "0" + text;
+    ParSet(set.rules[1].props, "note", text);
+    set.ruleCount = 2;
+    return frRuleSetToText(set);
+}
+// The value the second rule of a rule-set text compares with.
+std::string ruleValue(const std::string& text) {
+    const std::optional<RuleSet> set = frRuleSetFromText(text);
+    return set && set->rules.size() > 1 ? set->rules[1].value.substr(1) : std::string("(no rule)");
+}
+// A script action line of the given lines.
+std::string scriptOf(const ScriptLines& lines) {
+    return neActionLine("script", bbScriptToText(static_cast<int32_t>(lines.size()), lines));
+}
+// The lines of a script action line.
+ScriptLines linesOf(const std::string& action) {
+    std::string key;
+    ActionParams p;
+    ScriptLines lines;
+    if (bbParseActionLine(action, key, p) && key == "script") bbScriptFromText(p[0], lines);
+    return lines;
+}
+// Parameter n of an action line.
+std::string paramOf(const std::string& action, size_t n) {
+    std::string key;
+    ActionParams p;
+    bbParseActionLine(action, key, p);
+    return p[n];
+}
+
+// Texts that settings keep packed (encoded, as character codes, inside rule
+// sets and scripts): each reads with the same letters after the conversion
+// and a reopen, in a database of each of two code pages; a script's If
+// condition still matches the record it matched; a packed setting of plain
+// ASCII keeps its bytes.
+TEST_F(DbUnicodeTest, TextsPackedInSettingsReadTheSameAfterConvertingAndReopening) {
+    std::string error;
+    const std::vector<ActionDef> savedCatalog = ActionCatalog;
+    ASSERT_TRUE(bbReadActionCatalog(QString::fromStdString(kzmtest::sourceDir() + "/Data/duvor.dat"), ActionCatalog,
+                                    error))
+        << error;
+    struct Page {
+        int codePage;
+        const char* name;  // UTF-8, every letter in the code page
+    };
+    for (const Page& page : {Page{1252, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e \xC3\x86r\xC3\xB8"},
+                             Page{1250, "\xC5\x81\xC3\xB3""d\xC5\xBA \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87"}}) {
+        SCOPED_TRACE(page.codePage);
+        kzmtest::resetPersistModel();
+        QString path = QDir(dir_.path()).filePath(QStringLiteral("older%1.zqd").arg(page.codePage));
+        codecSetCodePage(page.codePage);
+        ASSERT_TRUE(neCreateDB(path));
+        neUnmarkUnicode(Head);
+        neSaveHead(Head);
+        neApplyTextStorage(Head);
+        ASSERT_EQ(codecCodePage(), page.codePage);
+
+        const QString name = QString::fromUtf8(page.name);
+        ASSERT_TRUE(codecUnfit(name).isEmpty());
+        auto named = [&name](const char* what) { return name + QLatin1Char(' ') + QLatin1String(what); };
+        auto old = [&named](const char* what) { return codecFromQString(named(what)); };
+
+        const int32_t formPos = starter::addForm("Clients", {{ekText, "Name", {}}, {ekActionText, "Run", {}}});
+        auto form = [formPos]() -> FormRec& { return FormsTable[static_cast<size_t>(formPos)]; };
+        const int32_t formId = form().id;
+        const int32_t nameField = form().elements[0].id;
+        const int32_t runField = form().elements[1].id;
+        ASSERT_GE(Head.toolbar.count, 1);
+        TimerList.items.resize(static_cast<size_t>(TimerList.count) + 1);
+        const size_t timer = static_cast<size_t>(TimerList.count++);
+        TimerList.items[timer].id = ++TimerList.nextId;
+
+        // An If line's condition, and an Else If in a script within a script.
+        auto ifScript = [&](const std::string& t, int16_t type) {
+            return scriptOf({ScriptLine{type, ruleEqual(formId, nameField, t), ""},
+                             ScriptLine{stAction, neActionLine("show", "x"), ""}, ScriptLine{stEndIf, "", ""}});
+        };
+        // Input-record settings of a script's line choosing records: the
+        // window's title and comment, its rules and its table sheet.
+        auto chooseLine = [&] {
+            std::string settings, sheet;
+            ParSet(settings, "inputrec_title", old("input-record title"));
+            ParSet(settings, "inputrec_comment", old("input-record comment"));
+            ParSet(settings, "inputrec_ruleset", ruleEqual(formId, nameField, old("input-record rules")));
+            ParSet(sheet, "ts_name", old("input-record sheet"));
+            ParSet(settings, "inputrec_ts", txtEncode(sheet));
+            return neActionLine("var_input_rset", "chosen", "3", txtEncode(settings), "all");
+        };
+        auto chosenSettings = [](const std::string& action) {
+            const ScriptLines lines = linesOf(action);
+            return lines.empty() ? std::string() : txtDecode(paramOf(lines[0].text, 2));
+        };
+        const std::string formula = "\"" + old("set-field formula") + "\" & |Name|";
+        // A folder's own tool bar: its button's script and options are kept
+        // encoded in the bar's text.
+        auto folderBar = [] {
+            neClearFolderCache();
+            FolderRec f;
+            neLoadFolderRaw(starter::kFirstFolderId, f);
+            return glTextToToolbar(ParGet(f.props, "root_toolbar")).buttons[0];
+        };
+        const std::vector<Place> places = {
+            {"If condition", [&](const std::string& t) { Head.toolbar.buttons[0].action = ifScript(t, stIf); },
+             [&] {
+                 const ScriptLines lines = linesOf(Head.toolbar.buttons[0].action);
+                 return lines.empty() ? std::string() : ruleValue(lines[0].text);
+             }},
+            {"Else If in an inner script",
+             [&](const std::string& t) {
+                 TimerList.items[timer].action = scriptOf(
+                     {ScriptLine{stIf, ruleEqual(formId, nameField, "none"), ""},
+                      ScriptLine{stElseIf, ruleEqual(formId, nameField, "none"), ""}, ScriptLine{stEndIf, "", ""},
+                      ScriptLine{stAction, ifScript(t, stIf), ""}});
+             },
+             [&] {
+                 const ScriptLines outer = linesOf(TimerList.items[timer].action);
+                 const ScriptLines inner = outer.size() < 4 ? ScriptLines{} : linesOf(outer[3].text);
+                 return inner.empty() ? std::string() : ruleValue(inner[0].text);
+             }},
+            {"input-record title",
+             [&](const std::string&) { ParSet(Head.props, "on_open", scriptOf({{stAction, chooseLine(), ""}})); },
+             [&] { return ParGet(chosenSettings(ParGet(Head.props, "on_open")), "inputrec_title"); }},
+            {"input-record comment", [](const std::string&) {},
+             [&] { return ParGet(chosenSettings(ParGet(Head.props, "on_open")), "inputrec_comment"); }},
+            {"input-record rules", [](const std::string&) {},
+             [&] { return ruleValue(ParGet(chosenSettings(ParGet(Head.props, "on_open")), "inputrec_ruleset")); }},
+            {"input-record sheet", [](const std::string&) {},
+             [&] { return ParGet(txtDecode(ParGet(chosenSettings(ParGet(Head.props, "on_open")), "inputrec_ts")), "ts_name"); }},
+            {"element's input-record rules",
+             [&](const std::string& t) { ParSet(form().elements[0].props, "inputrec_ruleset", ruleEqual(formId, nameField, t)); },
+             [&] { return ruleValue(ParGet(form().elements[0].props, "inputrec_ruleset")); }},
+            {"sheet's colour rule",
+             [&](const std::string& t) { ParSet(TableSheetList.texts[0], "cr_1_rule0", ruleEqual(formId, nameField, t)); },
+             [&] { return ruleValue(ParGet(TableSheetList.texts[0], "cr_1_rule0")); }},
+            {"folder tool bar's If condition",
+             [&](const std::string& t) {
+                 ToolbarRec bar;
+                 bar.count = 1;
+                 bar.buttons[0].caption = "Check";
+                 bar.buttons[0].action = ifScript(t, stIf);
+                 ParSet(bar.buttons[0].options, "note", old("folder tool bar's options"));
+                 FolderRec f;
+                 neLoadFolderRaw(starter::kFirstFolderId, f);
+                 ParSet(f.props, "root_toolbar", glToolbarToText(bar));
+                 neSaveFolder(starter::kFirstFolderId, f, false);
+             },
+             [&] {
+                 const ScriptLines lines = linesOf(folderBar().action);
+                 return lines.empty() ? std::string() : ruleValue(lines[0].text);
+             }},
+            {"folder tool bar's options", [](const std::string&) {},
+             [&] { return ParGet(folderBar().options, "note"); }},
+            {"update package's step",
+             [&](const std::string& t) {
+                 ParSet(Head.props, "update_content", txtEncode("1\x05" "1\x05\x05" + t + "\x05Next\x05" "2\x05"));
+             },
+             [&] {
+                 const std::vector<std::string> f =
+                     txtSplit(txtDecode(ParGet(Head.props, "update_content")), std::string(1, '\x05'));
+                 return f.size() > 3 ? f[3] : std::string();
+             }},
+            {"set-field formula",
+             [&](const std::string&) {
+                 ParSet(form().props, "on_save",
+                        scriptOf({{stAction, neActionLine("formula", std::to_string(nameField) + " " + std::to_string(formId),
+                                                          suTextToCodes(neMakeMathValue(formula, aCompiledFormula()))),
+                                   ""}}));
+             },
+             [&] {
+                 const ScriptLines lines = linesOf(ParGet(form().props, "on_save"));
+                 const std::string value = lines.empty() ? std::string() : suCodesToText(paramOf(lines[0].text, 1));
+                 EXPECT_EQ(neMathValueCompiled(value), aCompiledFormula());
+                 const std::string text = neMathValueText(value);
+                 return text.size() > 2 ? text.substr(1, text.find('"', 1) - 1) : text;
+             }},
+        };
+        for (const Place& p : places) p.put(old(p.what));
+        // Pure ASCII in the same packed places keeps its bytes.
+        const std::string ascii = ifScript("plain", stIf);
+        ParSet(Head.props, "on_close", ascii);
+        neSaveForms();
+        neSaveHead(Head);
+        const int32_t recordId = starter::addRecord(starter::kFirstFolderId, formPos, {{0, "x"}});
+        ASSERT_GT(recordId, 0);
+        {
+            // The values as the older database keeps them (single bytes).
+            RecordRec r;
+            neLoadAdRec(recordId, r, true, false);
+            adStoreData(r, nameField, old("record"), -2);
+            adStoreData(r, runField, ifScript(old("record"), stIf), -2);
+            int32_t writer = -1;
+            neWriteRecord(r, writer);
+            neClearRecordCache();
+        }
+
+        {
+            FakeMessageBox box;
+            box.expect("Convert this database", vbYes);
+            box.expect("now stores Unicode", vbOK);
+            RecordNow = RecordRec{};
+            ASSERT_TRUE(dpConvertToUnicode());
+            box.verifyAllConsumed();
+        }
+        ASSERT_TRUE(neCloseDB());
+        kzmtest::resetPersistModel();
+        neLoadDB(path, 0, {}, {});
+        ASSERT_FALSE(NoDatabaseOpen);
+        ASSERT_TRUE(codecIsUnicode());
+
+        for (const Place& p : places) EXPECT_EQ(QString::fromUtf8(p.read()), named(p.what)) << p.what;
+        EXPECT_EQ(ParGet(Head.props, "on_close"), ascii);
+
+        // The record's own action value: its If condition still matches the
+        // record, whose name it compares with; the rule's settings read the
+        // same too.
+        RecordRec record;
+        neLoadAdRec(recordId, record, true, false);
+        ASSERT_EQ(QString::fromUtf8(adGetData(record, nameField)), named("record"));
+        const ScriptLines lines = linesOf(adGetData(record, runField));
+        ASSERT_FALSE(lines.empty());
+        const std::optional<RuleSet> set = frRuleSetFromText(lines[0].text);
+        ASSERT_TRUE(set && set->rules.size() > 1);
+        EXPECT_EQ(QString::fromUtf8(ParGet(set->rules[1].props, "note")), named("record"));
+        const CompiledRuleSet compiled = adCompileRuleSet(*set, record, {}, false, VarFrame{}, false);
+        EXPECT_TRUE(adMatchRules(record, compiled, VarFrame{})) << ruleValue(lines[0].text);
+        ASSERT_TRUE(neCloseDB());
+    }
+    codecSetCodePage(1252);
+    ActionCatalog = savedCatalog;
+}
+
+// Packed-looking texts that do not read as what they look like (damaged
+// rule-set texts, a value that is no exact Base64, a formula parameter
+// without its catalog entry) keep every byte; a text around them is
+// rewritten as usual.
+TEST(UnicodeTextsTest, TextsThatDoNotUnpackKeepTheirBytes) {
+    const std::string e = "\xE9";  // é in 1252
+    const std::string rule = "-10\x05" "1\x05" "2\x05" "False\x05" "n\x05" "0\x05\x05";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"rule count beyond the fields", rule + "3\x05" "5\x05" "3\x05\x05" + txtEncode("0" + e) + "\x05"},
+        {"rule count of too many digits", rule + "99999999999999999999\x05" "5\x05" "3\x05\x05" + txtEncode(e)},
+        {"rule count that is no number", rule + "x\x05" "5\x05" "3\x05\x05" + txtEncode(e) + "\x05"},
+        {"a rule's side that is no number",
+         rule + "1\x05" "99999999999999999999\x05" "3\x05\x05" + txtEncode("0" + e) + "\x05"},
+        {"a sheet that is no exact Base64", [] {
+             std::string s;
+             ParSet(s, "inputrec_ts", txtEncode("\xE9t\xE9").substr(0, 3));
+             return s;
+         }()},
+        {"a formula kept as codes of an unknown action", neActionLine("nosuchaction", "233:116:233")},
+    };
+    const UnicodeTexts texts(1252);
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        texts(text);
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+    // The same damaged rule-set text kept beside a plain text with é.
+    std::string settings;
+    ParSet(settings, "title", e);
+    ParSet(settings, "rule", cases[0].text);
+    texts(settings);
+    EXPECT_EQ(ParGet(settings, "title"), "\xC3\xA9");
+    EXPECT_EQ(ParGet(settings, "rule"), cases[0].text);
 }
 
 // The routine that carries a record's values from one database's text store
