@@ -12,11 +12,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build-fuzz"
 lib="$root/build/lib"
 mkdir -p "$out/cinf_corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $(pkg-config --cflags Qt6Gui Qt6Network) -fPIC \
-  -I"$root/app" -I"$root/app/persist" -I"$root/store/common" \
+. "$root/tools/fuzz/compile.sh"
+fuzz_objects cinf "$(pkg-config --cflags Qt6Gui Qt6Network) -I$root/app -I$root/app/persist -I$root/store/common" \
   "$root/tools/fuzz/cinf_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/net/netsend.cpp" \
-  "$root/app/net/netlogtext.cpp" "$root/app/persist/recordpack.cpp" \
+  "$root/app/net/netlogtext.cpp" "$root/app/persist/recordpack.cpp"
+clang++ -fsanitize=fuzzer,address,undefined $objects \
   "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
   $(pkg-config --libs Qt6Gui Qt6Network libsecret-1) -o "$out/cinf_fuzz"
 "$out/cinf_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \

@@ -11,10 +11,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build-fuzz"
 lib="$root/build/lib"
 mkdir -p "$out/dbmsg_corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $(pkg-config --cflags Qt6Gui) -fPIC \
-  -I"$root/app" -I"$root/app/persist" -I"$root/store/common" \
-  "$root/tools/fuzz/dbmsg_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/persist/recordpack.cpp" \
+. "$root/tools/fuzz/compile.sh"
+fuzz_objects dbmsg "$(pkg-config --cflags Qt6Gui) -I$root/app -I$root/app/persist -I$root/store/common" \
+  "$root/tools/fuzz/dbmsg_fuzz.cpp" "$root/app/net/netwire.cpp" "$root/app/persist/recordpack.cpp"
+clang++ -fsanitize=fuzzer,address,undefined $objects \
   "$lib/libkzm_core.a" "$lib/libstrovane_common.a" \
   $(pkg-config --libs Qt6Gui libsecret-1) -o "$out/dbmsg_fuzz"
 "$out/dbmsg_fuzz" -max_total_time="${1:-60}" -max_len=4096 -rss_limit_mb=4096 -artifact_prefix="$out/" \

@@ -12,19 +12,13 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build-fuzz"
 lib="$root/build/lib"
-mkdir -p "$out/router_corpus" "$out/router_obj"
-flags="-std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fPIC"
-incs="$(pkg-config --cflags Qt6Gui) -I$root/app -I$root/app/persist -I$root/store/common -I$root/store/include"
+mkdir -p "$out/router_corpus"
 # The sources of app/net compile side by side (JOBS at a time, default the
 # number of cores).
-export flags incs out
-ls "$root"/app/net/*.cpp | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
-  'clang++ $flags -fsanitize=fuzzer-no-link $incs -c "$1" -o "$out/router_obj/$(basename "$1" .cpp).o"' sh {}
-objs=""
-for src in "$root"/app/net/*.cpp; do
-  objs="$objs $out/router_obj/$(basename "$src" .cpp).o"
-done
-clang++ $flags -fsanitize=fuzzer $incs "$root/tools/fuzz/router_fuzz.cpp" $objs \
+. "$root/tools/fuzz/compile.sh"
+fuzz_objects router "$(pkg-config --cflags Qt6Gui) -I$root/app -I$root/app/persist -I$root/store/common -I$root/store/include" \
+  "$root/tools/fuzz/router_fuzz.cpp" "$root"/app/net/*.cpp
+clang++ -fsanitize=fuzzer,address,undefined $objects \
   "$lib/libkzm_actions.a" "$lib/libkzm_records.a" "$lib/libkzm_persist.a" "$lib/libkzm_core.a" \
   "$lib/libkzm_script.a" "$lib/libkzm_formula.a" "$lib/libkzm_persist.a" "$lib/libkzm_core.a" \
   "$lib/libstrovane_common.a" -ldl -lsodium -lsqlite3 \

@@ -12,11 +12,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build-fuzz"
 lib="$root/build/lib"
 mkdir -p "$out/corpus"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  $(pkg-config --cflags Qt6Widgets) -fPIC \
-  -I"$root/app" -I"$root/store/common" \
+. "$root/tools/fuzz/compile.sh"
+fuzz_objects rtf "$(pkg-config --cflags Qt6Widgets) -I$root/app -I$root/store/common" \
   "$root/tools/fuzz/rtfreader_fuzz.cpp" "$root/app/ui/rtfreader.cpp" "$root/app/ui/rtfwriter.cpp" \
-  "$root/app/ui/rtfdoc.cpp" \
+  "$root/app/ui/rtfdoc.cpp"
+clang++ -fsanitize=fuzzer,address,undefined $objects \
   -Wl,--allow-multiple-definition -Wl,--start-group "$lib/libkzm_ui.a" "$lib/libkzm_persist.a" "$lib/libkzm_core.a" \
   "$lib/libstrovane_common.a" -Wl,--end-group -ldl -lsodium \
   $(pkg-config --libs Qt6Widgets Qt6PrintSupport Qt6Network libsecret-1) $(pkg-config --libs sane-backends 2>/dev/null) \
