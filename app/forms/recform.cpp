@@ -361,6 +361,10 @@ void RecordForm::CloseOk(const std::string& isOk) {
 
 void RecordForm::rfClose() {
     hide();
+    releaseInUse();
+}
+
+void RecordForm::releaseInUse() {
     if (inUseEntry_ != 0) {
         RecordWindowInUse[inUseEntry_] = 0;
         inUseEntry_ = 0;
@@ -444,7 +448,14 @@ void RecordForm::SetWidth(int32_t twips) { resize(std::max(1, uiTwipsToPx(twips)
 
 void RecordForm::SetHeight(int32_t twips) { resize(width(), std::max(1, uiTwipsToPx(twips))); }
 
-void RecordForm::ShowModal() { uiShowModal(*this); }
+void RecordForm::ShowModal() {
+    uiShowModal(*this);
+    // However the window was hidden (rfClose, or hidden from outside: the
+    // database closed, a test's responder), its modal showing is over: the
+    // reusable window is free again, for the next opening and for the
+    // unloading at the end of the run, which leaves a window in use alone.
+    if (!isVisible()) releaseInUse();
+}
 
 void RecordForm::closeEvent(QCloseEvent* event) {
     // The title bar's close button: the window closes only through rfClose.

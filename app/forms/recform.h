@@ -248,6 +248,8 @@ private:
     int32_t pendingUserOp_ = -1;
     // The RecordWindowInUse entry this window set (0 none).
     size_t inUseEntry_ = 0;
+    // Clears that entry: the window is no longer on screen.
+    void releaseInUse();
 
     // ---- The window as the host of the actions it runs.
 public:
