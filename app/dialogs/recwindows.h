@@ -107,12 +107,12 @@ void suEditRecords(HostForm* restoreHost, const std::vector<int32_t>& ids, int32
 int16_t suNewRecordWindow(int32_t recordId, int32_t slot);
 
 // Discards every reusable window and clears the flags (database closed,
-// tests).
+// the end of the run once its event loop has returned, tests).
 void suResetRecordWindows();
 
 // Discards the reusable windows that are not on screen (a window's own
 // modal showing is never pulled from under it); the slots stay usable and
-// make a new window at their next use. The program's end and the closing of
-// every secondary window call it, so that no record window outlives the
-// application object.
+// make a new window at their next use. The closing of every secondary
+// window calls it; the end of the run follows it with suResetRecordWindows,
+// so that no record window outlives the application object.
 void suUnloadRecordWindows();

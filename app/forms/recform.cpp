@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -361,6 +362,17 @@ void RecordForm::CloseOk(const std::string& isOk) {
 
 void RecordForm::rfClose() {
     hide();
+    releaseInUse();
+}
+
+void RecordForm::markInUse() {
+    if (IsStatic && FormFormI >= 0 && FormFormI < kRecordWindowSlots) {
+        inUseEntry_ = static_cast<size_t>(FormFormI) + 1;
+        RecordWindowInUse[inUseEntry_] = 1;
+    }
+}
+
+void RecordForm::releaseInUse() {
     if (inUseEntry_ != 0) {
         RecordWindowInUse[inUseEntry_] = 0;
         inUseEntry_ = 0;
@@ -390,10 +402,7 @@ void RecordForm::CancelButt_Click() {
 }
 
 void RecordForm::Form_Activate() {
-    if (IsStatic && FormFormI >= 0 && FormFormI < kRecordWindowSlots) {
-        inUseEntry_ = static_cast<size_t>(FormFormI) + 1;
-        RecordWindowInUse[inUseEntry_] = 1;
-    }
+    markInUse();
     Form_Resize();
     if (ExecuteOnRecordSelectAction) {
         ExecuteOnRecordSelectAction = 0;
@@ -444,7 +453,18 @@ void RecordForm::SetWidth(int32_t twips) { resize(std::max(1, uiTwipsToPx(twips)
 
 void RecordForm::SetHeight(int32_t twips) { resize(width(), std::max(1, uiTwipsToPx(twips))); }
 
-void RecordForm::ShowModal() { uiShowModal(*this); }
+void RecordForm::ShowModal() {
+    // In use for the whole modal showing, from before the window manager
+    // activates it: no unloading pulls it from under its own loop.
+    markInUse();
+    const QPointer<RecordForm> self(this);
+    uiShowModal(*this);
+    // However the window was hidden (rfClose, or hidden from outside: the
+    // database closed, a test's responder), its modal showing is over: the
+    // reusable window is free again, for the next opening and for the
+    // unloading at the end of the run, which leaves a window in use alone.
+    if (self && !isVisible()) releaseInUse();
+}
 
 void RecordForm::closeEvent(QCloseEvent* event) {
     // The title bar's close button: the window closes only through rfClose.

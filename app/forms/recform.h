@@ -248,6 +248,10 @@ private:
     int32_t pendingUserOp_ = -1;
     // The RecordWindowInUse entry this window set (0 none).
     size_t inUseEntry_ = 0;
+    // Sets that entry for a form's reusable window (on screen), and clears
+    // it (no longer on screen).
+    void markInUse();
+    void releaseInUse();
 
     // ---- The window as the host of the actions it runs.
 public:

@@ -163,7 +163,7 @@ RecordForm::~RecordForm() {
     // of this window unstored, so that no edit slot points at it after.
     dropHeldRecord();
     if (HostNow == this) HostNow = nullptr;
-    if (inUseEntry_ != 0) RecordWindowInUse[inUseEntry_] = 0;
+    releaseInUse();
     client_->removeEventFilter(this);
 }
 

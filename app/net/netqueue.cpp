@@ -10,6 +10,7 @@
 #include <cassert>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 #include "core/dblog.h"
 #include "core/waitservice.h"
@@ -37,6 +38,13 @@ NetQueueHooks defaults() {
 struct CallbackPath {
     std::unique_ptr<QObject> receiver;
     std::unique_ptr<QTimer> timer;
+    // The receiver as the library's threads reach it. The library calls
+    // its callback outside its own lock, so a thread may still call it
+    // after being told to post nowhere: netDone clears this under the lock
+    // before the receiver goes, and such a late notice is dropped instead
+    // of posted to a deleted object.
+    std::mutex postMutex;
+    QObject* postTo = nullptr;
 };
 CallbackPath& path() {
     static CallbackPath p;
@@ -45,10 +53,11 @@ CallbackPath& path() {
 
 // Called by the library from its own threads: hands the notice to the
 // receiver's thread; nothing else is touched here.
-void libraryCallback(void* ctx, int32_t seq, int32_t len) {
-    auto* receiver = static_cast<QObject*>(ctx);
-    QMetaObject::invokeMethod(receiver, [seq, len] { netQueuePush(seq, len); },
-                              Qt::QueuedConnection);
+void libraryCallback(void*, int32_t seq, int32_t len) {
+    CallbackPath& p = path();
+    std::lock_guard lock(p.postMutex);
+    if (p.postTo)
+        QMetaObject::invokeMethod(p.postTo, [seq, len] { netQueuePush(seq, len); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -175,6 +184,10 @@ void netInit() {
         netProcessQueue();
         if (netQueueState().queue.empty() && path().timer) path().timer->stop();
     });
+    {
+        std::lock_guard lock(p.postMutex);
+        p.postTo = p.receiver.get();
+    }
     if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi())
         api->ffnSetCallBack(libraryCallback, p.receiver.get());
 }
@@ -185,6 +198,10 @@ void netDone() {
     CallbackPath& p = path();
     if (!p.receiver) return;
     if (const StrovaneApi* api = gStrovaneBound) api->ffnSetCallBack(nullptr, nullptr);
+    {
+        std::lock_guard lock(p.postMutex);
+        p.postTo = nullptr;
+    }
     p.timer.reset();
     p.receiver.reset();
 }

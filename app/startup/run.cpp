@@ -13,22 +13,26 @@
 #include "core/services.h"
 #include "designer/designerform.h"
 #include "dialogs/product.h"
+#include "dialogs/recwindows.h"
 #include "forms/elmenus.h"
 #include "forms/elroute.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
 #include "mainwin/viewsservice.h"
 #include "mainwin/workmode.h"
+#include "net/netqueue.h"
 #include "parsers/parserform.h"
 #include "reports/printerform.h"
 #include "reports/repchart.h"
 #include "reports/slideform.h"
 #include "scriptwin/selectact.h"
+#include "startup/handover.h"
 #include "startup/install.h"
 #include "startup/instancelock.h"
 #include "startup/sequence.h"
 #include "ui/errreport.h"
 #include "ui/htmlwindow.h"
+#include "ui/scanner.h"
 #include "ui/wintitle.h"
 
 namespace {
@@ -66,7 +70,29 @@ public:
 // go now, since no event loop runs any more. Then the instance lock goes.
 void endRun() {
     mwUninstallViewsService();
+    // Closing the main window has already done these three; a run ended
+    // another way (the share wizard's hand-over to the monitor) has not. No
+    // thread of the program may outlive the application object: the
+    // password checks' workers and the network callback's receiver and
+    // timer go, a scan still reading is cancelled and waited for, and the
+    // hand-over socket stops listening.
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            // One failure never keeps the rest from ending.
+        }
+    };
+    step(netDone);
+    step([] { scannerService().Reset(); });
+    step(suReleaseDatabase);
     mwUnloadAllForms();
+    // The unloading above leaves a record window marked as in use alone (its
+    // modal showing may be on the stack). Once the event loop has returned
+    // none is, and every one goes: kept in static storage, a window would be
+    // destroyed only after the application object, its timers and fonts
+    // then reaching a dead application.
+    suResetRecordWindows();
     for (void (*unload)() : {edUnloadDesigner, psUnloadEditor, ieUnloadImportPage, printerFormUnload,
                              slideFormUnload, uiCloseHtmlWindow, repClearRunCharts, elementMenusUnload}) {
         try {

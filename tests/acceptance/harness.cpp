@@ -34,6 +34,7 @@
 #include "core/dblog.h"
 #include "core/services.h"
 #include "dialogs/launchers.h"
+#include "dialogs/recwindows.h"
 #include "loopwait.h"
 #include "testtime.h"
 #include "mainwin/mainform.h"
@@ -461,9 +462,6 @@ int main(int argc, char** argv) {
         // The run ends as a user ends it, unless a check already did.
         if (mwMainFormLoaded() && !mwQuitRequested()) {
             acc::mainWindow().CloseSoftware();
-            // On purpose a fixed pause, as every run has ended so far: the
-            // closing windows' own timers and deferred deletions run in it.
-            acc::settle(200);
         }
         if (!mwQuitRequested()) QCoreApplication::exit(0);
     });
@@ -473,5 +471,12 @@ int main(int argc, char** argv) {
     // The run ends as a user's does: the instance lock is gone once the
     // program's run has returned.
     if (QFile::exists(suInstanceLockPath())) return fail("the run left its instance lock behind");
+    // Nor does a window outlive the application object: one kept in static
+    // storage would be destroyed after it, at exit, its timers and fonts
+    // reaching a dead application (a warning about QBasicTimer, then heap
+    // corruption, now and then).
+    for (const auto& window : ReusableRecordWindows.windows)
+        if (window) return fail("a record window outlived the program's run (it would be destroyed after the "
+                                "application object)");
     return checks != 0 ? 1 : rc;
 }

@@ -213,11 +213,13 @@ TEST_F(IpcTest, MessagesWaitWhileANestedLoopRuns) {
     size_t handledDuringNested = 99;
     const int32_t id = sysIpcHandle();
     QEventLoop outer;
+    // Joined before the test returns: it writes the test's own variables.
+    std::thread sender;
     QTimer::singleShot(0, [&] {
-        std::thread([&] {
+        sender = std::thread([&] {
             ok = ipcSend(id, copyData(3, "n"), 20000);
             finished = true;
-        }).detach();
+        });
         // A modal loop that runs for a while and lets events through.
         QEventLoop nested;
         QTimer::singleShot(500, &nested, &QEventLoop::quit);
@@ -231,6 +233,7 @@ TEST_F(IpcTest, MessagesWaitWhileANestedLoopRuns) {
     poll.start(5);
     QTimer::singleShot(20000, &outer, &QEventLoop::quit);
     outer.exec();
+    if (sender.joinable()) sender.join();
     EXPECT_EQ(handledDuringNested, 0u);
     EXPECT_TRUE(ok);
     EXPECT_EQ(service.calls.size(), 1u);

@@ -539,6 +539,37 @@ TEST_F(RecWin, LaunchersPlaceFreshWindowsOff) {
     modals.verifyAllConsumed();
 }
 
+// A reusable window hidden from outside rather than closed by its own
+// buttons (the database closed under it, a responder) is free again once
+// its modal showing ends: the next opening takes it again, and unloading
+// discards it (a window left marked in use would otherwise stay in static
+// storage and be destroyed only after the application object).
+TEST_F(RecWin, HiddenFromOutsideFreesTheReusableWindow) {
+    const int32_t item = frFormIndex(kItem);
+    const auto slot = static_cast<size_t>(item);
+    ScriptedModals modals;
+    QWidget* first = nullptr;
+    modals.expect("RecordForm", [&](QWidget& w) {
+        first = &w;
+        EXPECT_EQ(RecordWindowInUse[slot + 1], 1);
+        w.hide();
+    });
+    std::string size;
+    suEditRecords(nullptr, {13}, 1, 13, size);
+    modals.verifyAllConsumed();
+    EXPECT_EQ(RecordWindowInUse[slot + 1], 0) << "the hidden window still counts as on screen";
+
+    modals.expect("RecordForm", [&](QWidget& w) {
+        EXPECT_EQ(&w, first) << "a fresh window instead of the form's reusable one";
+        static_cast<RecordForm&>(w).OkButt_Click();
+    });
+    suEditRecords(nullptr, {13}, 1, 13, size);
+    modals.verifyAllConsumed();
+
+    suUnloadRecordWindows();
+    EXPECT_EQ(ReusableRecordWindows.windows[slot], nullptr) << "the window outlives the unloading";
+}
+
 // ---- Layout ------------------------------------------------------------------------
 
 TEST(RecordLayout, Table) {

@@ -1,12 +1,17 @@
 // The notice queue and the reply waits on an injected clock: a fake
 // dispatcher records the notices and lets time pass, the fake yield moves
 // the clock and may deliver an event.
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "net/netqueue.h"
+#include "persist/storelib.h"
 
 namespace {
 
@@ -148,6 +153,44 @@ TEST_F(NetQueueTest, AWaitBegunInsideADispatchTimesOut) {
     EXPECT_GE(yields, 2000);
     netProcessQueue();  // the answer is handled afterwards
     EXPECT_EQ(handled, (std::vector<int32_t>{1, 2}));
+}
+
+// The library calls its callback outside its own lock: a thread that took
+// the callback just before netDone told the library to post nowhere calls
+// it after the receiver went. That late notice is dropped (never posted to
+// a deleted object); one from before netDone reaches the queue.
+StrovaneEventCallback gCallback = nullptr;
+void* gCallbackCtx = nullptr;
+
+TEST_F(NetQueueTest, ANoticeRaisedAfterTheEndIsDropped) {
+    StrovaneApi api{};
+    api.ffnSetCallBack = [](StrovaneEventCallback fn, void* ctx) {
+        if (fn) {
+            gCallback = fn;
+            gCallbackCtx = ctx;
+        }
+    };
+    const StrovaneApi* bound = gStrovaneBound;
+    gStrovaneBound = &api;
+    // Queued, or already handled by the drain timer.
+    auto arrived = [this](int32_t seq) {
+        for (const auto& [queued, length] : netQueueState().queue)
+            if (queued == seq) return true;
+        return std::find(handled.begin(), handled.end(), seq) != handled.end();
+    };
+    netInit();
+    ASSERT_NE(gCallback, nullptr);
+    std::thread([] { gCallback(gCallbackCtx, 5, 0); }).join();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(arrived(5)) << "a notice of the running path is lost";
+
+    netDone();
+    std::thread([] { gCallback(gCallbackCtx, 6, 0); }).join();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(arrived(6)) << "a notice after the end reached the queue";
+    gStrovaneBound = bound;
 }
 
 }  // namespace
