@@ -140,6 +140,9 @@ struct World {
 
     explicit World(int32_t count) : n(count) {
         ds = makeDataSet(warm, n, 500, 1);
+        // As over the store, the engine keeps columns of the folder between
+        // runs over unchanged contents.
+        warm.keepColumns();
         check(sqlite3_open(":memory:", &db), db, "open");
         sqlite3_create_function(db, "rfield", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlField, nullptr, nullptr);
         sqlite3_create_function(db, "rform", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlForm, nullptr, nullptr);

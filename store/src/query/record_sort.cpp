@@ -223,27 +223,21 @@ std::vector<int32_t> SortKeyTable::keyFieldIds() const { return fieldIdsOf(keys_
 
 void SortKeyTable::addRecord(const RecordView* rec) {
     if (!rec) {
-        addFields(nullptr, KnownNumbers{});
+        KeyBytes raw[kMaxSortKeys];
+        for (KeyBytes& b : raw) b = {nullptr, 0, nullptr};
+        addBytes(raw, KnownNumbers{});
         return;
     }
     fields_.locate(*rec);
-    addFields(&fields_, KnownNumbers{});
+    addLocated(fields_, KnownNumbers{});
 }
 
-void SortKeyTable::addFields(const FieldLocator* fields, const KnownNumbers& known) {
+void SortKeyTable::addBytes(const KeyBytes* raw, const KnownNumbers& known) {
     // The fields' bytes before the cut at a zero byte: the number reader
     // stops there by itself, and the texts are cut while they are folded.
-    struct Bytes {
-        const char* data;
-        size_t size;
-    } raw[kMaxSortKeys];
     const size_t keyCount = keys_.size();
     size_t most = 0;
-    for (size_t j = 0; j < keyCount; ++j) {
-        const std::string_view b = fields ? fields->bytes(j) : std::string_view();
-        raw[j] = {b.data(), b.size()};
-        most += keys_[j].kind == 1 ? 8 : b.size() + 1;
-    }
+    for (size_t j = 0; j < keyCount; ++j) most += keys_[j].kind == 1 ? 8 : raw[j].size + 1;
     // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
     if (arena_.size() < used_ + most + kItemKeyBytes) [[unlikely]] {
         ScratchBlock grown(std::max(arena_.size() * 2, used_ + most + kItemKeyBytes + 4096));
@@ -274,8 +268,8 @@ void SortKeyTable::addFields(const FieldLocator* fields, const KnownNumbers& kno
         // Sixteen, then eight bytes at a time while the record holds as many
         // from p on, and they (or the field's bytes among them) are ASCII
         // without a zero.
-        if (asciiFold_ && fields) {
-            const char* const limit = fields->textsEnd();
+        if (asciiFold_ && raw[j].limit) {
+            const char* const limit = raw[j].limit;
 #if defined(__SSE2__)
             while (left > 0 && limit - p >= 16) {
                 const size_t take = std::min<size_t>(left, 16);

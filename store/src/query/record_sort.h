@@ -66,7 +66,18 @@ public:
     // every field of a record once.
     // known gives the numbers of number keys a caller has read already (with
     // flFieldNumber, from the same bytes).
-    void addLocated(const FieldLocator& fields, const KnownNumbers& known) { addFields(&fields, known); }
+    // Fields is a FieldLocator or any class with its bytes(k) and, for the
+    // k-th field, limit(k): the end of the bytes that may be read from
+    // where the field's bytes lie.
+    template <class Fields>
+    void addLocated(const Fields& fields, const KnownNumbers& known) {
+        KeyBytes raw[kMaxSortKeys];
+        for (size_t j = 0; j < keys_.size(); ++j) {
+            const std::string_view b = fields.bytes(j);
+            raw[j] = {b.data(), b.size(), fields.limit(j)};
+        }
+        addBytes(raw, known);
+    }
     // The keys' field ids, in the keys' order.
     std::vector<int32_t> keyFieldIds() const;
 
@@ -89,9 +100,15 @@ public:
     }
 
 private:
-    // Appends the keys of the record fields has located (null: a record
-    // that could not be read).
-    void addFields(const FieldLocator* fields, const KnownNumbers& known);
+    // The bytes of one key's field before the cut at a zero byte, and the
+    // end of the memory they lie in (null: not known).
+    struct KeyBytes {
+        const char* data;
+        size_t size;
+        const char* limit;
+    };
+    // Appends the keys of a record from its key fields' bytes.
+    void addBytes(const KeyBytes* raw, const KnownNumbers& known);
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
     // Set when the code page folds the bytes 0..127 as ASCII does (A..Z to
