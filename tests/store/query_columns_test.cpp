@@ -126,7 +126,10 @@ TEST(QueryColumns, RunsFromTheColumnsAgreeWithRunsOverTheRecords) {
             const QueryRun want = runQuery(s.plain, text, c.distinct, sort, c.capacity, options);
             expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + ", first run");
             const int64_t reads = s.kept.recordReads + s.kept.folderReads;
+            // Again from the columns (a sort over one folder finds the ranks
+            // of its keys), and once more with those ranks kept.
             expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + ", again");
+            expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + ", third");
             if (!want.result.truncated)
                 EXPECT_EQ(s.kept.recordReads + s.kept.folderReads, reads) << what << ": read again";
         }

@@ -13,6 +13,22 @@ FieldColumn* FolderColumns::field(int32_t fieldId) {
     return nullptr;
 }
 
+const SortRanks* FolderColumns::findRanks(const std::vector<int32_t>& keys, int codePage) {
+    for (size_t k = 0; k < ranks.size(); ++k) {
+        if (ranks[k].keys != keys || ranks[k].codePage != codePage) continue;
+        std::rotate(ranks.begin() + static_cast<std::ptrdiff_t>(k), ranks.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                    ranks.end());
+        return &ranks.back();
+    }
+    return nullptr;
+}
+
+const SortRanks& FolderColumns::keepRanks(SortRanks kept) {
+    if (ranks.size() >= kMaxRanks) ranks.erase(ranks.begin());
+    ranks.push_back(std::move(kept));
+    return ranks.back();
+}
+
 void FolderColumns::readNumbers(FieldColumn& column) const {
     if (!column.numbers.empty() || ids.empty()) return;
     column.numbers.resize(ids.size());
@@ -28,6 +44,8 @@ size_t FolderColumns::bytes() const {
     for (const FieldColumn& column : fields)
         n += sizeof(FieldColumn) + column.ends.capacity() * sizeof(uint32_t) + column.bytes.capacity() +
              column.numbers.capacity() * sizeof(double);
+    for (const SortRanks& r : ranks)
+        n += sizeof(SortRanks) + r.keys.capacity() * sizeof(int32_t) + r.rank.capacity() * sizeof(int32_t);
     return n;
 }
 
@@ -100,6 +118,7 @@ void QueryColumns::keep(std::unique_ptr<FolderColumns> columns) {
         // stay beside the new ones.
         for (FieldColumn& old : it->columns->fields)
             if (!columns->field(old.fieldId)) columns->fields.push_back(std::move(old));
+        columns->ranks = std::move(it->columns->ranks);
         folders_.erase(it);
         break;
     }

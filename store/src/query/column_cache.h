@@ -48,17 +48,36 @@ struct FieldColumn {
     const char* limit() const { return bytes.data() + bytes.size(); }
 };
 
+// Every record's place among the distinct keys of one sort (flKeyRanks),
+// so that a run over the folder sorts its records by one integer each.
+struct SortRanks {
+    std::vector<int32_t> keys;  // the sort's keys: field id, kind, descending
+    int codePage = 0;
+    std::vector<int32_t> rank;  // per record
+    int32_t count = 0;          // distinct keys
+};
+
 // The columns of one folder: its record ids in stored order, whether each
-// record was read and its form, and the fields of those records.
+// record was read and its form, the fields of those records, and the ranks
+// of the last few sorts of them.
 struct FolderColumns {
     int32_t folderId = 0;
     std::vector<int32_t> ids;
     std::vector<uint8_t> readable;  // 0: the record could not be read or parsed
     std::vector<int32_t> forms;
     std::vector<FieldColumn> fields;
+    std::vector<SortRanks> ranks;  // the one used last at the end
+
+    // At most this many sorts' ranks are kept; the one used least recently
+    // goes.
+    static constexpr size_t kMaxRanks = 4;
 
     // The column of fieldId, or null.
     FieldColumn* field(int32_t fieldId);
+    // The ranks of a sort (as used now), or null.
+    const SortRanks* findRanks(const std::vector<int32_t>& keys, int codePage);
+    // Keeps the ranks of a sort.
+    const SortRanks& keepRanks(SortRanks ranks);
     // Fills the numbers of a column of these columns.
     void readNumbers(FieldColumn& column) const;
     size_t bytes() const;

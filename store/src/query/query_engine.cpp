@@ -340,7 +340,12 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     ParsedSortText sort = flParseSortText(sortText);
     const bool sorting = !sort.keys.empty();
     std::vector<bool> numberKey;
-    for (const SortKey& key : sort.keys) numberKey.push_back(key.kind == 1);
+    std::vector<int32_t> keyList;  // field id, kind, descending of every key
+    for (const SortKey& key : sort.keys) {
+        numberKey.push_back(key.kind == 1);
+        keyList.insert(keyList.end(), {key.fieldId, key.kind, key.descending ? 1 : 0});
+    }
+    const std::vector<SortKey> sortKeys = sort.keys;
     SortKeyTable keys(std::move(sort.keys), options.codePage);
     // Every field the run reads is found once per record: the sort's keys
     // first, then those of the access filter, the conditions and the
@@ -361,6 +366,11 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     std::string scratch;
     std::string distinctKey;
     int32_t count = 0;
+    // Set when the records taken are sorted by their ranks in the columns
+    // (matchRanks, in the order taken) instead of by their keys.
+    bool byRank = false;
+    int32_t rankCount = 0;
+    std::vector<int32_t> matchRanks;
 
     // The rest of the test of a record of the form, and its taking, from its
     // fields (a FieldLocator located on the record, or ColumnFields); false
@@ -378,7 +388,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             return false;
         }
         ids[count++] = recordId;
-        if (sorting) {
+        if (sorting && !byRank) {
             // Numbers the conditions read already are not read again.
             KnownNumbers known;
             for (size_t j = 0; j < sortKeyCount; ++j)
@@ -408,10 +418,40 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             }
             ColumnFields cf(std::move(slotColumns));
             const size_t listed = kept->ids.size();
+            // A sort over one folder orders the records by their places
+            // among the folder's keys, found once for the sort.
+            const int32_t* ranks = nullptr;
+            if (sorting && q.folders.size() == 1) {
+                const SortRanks* found = kept->findRanks(keyList, options.codePage);
+                if (!found) {
+                    SortKeyTable all(sortKeys, options.codePage, listed);
+                    for (size_t r = 0; r < listed; ++r) {
+                        cf.at(r);
+                        KnownNumbers known;
+                        for (size_t j = 0; j < sortKeyCount; ++j)
+                            if (numberKey[j]) {
+                                known.value[j] = cf.number(j);
+                                known.mask |= 1u << j;
+                            }
+                        all.addLocated(cf, known);
+                    }
+                    SortRanks made;
+                    made.keys = keyList;
+                    made.codePage = options.codePage;
+                    made.rank.resize(listed);
+                    made.count = flKeyRanks(all, made.rank.data());
+                    found = &kept->keepRanks(std::move(made));
+                }
+                ranks = found->rank.data();
+                rankCount = found->count;
+                byRank = true;
+            }
             for (size_t r = 0; r < listed; ++r) {
                 if (!kept->readable[r] || kept->forms[r] != q.formId) continue;
                 cf.at(r);
+                const int32_t before = count;
                 if (!take(cf, kept->ids[r])) break;
+                if (ranks && count != before) matchRanks.push_back(ranks[r]);
             }
             if (result.truncated) break;
             continue;
@@ -452,7 +492,9 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // The permutation is computed once over the whole result: sorting after
     // every folder, as each one starts afresh, ends in the same order.
     if (!q.folders.empty() && count > 0) {
-        if (sorting) {
+        if (byRank) {
+            flSortIndexByRank(matchRanks.data(), count, rankCount, order);
+        } else if (sorting) {
             flSortIndex(keys, order);
         } else {
             for (int32_t i = 0; i < count; ++i) order[i] = i;

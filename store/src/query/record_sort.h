@@ -139,6 +139,17 @@ private:
 // the insertions among equal records are then replayed with a counting tree.
 void flSortIndex(const SortKeyTable& keys, int32_t* order);
 
+// Writes into rank[0..n-1] (n = keys.size()) every record's place among the
+// distinct keys: rank[i] < rank[j] exactly when record i's keys sort
+// before record j's, and equal ranks for equal keys. Returns the number of
+// distinct keys.
+int32_t flKeyRanks(const SortKeyTable& keys, int32_t* rank);
+
+// Fills order[0..n-1] with the permutation flSortIndex gives for records
+// whose keys order as their ranks do: rank[0..n-1], each below rankCount,
+// as flKeyRanks gave them over a list that held these records.
+void flSortIndexByRank(const int32_t* rank, int32_t n, int32_t rankCount, int32_t* order);
+
 // Sorts the records ids[0..count-1] by sortText into order[0..count-1]
 // (order[k] is the index in ids of the k-th record). With no keys order is
 // the identity. Records are read through the source's element cache path.
