@@ -10,6 +10,7 @@
 #include "column_cache.h"
 #include "record_sort.h"
 #include "record_view.h"
+#include "scratch_blocks.h"
 #include "text_values.h"
 
 namespace strovane {
@@ -370,7 +371,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // (matchRanks, in the order taken) instead of by their keys.
     bool byRank = false;
     int32_t rankCount = 0;
-    std::vector<int32_t> matchRanks;
+    ScratchBlock matchRanks;  // at most one per record of the folder
 
     // The rest of the test of a record of the form, and its taking, from its
     // fields (a FieldLocator located on the record, or ColumnFields); false
@@ -445,13 +446,14 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
                 ranks = found->rank.data();
                 rankCount = found->count;
                 byRank = true;
+                matchRanks = ScratchBlock(listed * sizeof(int32_t));
             }
             for (size_t r = 0; r < listed; ++r) {
                 if (!kept->readable[r] || kept->forms[r] != q.formId) continue;
                 cf.at(r);
                 const int32_t before = count;
                 if (!take(cf, kept->ids[r])) break;
-                if (ranks && count != before) matchRanks.push_back(ranks[r]);
+                if (ranks && count != before) matchRanks.as<int32_t>()[count - 1] = ranks[r];
             }
             if (result.truncated) break;
             continue;
@@ -493,7 +495,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // every folder, as each one starts afresh, ends in the same order.
     if (!q.folders.empty() && count > 0) {
         if (byRank) {
-            flSortIndexByRank(matchRanks.data(), count, rankCount, order);
+            flSortIndexByRank(matchRanks.as<int32_t>(), count, rankCount, order);
         } else if (sorting) {
             flSortIndex(keys, order);
         } else {
