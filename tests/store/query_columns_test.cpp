@@ -113,6 +113,12 @@ TEST(QueryColumns, RunsFromTheColumnsAgreeWithRunsOverTheRecords) {
          {{14, 2, 0}, {11, 1, 1}}, 1000},
         {"two fields compared", spec({20, 10}, {Group{0, {amountAboveSeq}}}), 0, {{15, 1, 0}}, 1000},
         {"every record, equal keys", spec({20}, {Group{}}), 0, {{30, 2, 0}}, 1000},
+        {"any of two number conditions, one negated",
+         spec({10}, {Group{1, {fieldVsText(11, -1, "300", 1), fieldVsText(15, 3, "7", 1)}}}), 0, {{11, 1, 0}}, 1000},
+        {"all of three number conditions",
+         spec({20, 10}, {Group{0, {fieldVsText(11, 1, "-5", 1), fieldVsText(11, -3, "99", 1), fieldVsText(15, 2, "9", 1)}}}),
+         0, {{13, 2, 0}}, 1000},
+        {"a group of an unknown mode", spec({10}, {Group{2, {fieldVsText(11, 1, "300", 1)}}}), 0, {{11, 1, 0}}, 1000},
     };
     // The second code page runs over columns kept under the first: they hold
     // bytes, not folded texts.

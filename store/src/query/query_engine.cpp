@@ -210,6 +210,49 @@ private:
     uint64_t generation_ = 0;
 };
 
+// A rule set of one group of "all" or "any" whose conditions each compare
+// a field's number with a literal: tested on the numbers of the columns
+// with RuleEvaluator's outcome, without its bookkeeping of groups.
+class NumberRule {
+public:
+    // The rule of q when its rule set has that form.
+    static std::optional<NumberRule> of(const ParsedQuery& q, QueryFields& fields) {
+        if (q.groups.size() != 1) return std::nullopt;
+        const QueryGroup& group = q.groups[0];
+        if ((group.mode != 0 && group.mode != 1) || group.count == 0 || group.conditions.empty())
+            return std::nullopt;
+        NumberRule rule;
+        rule.any_ = group.mode == 1;
+        for (const QueryCondition& c : group.conditions) {
+            const int32_t op = c.op < 0 ? -c.op : c.op;
+            if (c.subGroup > 0 || c.numeric != 1 || op < 1 || op > 3 || c.aKind != 4 || c.bKind == 4)
+                return std::nullopt;
+            rule.tests_.push_back({fields.slot(c.aField), op, c.op < 0, c.bNumber});
+        }
+        return rule;
+    }
+
+    bool matches(const ColumnFields& fields) const {
+        for (const Test& t : tests_) {
+            const double x = fields.number(t.slot);
+            bool r = t.op == 1 ? x > t.literal : (t.op == 2 ? x < t.literal : x == t.literal);
+            if (t.negated) r = !r;
+            if (r == any_) return any_;
+        }
+        return !any_;
+    }
+
+private:
+    struct Test {
+        size_t slot;
+        int32_t op;
+        bool negated;
+        double literal;
+    };
+    bool any_ = false;
+    std::vector<Test> tests_;
+};
+
 // The access filter on the record's owner, restricted and group fields.
 class AccessFilter {
 public:
@@ -354,6 +397,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     const auto sortKeyCount = static_cast<size_t>(keys.keyCount());
     QueryFields wanted(keys.keyFieldIds());
     RuleEvaluator rules(q, fold, wanted);
+    const std::optional<NumberRule> numberRule = NumberRule::of(q, wanted);
     const AccessFilter access(q, wanted);
     const size_t distinctSlot = distinctFieldId != 0 ? wanted.slot(distinctFieldId) : 0;
     const std::vector<int32_t> fieldIds = wanted.ids();
@@ -378,7 +422,12 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // when the capacity is reached.
     auto take = [&](const auto& f, int32_t recordId) {
         // flRecordMatches: the access filter, group 0.
-        if (!access.allows(f) || !rules.matches(f)) return true;
+        if (!access.allows(f)) return true;
+        if constexpr (std::is_same_v<std::decay_t<decltype(f)>, ColumnFields>) {
+            if (numberRule ? !numberRule->matches(f) : !rules.matches(f)) return true;
+        } else if (!rules.matches(f)) {
+            return true;
+        }
         // flDistinctSeen: an exact set of the values kept so far.
         if (distinctFieldId != 0) {
             distinctKey.assign(f.text(distinctSlot));
@@ -392,14 +441,15 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         if (sorting && !byRank) {
             // Numbers the conditions read already are not read again.
             KnownNumbers known;
-            for (size_t j = 0; j < sortKeyCount; ++j)
-                if (rules.numberRead(j, known.value[j])) known.mask |= 1u << j;
             if constexpr (std::is_same_v<std::decay_t<decltype(f)>, ColumnFields>) {
                 for (size_t j = 0; j < sortKeyCount; ++j)
                     if (numberKey[j]) {
                         known.value[j] = f.number(j);
                         known.mask |= 1u << j;
                     }
+            } else {
+                for (size_t j = 0; j < sortKeyCount; ++j)
+                    if (rules.numberRead(j, known.value[j])) known.mask |= 1u << j;
             }
             keys.addLocated(f, known);
         }
