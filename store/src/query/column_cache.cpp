@@ -49,14 +49,23 @@ size_t FolderColumns::bytes() const {
     return n;
 }
 
-ColumnBuilder::ColumnBuilder(int32_t folderId, const std::vector<int32_t>& fieldIds, size_t byteBound)
+ColumnBuilder::ColumnBuilder(int32_t folderId, const std::vector<int32_t>& fieldIds, size_t records,
+                             size_t byteBound)
     : bound_(byteBound) {
     columns_.folderId = folderId;
+    // (Within the bound: a list longer than it allows stops the building at
+    // the bound anyway.)
+    const size_t expected = std::min(records, byteBound / 16);
+    columns_.ids.reserve(expected);
+    columns_.readable.reserve(expected);
+    columns_.forms.reserve(expected);
     for (size_t k = 0; k < fieldIds.size(); ++k) {
         if (columns_.field(fieldIds[k])) continue;
         FieldColumn& column = columns_.fields.emplace_back();
         column.fieldId = fieldIds[k];
+        column.ends.reserve(expected + 1);
         column.ends.push_back(0);
+        column.bytes.reserve(expected * 8 + kColumnPad);
         slotOf_.push_back(k);
     }
 }
@@ -83,11 +92,7 @@ void ColumnBuilder::stop() {
 
 std::unique_ptr<FolderColumns> ColumnBuilder::take() {
     if (!building_) return nullptr;
-    for (FieldColumn& column : columns_.fields) {
-        column.bytes.append(kColumnPad, '\0');
-        column.bytes.shrink_to_fit();
-        column.ends.shrink_to_fit();
-    }
+    for (FieldColumn& column : columns_.fields) column.bytes.append(kColumnPad, '\0');
     building_ = false;
     return std::make_unique<FolderColumns>(std::move(columns_));
 }

@@ -105,9 +105,10 @@ private:
 // Builds the columns of a folder while a run reads its records one by one.
 class ColumnBuilder {
 public:
-    // Columns for fieldIds (repeats are kept once), for at most byteBound
-    // bytes: past it the building stops and take() gives nothing.
-    ColumnBuilder(int32_t folderId, const std::vector<int32_t>& fieldIds, size_t byteBound);
+    // Columns for fieldIds (repeats are kept once) of a folder listing
+    // `records` records, for at most byteBound bytes: past it the building
+    // stops and take() gives nothing.
+    ColumnBuilder(int32_t folderId, const std::vector<int32_t>& fieldIds, size_t records, size_t byteBound);
 
     // A record that could not be read or parsed.
     void addUnread(int32_t id);

@@ -514,7 +514,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             folderRecordIds(content, recordIds);
         if (trace) trace("RecN=" + std::to_string(recordIds.size()));
         std::optional<ColumnBuilder> builder;
-        if (columns) builder.emplace(folderId, fieldIds, columns->byteBound());
+        if (columns) builder.emplace(folderId, fieldIds, recordIds.size(), columns->byteBound());
         const size_t listed = recordIds.size();
         for (size_t r = 0; r < listed; ++r) {
             if (r + kQueryReadAhead < listed) source.prefetchRecord(recordIds[r + kQueryReadAhead]);

@@ -408,9 +408,15 @@ void replayTies(int32_t* order, int32_t n, Same&& sameAsBefore) {
 
 }  // namespace
 
-void flSortIndex(const SortKeyTable& keys, int32_t* order) {
+namespace {
+
+// Fills order[0..n-1] (n = keys.size(), at least 1) with the records in key
+// order (equal ones in any order), then calls then(sameAsBefore), where
+// sameAsBefore(k) tells whether the records at positions k - 1 and k have
+// equal keys.
+template <class Then>
+void sortByKeys(const SortKeyTable& keys, int32_t* order, Then&& then) {
     const int32_t n = keys.size();
-    if (n <= 0) return;
     // Sort once over items holding kItemKeyBytes key bytes of their record
     // as integers: they decide every comparison but those of
     // records agreeing in all of them. As no record's key bytes are a proper
@@ -473,19 +479,29 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
         return order3(items[a.at], items[b.at]) == 0;
     };
 
-    replayTies(order, n, sameAsBefore);
+    then(sameAsBefore);
+}
+
+}  // namespace
+
+void flSortIndex(const SortKeyTable& keys, int32_t* order) {
+    const int32_t n = keys.size();
+    if (n <= 0) return;
+    sortByKeys(keys, order, [&](const auto& sameAsBefore) { replayTies(order, n, sameAsBefore); });
 }
 
 int32_t flKeyRanks(const SortKeyTable& keys, int32_t* rank) {
     const int32_t n = keys.size();
     if (n <= 0) return 0;
-    std::vector<int32_t> order(static_cast<size_t>(n));
-    flSortIndex(keys, order.data());
+    const ScratchBlock orderBlock(static_cast<size_t>(n) * sizeof(int32_t));
+    int32_t* const order = orderBlock.as<int32_t>();
     int32_t next = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        if (k > 0 && keys.compare(order[static_cast<size_t>(k) - 1], order[static_cast<size_t>(k)]) != 0) ++next;
-        rank[order[static_cast<size_t>(k)]] = next;
-    }
+    sortByKeys(keys, order, [&](const auto& sameAsBefore) {
+        for (int32_t k = 0; k < n; ++k) {
+            if (k > 0 && !sameAsBefore(k)) ++next;
+            rank[order[k]] = next;
+        }
+    });
     return next + 1;
 }
 
