@@ -4,10 +4,11 @@
 //                 keeping columns of the folder between runs as it does over
 //                 the store: repeated runs over unchanged contents;
 //   Engine/fresh  the same with the columns dropped before each run: the
-//                 first run after a change (the records read, the columns
+//                 first run after a change (the records read);
+//   Engine/second the run after that one (the records read, the columns
 //                 built);
-//   Engine/second the run after that one (a sort over one folder finds the
-//                 ranks of the folder's keys);
+//   Engine/third  the run after that one (from the columns; a sort over one
+//                 folder finds the ranks of the folder's keys);
 //   Engine/cold   the engine over scrambled contents, copied and unscrambled
 //                 on every read (the element cache's miss path, minus the
 //                 disk), keeping nothing;
@@ -330,7 +331,19 @@ int32_t runSql(World& w, const std::string& sql, std::vector<int32_t>& ids) {
     return static_cast<int32_t>(ids.size());
 }
 
-enum class Runner { kWarm, kFresh, kSecond, kCold, kSqlBlob, kSqlColumns, kSqlIndexed };
+enum class Runner { kWarm, kFresh, kSecond, kThird, kCold, kSqlBlob, kSqlColumns, kSqlIndexed };
+
+// The engine's run over the warm contents that follows `before` runs since
+// its columns were dropped (as after a change); the runs before it are not
+// timed.
+int32_t runAfterChange(benchmark::State& state, World& w, const Case& c, int before, std::vector<int32_t>& ids,
+                       std::vector<int32_t>& order) {
+    state.PauseTiming();
+    w.warm.keepColumns();
+    for (int k = 0; k < before; ++k) runEngine(w, w.warm, c, ids, order);
+    state.ResumeTiming();
+    return runEngine(w, w.warm, c, ids, order);
+}
 
 void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runner) {
     World& w = world(n);
@@ -340,17 +353,9 @@ void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runn
     for (auto _ : state) {
         switch (runner) {
             case Runner::kWarm: count = runEngine(w, w.warm, c, ids, order); break;
-            case Runner::kFresh:
-                w.warm.keepColumns();
-                count = runEngine(w, w.warm, c, ids, order);
-                break;
-            case Runner::kSecond:
-                state.PauseTiming();
-                w.warm.keepColumns();
-                runEngine(w, w.warm, c, ids, order);
-                state.ResumeTiming();
-                count = runEngine(w, w.warm, c, ids, order);
-                break;
+            case Runner::kFresh: count = runAfterChange(state, w, c, 0, ids, order); break;
+            case Runner::kSecond: count = runAfterChange(state, w, c, 1, ids, order); break;
+            case Runner::kThird: count = runAfterChange(state, w, c, 2, ids, order); break;
             case Runner::kCold: count = runEngine(w, w.cold, c, ids, order); break;
             case Runner::kSqlBlob: count = runSql(w, c.sqlBlob, ids); break;
             case Runner::kSqlColumns: count = runSql(w, c.sqlColumns, ids); break;
@@ -464,8 +469,9 @@ void printRatioTable(const std::map<std::string, double>& times, const char* clo
     std::printf("\nBy %s: SQLite time / engine time (above 1: the engine is faster; goal against the"
                 " columns: 2)\nand engine time / time of a bare pass over the record bytes (goal: at"
                 " most 5)\n", clock);
-    std::printf("%-24s %9s %12s %12s %12s %12s %15s %15s %15s %12s\n", "case", "records", "engine ms", "fresh ms",
-                "second ms", "cold ms", "blob/engine", "columns/engine", "indexed/engine", "engine/scan");
+    std::printf("%-24s %9s %12s %12s %12s %12s %12s %15s %15s %15s %12s\n", "case", "records", "engine ms",
+                "fresh ms", "second ms", "third ms", "cold ms", "blob/engine", "columns/engine", "indexed/engine",
+                "engine/scan");
     for (int32_t n : sizes) {
         const auto scanIt = times.find("MemoryScan/" + std::to_string(n));
         const double scan = scanIt == times.end() ? 0.0 : scanIt->second;
@@ -476,8 +482,8 @@ void printRatioTable(const std::map<std::string, double>& times, const char* clo
             };
             const double e = t("Engine/warm");
             if (e <= 0) continue;
-            std::printf("%-24s %9d %12.3f %12.3f %12.3f %12.3f %15.2f %15.2f %15.2f %12.2f\n", c.name, n, e,
-                        t("Engine/fresh"), t("Engine/second"), t("Engine/cold"), t("SqliteBlob") / e, t("SqliteColumns") / e, t("SqliteIndexed") / e,
+            std::printf("%-24s %9d %12.3f %12.3f %12.3f %12.3f %12.3f %15.2f %15.2f %15.2f %12.2f\n", c.name, n, e,
+                        t("Engine/fresh"), t("Engine/second"), t("Engine/third"), t("Engine/cold"), t("SqliteBlob") / e, t("SqliteColumns") / e, t("SqliteIndexed") / e,
                         scan > 0 ? e / scan : 0.0);
         }
         if (scan > 0) std::printf("%-24s %9d %12.3f\n", "(bare pass over the bytes)", n, scan);
@@ -607,7 +613,8 @@ int main(int argc, char** argv) {
                 const char* label;
                 Runner runner;
             } runners[] = {{"Engine/warm", Runner::kWarm}, {"Engine/fresh", Runner::kFresh},
-                           {"Engine/second", Runner::kSecond}, {"Engine/cold", Runner::kCold},
+                           {"Engine/second", Runner::kSecond}, {"Engine/third", Runner::kThird},
+                           {"Engine/cold", Runner::kCold},
                            {"SqliteBlob", Runner::kSqlBlob}, {"SqliteColumns", Runner::kSqlColumns},
                            {"SqliteIndexed", Runner::kSqlIndexed}};
             for (const auto& r : runners)

@@ -1,7 +1,8 @@
-// The columns the engine keeps between runs: runs served from them give the
-// ids, order and truncation of runs that read every record; any change of
-// the contents drops them; they stay within their byte bound, the folders
-// used least recently going first.
+// The columns the engine keeps between runs (built by the second run over a
+// folder since the last change): runs served from them give the ids, order
+// and truncation of runs that read every record; any change of the
+// contents drops them; they stay within their byte bound, the folders used
+// least recently going first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,12 +131,14 @@ TEST(QueryColumns, RunsFromTheColumnsAgreeWithRunsOverTheRecords) {
             const std::string text = queryText(c.q);
             const std::string sort = sortText(kForm, c.keys);
             const QueryRun want = runQuery(s.plain, text, c.distinct, sort, c.capacity, options);
-            expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + ", first run");
+            // The second run builds the columns (when not kept yet), the
+            // third reads them (a sort over one folder finds the ranks of
+            // its keys), the fourth finds those ranks kept.
+            for (const char* run : {", first run", ", second run"})
+                expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + run);
             const int64_t reads = s.kept.recordReads + s.kept.folderReads;
-            // Again from the columns (a sort over one folder finds the ranks
-            // of its keys), and once more with those ranks kept.
-            expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + ", again");
-            expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + ", third");
+            for (const char* run : {", third run", ", fourth run"})
+                expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + run);
             if (!want.result.truncated)
                 EXPECT_EQ(s.kept.recordReads + s.kept.folderReads, reads) << what << ": read again";
         }
@@ -156,6 +159,7 @@ TEST(QueryColumns, AnyChangeOfTheContentsDropsThem) {
         return recordContent(id, form, 10, fields);
     };
     auto shown = [&]() { return runQuery(s.kept, text, 0, sort).sorted(); };
+    shown();  // the folders' columns are kept from the next run on
     struct Change {
         const char* what;
         std::function<void(const std::vector<int32_t>& shownNow)> make;
@@ -181,6 +185,7 @@ TEST(QueryColumns, AnyChangeOfTheContentsDropsThem) {
     };
     for (const Change& c : changes) {
         const std::vector<int32_t> before = shown();
+        ASSERT_EQ(shown(), before) << c.what << ": the kept columns answer as the records did";
         ASSERT_EQ(shown(), before) << c.what << ": the kept columns answer as the records did";
         c.make(before);
         const QueryRun want = runQuery(s.plain, text, 0, sort);
@@ -212,7 +217,7 @@ TEST(QueryColumns, TheyStayWithinTheirBoundTheLeastRecentlyUsedGoingFirst) {
     };
     // The bound: what two folders' columns of fields 11 and 12 take, their
     // numbers read.
-    for (int32_t folderId : {40, 50, 40, 50}) runQuery(s.kept, query(folderId), 0, sort);
+    for (int32_t folderId : {40, 50, 40, 50, 40, 50}) runQuery(s.kept, query(folderId), 0, sort);
     const size_t two = s.kept.columns()->bytes();
     ASSERT_GT(two, 0u);
     s.kept.keepColumns(two + two / 4);
@@ -227,16 +232,18 @@ TEST(QueryColumns, TheyStayWithinTheirBoundTheLeastRecentlyUsedGoingFirst) {
         EXPECT_LE(columns.bytes(), columns.byteBound());
         return s.kept.recordReads != reads;
     };
-    EXPECT_TRUE(readRecords(40));
-    EXPECT_TRUE(readRecords(50));
+    // A folder's second run keeps its columns.
+    for (int32_t folderId : {40, 40, 50, 50}) EXPECT_TRUE(readRecords(folderId)) << folderId;
     EXPECT_FALSE(readRecords(40));
-    EXPECT_TRUE(readRecords(60)) << "drops folder 50, used least recently";
+    EXPECT_TRUE(readRecords(60));
+    EXPECT_TRUE(readRecords(60)) << "keeps folder 60, dropping folder 50, used least recently";
     EXPECT_FALSE(readRecords(40));
     EXPECT_FALSE(readRecords(60));
-    EXPECT_TRUE(readRecords(50));
+    EXPECT_TRUE(readRecords(50)) << "folder 50 read a second time: kept again, dropping folder 40";
+    EXPECT_FALSE(readRecords(50));
+    EXPECT_TRUE(readRecords(40));
     // The long field's columns alone pass the bound: never kept.
-    EXPECT_TRUE(readRecords(40, 16));
-    EXPECT_TRUE(readRecords(40, 16));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(readRecords(40, 16)) << k;
     EXPECT_EQ(columns.folderCount(), 2u);
 }
 

@@ -104,8 +104,8 @@ TEST_F(QueryStore, ExportsAnswerAsTheEngineDoesInMemory) {
     ffClose();
 }
 
-// Each export is made twice (the second from the columns the first kept),
-// before and after each change; every change alters the answer.
+// Each export is made three times (the second keeps the columns the third
+// reads), before and after each change; every change alters the answer.
 TEST_F(QueryStore, TheKeptColumnsFollowEveryChangeOfTheFile) {
     createDatabase();
     std::vector<std::string> values;
@@ -117,7 +117,7 @@ TEST_F(QueryStore, TheKeptColumnsFollowEveryChangeOfTheFile) {
     for (int32_t id = folder + 1; id <= folder + 60; ++id) listed.push_back(id);
     auto expectAsInMemory = [&](const std::string& what) {
         const storefix::QueryRun want = storefix::runQuery(memory_, text, 0, sort);
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 3; ++k) {
             const Answer got = exportQuery(text, sort);
             EXPECT_EQ(got.ids, want.ids) << what << ", export " << k;
             EXPECT_EQ(got.order, want.order) << what << ", export " << k;

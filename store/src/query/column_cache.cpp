@@ -99,7 +99,7 @@ std::unique_ptr<FolderColumns> ColumnBuilder::take() {
 
 void QueryColumns::keepFor(uint64_t changeCount) {
     if (counted_ && changeCount == changeCount_) return;
-    folders_.clear();
+    clear();
     changeCount_ = changeCount;
     counted_ = true;
 }
@@ -113,6 +113,12 @@ FolderColumns* QueryColumns::find(int32_t folderId, const std::vector<int32_t>& 
         return kept.columns.get();
     }
     return nullptr;
+}
+
+bool QueryColumns::readBefore(int32_t folderId) {
+    if (std::find(read_.begin(), read_.end(), folderId) != read_.end()) return true;
+    read_.push_back(folderId);
+    return false;
 }
 
 void QueryColumns::keep(std::unique_ptr<FolderColumns> columns) {

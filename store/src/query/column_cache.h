@@ -152,6 +152,11 @@ public:
     // The columns of folderId when they hold every field of fieldIds, else
     // null. Marks the folder as used.
     FolderColumns* find(int32_t folderId, const std::vector<int32_t>& fieldIds);
+    // Whether a run read the records of folderId before at this change
+    // count; notes that one does now. A folder's columns are built by the
+    // second run that reads it, so that a run after every change (a list
+    // shown again after each edit) costs no more than the pass it makes.
+    bool readBefore(int32_t folderId);
     // Keeps the columns of a folder a run built (with the fields of the
     // columns kept for it that the new ones lack), dropping the folders used
     // least recently while the bound is passed. Columns above the bound by
@@ -163,7 +168,10 @@ public:
     size_t bytes() const;
     size_t folderCount() const { return folders_.size(); }
     size_t byteBound() const { return bound_; }
-    void clear() { folders_.clear(); }
+    void clear() {
+        folders_.clear();
+        read_.clear();
+    }
 
 private:
     struct Kept {
@@ -171,6 +179,7 @@ private:
         uint64_t lastUse = 0;
     };
     std::vector<Kept> folders_;
+    std::vector<int32_t> read_;  // readBefore
     size_t bound_;
     uint64_t changeCount_ = 0;
     bool counted_ = false;

@@ -404,7 +404,8 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     FieldLocator fields(fieldIds);
     // The columns kept for the source's folders: a folder whose columns
     // hold every field the run reads is read from them, any other is read
-    // record by record and its columns are kept for the next run.
+    // record by record, and when a run read it before since the last
+    // change, its columns are kept for the next run.
     QueryColumns* const columns = q.folders.empty() ? nullptr : source.columns();
     std::unordered_set<std::string> seenValues;
     std::vector<int32_t> recordIds;
@@ -514,7 +515,8 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             folderRecordIds(content, recordIds);
         if (trace) trace("RecN=" + std::to_string(recordIds.size()));
         std::optional<ColumnBuilder> builder;
-        if (columns) builder.emplace(folderId, fieldIds, recordIds.size(), columns->byteBound());
+        if (columns && columns->readBefore(folderId))
+            builder.emplace(folderId, fieldIds, recordIds.size(), columns->byteBound());
         const size_t listed = recordIds.size();
         for (size_t r = 0; r < listed; ++r) {
             if (r + kQueryReadAhead < listed) source.prefetchRecord(recordIds[r + kQueryReadAhead]);
