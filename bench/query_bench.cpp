@@ -338,6 +338,10 @@ enum class Runner { kWarm, kFresh, kSecond, kThird, kCold, kSqlBlob, kSqlColumns
 // timed.
 int32_t runAfterChange(benchmark::State& state, World& w, const Case& c, int before, std::vector<int32_t>& ids,
                        std::vector<int32_t>& order) {
+    if (before == 0) {
+        w.warm.keepColumns();
+        return runEngine(w, w.warm, c, ids, order);
+    }
     state.PauseTiming();
     w.warm.keepColumns();
     for (int k = 0; k < before; ++k) runEngine(w, w.warm, c, ids, order);

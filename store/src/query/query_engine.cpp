@@ -421,7 +421,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     // The rest of the test of a record of the form, and its taking, from its
     // fields (a FieldLocator located on the record, or ColumnFields); false
     // when the capacity is reached.
-    auto take = [&](const auto& f, int32_t recordId) {
+    auto take = [&](const auto& f, int32_t recordId) __attribute__((flatten)) {
         // flRecordMatches: the access filter, group 0.
         if (!access.allows(f)) return true;
         if constexpr (std::is_same_v<std::decay_t<decltype(f)>, ColumnFields>) {
@@ -526,15 +526,12 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
                 if (builder) builder->addUnread(recordId);
                 continue;
             }
-            if (builder) {
-                // The columns hold the records of every form.
-                fields.locate(rec);
-                builder->addRead(recordId, rec.formId(), [&](size_t k) { return fields.bytes(k); });
-                if (rec.formId() != q.formId) continue;
-            } else {
-                if (rec.formId() != q.formId) continue;
-                fields.locate(rec);
-            }
+            // (The columns hold the records of every form.)
+            const bool ofForm = rec.formId() == q.formId;
+            if (!ofForm && !builder) continue;
+            fields.locate(rec);
+            if (builder) builder->addRead(recordId, rec.formId(), [&](size_t k) { return fields.bytes(k); });
+            if (!ofForm) continue;
             if (!take(fields, recordId)) break;
         }
         if (result.truncated) break;
