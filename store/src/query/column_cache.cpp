@@ -92,7 +92,12 @@ void ColumnBuilder::stop() {
 
 std::unique_ptr<FolderColumns> ColumnBuilder::take() {
     if (!building_) return nullptr;
-    for (FieldColumn& column : columns_.fields) column.bytes.append(kColumnPad, '\0');
+    for (FieldColumn& column : columns_.fields) {
+        column.bytes.append(kColumnPad, '\0');
+        // The room taken for them guessed eight bytes a record: short
+        // fields give most of it back (a copy of few bytes).
+        if (column.bytes.capacity() > 2 * column.bytes.size()) column.bytes.shrink_to_fit();
+    }
     building_ = false;
     return std::make_unique<FolderColumns>(std::move(columns_));
 }
