@@ -71,10 +71,10 @@ ColumnBuilder::ColumnBuilder(int32_t folderId, const std::vector<int32_t>& field
 }
 
 void ColumnBuilder::begin(int32_t id, uint8_t readable, int32_t form) {
+    bytes_ += sizeof(int32_t) * 2 + 1;
     columns_.ids.push_back(id);
     columns_.readable.push_back(readable);
     columns_.forms.push_back(form);
-    bytes_ += sizeof(int32_t) * 2 + 1;
 }
 
 void ColumnBuilder::addUnread(int32_t id) {

@@ -13,6 +13,7 @@
 // not kept.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -120,12 +121,17 @@ public:
         begin(id, 1, form);
         for (size_t c = 0; c < columns_.fields.size(); ++c) {
             const std::string_view b = bytesOf(slotOf_[c]);
+            // Checked before the copy: the bound (far below 4 GiB) also
+            // keeps the 32-bit ends exact.
+            bytes_ += b.size() + sizeof(uint32_t);
+            if (bytes_ > bound_) {
+                stop();
+                return;
+            }
             FieldColumn& column = columns_.fields[c];
             column.bytes.append(b);
             column.ends.push_back(static_cast<uint32_t>(column.bytes.size()));
-            bytes_ += b.size() + sizeof(uint32_t);
         }
-        if (bytes_ > bound_) stop();
     }
     // The columns when every record of the folder was added within the
     // bound; else null.
@@ -144,7 +150,10 @@ private:
 // The columns of the folders a source's runs read, for one change count.
 class QueryColumns {
 public:
-    explicit QueryColumns(size_t byteBound = kQueryColumnBytes) : bound_(byteBound) {}
+    // (A bound above 1 GiB is taken as 1 GiB: columns index their bytes
+    // with 32 bits.)
+    explicit QueryColumns(size_t byteBound = kQueryColumnBytes)
+        : bound_(std::min(byteBound, size_t{1} << 30)) {}
 
     // Drops every column unless they were kept at this change count; the
     // count is then the one columns are kept for.
