@@ -1,8 +1,17 @@
 // Benchmarks of the record query and sort engine against SQLite on the same
 // records (about 500 bytes each, all in one folder):
-//   Engine/warm   the engine over contents held in memory (element cache hits);
+//   Engine/warm   the engine over contents held in memory (element cache hits),
+//                 keeping columns of the folder between runs as it does over
+//                 the store: repeated runs over unchanged contents;
+//   Engine/fresh  the same with the columns dropped before each run: the
+//                 first run after a change (the records read);
+//   Engine/second the run after that one (the records read, the columns
+//                 built);
+//   Engine/third  the run after that one (from the columns; a sort over one
+//                 folder finds the ranks of the folder's keys);
 //   Engine/cold   the engine over scrambled contents, copied and unscrambled
-//                 on every read (the element cache's miss path, minus the disk);
+//                 on every read (the element cache's miss path, minus the
+//                 disk), keeping nothing;
 //   SqliteBlob    an in-memory SQLite table of the same record contents, the
 //                 fields read by application functions;
 //   SqliteColumns an in-memory SQLite table with one column per field
@@ -140,6 +149,9 @@ struct World {
 
     explicit World(int32_t count) : n(count) {
         ds = makeDataSet(warm, n, 500, 1);
+        // As over the store, the engine keeps columns of the folder between
+        // runs over unchanged contents.
+        warm.keepColumns();
         check(sqlite3_open(":memory:", &db), db, "open");
         sqlite3_create_function(db, "rfield", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlField, nullptr, nullptr);
         sqlite3_create_function(db, "rform", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlForm, nullptr, nullptr);
@@ -319,7 +331,23 @@ int32_t runSql(World& w, const std::string& sql, std::vector<int32_t>& ids) {
     return static_cast<int32_t>(ids.size());
 }
 
-enum class Runner { kWarm, kCold, kSqlBlob, kSqlColumns, kSqlIndexed };
+enum class Runner { kWarm, kFresh, kSecond, kThird, kCold, kSqlBlob, kSqlColumns, kSqlIndexed };
+
+// The engine's run over the warm contents that follows `before` runs since
+// its columns were dropped (as after a change); the runs before it are not
+// timed.
+int32_t runAfterChange(benchmark::State& state, World& w, const Case& c, int before, std::vector<int32_t>& ids,
+                       std::vector<int32_t>& order) {
+    if (before == 0) {
+        w.warm.keepColumns();
+        return runEngine(w, w.warm, c, ids, order);
+    }
+    state.PauseTiming();
+    w.warm.keepColumns();
+    for (int k = 0; k < before; ++k) runEngine(w, w.warm, c, ids, order);
+    state.ResumeTiming();
+    return runEngine(w, w.warm, c, ids, order);
+}
 
 void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runner) {
     World& w = world(n);
@@ -329,6 +357,9 @@ void benchCase(benchmark::State& state, int32_t n, size_t caseIndex, Runner runn
     for (auto _ : state) {
         switch (runner) {
             case Runner::kWarm: count = runEngine(w, w.warm, c, ids, order); break;
+            case Runner::kFresh: count = runAfterChange(state, w, c, 0, ids, order); break;
+            case Runner::kSecond: count = runAfterChange(state, w, c, 1, ids, order); break;
+            case Runner::kThird: count = runAfterChange(state, w, c, 2, ids, order); break;
             case Runner::kCold: count = runEngine(w, w.cold, c, ids, order); break;
             case Runner::kSqlBlob: count = runSql(w, c.sqlBlob, ids); break;
             case Runner::kSqlColumns: count = runSql(w, c.sqlColumns, ids); break;
@@ -442,8 +473,9 @@ void printRatioTable(const std::map<std::string, double>& times, const char* clo
     std::printf("\nBy %s: SQLite time / engine time (above 1: the engine is faster; goal against the"
                 " columns: 2)\nand engine time / time of a bare pass over the record bytes (goal: at"
                 " most 5)\n", clock);
-    std::printf("%-24s %9s %12s %12s %15s %15s %15s %12s\n", "case", "records", "engine ms", "cold ms",
-                "blob/engine", "columns/engine", "indexed/engine", "engine/scan");
+    std::printf("%-24s %9s %12s %12s %12s %12s %12s %15s %15s %15s %12s\n", "case", "records", "engine ms",
+                "fresh ms", "second ms", "third ms", "cold ms", "blob/engine", "columns/engine", "indexed/engine",
+                "engine/scan");
     for (int32_t n : sizes) {
         const auto scanIt = times.find("MemoryScan/" + std::to_string(n));
         const double scan = scanIt == times.end() ? 0.0 : scanIt->second;
@@ -454,8 +486,8 @@ void printRatioTable(const std::map<std::string, double>& times, const char* clo
             };
             const double e = t("Engine/warm");
             if (e <= 0) continue;
-            std::printf("%-24s %9d %12.3f %12.3f %15.2f %15.2f %15.2f %12.2f\n", c.name, n, e, t("Engine/cold"),
-                        t("SqliteBlob") / e, t("SqliteColumns") / e, t("SqliteIndexed") / e,
+            std::printf("%-24s %9d %12.3f %12.3f %12.3f %12.3f %12.3f %15.2f %15.2f %15.2f %12.2f\n", c.name, n, e,
+                        t("Engine/fresh"), t("Engine/second"), t("Engine/third"), t("Engine/cold"), t("SqliteBlob") / e, t("SqliteColumns") / e, t("SqliteIndexed") / e,
                         scan > 0 ? e / scan : 0.0);
         }
         if (scan > 0) std::printf("%-24s %9d %12.3f\n", "(bare pass over the bytes)", n, scan);
@@ -584,7 +616,9 @@ int main(int argc, char** argv) {
             const struct {
                 const char* label;
                 Runner runner;
-            } runners[] = {{"Engine/warm", Runner::kWarm}, {"Engine/cold", Runner::kCold},
+            } runners[] = {{"Engine/warm", Runner::kWarm}, {"Engine/fresh", Runner::kFresh},
+                           {"Engine/second", Runner::kSecond}, {"Engine/third", Runner::kThird},
+                           {"Engine/cold", Runner::kCold},
                            {"SqliteBlob", Runner::kSqlBlob}, {"SqliteColumns", Runner::kSqlColumns},
                            {"SqliteIndexed", Runner::kSqlIndexed}};
             for (const auto& r : runners)

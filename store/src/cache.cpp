@@ -35,6 +35,7 @@ struct CacheState {
     // Entries ordinary reads added inside the current batch, and their bytes.
     std::vector<int32_t> batchIds;
     uint64_t batchBytes = 0;
+    uint64_t changes = 0;  // flCacheChangeCount
 };
 
 CacheState& cs() {
@@ -162,12 +163,14 @@ const uint8_t* flCacheView(int32_t id, uint32_t& size) {
 }
 
 void flCacheDrop(int32_t id) {
+    ++cs().changes;
     if (st().clientMode) return;
     if (Entry* e = findEntry(id)) removeEntry(id, *e);
 }
 
 void flCacheBatchEnded() {
     auto& c = cs();
+    ++c.changes;
     // (An id listed twice, or dropped by a rewrite since, finds no entry.)
     for (int32_t id : c.batchIds)
         if (Entry* e = findEntry(id)) removeEntry(id, *e);
@@ -176,8 +179,9 @@ void flCacheBatchEnded() {
 }
 
 void flCacheClear() {
-    if (st().clientMode) return;
     auto& c = cs();
+    ++c.changes;
+    if (st().clientMode) return;
     std::vector<int32_t>().swap(c.batchIds);
     c.batchBytes = 0;
     for (Entry& e : c.byId)
@@ -189,6 +193,9 @@ void flCacheClear() {
     c.total = 0;
     flCacheMemTrim();
 }
+
+uint64_t flCacheChangeCount() { return cs().changes; }
+void flCacheNoteChange() { ++cs().changes; }
 
 uint64_t flCacheTotal() { return cs().total; }
 size_t flCacheCount() { return cs().count; }

@@ -44,6 +44,16 @@ void flCacheDrop(int32_t id);
 // Forgets everything.
 void flCacheClear();
 
+// A count that moves on with every change of the database's elements as
+// this process sees them: every drop (each rewrite and delete drops its
+// element first, inside a batch or not), every new element, the end of a
+// batch and every clear (open, close, the rollback of a failed call or
+// batch). Views of the elements kept elsewhere (the query engine's columns)
+// are good only while it stays the same.
+uint64_t flCacheChangeCount();
+// Moves the change count on (a new element).
+void flCacheNoteChange();
+
 // Inspection and test hooks.
 uint64_t flCacheTotal();
 size_t flCacheCount();

@@ -156,6 +156,7 @@ int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent, int32_t i
     // table moves blocks to the end of the file.
     flEnsureFreeSlot();
     const int32_t id = flNewId();
+    flCacheNoteChange();
     LayoutFields f;
     f.address = flGetFileSize();
     f.blockSize = n;

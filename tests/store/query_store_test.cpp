@@ -1,11 +1,15 @@
 // The query and sort exports over a real database file: the same answers as
-// the engine gives over the same contents in memory, the code page setting,
-// the capacity, and no database open.
+// the engine gives over the same contents in memory, after every kind of
+// change of the file too (the engine's kept columns never answer for
+// contents that changed), the code page setting, the capacity, and no
+// database open.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "failhook.h"
 #include "store_fixture.h"
 #include "storefix.h"
 #include "query/record_sort.h"
@@ -97,6 +101,93 @@ TEST_F(QueryStore, ExportsAnswerAsTheEngineDoesInMemory) {
     std::vector<int32_t> want(ids.size());
     strovane::flSortRecs(memory_, sort, ids.data(), n, want.data(), {});
     EXPECT_EQ(order, want);
+    ffClose();
+}
+
+// Each export is made three times (the second keeps the columns the third
+// reads), before and after each change; every change alters the answer.
+TEST_F(QueryStore, TheKeptColumnsFollowEveryChangeOfTheFile) {
+    createDatabase();
+    std::vector<std::string> values;
+    for (int i = 0; i < 60; ++i) values.push_back(std::to_string((i * 37) % 101));
+    const int32_t folder = storeFolder(values);
+    const std::string text = query(folder, 1, "50", 1);
+    const std::string sort = storefix::sortText(kForm, {{11, 1, 1}, {12, 1, 0}});
+    std::vector<int32_t> listed;
+    for (int32_t id = folder + 1; id <= folder + 60; ++id) listed.push_back(id);
+    auto expectAsInMemory = [&](const std::string& what) {
+        const storefix::QueryRun want = storefix::runQuery(memory_, text, 0, sort);
+        for (int k = 0; k < 3; ++k) {
+            const Answer got = exportQuery(text, sort);
+            EXPECT_EQ(got.ids, want.ids) << what << ", export " << k;
+            EXPECT_EQ(got.order, want.order) << what << ", export " << k;
+        }
+        return want.sorted();
+    };
+    auto record = [&](int32_t id, const std::string& value) {
+        return storefix::recordContent(id, kForm, folder, {Field{11, value}, Field{12, std::to_string(id)}});
+    };
+    auto rewrite = [&](int32_t id, const std::string& value) {
+        updateEl(id, record(id, value));
+        memory_.put(id, record(id, value));
+    };
+    auto relist = [&]() {
+        storefix::FolderSpec spec;
+        spec.id = folder;
+        spec.recordIds = listed;
+        updateEl(folder, storefix::folderContent(spec));
+        memory_.put(folder, storefix::folderContent(spec));
+    };
+
+    std::vector<int32_t> shown = expectAsInMemory("as stored");
+    auto changed = [&](const std::string& what) {
+        const std::vector<int32_t> now = expectAsInMemory(what);
+        EXPECT_NE(now, shown) << what << " changes the answer";
+        shown = now;
+    };
+    // Record folder + 1 + i holds values[i].
+    rewrite(folder + 1, "99");
+    changed("a record rewritten");
+    deleteEl(folder + 3);
+    memory_.erase(folder + 3);
+    changed("a record deleted");
+    const int32_t added = createEl(record(0, "77"));
+    memory_.put(added, record(added, "77"));
+    updateEl(added, record(added, "77"));
+    listed.push_back(added);
+    relist();
+    changed("a record added to the folder");
+    listed.erase(listed.begin() + 5, listed.begin() + 20);
+    relist();
+    changed("records taken from the folder's list");
+
+    // A batch whose end fails is undone: columns kept over its changes go.
+    const std::string before = record(folder + 4, values[3]);
+    ffBatchBegin();
+    rewrite(folder + 4, "100");
+    changed("a record rewritten inside a batch");
+    storetest::FailKth fail(2);
+    strovane::setFileHook(&fail);
+    ffBatchEnd();
+    strovane::setFileHook(nullptr);
+    ASSERT_GE(fail.count, 2);
+    EXPECT_EQ(takeMessages().size(), 2u) << "undone, and why";
+    memory_.put(folder + 4, before);
+    changed("the batch undone");
+
+    // Another file with the same ids, opened after this one.
+    ffClose();
+    const std::string first = path_ + ".first";
+    std::filesystem::copy_file(path_, first);
+    ASSERT_EQ(openDatabase(), 1);
+    expectAsInMemory("opened again");
+    rewrite(folder + 5, "90");
+    changed("a record rewritten after the copy was taken");
+    ffClose();
+    path_ = first;
+    ASSERT_EQ(openDatabase(), 1);
+    memory_.put(folder + 5, record(folder + 5, values[4]));
+    changed("the copy opened");
     ffClose();
 }
 

@@ -215,6 +215,24 @@ TEST(SortIndex, MatchesThePlainInsertionOnRandomKeysWithManyTies) {
         std::vector<int32_t> fast(static_cast<size_t>(n), -1);
         flSortIndex(table, fast.data());
         ASSERT_EQ(fast, referenceInsertion(table)) << "round " << round << " n " << n;
+
+        // Any part of the records, in their order, sorted by their ranks
+        // among all of them: the order their own keys give.
+        std::vector<int32_t> rank(static_cast<size_t>(n), -1);
+        const int32_t rankCount = flKeyRanks(table, rank.data());
+        SortKeyTable part(keys, 1252);
+        std::vector<int32_t> partRanks;
+        for (int i = 0; i < n; ++i) {
+            if (rng() % 3 == 0) continue;
+            RecordView rec;
+            ASSERT_TRUE(rec.parse(contents[static_cast<size_t>(i)]));
+            part.addRecord(&rec);
+            partRanks.push_back(rank[static_cast<size_t>(i)]);
+        }
+        std::vector<int32_t> byKeys(partRanks.size(), -1), byRanks(partRanks.size(), -2);
+        flSortIndex(part, byKeys.data());
+        flSortIndexByRank(partRanks.data(), static_cast<int32_t>(partRanks.size()), rankCount, byRanks.data());
+        ASSERT_EQ(byRanks, byKeys) << "round " << round << " n " << n;
     }
 }
 

@@ -10,6 +10,8 @@
 
 namespace strovane {
 
+class QueryColumns;
+
 class ElementSource {
 public:
     virtual ~ElementSource() = default;
@@ -31,6 +33,12 @@ public:
     // processor's caches. Reads nothing and changes nothing; the default
     // does nothing.
     virtual void prefetchRecord(int32_t id) { (void)id; }
+
+    // The columns the engine may keep between runs over this source, made
+    // to match its present contents first (QueryColumns::keepFor with a
+    // count every change of the contents moves on), or null: the default
+    // keeps none and every run reads the records.
+    virtual QueryColumns* columns() { return nullptr; }
 };
 
 }  // namespace strovane

@@ -2,11 +2,15 @@
 #include "query_engine.h"
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_set>
 
+#include "column_cache.h"
 #include "record_sort.h"
 #include "record_view.h"
+#include "scratch_blocks.h"
 #include "text_values.h"
 
 namespace strovane {
@@ -67,6 +71,14 @@ private:
     std::vector<int32_t> ids_;
 };
 
+// A field's number as the conditions and the sort read it: from the bytes
+// a locator found, or the one its column keeps.
+double fieldNumber(const FieldLocator& fields, size_t slot) {
+    const std::string_view bytes = fields.bytes(slot);
+    return flFieldNumber(bytes.data(), bytes.size());
+}
+double fieldNumber(const ColumnFields& fields, size_t slot) { return fields.number(slot); }
+
 // Evaluates the rule set for one record at a time; group values are kept
 // per record. The record's fields come from a locator the caller has
 // located on the record.
@@ -85,13 +97,28 @@ public:
         numbers_.resize(most);
     }
 
-    // True when group 0 evaluates to exactly 1 for the record located last
-    // by fields.
-    bool matches(const FieldLocator& fields) {
+    // True when group 0 evaluates to exactly 1 for the record whose fields
+    // are given (a FieldLocator located on it, or ColumnFields).
+    template <class Fields>
+    bool matches(const Fields& fields) {
         if (q_.groups.empty()) return false;
-        fields_ = &fields;
         ++generation_;
-        return flGroupTest(0) == 1;
+        return flGroupTest(fields, 0) == 1;
+    }
+
+    // Whether a condition reads the field of slot as a number.
+    bool readsNumber(size_t slot) const {
+        for (size_t g = 0; g < q_.groups.size(); ++g) {
+            const QueryGroup& group = q_.groups[g];
+            for (size_t k = 0; k < group.conditions.size(); ++k) {
+                const QueryCondition& c = group.conditions[k];
+                const int32_t op = c.op < 0 ? -c.op : c.op;
+                if (c.subGroup > 0 || c.numeric != 1 || op < 1 || op > 3) continue;
+                if ((c.aKind == 4 && slots_[g][k].a == slot) || (c.bKind == 4 && slots_[g][k].b == slot))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The number of the field of slot as the conditions read it for the
@@ -107,7 +134,8 @@ private:
         size_t a, b;  // the fields' slots where the operands are fields
     };
 
-    int64_t flGroupTest(size_t g) {
+    template <class Fields>
+    int64_t flGroupTest(const Fields& fields, size_t g) {
         if (stamp_[g] == generation_) return value_[g];
         const QueryGroup& group = q_.groups[g];
         int64_t result = 1;
@@ -115,7 +143,7 @@ private:
             result = 1 - static_cast<int64_t>(group.mode);
             const std::vector<Slots>& slots = slots_[g];
             for (size_t k = 0; k < group.conditions.size(); ++k) {
-                const int64_t r = flCondTest(group.conditions[k], slots[k]);
+                const int64_t r = flCondTest(fields, group.conditions[k], slots[k]);
                 if (group.mode == 1 && r == 1) {
                     result = 1;
                     break;
@@ -131,8 +159,9 @@ private:
         return result;
     }
 
-    int64_t flCondTest(const QueryCondition& c, const Slots& slots) {
-        if (c.subGroup > 0) return c.subGroupCut ? 0 : flGroupTest(static_cast<size_t>(c.subGroup));
+    template <class Fields>
+    int64_t flCondTest(const Fields& fields, const QueryCondition& c, const Slots& slots) {
+        if (c.subGroup > 0) return c.subGroupCut ? 0 : flGroupTest(fields, static_cast<size_t>(c.subGroup));
         const bool aField = c.aKind == 4;
         const bool bField = c.bKind == 4;
         const int64_t op = c.op < 0 ? -static_cast<int64_t>(c.op) : c.op;
@@ -141,8 +170,7 @@ private:
             // A field's number straight from its bytes (the reader stops at
             // a zero byte as the text's cut does).
             auto number = [&](size_t slot) {
-                const std::string_view bytes = fields_->bytes(slot);
-                const double v = flFieldNumber(bytes.data(), bytes.size());
+                const double v = fieldNumber(fields, slot);
                 numbers_[slot] = {generation_, v};
                 return v;
             };
@@ -152,8 +180,8 @@ private:
             if (c.op < 0) r = !r;
             return r ? 1 : 0;
         }
-        const std::string_view a = aField ? fields_->text(slots.a) : c.aText;
-        const std::string_view b = bField ? fields_->text(slots.b) : c.bText;
+        const std::string_view a = aField ? fields.text(slots.a) : c.aText;
+        const std::string_view b = bField ? fields.text(slots.b) : c.bText;
         if (op >= 1 && op <= 3) {
             const int cmp = foldCompare(fold_, a, b);
             r = op == 1 ? cmp > 0 : (op == 2 ? cmp < 0 : cmp == 0);
@@ -171,7 +199,6 @@ private:
     const ParsedQuery& q_;
     const ByteFold& fold_;
     std::vector<std::vector<Slots>> slots_;  // per group, per condition
-    const FieldLocator* fields_ = nullptr;
     // The numbers the conditions read, per slot, and for which record.
     struct ReadNumber {
         uint64_t generation = 0;
@@ -181,6 +208,49 @@ private:
     std::vector<int64_t> value_;
     std::vector<uint64_t> stamp_;
     uint64_t generation_ = 0;
+};
+
+// A rule set of one group of "all" or "any" whose conditions each compare
+// a field's number with a literal: tested on the numbers of the columns
+// with RuleEvaluator's outcome, without its bookkeeping of groups.
+class NumberRule {
+public:
+    // The rule of q when its rule set has that form.
+    static std::optional<NumberRule> of(const ParsedQuery& q, QueryFields& fields) {
+        if (q.groups.size() != 1) return std::nullopt;
+        const QueryGroup& group = q.groups[0];
+        if ((group.mode != 0 && group.mode != 1) || group.count == 0 || group.conditions.empty())
+            return std::nullopt;
+        NumberRule rule;
+        rule.any_ = group.mode == 1;
+        for (const QueryCondition& c : group.conditions) {
+            const int32_t op = c.op < 0 ? -c.op : c.op;
+            if (c.subGroup > 0 || c.numeric != 1 || op < 1 || op > 3 || c.aKind != 4 || c.bKind == 4)
+                return std::nullopt;
+            rule.tests_.push_back({fields.slot(c.aField), op, c.op < 0, c.bNumber});
+        }
+        return rule;
+    }
+
+    bool matches(const ColumnFields& fields) const {
+        for (const Test& t : tests_) {
+            const double x = fields.number(t.slot);
+            bool r = t.op == 1 ? x > t.literal : (t.op == 2 ? x < t.literal : x == t.literal);
+            if (t.negated) r = !r;
+            if (r == any_) return any_;
+        }
+        return !any_;
+    }
+
+private:
+    struct Test {
+        size_t slot;
+        int32_t op;
+        bool negated;
+        double literal;
+    };
+    bool any_ = false;
+    std::vector<Test> tests_;
 };
 
 // The access filter on the record's owner, restricted and group fields.
@@ -195,8 +265,9 @@ public:
         if (hasGroup_) group_ = fields.slot(static_cast<int32_t>(groupField));
     }
 
-    // Whether the user may see the record located last by fields.
-    bool allows(const FieldLocator& fields) const {
+    // Whether the user may see the record whose fields are given.
+    template <class Fields>
+    bool allows(const Fields& fields) const {
         if (!on_) return true;
         if (flAtoi(fields.text(owner_)) == userId_) return true;
         if (flAtoi(fields.text(restricted_)) <= 0) return true;
@@ -312,6 +383,13 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     const ByteFold fold(options.codePage, 0);
     ParsedSortText sort = flParseSortText(sortText);
     const bool sorting = !sort.keys.empty();
+    std::vector<bool> numberKey;
+    std::vector<int32_t> keyList;  // field id, kind, descending of every key
+    for (const SortKey& key : sort.keys) {
+        numberKey.push_back(key.kind == 1);
+        keyList.insert(keyList.end(), {key.fieldId, key.kind, key.descending ? 1 : 0});
+    }
+    const std::vector<SortKey> sortKeys = sort.keys;
     SortKeyTable keys(std::move(sort.keys), options.codePage);
     // Every field the run reads is found once per record: the sort's keys
     // first, then those of the access filter, the conditions and the
@@ -319,60 +397,155 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     const auto sortKeyCount = static_cast<size_t>(keys.keyCount());
     QueryFields wanted(keys.keyFieldIds());
     RuleEvaluator rules(q, fold, wanted);
+    const std::optional<NumberRule> numberRule = NumberRule::of(q, wanted);
     const AccessFilter access(q, wanted);
     const size_t distinctSlot = distinctFieldId != 0 ? wanted.slot(distinctFieldId) : 0;
-    FieldLocator fields(wanted.ids());
+    const std::vector<int32_t> fieldIds = wanted.ids();
+    FieldLocator fields(fieldIds);
+    // The columns kept for the source's folders: a folder whose columns
+    // hold every field the run reads is read from them, any other is read
+    // record by record, and when a run read it before since the last
+    // change, its columns are kept for the next run.
+    QueryColumns* const columns = q.folders.empty() ? nullptr : source.columns();
     std::unordered_set<std::string> seenValues;
     std::vector<int32_t> recordIds;
     std::string scratch;
     std::string distinctKey;
     int32_t count = 0;
+    // Set when the records taken are sorted by their ranks in the columns
+    // (matchRanks, in the order taken) instead of by their keys.
+    bool byRank = false;
+    int32_t rankCount = 0;
+    ScratchBlock matchRanks;  // at most one per record of the folder
+
+    // The rest of the test of a record of the form, and its taking, from its
+    // fields (a FieldLocator located on the record, or ColumnFields); false
+    // when the capacity is reached.
+    auto take = [&](const auto& f, int32_t recordId) __attribute__((flatten)) {
+        // flRecordMatches: the access filter, group 0.
+        if (!access.allows(f)) return true;
+        if constexpr (std::is_same_v<std::decay_t<decltype(f)>, ColumnFields>) {
+            if (numberRule ? !numberRule->matches(f) : !rules.matches(f)) return true;
+        } else if (!rules.matches(f)) {
+            return true;
+        }
+        // flDistinctSeen: an exact set of the values kept so far.
+        if (distinctFieldId != 0) {
+            distinctKey.assign(f.text(distinctSlot));
+            if (!seenValues.insert(distinctKey).second) return true;
+        }
+        if (count == capacity) {
+            result.truncated = true;
+            return false;
+        }
+        ids[count++] = recordId;
+        if (sorting && !byRank) {
+            // Numbers the conditions read already are not read again.
+            KnownNumbers known;
+            if constexpr (std::is_same_v<std::decay_t<decltype(f)>, ColumnFields>) {
+                for (size_t j = 0; j < sortKeyCount; ++j)
+                    if (numberKey[j]) {
+                        known.value[j] = f.number(j);
+                        known.mask |= 1u << j;
+                    }
+            } else {
+                for (size_t j = 0; j < sortKeyCount; ++j)
+                    if (rules.numberRead(j, known.value[j])) known.mask |= 1u << j;
+            }
+            keys.addLocated(f, known);
+        }
+        return true;
+    };
 
     if (trace) trace("Checking Roots...");
     for (const int32_t folderId : q.folders) {
         if (trace) trace("Checking Root " + std::to_string(folderId));
+        if (FolderColumns* kept = columns ? columns->find(folderId, fieldIds) : nullptr) {
+            if (trace) trace("RecN=" + std::to_string(kept->ids.size()));
+            std::vector<const FieldColumn*> slotColumns;
+            for (size_t k = 0; k < fieldIds.size(); ++k) {
+                FieldColumn* column = kept->field(fieldIds[k]);
+                if (rules.readsNumber(k) || (k < sortKeyCount && numberKey[k])) kept->readNumbers(*column);
+                slotColumns.push_back(column);
+            }
+            ColumnFields cf(std::move(slotColumns));
+            const size_t listed = kept->ids.size();
+            // A sort over one folder orders the records by their places
+            // among the folder's keys, found once for the sort.
+            const int32_t* ranks = nullptr;
+            if (sorting && q.folders.size() == 1) {
+                const SortRanks* found = kept->findRanks(keyList, options.codePage);
+                if (!found) {
+                    SortKeyTable all(sortKeys, options.codePage, listed);
+                    for (size_t r = 0; r < listed; ++r) {
+                        cf.at(r);
+                        KnownNumbers known;
+                        for (size_t j = 0; j < sortKeyCount; ++j)
+                            if (numberKey[j]) {
+                                known.value[j] = cf.number(j);
+                                known.mask |= 1u << j;
+                            }
+                        all.addLocated(cf, known);
+                    }
+                    SortRanks made;
+                    made.keys = keyList;
+                    made.codePage = options.codePage;
+                    made.rank.resize(listed);
+                    made.count = flKeyRanks(all, made.rank.data());
+                    found = &kept->keepRanks(std::move(made));
+                }
+                ranks = found->rank.data();
+                rankCount = found->count;
+                byRank = true;
+                matchRanks = ScratchBlock(listed * sizeof(int32_t));
+            }
+            for (size_t r = 0; r < listed; ++r) {
+                if (!kept->readable[r] || kept->forms[r] != q.formId) continue;
+                cf.at(r);
+                const int32_t before = count;
+                if (!take(cf, kept->ids[r])) break;
+                if (ranks && count != before) matchRanks.as<int32_t>()[count - 1] = ranks[r];
+            }
+            if (result.truncated) break;
+            continue;
+        }
         recordIds.clear();
         std::string_view content;
         if (source.readFolderContent(folderId, scratch, content))
             folderRecordIds(content, recordIds);
         if (trace) trace("RecN=" + std::to_string(recordIds.size()));
+        std::optional<ColumnBuilder> builder;
+        if (columns && columns->readBefore(folderId))
+            builder.emplace(folderId, fieldIds, recordIds.size(), columns->byteBound());
         const size_t listed = recordIds.size();
         for (size_t r = 0; r < listed; ++r) {
             if (r + kQueryReadAhead < listed) source.prefetchRecord(recordIds[r + kQueryReadAhead]);
             const int32_t recordId = recordIds[r];
             RecordView rec;
-            if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content))
+            if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content)) {
+                if (builder) builder->addUnread(recordId);
                 continue;
-            // flRecordMatches: the form, the access filter, group 0.
-            if (rec.formId() != q.formId) continue;
+            }
+            // (The columns hold the records of every form.)
+            const bool ofForm = rec.formId() == q.formId;
+            if (!ofForm && !builder) continue;
             fields.locate(rec);
-            if (!access.allows(fields) || !rules.matches(fields)) continue;
-            // flDistinctSeen: an exact set of the values kept so far.
-            if (distinctFieldId != 0) {
-                distinctKey.assign(fields.text(distinctSlot));
-                if (!seenValues.insert(distinctKey).second) continue;
-            }
-            if (count == capacity) {
-                result.truncated = true;
-                break;
-            }
-            ids[count++] = recordId;
-            if (sorting) {
-                // Numbers the conditions read already are not read again.
-                KnownNumbers known;
-                for (size_t j = 0; j < sortKeyCount; ++j)
-                    if (rules.numberRead(j, known.value[j])) known.mask |= 1u << j;
-                keys.addLocated(fields, known);
-            }
+            if (builder) builder->addRead(recordId, rec.formId(), [&](size_t k) { return fields.bytes(k); });
+            if (!ofForm) continue;
+            if (!take(fields, recordId)) break;
         }
         if (result.truncated) break;
+        if (builder) columns->keep(builder->take());
     }
+    if (columns) columns->fitBound();
     result.count = count;
 
     // The permutation is computed once over the whole result: sorting after
     // every folder, as each one starts afresh, ends in the same order.
     if (!q.folders.empty() && count > 0) {
-        if (sorting) {
+        if (byRank) {
+            flSortIndexByRank(matchRanks.as<int32_t>(), count, rankCount, order);
+        } else if (sorting) {
             flSortIndex(keys, order);
         } else {
             for (int32_t i = 0; i < count; ++i) order[i] = i;

@@ -223,27 +223,21 @@ std::vector<int32_t> SortKeyTable::keyFieldIds() const { return fieldIdsOf(keys_
 
 void SortKeyTable::addRecord(const RecordView* rec) {
     if (!rec) {
-        addFields(nullptr, KnownNumbers{});
+        KeyBytes raw[kMaxSortKeys];
+        for (KeyBytes& b : raw) b = {nullptr, 0, nullptr};
+        addBytes(raw, KnownNumbers{});
         return;
     }
     fields_.locate(*rec);
-    addFields(&fields_, KnownNumbers{});
+    addLocated(fields_, KnownNumbers{});
 }
 
-void SortKeyTable::addFields(const FieldLocator* fields, const KnownNumbers& known) {
+void SortKeyTable::addBytes(const KeyBytes* raw, const KnownNumbers& known) {
     // The fields' bytes before the cut at a zero byte: the number reader
     // stops there by itself, and the texts are cut while they are folded.
-    struct Bytes {
-        const char* data;
-        size_t size;
-    } raw[kMaxSortKeys];
     const size_t keyCount = keys_.size();
     size_t most = 0;
-    for (size_t j = 0; j < keyCount; ++j) {
-        const std::string_view b = fields ? fields->bytes(j) : std::string_view();
-        raw[j] = {b.data(), b.size()};
-        most += keys_[j].kind == 1 ? 8 : b.size() + 1;
-    }
+    for (size_t j = 0; j < keyCount; ++j) most += keys_[j].kind == 1 ? 8 : raw[j].size + 1;
     // used_ bytes are taken; kItemKeyBytes spare ones always follow them.
     if (arena_.size() < used_ + most + kItemKeyBytes) [[unlikely]] {
         ScratchBlock grown(std::max(arena_.size() * 2, used_ + most + kItemKeyBytes + 4096));
@@ -274,8 +268,8 @@ void SortKeyTable::addFields(const FieldLocator* fields, const KnownNumbers& kno
         // Sixteen, then eight bytes at a time while the record holds as many
         // from p on, and they (or the field's bytes among them) are ASCII
         // without a zero.
-        if (asciiFold_ && fields) {
-            const char* const limit = fields->textsEnd();
+        if (asciiFold_ && raw[j].limit) {
+            const char* const limit = raw[j].limit;
 #if defined(__SSE2__)
             while (left > 0 && limit - p >= 16) {
                 const size_t take = std::min<size_t>(left, 16);
@@ -326,71 +320,15 @@ int SortKeyTable::compare(int32_t i, int32_t m) const {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-void flSortIndex(const SortKeyTable& keys, int32_t* order) {
-    const int32_t n = keys.size();
-    if (n <= 0) return;
-    // Sort once over items holding kItemKeyBytes key bytes of their record
-    // as integers: they decide every comparison but those of
-    // records agreeing in all of them. As no record's key bytes are a proper
-    // prefix of another's, two records that agree there and of which one
-    // has no more key bytes are equal.
-    using Item = KeyItem;
-    // Bytes every record's keys begin with (a text key's common start, as
-    // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
-    // after them.
-    const size_t common = keys.commonPrefix();
-    // Every item is written before it is read.
-    const auto count = static_cast<size_t>(n);
-    const ScratchBlock itemBlock(count * sizeof(Item));
-    Item* const items = itemBlock.as<Item>();
-    // The bits in which the items differ, gathered as they are written.
-    VaryingBits varying;
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string_view e = keys.encoded(i).substr(common);
-        const auto len = static_cast<int64_t>(e.size());
-        Item& it = items[static_cast<size_t>(i)];
-        it = {keyWord(e.data(), len), keyWord(e.data() + 8, len - 8), keyWord(e.data() + 16, len - 16), i,
-              static_cast<uint32_t>(e.size())};
-        varying.m0 |= it.w0 ^ items[0].w0;
-        varying.m1 |= it.w1 ^ items[0].w1;
-        varying.m2 |= it.w2 ^ items[0].w2;
-    }
-    // Three-way comparison of two items.
-    auto order3 = [&](const Item& a, const Item& b) {
-        if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
-        if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
-        if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
-        if (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes) return 0;
-        const size_t skip = common + kItemKeyBytes;
-        const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
-        return r < 0 ? -1 : (r > 0 ? 1 : 0);
-    };
-    // The items ordered by their packed varying bits, then in full where
-    // those are equal; order[k] is the record at position k.
-    const ScratchBlock pairBlock(count * sizeof(KeyPair));
-    bool wholeKeys = false;
-    {
-        // Handed back before the passes below take their own.
-        const ScratchBlock scratch(count * sizeof(KeyPair));
-        const KeyPair* sorted =
-            sortItemPairs(items, count, varying, pairBlock.as<KeyPair>(), scratch.as<KeyPair>(), wholeKeys,
-                          [&](const Item& a, const Item& b) { return order3(a, b) < 0; });
-        if (sorted != pairBlock.as<KeyPair>()) std::copy(sorted, sorted + count, pairBlock.as<KeyPair>());
-    }
-    const KeyPair* const sorted = pairBlock.as<KeyPair>();
-    // An item's position is its record.
-    for (int32_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(sorted[k].at);
-    // Whether the records at sorted positions k - 1 and k have equal keys:
-    // different packed keys differ; equal ones that hold every varying bit
-    // are equal unless both records have more key bytes than the items.
-    auto sameAsBefore = [&](int32_t k) {
-        const KeyPair& a = sorted[static_cast<size_t>(k) - 1];
-        const KeyPair& b = sorted[static_cast<size_t>(k)];
-        if (a.key != b.key) return false;
-        if (wholeKeys && (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes)) return true;
-        return order3(items[a.at], items[b.at]) == 0;
-    };
+namespace {
 
+// Turns order[0..n-1], the records in key order, into the order of the
+// binary insertion (flSortIndex): the runs of equal records are put in the
+// order their insertions leave them. sameAsBefore(k) tells whether the
+// records at positions k - 1 and k have equal keys.
+template <class Same>
+void replayTies(int32_t* order, int32_t n, Same&& sameAsBefore) {
+    const auto count = static_cast<size_t>(n);
     // Runs of equal records (ties) in key order: their first sorted
     // positions and sizes. Without ties the insertion order is the key order.
     std::vector<int32_t> tiedStart, tiedSize;
@@ -466,6 +404,118 @@ void flSortIndex(const SortKeyTable& keys, int32_t* order) {
             freeSlots.add(slot, -1);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Fills order[0..n-1] (n = keys.size(), at least 1) with the records in key
+// order (equal ones in any order), then calls then(sameAsBefore), where
+// sameAsBefore(k) tells whether the records at positions k - 1 and k have
+// equal keys.
+template <class Then>
+void sortByKeys(const SortKeyTable& keys, int32_t* order, Then&& then) {
+    const int32_t n = keys.size();
+    // Sort once over items holding kItemKeyBytes key bytes of their record
+    // as integers: they decide every comparison but those of
+    // records agreeing in all of them. As no record's key bytes are a proper
+    // prefix of another's, two records that agree there and of which one
+    // has no more key bytes are equal.
+    using Item = KeyItem;
+    // Bytes every record's keys begin with (a text key's common start, as
+    // "cat" of "Cat01".."Cat20") decide nothing: the items hold the bytes
+    // after them.
+    const size_t common = keys.commonPrefix();
+    // Every item is written before it is read.
+    const auto count = static_cast<size_t>(n);
+    const ScratchBlock itemBlock(count * sizeof(Item));
+    Item* const items = itemBlock.as<Item>();
+    // The bits in which the items differ, gathered as they are written.
+    VaryingBits varying;
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string_view e = keys.encoded(i).substr(common);
+        const auto len = static_cast<int64_t>(e.size());
+        Item& it = items[static_cast<size_t>(i)];
+        it = {keyWord(e.data(), len), keyWord(e.data() + 8, len - 8), keyWord(e.data() + 16, len - 16), i,
+              static_cast<uint32_t>(e.size())};
+        varying.m0 |= it.w0 ^ items[0].w0;
+        varying.m1 |= it.w1 ^ items[0].w1;
+        varying.m2 |= it.w2 ^ items[0].w2;
+    }
+    // Three-way comparison of two items.
+    auto order3 = [&](const Item& a, const Item& b) {
+        if (a.w0 != b.w0) return a.w0 < b.w0 ? -1 : 1;
+        if (a.w1 != b.w1) return a.w1 < b.w1 ? -1 : 1;
+        if (a.w2 != b.w2) return a.w2 < b.w2 ? -1 : 1;
+        if (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes) return 0;
+        const size_t skip = common + kItemKeyBytes;
+        const int r = keys.encoded(a.index).substr(skip).compare(keys.encoded(b.index).substr(skip));
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    // The items ordered by their packed varying bits, then in full where
+    // those are equal; order[k] is the record at position k.
+    const ScratchBlock pairBlock(count * sizeof(KeyPair));
+    bool wholeKeys = false;
+    {
+        // Handed back before the passes below take their own.
+        const ScratchBlock scratch(count * sizeof(KeyPair));
+        const KeyPair* sorted =
+            sortItemPairs(items, count, varying, pairBlock.as<KeyPair>(), scratch.as<KeyPair>(), wholeKeys,
+                          [&](const Item& a, const Item& b) { return order3(a, b) < 0; });
+        if (sorted != pairBlock.as<KeyPair>()) std::copy(sorted, sorted + count, pairBlock.as<KeyPair>());
+    }
+    const KeyPair* const sorted = pairBlock.as<KeyPair>();
+    // An item's position is its record.
+    for (int32_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(sorted[k].at);
+    // Whether the records at sorted positions k - 1 and k have equal keys:
+    // different packed keys differ; equal ones that hold every varying bit
+    // are equal unless both records have more key bytes than the items.
+    auto sameAsBefore = [&](int32_t k) {
+        const KeyPair& a = sorted[static_cast<size_t>(k) - 1];
+        const KeyPair& b = sorted[static_cast<size_t>(k)];
+        if (a.key != b.key) return false;
+        if (wholeKeys && (a.length <= kItemKeyBytes || b.length <= kItemKeyBytes)) return true;
+        return order3(items[a.at], items[b.at]) == 0;
+    };
+
+    then(sameAsBefore);
+}
+
+}  // namespace
+
+void flSortIndex(const SortKeyTable& keys, int32_t* order) {
+    const int32_t n = keys.size();
+    if (n <= 0) return;
+    sortByKeys(keys, order, [&](const auto& sameAsBefore) { replayTies(order, n, sameAsBefore); });
+}
+
+int32_t flKeyRanks(const SortKeyTable& keys, int32_t* rank) {
+    const int32_t n = keys.size();
+    if (n <= 0) return 0;
+    const ScratchBlock orderBlock(static_cast<size_t>(n) * sizeof(int32_t));
+    int32_t* const order = orderBlock.as<int32_t>();
+    int32_t next = 0;
+    sortByKeys(keys, order, [&](const auto& sameAsBefore) {
+        for (int32_t k = 0; k < n; ++k) {
+            if (k > 0 && !sameAsBefore(k)) ++next;
+            rank[order[k]] = next;
+        }
+    });
+    return next + 1;
+}
+
+void flSortIndexByRank(const int32_t* rank, int32_t n, int32_t rankCount, int32_t* order) {
+    if (n <= 0) return;
+    // A counting sort by rank, then the ties replayed.
+    const auto ranks = static_cast<size_t>(rankCount);
+    const ScratchBlock startBlock((ranks + 1) * sizeof(int32_t));
+    int32_t* const start = startBlock.as<int32_t>();
+    std::fill(start, start + ranks + 1, 0);
+    for (int32_t i = 0; i < n; ++i) ++start[rank[i] + 1];
+    for (size_t r = 0; r < ranks; ++r) start[r + 1] += start[r];
+    for (int32_t i = 0; i < n; ++i) order[start[rank[i]]++] = i;
+    replayTies(order, n, [&](int32_t k) { return rank[order[k - 1]] == rank[order[k]]; });
 }
 
 // How many records ahead of the one being read the source is told of.

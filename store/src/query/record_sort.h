@@ -66,7 +66,18 @@ public:
     // every field of a record once.
     // known gives the numbers of number keys a caller has read already (with
     // flFieldNumber, from the same bytes).
-    void addLocated(const FieldLocator& fields, const KnownNumbers& known) { addFields(&fields, known); }
+    // Fields is a FieldLocator or any class with its bytes(k) and, for the
+    // k-th field, limit(k): the end of the bytes that may be read from
+    // where the field's bytes lie.
+    template <class Fields>
+    void addLocated(const Fields& fields, const KnownNumbers& known) {
+        KeyBytes raw[kMaxSortKeys];
+        for (size_t j = 0; j < keys_.size(); ++j) {
+            const std::string_view b = fields.bytes(j);
+            raw[j] = {b.data(), b.size(), fields.limit(j)};
+        }
+        addBytes(raw, known);
+    }
     // The keys' field ids, in the keys' order.
     std::vector<int32_t> keyFieldIds() const;
 
@@ -89,9 +100,15 @@ public:
     }
 
 private:
-    // Appends the keys of the record fields has located (null: a record
-    // that could not be read).
-    void addFields(const FieldLocator* fields, const KnownNumbers& known);
+    // The bytes of one key's field before the cut at a zero byte, and the
+    // end of the memory they lie in (null: not known).
+    struct KeyBytes {
+        const char* data;
+        size_t size;
+        const char* limit;
+    };
+    // Appends the keys of a record from its key fields' bytes.
+    void addBytes(const KeyBytes* raw, const KnownNumbers& known);
     std::vector<SortKey> keys_;
     const unsigned char* lower_;
     // Set when the code page folds the bytes 0..127 as ASCII does (A..Z to
@@ -121,6 +138,17 @@ private:
 // follows from how many earlier records are smaller and how many equal, and
 // the insertions among equal records are then replayed with a counting tree.
 void flSortIndex(const SortKeyTable& keys, int32_t* order);
+
+// Writes into rank[0..n-1] (n = keys.size()) every record's place among the
+// distinct keys: rank[i] < rank[j] exactly when record i's keys sort
+// before record j's, and equal ranks for equal keys. Returns the number of
+// distinct keys.
+int32_t flKeyRanks(const SortKeyTable& keys, int32_t* rank);
+
+// Fills order[0..n-1] with the permutation flSortIndex gives for records
+// whose keys order as their ranks do: rank[0..n-1], each below rankCount,
+// as flKeyRanks gave them over a list that held these records.
+void flSortIndexByRank(const int32_t* rank, int32_t n, int32_t rankCount, int32_t* order);
 
 // Sorts the records ids[0..count-1] by sortText into order[0..count-1]
 // (order[k] is the index in ids of the k-th record). With no keys order is

@@ -102,8 +102,9 @@ public:
     std::string_view text(size_t k) const { return rec_->fieldTextAt(current_[k]); }
     // The same before the cut at the first zero byte (RecordView::fieldBytesAt).
     std::string_view bytes(size_t k) const { return rec_->fieldBytesAt(current_[k]); }
-    // The end of the texts of the record located last (RecordView::textsEnd).
-    const char* textsEnd() const { return rec_->textsEnd(); }
+    // The end of the memory the k-th field's bytes lie in: the end of the
+    // texts of the record located last (RecordView::textsEnd).
+    const char* limit(size_t) const { return rec_->textsEnd(); }
 
 private:
     // Whether n bytes at a and b are equal (field-id tables are short).

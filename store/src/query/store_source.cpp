@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "cache.h"
+#include "column_cache.h"
 #include "elements.h"
 #include "format.h"
 #include "state.h"
@@ -39,6 +40,13 @@ bool StoreElementSource::readRecordContent(int32_t id, std::string&, std::string
 }
 
 void StoreElementSource::prefetchRecord(int32_t id) { flCachePrefetch(id); }
+
+QueryColumns* StoreElementSource::columns() {
+    // Used under the database lock, as the element cache is.
+    static QueryColumns* kept = new QueryColumns;
+    kept->keepFor(flCacheChangeCount());
+    return kept;
+}
 
 void flSetEngineCodePage(int codePage) {
     gCodePage = cp::isSupported(codePage) ? codePage : cp::kDefaultCodePage;

@@ -15,6 +15,10 @@ public:
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
     // Starts moving a cached record's first bytes into the processor's caches.
     void prefetchRecord(int32_t id) override;
+    // The process's columns of the open database's folders, kept while the
+    // element cache's change count stays the same (at most
+    // kQueryColumnBytes bytes; dropped by the first run after any change).
+    QueryColumns* columns() override;
 };
 
 // Sets the code page whose case table the engine compares texts with (an

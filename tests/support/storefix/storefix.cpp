@@ -144,6 +144,7 @@ const char* MemorySource::copyOf(std::string_view content) {
 }
 
 void MemorySource::put(int32_t id, std::string_view content) {
+    ++changes_;
     const Slot slot{copyOf(content), content.size(), true};
     // The table grows to ids within twice the contents held (at least
     // 65,536), as the element cache's does.
@@ -170,6 +171,7 @@ void MemorySource::put(int32_t id, std::string_view content) {
 }
 
 void MemorySource::erase(int32_t id) {
+    ++changes_;
     if (id >= 0 && size_t(id) < byId_.size()) {
         Slot& slot = byId_[size_t(id)];
         if (slot.held) --held_;
@@ -202,6 +204,16 @@ bool MemorySource::readRecordContent(int32_t id, std::string&, std::string_view&
     if (!slot) return false;
     out = std::string_view(slot->data, slot->size);
     return true;
+}
+
+strovane::QueryColumns* MemorySource::columns() {
+    if (!columns_) return nullptr;
+    columns_->keepFor(changes_);
+    return columns_.get();
+}
+
+void MemorySource::keepColumns(size_t byteBound) {
+    columns_ = std::make_unique<strovane::QueryColumns>(byteBound);
 }
 
 void MemorySource::prefetchRecord(int32_t id) {

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "query/column_cache.h"
 #include "query/element_source.h"
 #include "query/engine_options.h"
 #include "query/query_engine.h"
@@ -117,6 +119,12 @@ public:
     bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
     void prefetchRecord(int32_t id) override;
+    // Null unless keepColumns was called: then the columns kept while
+    // nothing is put or erased.
+    strovane::QueryColumns* columns() override;
+    // Lets the engine keep columns of these contents between runs, as it
+    // does over the store, within byteBound bytes.
+    void keepColumns(size_t byteBound = strovane::kQueryColumnBytes);
 
     int64_t folderReads = 0;
     int64_t recordReads = 0;
@@ -138,6 +146,8 @@ private:
         regions_.swap(other.regions_);
         std::swap(next_, other.next_);
         std::swap(left_, other.left_);
+        std::swap(changes_, other.changes_);
+        columns_.swap(other.columns_);
     }
     // A copy of content in the regions.
     const char* copyOf(std::string_view content);
@@ -147,6 +157,8 @@ private:
     std::vector<std::pair<void*, size_t>> regions_;  // mapped huge-page regions
     char* next_ = nullptr;                           // the free rest of the last region
     size_t left_ = 0;
+    uint64_t changes_ = 0;  // moves on with every put and erase
+    std::unique_ptr<strovane::QueryColumns> columns_;
 };
 
 // A deterministic data set shaped like a real folder: count records of form
