@@ -45,7 +45,6 @@ using acc::mainWindow;
 using acc::idle;
 using acc::shot;
 
-std::string helpText(const std::string& topic) { return acc::helpPageText(topic); }
 
 bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
 

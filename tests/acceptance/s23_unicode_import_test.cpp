@@ -43,14 +43,9 @@ using acc::shot;
 TEST(Accept, S23UnicodeCsvImportRefusesLettersTheDatabaseLacks) {
     ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
     MainForm& m = acc::mainWindow();
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.recordCount > 0));
-    const int32_t clients = RootNow.id;
-    const int32_t before = RootNow.recordCount;
-    const int32_t name = suFieldIdByName(1, "Name");
-    const int32_t contact = suFieldIdByName(1, "Contact person");
-    ASSERT_GT(name, 0);
-    ASSERT_GT(contact, 0);
+    acc::ClientsFolder shown;
+    ASSERT_TRUE(acc::selectClients(shown)) << "Clients is not shown with its Name and Contact person";
+    const auto [clients, before, name, contact] = shown;
     // A CSV file as a spreadsheet writes it in UTF-8, with its byte-order
     // mark and a header row.
     const QString file = acc::writeHomeFile("clients-pl.csv",

@@ -79,16 +79,10 @@ private:
 // A parser of Clients named name reading source type type (asking for it):
 // "Name: x;Contact: y" blocks between lines "---".
 void addClientsParser(const std::string& name, int type, int32_t nameField, int32_t contactField) {
-    std::string def;
-    psDefaults(def, FormsTable[1].id);
-    ParSet(def, "name", name);
-    ParSet(def, "src_type", std::to_string(type));
-    psFieldAdd(def, nameField, "Name: ", ";");
-    psFieldAdd(def, contactField, "Contact: ", "");
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "---"}, {"src_ask", "1"}})
-        ParSet(def, key, value);
-    ASSERT_TRUE(psAdd(FormsTable[1].id, def));
+    acc::ParserKeys keys = acc::clientALineKeys();
+    for (auto& [key, value] : keys)
+        if (key == "sep_text") value = "---";
+    ASSERT_NE(acc::addClientsParser(name, type, {{nameField, "Name: ", ";"}, {contactField, "Contact: ", ""}}, keys), 0);
 }
 
 // File > Import > Parse records from > the item of source type type, the
@@ -125,14 +119,9 @@ std::string runParser(MainForm& m, int type, const QString& parser,
 TEST(Accept, S24ParserWebPageAndDocumentRefuseLettersTheDatabaseLacks) {
     ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
     MainForm& m = acc::mainWindow();
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.recordCount > 0));
-    const int32_t clients = RootNow.id;
-    const int32_t before = RootNow.recordCount;
-    const int32_t name = suFieldIdByName(1, "Name");
-    const int32_t contact = suFieldIdByName(1, "Contact person");
-    ASSERT_GT(name, 0);
-    ASSERT_GT(contact, 0);
+    acc::ClientsFolder shown;
+    ASSERT_TRUE(acc::selectClients(shown)) << "Clients is not shown with its Name and Contact person";
+    const auto [clients, before, name, contact] = shown;
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
     // A page in Windows-1250 (Ł A3, ó F3, ź 9F, ë EB): "Kraków Tours;Zoë",
@@ -195,14 +184,9 @@ TEST(Accept, S24ParserWebPageAndDocumentRefuseLettersTheDatabaseLacks) {
 TEST(Accept, S24ImportWebButtonRefusesLettersAndMakesNoEmptyClient) {
     ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
     MainForm& m = acc::mainWindow();
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.recordCount > 0));
-    const int32_t clients = RootNow.id;
-    const int32_t before = RootNow.recordCount;
-    const int32_t name = suFieldIdByName(1, "Name");
-    const int32_t contact = suFieldIdByName(1, "Contact person");
-    ASSERT_GT(name, 0);
-    ASSERT_GT(contact, 0);
+    acc::ClientsFolder shown;
+    ASSERT_TRUE(acc::selectClients(shown)) << "Clients is not shown with its Name and Contact person";
+    const auto [clients, before, name, contact] = shown;
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
     // A parser picked by its keyword: a client a line ("[BR]" between

@@ -219,6 +219,15 @@ bool reopenDatabase() {
     return true;
 }
 
+bool selectClients(ClientsFolder& out) {
+    if (!selectFolder(QStringLiteral("Clients")) || !waitFor([] { return RootNow.recordCount > 0; })) return false;
+    out.id = RootNow.id;
+    out.before = RootNow.recordCount;
+    out.name = suFieldIdByName(1, "Name");
+    out.contact = suFieldIdByName(1, "Contact person");
+    return out.name > 0 && out.contact > 0;
+}
+
 ParserKeys clientALineKeys() { return {{"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}}; }
 
 int32_t addClientsParser(const std::string& name, int type, const std::vector<ParserRule>& rules,

@@ -94,6 +94,18 @@ bool reopenDatabase();
 // are left stale: reopen the database or the folder after.
 bool growFolderCopies(int32_t folderId, int32_t count);
 
+// The demo's Clients folder as the import checks read it: its id, its
+// record count when selected, and its Name and Contact person fields.
+struct ClientsFolder {
+    int32_t id = 0;
+    int32_t before = 0;
+    int32_t name = 0;
+    int32_t contact = 0;
+};
+// Selects Clients in the tree and waits until its records are shown; false
+// when it is not shown or its form lacks either field.
+bool selectClients(ClientsFolder& out);
+
 // One rule of a parser: the field, and the texts before and after its value.
 struct ParserRule {
     int32_t field;
