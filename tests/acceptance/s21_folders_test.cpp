@@ -45,7 +45,6 @@ using acc::mainWindow;
 using acc::idle;
 using acc::shot;
 
-
 bool says(const std::string& page, const std::string& sentence) { return page.find(sentence) != std::string::npos; }
 
 // Types text over an input box's offered text and confirms.
