@@ -46,6 +46,12 @@ void settle(int ms = 250);
 // program busy). The time taken is noted under the line that waited.
 bool idle(int baseMs = 5000, const std::source_location& at = std::source_location::current());
 
+// As idle(), but without waiting out the ticks before the folder chosen in
+// the tree opens: for a key that moves through the tree when the next key
+// follows, as a user going through the tree passes over the folders between
+// (each key starts the count again; only the folder the keys stop on opens).
+bool passOverFolder(int baseMs = 5000, const std::source_location& at = std::source_location::current());
+
 // Waits, turning the event loop, until cond holds, for at most baseMs times
 // the machine's time scale (tests/support/testtime.h); true when it held.
 // The time taken is noted under the line that waited. A check reads a state
