@@ -281,8 +281,13 @@ bool selectFolder(const QString& name) {
     // then Down to the folder. Each key that moves the selection starts the
     // countdown after which the folder it reached opens, again: a user going
     // through the tree passes over the folders between, and only the one the
-    // keys stop on opens. So the waits between two keys pass over the
-    // folders, and the wait at the end sees the countdown out.
+    // keys stop on opens. The tree moves its selection as it handles the
+    // key, so between two keys only the key's own events are let run (as
+    // with a key held down), and the wait at the end sees the countdown out.
+    const auto keyHandled = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    };
     tree.setFocus();
     if (tree.currentItem() == item && item->isSelected()) {
         // Chosen and shown already: nothing a user would do.
@@ -295,15 +300,15 @@ bool selectFolder(const QString& name) {
         // first folder is the database's root), shows it again.
         const bool below = tree.itemBelow(item) != nullptr;
         QTest::keyClick(&tree, below ? Qt::Key_Down : Qt::Key_Up);
-        passOverFolder();
+        keyHandled();
         QTest::keyClick(&tree, below ? Qt::Key_Up : Qt::Key_Down);
     } else {
         QTest::keyClick(&tree, Qt::Key_Home);
-        passOverFolder();
+        keyHandled();
         for (int guard = 0; guard < 200 && tree.currentItem() != item; ++guard) {
             QTreeWidgetItem* before = tree.currentItem();
             QTest::keyClick(&tree, Qt::Key_Down);
-            passOverFolder();
+            keyHandled();
             if (tree.currentItem() == before) break;
         }
     }

@@ -34,5 +34,16 @@ fi
 export DISPLAY=":$(head -1 "$work/display")"
 HOME="$work" openbox >"$work/openbox.log" 2>&1 &
 wm=$!
-sleep 0.5
+# The window manager has taken the screen once it has set up its desktops
+# (xdotool reads their number): at most 5 s, less if it ends. Without
+# xdotool, a fixed half second.
+if command -v xdotool >/dev/null 2>&1; then
+  for _ in $(seq 1 250); do
+    xdotool get_num_desktops >/dev/null 2>&1 && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.02
+  done
+else
+  sleep 0.5
+fi
 "$@"
