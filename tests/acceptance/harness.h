@@ -75,8 +75,9 @@ QString shot(const std::string& name);
 // The main window of the run.
 MainForm& mainWindow();
 
-// Selects a folder of the tree by its name (parents are opened), with a
-// mouse click on its label as a user does. False when no such folder shows.
+// Selects a folder of the tree by its name (parents are opened) with the
+// keys, as a user does, and waits until it is shown; a folder chosen and
+// shown already is left as it is. False when no such folder shows.
 bool selectFolder(const QString& name);
 // A mouse click on a row of the record list, on its first sheet column;
 // false when the row is not in view.
