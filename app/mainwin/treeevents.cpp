@@ -159,15 +159,19 @@ QMenu& treeSpaceMenu(MainForm& m) {
 
 }  // namespace
 
-void mwOpenSelectedFolder(MainForm& m) {
+int32_t mwSelectedFolderToOpen(MainForm& m) {
     const TreeNode node = m.MainList.SelectedItem();
-    if (!node) return;
+    if (!node) return 0;
     const std::string key = node.Key();
-    if (!isFolderKey(key)) return;
+    if (!isFolderKey(key)) return 0;
     const int32_t id = suKeyNumber(key);
     const bool resultsOverFolder = m.MReportList.isVisibleTo(m.MainClient) &&
                                    ParGetNum(RootNow.props, "root_content_type") != kQueryFolderContent;
-    if (id != RootNow.id || resultsOverFolder) frSetRoot(id, 0, 0);
+    return id != RootNow.id || resultsOverFolder ? id : 0;
+}
+
+void mwOpenSelectedFolder(MainForm& m) {
+    if (const int32_t id = mwSelectedFolderToOpen(m)) frSetRoot(id, 0, 0);
 }
 
 void mwTreeNodeClick(MainForm& m, const TreeNode& node) {

@@ -44,6 +44,9 @@ extern int16_t DropAfterRow;
 // shown over a folder that is no query folder (root_content_type not 2):
 // frSetRoot(id, 0, 0). Nothing without a selected node or for another key.
 void mwOpenSelectedFolder(MainForm& m);
+// The folder mwOpenSelectedFolder would open now (0: none, the selected
+// folder is the one shown).
+int32_t mwSelectedFolderToOpen(MainForm& m);
 
 // A node was clicked (or chosen with the keyboard): it becomes the drop
 // highlight and the folder opens kFolderOpenTicks animation ticks later.

@@ -35,6 +35,15 @@
 #include "ui/textboxm.h"
 #include "ui/timers.h"
 
+// Seconds the reconnect page counts before its first attempt, and again
+// after an attempt that failed.
+inline constexpr int32_t kReconnectFirstSeconds = 20;
+inline constexpr int32_t kReconnectAgainSeconds = 15;
+// The counts in use: the constants above (a test that waits for an attempt
+// sets them shorter).
+extern int32_t ReconnectFirstSeconds;
+extern int32_t ReconnectAgainSeconds;
+
 class OptionsForm : public QDialog, public OptionsDialogApi {
     Q_OBJECT
 public:

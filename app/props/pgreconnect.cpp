@@ -17,6 +17,9 @@
 #include "props/optionsform.h"
 #include "ui/uitext.h"
 
+int32_t ReconnectFirstSeconds = kReconnectFirstSeconds;
+int32_t ReconnectAgainSeconds = kReconnectAgainSeconds;
+
 void OptionsForm::buildReconnectPage() {
     QFont big(QStringLiteral("Arial"));
     big.setPointSizeF(14.25);
@@ -49,7 +52,7 @@ void OptionsForm::initReconnect() {
     // A tab under the frame, so that the frame's common tail has one.
     MainTab.AddTab("xxx645", "dsfs");
     ReconnectTimer.SetEnabled(true);
-    ReconnectTimer.Tag = "20";
+    ReconnectTimer.Tag = std::to_string(ReconnectFirstSeconds);
     ReconnectTimerTick();
     ReconnectFrame.raise();
 }
@@ -84,7 +87,7 @@ void OptionsForm::ReconnectTimerTick() {
         return;
     }
     ReconnectLab[3]->SetCaption(txtGet(4230, 1));
-    ReconnectTimer.Tag = "15";
+    ReconnectTimer.Tag = std::to_string(ReconnectAgainSeconds);
 }
 
 void OptionsForm::ReconnectButtClick(int index) {

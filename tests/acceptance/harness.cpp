@@ -153,9 +153,10 @@ private:
 };
 
 // What the program still has to do that the harness can see, or "" when
-// nothing: a window shown but not yet mapped by the window manager, or a
-// request of the main window left for its deferred tick.
-std::string pendingWork() {
+// nothing: a window shown but not yet mapped by the window manager, a
+// request of the main window left for its deferred tick, or (folderToOpen)
+// the folder chosen in the tree still to open.
+std::string pendingWork(bool folderToOpen) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || (w->windowState() & Qt::WindowMinimized) || w->windowType() == Qt::ToolTip)
             continue;
@@ -174,14 +175,14 @@ std::string pendingWork() {
     if (!OpenDBFromScriptSS.empty()) return "the database a script opens";
     // The ticks the status-line timer counts before the tree's chosen
     // folder opens (none while another database is read for an import).
-    if (FolderOpenCountdown > 0 && !ImportSourceOpen) return "the chosen folder to open";
+    if (folderToOpen && FolderOpenCountdown > 0 && !ImportSourceOpen) return "the chosen folder to open";
     if (ActivateMainFlag && uiModalDepth() == 0) return "the main window to be activated";
     return {};
 }
 
-}  // namespace
-
-bool idle(int baseMs, const std::source_location& at) {
+// idle() and passOverFolder(): the latter leaves out the ticks before the
+// tree's chosen folder opens.
+bool quiet(bool folderToOpen, int baseMs, const std::source_location& at) {
     // The quiet spell: long enough for the program's pollers (10 to 50 ms)
     // to have ticked with nothing to do, longer on a loaded machine.
     const int64_t quietMs = kzmtest::scaledNowMs(50);
@@ -196,7 +197,7 @@ bool idle(int baseMs, const std::source_location& at) {
         const int64_t before = watch.last();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents();
-        busy = pendingWork();
+        busy = pendingWork(folderToOpen);
         quietTurns = (watch.last() == before && busy.empty()) ? quietTurns + 1 : 0;
         if (quietTurns >= kQuietTurns && nowMs() - watch.last() >= quietMs) return clock.done(true);
         if (nowMs() >= end) break;
@@ -207,6 +208,12 @@ bool idle(int baseMs, const std::source_location& at) {
                  kzmtest::waitName(at).c_str(), static_cast<long long>(allowed.count()), why.c_str());
     return clock.done(false);
 }
+
+}  // namespace
+
+bool idle(int baseMs, const std::source_location& at) { return quiet(true, baseMs, at); }
+
+bool passOverFolder(int baseMs, const std::source_location& at) { return quiet(false, baseMs, at); }
 
 bool waitFor(const std::function<bool()>& cond, int baseMs, const std::source_location& at) {
     return kzmtest::waitLooping(kzmtest::waitName(at), cond, baseMs);
@@ -220,7 +227,11 @@ QImage grabScreen() {
 QString shot(const std::string& name) {
     QDir().mkpath(gPaths.shots);
     const QString path = QDir(gPaths.shots).filePath(QString::fromStdString(name) + QStringLiteral(".png"));
-    grabScreen().save(path, "PNG");
+    // Quality 80 is zlib's fastest level: a check takes dozens of these, and
+    // the screens are mostly plain colour, so the files come out hardly
+    // larger than at the default level, in about half the time.
+    constexpr int kFastPng = 80;
+    grabScreen().save(path, "PNG", kFastPng);
     return path;
 }
 
@@ -260,26 +271,45 @@ bool selectFolder(const QString& name) {
     const auto found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty()) return false;
     QTreeWidgetItem* item = found.front();
-    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
-    idle();
+    bool opened = false;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        if (!p->isExpanded()) {
+            p->setExpanded(true);
+            opened = true;
+        }
+    if (opened) idle();
     // With the keys, as a user does when the label cannot be clicked: Home,
-    // then Down to the folder (each key that moves the selection opens the
-    // folder it reaches, as a click does).
+    // then Down to the folder. Each key that moves the selection starts the
+    // countdown after which the folder it reached opens, again: a user going
+    // through the tree passes over the folders between, and only the one the
+    // keys stop on opens. The tree moves its selection as it handles the
+    // key, so between two keys only the key's own events are let run (as
+    // with a key held down), and the wait at the end sees the countdown out.
+    const auto keyHandled = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    };
     tree.setFocus();
     if (tree.currentItem() == item && item->isSelected()) {
-        // Away and back, through the folder below where there is one: the
-        // one above the first folder is the database's root.
+        // Chosen and shown already: nothing a user would do.
+        if (mwSelectedFolderToOpen(mainWindow()) == 0) {
+            idle();
+            return tree.currentItem() == item;
+        }
+        // Chosen but covered by a list of query results: away and back,
+        // through the folder below where there is one (the one above the
+        // first folder is the database's root), shows it again.
         const bool below = tree.itemBelow(item) != nullptr;
         QTest::keyClick(&tree, below ? Qt::Key_Down : Qt::Key_Up);
-        idle();
+        keyHandled();
         QTest::keyClick(&tree, below ? Qt::Key_Up : Qt::Key_Down);
     } else {
         QTest::keyClick(&tree, Qt::Key_Home);
-        idle();
+        keyHandled();
         for (int guard = 0; guard < 200 && tree.currentItem() != item; ++guard) {
             QTreeWidgetItem* before = tree.currentItem();
             QTest::keyClick(&tree, Qt::Key_Down);
-            idle();
+            keyHandled();
             if (tree.currentItem() == before) break;
         }
     }

@@ -46,6 +46,12 @@ void settle(int ms = 250);
 // program busy). The time taken is noted under the line that waited.
 bool idle(int baseMs = 5000, const std::source_location& at = std::source_location::current());
 
+// As idle(), but without waiting out the ticks before the folder chosen in
+// the tree opens: for a key that moves through the tree when the next key
+// follows, as a user going through the tree passes over the folders between
+// (each key starts the count again; only the folder the keys stop on opens).
+bool passOverFolder(int baseMs = 5000, const std::source_location& at = std::source_location::current());
+
 // Waits, turning the event loop, until cond holds, for at most baseMs times
 // the machine's time scale (tests/support/testtime.h); true when it held.
 // The time taken is noted under the line that waited. A check reads a state
@@ -69,8 +75,9 @@ QString shot(const std::string& name);
 // The main window of the run.
 MainForm& mainWindow();
 
-// Selects a folder of the tree by its name (parents are opened), with a
-// mouse click on its label as a user does. False when no such folder shows.
+// Selects a folder of the tree by its name (parents are opened) with the
+// keys, as a user does, and waits until it is shown; a folder chosen and
+// shown already is left as it is. False when no such folder shows.
 bool selectFolder(const QString& name);
 // A mouse click on a row of the record list, on its first sheet column;
 // false when the row is not in view.

@@ -109,9 +109,11 @@ using acc::topFolderNames;
 
 std::string itemName(QTreeWidgetItem* item) { return item ? codecFromQString(item->text(0)) : std::string(); }
 
+// A key pressed on the tree; the folder it reaches opens only when the
+// check waits with idle() after it.
 void pressOnTree(Qt::Key key) {
     QTest::keyClick(&tree(), key);
-    idle();
+    acc::passOverFolder();
 }
 
 // ---- Home, End and the arrows over a tree longer than its pane.

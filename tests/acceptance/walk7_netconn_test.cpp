@@ -211,6 +211,23 @@ private:
     int32_t port_ = 0;
 };
 
+// The reconnect page's counts while a check lives: `first` seconds before
+// the page's own attempt, `again` after one that failed. The checks wait
+// for what an attempt brings, not for the count, so they shorten it.
+class ReconnectCounts {
+public:
+    ReconnectCounts(int32_t first, int32_t again) {
+        ReconnectFirstSeconds = first;
+        ReconnectAgainSeconds = again;
+    }
+    ~ReconnectCounts() {
+        ReconnectFirstSeconds = kReconnectFirstSeconds;
+        ReconnectAgainSeconds = kReconnectAgainSeconds;
+    }
+    ReconnectCounts(const ReconnectCounts&) = delete;
+    ReconnectCounts& operator=(const ReconnectCounts&) = delete;
+};
+
 // A connection that does not come about leaves the user with the database
 // that was open, on its folder and record: no server on the port (from the
 // wizard, and from a saved link file opened with File > Open). The link
@@ -704,6 +721,9 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     ASSERT_NE(box, nullptr);
 
     bool gaveUp = false;
+    // The first attempt two seconds after the loss; the count after it
+    // stays long, so the failure's line stays up until it is read.
+    const ReconnectCounts counts(2, kReconnectAgainSeconds);
     acc::PathResponder path;
     path.expect("OptionsForm", [&gaveUp](QWidget& w) {
         auto& form = static_cast<OptionsForm&>(w);
@@ -872,6 +892,9 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
     std::string confirmation;
     std::unique_ptr<Host> second;
     bool checked = false;
+    // Attempts two seconds apart: one made before the new server listens
+    // fails, and the next one meets it.
+    const ReconnectCounts counts(2, 2);
     acc::PathResponder path;
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& form = static_cast<OptionsForm&>(w);

@@ -34,5 +34,31 @@ fi
 export DISPLAY=":$(head -1 "$work/display")"
 HOME="$work" openbox >"$work/openbox.log" 2>&1 &
 wm=$!
-sleep 0.5
+# The window manager has taken the screen once it answers a request: its
+# desktops are there early in its start, but a window mapped before it
+# handles requests may stay unmanaged (no frame, never activated). So one
+# more desktop is asked for with xdotool until the count shows it, and the
+# count is put back. At most 5 s each, less if it ends; without xdotool, a
+# fixed half second.
+desktops() { xdotool get_num_desktops 2>/dev/null; }
+if command -v xdotool >/dev/null 2>&1; then
+  count=
+  for _ in $(seq 1 250); do
+    count=$(desktops) && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.02
+  done
+  if [ -n "$count" ]; then
+    for want in $((count + 1)) "$count"; do
+      xdotool set_num_desktops "$want" 2>/dev/null
+      for _ in $(seq 1 250); do
+        [ "$(desktops)" = "$want" ] && break
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.02
+      done
+    done
+  fi
+else
+  sleep 0.5
+fi
 "$@"

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,15 +46,76 @@ std::vector<SourceFile> appSources() {
     return files;
 }
 
-// Named integer constants ("constexpr int16_t kName = 123;"): per file, and
-// for the whole tree those that have one value everywhere.
+// The characters of a word (\w) and of a blank (\s) as regular
+// expressions read them. The scans below are written out by hand: a regular
+// expression over every source takes seconds, many more in the sanitizer
+// build.
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The end of the run of characters from at that pass `in` (at when none).
+template <class In>
+size_t skipWhile(const std::string& text, size_t at, In in) {
+    while (at < text.size() && in(text[at])) ++at;
+    return at;
+}
+
+// Named integer constants ("constexpr int16_t kName = 123;", read as the
+// expression constexpr\s+[\w:]+\s+(k\w+)\s*=\s*(-?\d+)\s*; does): per
+// file, and for the whole tree those that have one value everywhere.
 using Constants = std::map<std::string, long>;
 Constants constantsOf(const std::string& text) {
-    static const std::regex def(R"(constexpr\s+[\w:]+\s+(k\w+)\s*=\s*(-?\d+)\s*;)");
+    static const std::string kWord = "constexpr";
+    const auto typeChar = [](char c) { return isWordChar(c) || c == ':'; };
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     Constants found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), def); it != std::sregex_iterator(); ++it)
-        found[(*it)[1]] = std::stol((*it)[2]);
+    for (size_t at = text.find(kWord); at != std::string::npos; at = text.find(kWord, at + 1)) {
+        size_t i = at + kWord.size();
+        size_t next = skipWhile(text, i, isBlank);
+        if (next == i) continue;
+        i = next;
+        next = skipWhile(text, i, typeChar);
+        if (next == i) continue;
+        i = next;
+        next = skipWhile(text, i, isBlank);
+        if (next == i || next >= text.size() || text[next] != 'k') continue;
+        const size_t nameStart = next;
+        i = skipWhile(text, nameStart + 1, isWordChar);
+        if (i == nameStart + 1) continue;
+        const std::string name = text.substr(nameStart, i - nameStart);
+        i = skipWhile(text, i, isBlank);
+        if (i >= text.size() || text[i] != '=') continue;
+        i = skipWhile(text, i + 1, isBlank);
+        const size_t valueStart = i;
+        if (i < text.size() && text[i] == '-') ++i;
+        next = skipWhile(text, i, digit);
+        if (next == i) continue;
+        const std::string value = text.substr(valueStart, next - valueStart);
+        i = skipWhile(text, next, isBlank);
+        if (i >= text.size() || text[i] != ';') continue;
+        found[name] = std::stol(value);
+        at = i;
+    }
     return found;
+}
+
+// The text without its casts "static_cast<T>" (T of word characters and
+// "::"), so that a cast argument reads as its parenthesised value.
+std::string withoutCasts(const std::string& text) {
+    static const std::string kCast = "static_cast<";
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find(kCast); at != std::string::npos; at = text.find(kCast, at + 1)) {
+        if (at < from) continue;
+        const size_t typeStart = at + kCast.size();
+        const size_t typeEnd = skipWhile(text, typeStart, [](char c) { return isWordChar(c) || c == ':'; });
+        if (typeEnd == typeStart || typeEnd >= text.size() || text[typeEnd] != '>') continue;
+        out.append(text, from, at - from);
+        from = typeEnd + 1;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 std::string trim(const std::string& s) {
@@ -142,12 +202,11 @@ std::vector<Ask> asksOf(const std::vector<SourceFile>& files) {
         }
     for (const std::string& name : clashing) global.erase(name);
 
-    static const std::regex cast(R"(static_cast<[\w:]+>)");
     std::vector<Ask> asks;
     for (const SourceFile& source : files) {
         const Constants local = constantsOf(source.text);
         // Casts read as their parenthesised value.
-        const SourceFile f{source.path, std::regex_replace(source.text, cast, "")};
+        const SourceFile f{source.path, withoutCasts(source.text)};
         for (const CallForm& form : kCallForms) {
             const std::string head = std::string(form.name) + "(";
             for (size_t at = f.text.find(head); at != std::string::npos; at = f.text.find(head, at + 1)) {
@@ -189,6 +248,21 @@ TEST(TextNumbers, ScanReadsTheCallForms) {
     EXPECT_EQ(asks[3].line, 2L);
     EXPECT_EQ(asks[4].id, 1782);
     EXPECT_FALSE(asks[4].line.has_value());
+}
+
+// The constants and casts the scan reads, and those it leaves.
+TEST(TextNumbers, ScanReadsConstantsAndCasts) {
+    const Constants found = constantsOf(
+        "constexpr int16_t kBase = 6400;\n"
+        "static constexpr std::int32_t   kNeg=-5 ;\n"
+        "constexpr\tint\nkTabbed\t=\t7;\n"
+        "constexpr int kSum = kBase + 1;\n"       // not a number: left
+        "constexpr int other = 3;\n"              // not a k name: left
+        "constexpr inline int kInline = 4;\n"     // two words before the name: left
+        "constexpr int k = 9;\n");                // "k" alone: left
+    EXPECT_EQ(found, (Constants{{"kBase", 6400}, {"kNeg", -5}, {"kTabbed", 7}}));
+    EXPECT_EQ(withoutCasts("f(static_cast<int16_t>(i), static_cast<std::size_t>(2), static_cast<T *>(p))"),
+              "f((i), (2), static_cast<T *>(p))");
 }
 
 // Every text the code asks for by number is in the English file.
