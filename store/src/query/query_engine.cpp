@@ -17,6 +17,10 @@ namespace strovane {
 
 namespace {
 
+// A condition's operator without its negation sign, widened first: a
+// damaged operator may be the least int.
+int64_t operatorOf(const QueryCondition& c) { return c.op < 0 ? -static_cast<int64_t>(c.op) : c.op; }
+
 // Marks the conditions whose sub-group number names no group of the text or
 // a group that can reach itself through sub-groups. What remains is free of
 // cycles, so a group's value for a record does not depend on how it was
@@ -112,7 +116,7 @@ public:
             const QueryGroup& group = q_.groups[g];
             for (size_t k = 0; k < group.conditions.size(); ++k) {
                 const QueryCondition& c = group.conditions[k];
-                const int32_t op = c.op < 0 ? -c.op : c.op;
+                const int64_t op = operatorOf(c);
                 if (c.subGroup > 0 || c.numeric != 1 || op < 1 || op > 3) continue;
                 if ((c.aKind == 4 && slots_[g][k].a == slot) || (c.bKind == 4 && slots_[g][k].b == slot))
                     return true;
@@ -164,7 +168,7 @@ private:
         if (c.subGroup > 0) return c.subGroupCut ? 0 : flGroupTest(fields, static_cast<size_t>(c.subGroup));
         const bool aField = c.aKind == 4;
         const bool bField = c.bKind == 4;
-        const int64_t op = c.op < 0 ? -static_cast<int64_t>(c.op) : c.op;
+        const int64_t op = operatorOf(c);
         bool r = false;
         if (op >= 1 && op <= 3 && c.numeric == 1) {
             // A field's number straight from its bytes (the reader stops at
@@ -224,10 +228,11 @@ public:
         NumberRule rule;
         rule.any_ = group.mode == 1;
         for (const QueryCondition& c : group.conditions) {
-            const int32_t op = c.op < 0 ? -c.op : c.op;
+            // (Widened first: a damaged operator may be the least int.)
+            const int64_t op = operatorOf(c);
             if (c.subGroup > 0 || c.numeric != 1 || op < 1 || op > 3 || c.aKind != 4 || c.bKind == 4)
                 return std::nullopt;
-            rule.tests_.push_back({fields.slot(c.aField), op, c.op < 0, c.bNumber});
+            rule.tests_.push_back({fields.slot(c.aField), static_cast<int32_t>(op), c.op < 0, c.bNumber});
         }
         return rule;
     }
