@@ -10,7 +10,8 @@
 
 class StartPhases {
 public:
-    // Starts the clock of the first phase.
+    // Starts the clock of the first phase; with the log open, writes the
+    // time from the program's load (its static objects) to here first.
     StartPhases();
     // Ends the phase running now under the name phase: one debug log line
     // with its milliseconds and those since the start; the next phase

@@ -299,6 +299,13 @@ TEST_F(StartSequence, DebugLogWithoutThePassword) {
         }
     EXPECT_TRUE(all.contains("Misc settings"));
     EXPECT_FALSE(all.contains("Sesame"));
+    // The phases in their order, the time before the sequence first.
+    const auto at = [&](const char* phase) { return all.indexOf(QByteArray("Start phase ") + phase); };
+    const qsizetype before = at("application object, display and folders (before the sequence): ");
+    EXPECT_GE(before, 0);
+    EXPECT_LT(before, at("globals and hooks: "));
+    EXPECT_LT(at("globals and hooks: "), at("main window made: "));
+    EXPECT_LT(at("main window made: "), at("database of the command line opened: "));
 }
 
 TEST_F(StartSequence, LoginThroughTheLoginWindow) {
