@@ -107,9 +107,5 @@ TEST(Accept, S23UnicodeCsvImportRefusesLettersTheDatabaseLacks) {
             EXPECT_EQ(c.find('?'), std::string::npos) << when << ": " << c;
         }
     };
-    check("after the import");
-    ASSERT_TRUE(acc::reopenDatabase()) << "the demo did not open again";
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount == before + 2));
-    check("after reopening");
+    acc::checkAcrossReopening(shown, before + 2, "after the import", check);
 }

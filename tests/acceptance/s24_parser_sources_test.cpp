@@ -174,11 +174,7 @@ TEST(Accept, S24ParserWebPageAndDocumentRefuseLettersTheDatabaseLacks) {
             EXPECT_EQ(n.find('\xA3'), std::string::npos) << when << ": a page's raw byte in " << n;
         }
     };
-    check("after the runs");
-    ASSERT_TRUE(acc::reopenDatabase()) << "the demo did not open again";
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount == before + 4));
-    check("after reopening");
+    acc::checkAcrossReopening(shown, before + 4, "after the runs", check);
 }
 
 TEST(Accept, S24ImportWebButtonRefusesLettersAndMakesNoEmptyClient) {
@@ -235,9 +231,5 @@ TEST(Accept, S24ImportWebButtonRefusesLettersAndMakesNoEmptyClient) {
             EXPECT_EQ(n.find('\xA3'), std::string::npos) << when << ": a page's raw byte in " << n;
         }
     };
-    check("after the import");
-    ASSERT_TRUE(acc::reopenDatabase()) << "the demo did not open again";
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients && RootNow.recordCount == before + 2));
-    check("after reopening");
+    acc::checkAcrossReopening(shown, before + 2, "after the import", check);
 }

@@ -228,6 +228,15 @@ bool selectClients(ClientsFolder& out) {
     return out.name > 0 && out.contact > 0;
 }
 
+void checkAcrossReopening(const ClientsFolder& clients, int32_t count, const char* first,
+                          const std::function<void(const char* when)>& check) {
+    check(first);
+    ASSERT_TRUE(reopenDatabase()) << "the database did not open again";
+    ASSERT_TRUE(selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients.id && RootNow.recordCount == count));
+    check("after reopening");
+}
+
 ParserKeys clientALineKeys() { return {{"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR]"}, {"src_ask", "1"}}; }
 
 int32_t addClientsParser(const std::string& name, int type, const std::vector<ParserRule>& rules,

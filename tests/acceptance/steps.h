@@ -105,6 +105,10 @@ struct ClientsFolder {
 // Selects Clients in the tree and waits until its records are shown; false
 // when it is not shown or its form lacks either field.
 bool selectClients(ClientsFolder& out);
+// Runs check(first) on what is shown, then reopens the database, shows
+// Clients again with count records and runs check("after reopening").
+void checkAcrossReopening(const ClientsFolder& clients, int32_t count, const char* first,
+                          const std::function<void(const char* when)>& check);
 
 // One rule of a parser: the field, and the texts before and after its value.
 struct ParserRule {
