@@ -29,6 +29,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "fakelink.h"
 #include "net/install.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
@@ -71,7 +72,7 @@ public:
     std::vector<std::string> seen;
 };
 
-class NetChangeTest : public ::testing::Test {
+class NetChangeTest : public FakeLinkTest {
 protected:
     void SetUp() override {
         kzmtest::resetPersistModel();
@@ -79,21 +80,8 @@ protected:
         ASSERT_FALSE(path_.isEmpty());
         ASSERT_TRUE(neOpenDB(path_, 0, "Admin", ""));
         ASSERT_FALSE(NoDatabaseOpen);
-        netStateReset();
-        netQueueReset();
-        netRequestCountersReset();
-        netQueueHooks().now = [this] { return clock_; };
-        netQueueHooks().yield = [this](int ms) { clock_ += ms / 1000.0; };
-        netInstallHooks();
+        installFakeLink();
         NetTransport& t = netTransport();
-        t.toClient = [this](int32_t id, const std::string& text) {
-            sent_[id].push_back(text);
-            return int32_t{0};
-        };
-        t.toServer = [this](const std::string& text) {
-            toServer_.push_back(text);
-            return int32_t{0};
-        };
         t.closeClient = [](int32_t) { return int32_t{0}; };
         for (size_t i = 0; i < UserList.items.size() && i < 3; ++i) ids_[UserList.items[i].login] = static_cast<int32_t>(i);
         ASSERT_EQ(ids_.count("User 1"), 1u);
@@ -107,11 +95,7 @@ protected:
     }
     void TearDown() override {
         setNotificationSink(nullptr);
-        netTransportReset();
-        netWindowHooksReset();
-        netQueueHooksReset();
-        netStateReset();
-        netHooksReset();
+        resetFakeLink();
         if (!NoDatabaseOpen) neCloseDB();
         kzmtest::resetPersistModel();
     }
@@ -139,11 +123,8 @@ protected:
 
     kzmtest::TempHome home_;
     QString path_;
-    double clock_ = 10.0;
     std::map<std::string, int32_t> ids_;
     std::vector<int32_t> records_;
-    std::map<int32_t, std::vector<std::string>> sent_;
-    std::vector<std::string> toServer_;
     Notifications notes_;
 };
 

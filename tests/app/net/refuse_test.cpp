@@ -17,6 +17,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "fakelink.h"
 #include "net/install.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
@@ -40,31 +41,16 @@
 
 namespace refusetest {
 
-class NetRefuseTest : public ::testing::Test {
+class NetRefuseTest : public FakeLinkTest {
 protected:
     void SetUp() override {
         kzmtest::resetPersistModel();
         path_ = home_.copyDemo("refuse.zqd");
         ASSERT_FALSE(path_.isEmpty());
         ASSERT_TRUE(neOpenDB(path_, 0, "Admin", ""));
-        netStateReset();
-        netQueueReset();
-        netRequestCountersReset();
-        netQueueHooks().now = [this] { return clock_; };
-        netQueueHooks().yield = [this](int ms) {
-            clock_ += ms / 1000.0;
-            if (onYield) onYield();
-        };
-        netInstallHooks();
+        clock_ = 100.0;
+        installFakeLink();
         NetTransport& t = netTransport();
-        t.toClient = [this](int32_t id, const std::string& text) {
-            sent_[id].push_back(text);
-            return int32_t{0};
-        };
-        t.toServer = [this](const std::string& text) {
-            toServer_.push_back(text);
-            return int32_t{0};
-        };
         t.closeClient = [this](int32_t id) {
             closed_.push_back(id);
             return int32_t{0};
@@ -79,11 +65,7 @@ protected:
         adClearAccessCache();
     }
     void TearDown() override {
-        netTransportReset();
-        netWindowHooksReset();
-        netQueueHooksReset();
-        netStateReset();
-        netHooksReset();
+        resetFakeLink();
         loginHooksReset();
         if (!NoDatabaseOpen) neCloseDB();
         kzmtest::resetPersistModel();
@@ -122,12 +104,8 @@ protected:
 
     kzmtest::TempHome home_;
     QString path_;
-    double clock_ = 100.0;
-    std::function<void()> onYield;
     std::map<std::string, int32_t> ids_;
     std::vector<int32_t> records_;
-    std::map<int32_t, std::vector<std::string>> sent_;
-    std::vector<std::string> toServer_;
     std::vector<int32_t> closed_;
 };
 

@@ -21,6 +21,7 @@
 
 #include "core/codec.h"
 #include "core/textable.h"
+#include "fakelink.h"
 #include "net/install.h"
 #include "net/netchange.h"
 #include "net/netcheck.h"
@@ -55,7 +56,7 @@ constexpr int32_t kClient = 5;
 const char kLabel[] = "#textstore";
 const QString kCity = QString::fromUtf8("Łódź");
 
-class NetTextStoreTest : public ::testing::Test {
+class NetTextStoreTest : public FakeLinkTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
@@ -68,21 +69,9 @@ protected:
         neUnmarkUnicode(Head);
         neSaveHead(Head);
         neCloseDB();
-        netStateReset();
-        netQueueReset();
-        netRequestCountersReset();
-        netQueueHooks().now = [this] { return clock_; };
-        netQueueHooks().yield = [this](int ms) {
-            clock_ += ms / 1000.0;
-            if (onYield) onYield();
-        };
-        netInstallHooks();
+        installFakeLink();
         netWindowHooks().buildLabel = [] { return std::string(kLabel); };
         NetTransport& t = netTransport();
-        t.toClient = [this](int32_t id, const std::string& text) {
-            sent_[id].push_back(text);
-            return int32_t{0};
-        };
         t.toServer = [this](const std::string& text) {
             toServer_.push_back(text);
             // The server's answer to a save that waits for it: granted.
@@ -91,17 +80,10 @@ protected:
                     reply_ = netDresText(request, true, 0, "");
             return int32_t{0};
         };
-        t.connect = [](const std::string&, const std::string&, int32_t) { return int32_t{0}; };
-        t.disConnect = [] { return int32_t{0}; };
-        t.closeClient = [](int32_t) { return int32_t{0}; };
     }
     void TearDown() override {
         netCheckHooksReset();
-        netTransportReset();
-        netWindowHooksReset();
-        netQueueHooksReset();
-        netStateReset();
-        netHooksReset();
+        resetFakeLink();
         if (!NoDatabaseOpen) neCloseDB();
         kzmtest::resetPersistModel();
         codecSetCharSet(kClientOption);
@@ -193,11 +175,7 @@ protected:
 
     kzmtest::TempHome home_;
     QString path_;
-    double clock_ = 10.0;
     int32_t record_ = 0;
-    std::function<void()> onYield;
-    std::map<int32_t, std::vector<std::string>> sent_;
-    std::vector<std::string> toServer_;
     std::string reply_;
 };
 
