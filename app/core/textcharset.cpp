@@ -35,6 +35,25 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+std::string codecCharsetNamedAfter(std::string_view lowerText, std::string_view key) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    const auto nameChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.' || c == ':';
+    };
+    for (size_t at = lowerText.find(key); at != std::string_view::npos; at = lowerText.find(key, at + 1)) {
+        size_t i = at + key.size();
+        while (i < lowerText.size() && blank(lowerText[i])) ++i;
+        if (i >= lowerText.size() || lowerText[i] != '=') continue;
+        ++i;
+        while (i < lowerText.size() && (blank(lowerText[i]) || lowerText[i] == '"' || lowerText[i] == '\'')) ++i;
+        const size_t from = i;
+        while (i < lowerText.size() && nameChar(lowerText[i])) ++i;
+        // A bracket expression ("[encoding]") is not a name.
+        if (i > from) return std::string(lowerText.substr(from, i - from));
+    }
+    return {};
+}
+
 int codecCharsetPage(std::string_view name) {
     const std::string n = lower(name);
     if (n == "utf-8" || n == "utf8") return kCharsetUtf8;

@@ -25,6 +25,13 @@ inline constexpr int kCharsetLatin1 = 28591;
 // not know (also the empty name).
 int codecCharsetPage(std::string_view name);
 
+// The character-set name a text gives to key ("charset", "encoding"): the
+// value after the first key followed by "=" (blanks around it and a quote
+// before the value skipped) that is a name of letters, digits and "-_.:";
+// "" when none. lowerText is in lower case (a Content-Type header, a
+// page's or template's meta tag or XML declaration).
+std::string codecCharsetNamedAfter(std::string_view lowerText, std::string_view key);
+
 // True when bytes are well-formed UTF-8: no overlong form, no surrogate,
 // nothing above U+10FFFF, no sequence cut short at the end. Empty bytes are
 // valid.

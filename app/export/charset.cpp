@@ -20,26 +20,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool nameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.' || c == ':';
-}
-
-// The value after the first key (already in lower case) in text; "" when
-// the key is absent or holds no name.
-std::string valueAfter(const std::string& lowerText, const std::string& key) {
-    size_t at = lowerText.find(key);
-    while (at != std::string::npos) {
-        size_t i = at + key.size();
-        while (i < lowerText.size() && (lowerText[i] == ' ' || lowerText[i] == '"' || lowerText[i] == '\'')) ++i;
-        size_t end = i;
-        while (end < lowerText.size() && nameChar(lowerText[end])) ++end;
-        // A bracket expression ("[encoding]") is not a name.
-        if (end > i) return lowerText.substr(i, end - i);
-        at = lowerText.find(key, at + key.size());
-    }
-    return {};
-}
-
 // Whether every byte of s is below 0x80 (eight bytes at a time).
 bool asciiOnly(const std::string& s) {
     const char* p = s.data();
@@ -60,8 +40,8 @@ std::string toOutputCharset(const TextOutTemplate& t) {
     std::string named = lower(ParGet(t.settings, "charset"));
     for (size_t p = 0; named.empty() && p < t.parts.size(); ++p) {
         const std::string text = lower(t.parts[p]);
-        named = valueAfter(text, "charset=");
-        if (named.empty()) named = valueAfter(text, "encoding=");
+        named = codecCharsetNamedAfter(text, "charset");
+        if (named.empty()) named = codecCharsetNamedAfter(text, "encoding");
     }
     return named.empty() ? std::string("utf-8") : named;
 }

@@ -22,37 +22,16 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-// The value after the first "charset" followed by "=" in s (lower case):
-// blanks and one quote skipped, letters, digits and ".-_:" taken.
-std::string charsetParameter(std::string_view s) {
-    for (size_t at = s.find("charset"); at != std::string_view::npos; at = s.find("charset", at + 1)) {
-        size_t i = at + 7;
-        while (i < s.size() && isBlank(s[i])) ++i;
-        if (i >= s.size() || s[i] != '=') continue;
-        ++i;
-        while (i < s.size() && isBlank(s[i])) ++i;
-        if (i < s.size() && (s[i] == '"' || s[i] == '\'')) ++i;
-        const size_t from = i;
-        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) != 0 || s[i] == '-' || s[i] == '_' ||
-                                s[i] == '.' || s[i] == ':'))
-            ++i;
-        if (i > from) return std::string(s.substr(from, i - from));
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string mlDeclaredCharset(std::string_view bytes, std::string_view contentType) {
-    if (std::string named = charsetParameter(lowerAscii(contentType)); !named.empty()) return named;
+    if (std::string named = codecCharsetNamedAfter(lowerAscii(contentType), "charset"); !named.empty()) return named;
     const std::string head = lowerAscii(bytes.substr(0, kMetaScanBytes));
     for (size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
         const size_t end = head.find('>', at);
         const std::string_view tag =
             std::string_view(head).substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (std::string named = charsetParameter(tag); !named.empty()) return named;
+        if (std::string named = codecCharsetNamedAfter(tag, "charset"); !named.empty()) return named;
     }
     return {};
 }
