@@ -487,6 +487,17 @@ int main(int argc, char** argv) {
         txtDebugLogOpen();
         testing::UnitTest::GetInstance()->listeners().Append(new FailureArtefacts);
         acc::idle();
+        // A main window mapped before the window manager took the screen
+        // stays unmanaged (no frame, never active, keys go nowhere): when no
+        // window of the program becomes active, it is mapped once more.
+        if (mwMainFormLoaded() && !acc::waitFor([] { return QApplication::activeWindow() != nullptr; }, 2000)) {
+            QWidget& main = acc::mainWindow();
+            main.setVisible(false);
+            acc::idle();
+            main.setVisible(true);
+            main.activateWindow();
+            acc::waitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
+        }
         checks = RUN_ALL_TESTS();
         ran = true;
         // The run ends as a user ends it, unless a check already did.
