@@ -139,8 +139,9 @@ TEST(QueryColumns, RunsFromTheColumnsAgreeWithRunsOverTheRecords) {
             const int64_t reads = s.kept.recordReads + s.kept.folderReads;
             for (const char* run : {", third run", ", fourth run"})
                 expectSame(runQuery(s.kept, text, c.distinct, sort, c.capacity, options), want, what + run);
-            if (!want.result.truncated)
+            if (!want.result.truncated) {
                 EXPECT_EQ(s.kept.recordReads + s.kept.folderReads, reads) << what << ": read again";
+            }
         }
     }
 }

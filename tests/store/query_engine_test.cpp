@@ -493,7 +493,7 @@ TEST(QueryThenSort, OnePassAgreesWithTheRecordByRecordPaths) {
         nullptr, "", "0", "1", "1,0", "1.5", "2", "2", "10", " 3", "-4", "abc",
         "7e1", "12345678901234567", "999,99", "0,000001", "2,50"};
     const std::vector<const char*> texts = {
-        nullptr, "", "\xC3\x84pfel", "\xC3\xA4pfel", "apfel", "Zebra", "zebra", "\xC3\x89clair", "eclair"};
+        nullptr, "", "\xC3\x84pfel", "\xC3\xA4pfel", "apfel", "Zebra", "zebra", "\xC3\x89" "clair", "eclair"};
     const std::vector<const char*> dates = {nullptr, "2024-01-02", "2023-12-31", "", "2024-01-02"};
     MemorySource src;
     FolderSpec folder;
