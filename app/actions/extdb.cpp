@@ -96,6 +96,44 @@ bool xdbIsWhole(int id) {
 
 bool xdbIsFloat(int id) { return id == QMetaType::Double || id == QMetaType::Float; }
 
+// Whether code page page turns bytes 0..127 into the same characters, so
+// that an ASCII text needs no conversion (worked out once per page).
+bool xdbAsciiKept(int page) {
+    static int known = 0;
+    static bool kept = false;
+    if (page != known) {
+        std::string low(0x80, '\0');
+        for (size_t c = 0; c < low.size(); ++c) low[c] = static_cast<char>(c);
+        const QString mapped = codecToQString(low, page);
+        kept = mapped.size() == 0x80;
+        for (qsizetype c = 0; kept && c < mapped.size(); ++c) kept = mapped[c].unicode() == c;
+        known = page;
+    }
+    return kept;
+}
+
+// Stored bytes text as UTF-8 into out: exactly the UTF-8 of
+// codecToQString(text). An ASCII text is copied as it is where the code
+// page keeps ASCII; in a Unicode database so is any text that is whole
+// UTF-8 (a leading byte-order mark aside, which the conversion drops);
+// anything else goes through QString.
+void xdbUtf8Of(std::string_view text, std::string& out) {
+    const int page = codecCodePage();
+    // The bytes' high bits together (a loop without an early exit, which
+    // the compiler runs many bytes at a time).
+    unsigned char high = 0;
+    for (const char c : text) high |= static_cast<unsigned char>(c);
+    const bool copied = high < 0x80 ? xdbAsciiKept(page)
+                                    : page == 65001 && !text.starts_with("\xEF\xBB\xBF") &&
+                                          QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+    if (copied) {
+        out.assign(text);
+        return;
+    }
+    const QByteArray bytes = codecToQString(text, page).toUtf8();
+    out.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 QString xdbQuoted(const QSqlDatabase& db, const QString& name, QSqlDriver::IdentifierType type) {
     return db.driver()->escapeIdentifier(name, type);
 }
@@ -143,7 +181,22 @@ struct ExtCursor::Impl {
     std::vector<Row> rows;
     int32_t pos = -1;
     Mode mode = Mode::None;
-    std::vector<QVariant> buffer;
+    // One column of the row being added or edited. A value set by setValue
+    // is kept typed: a number as itself, a text as its UTF-8 bytes (the form
+    // SQLite stores, converted once from the code page), each slot's text
+    // buffer reused from row to row, so that a run appending many rows
+    // makes no Qt variant, no UTF-16 copy and, once the buffers have grown,
+    // no allocation per value. A row being edited holds the table's values
+    // as the driver gave them.
+    struct Slot {
+        enum class Kind : uint8_t { Null, Whole, Real, Text, Variant };
+        Kind kind = Kind::Null;
+        long long whole = 0;
+        double real = 0;
+        std::string text;   // Kind::Text: UTF-8
+        QVariant variant;   // Kind::Variant
+    };
+    std::vector<Slot> buffer;
     std::vector<bool> changed;
     // Forward-only reading: the open query, the row it stands on and the
     // table's row count taken when the cursor opened.
@@ -195,7 +248,42 @@ struct ExtCursor::Impl {
     static constexpr size_t kKeptInserts = 16;
     std::vector<KeptInsert> inserts;
 
-    // Binds value v of a row buffer to parameter n (from 1) of st.
+    // Column i of the row buffer as the variant the driver takes (a value
+    // not set: a Null of the column's type).
+    QVariant variantAt(size_t i) const {
+        const Slot& s = buffer[i];
+        switch (s.kind) {
+        case Slot::Kind::Null: return QVariant(types[i]);
+        case Slot::Kind::Whole: return QVariant(static_cast<qlonglong>(s.whole));
+        case Slot::Kind::Real: return QVariant(s.real);
+        case Slot::Kind::Text: return QVariant(QString::fromUtf8(s.text.data(), static_cast<qsizetype>(s.text.size())));
+        case Slot::Kind::Variant: break;
+        }
+        return s.variant;
+    }
+    // The row buffer's columns as variants.
+    std::vector<QVariant> bufferValues() const {
+        std::vector<QVariant> out;
+        out.reserve(buffer.size());
+        for (size_t i = 0; i < buffer.size(); ++i) out.push_back(variantAt(i));
+        return out;
+    }
+
+    // Binds slot s of the row buffer to parameter n (from 1) of st. A text
+    // is bound in place: the slot keeps it until the statement has run, and
+    // every parameter is bound again before the statement runs again.
+    static int bindNative(sqlite3_stmt* st, int n, const Slot& s) {
+        switch (s.kind) {
+        case Slot::Kind::Null: return sqlite3_bind_null(st, n);
+        case Slot::Kind::Whole: return sqlite3_bind_int64(st, n, s.whole);
+        case Slot::Kind::Real: return sqlite3_bind_double(st, n, s.real);
+        case Slot::Kind::Text:
+            return sqlite3_bind_text(st, n, s.text.data(), static_cast<int>(s.text.size()), SQLITE_STATIC);
+        case Slot::Kind::Variant: break;
+        }
+        return bindNative(st, n, s.variant);
+    }
+    // Binds value v to parameter n (from 1) of st.
     static int bindNative(sqlite3_stmt* st, int n, const QVariant& v) {
         if (v.isNull()) return sqlite3_bind_null(st, n);
         const int id = v.typeId();
@@ -221,9 +309,10 @@ struct ExtCursor::Impl {
         if (rc == SQLITE_OK) rc = sqlite3_step(st);
         const bool done = rc == SQLITE_DONE;
         if (!done) error = ExtDbError{std::to_string(rc), sqlite3_errmsg(sqlite3_db_handle(st))};
+        // The bindings stay: the statement runs only after all its
+        // parameters were bound again, and it is finalized before the row
+        // buffer goes.
         sqlite3_reset(st);
-        // No binding points into the buffer once the row is written.
-        sqlite3_clear_bindings(st);
         return done;
     }
 
@@ -431,10 +520,11 @@ struct ExtCursor::Impl {
     }
 
     bool insertRow(ExtDbError& error) {
-        QSqlDatabase d = db();
         KeptInsert* kept = nullptr;
         for (KeptInsert& k : inserts)
             if (k.columns == changed) kept = &k;
+        if (kept && kept->native) return runNative(kept->native.get(), error);
+        QSqlDatabase d = db();
         if (!kept) {
             const QString target = xdbQuoted(d, table, QSqlDriver::TableName);
             QStringList names, marks;
@@ -477,7 +567,7 @@ struct ExtCursor::Impl {
         QSqlQuery& q = *kept->query;
         int bound = 0;
         for (int i = 0; i < fields.count(); ++i)
-            if (changed[static_cast<size_t>(i)]) q.bindValue(bound++, buffer[static_cast<size_t>(i)]);
+            if (changed[static_cast<size_t>(i)]) q.bindValue(bound++, variantAt(static_cast<size_t>(i)));
         if (!q.exec()) {
             error = xdbSqlError(q.lastError());
             return false;
@@ -485,7 +575,7 @@ struct ExtCursor::Impl {
         // A forward cursor keeps no rows: nothing to read back.
         if (forward) return true;
         const QVariant id = q.lastInsertId();
-        Row row{buffer, QVariant()};
+        Row row{bufferValues(), QVariant()};
         // Read the row back so that the table's defaults show; what was
         // written stands when it cannot be found.
         std::vector<Row> found;
@@ -517,7 +607,7 @@ struct ExtCursor::Impl {
         for (int i = 0; i < fields.count(); ++i) {
             if (!changed[static_cast<size_t>(i)]) continue;
             sets << xdbQuoted(d, fields.fieldName(i), QSqlDriver::FieldName) + QStringLiteral(" = ?");
-            binds << buffer[static_cast<size_t>(i)];
+            binds << variantAt(static_cast<size_t>(i));
         }
         if (sets.isEmpty()) return true;
         const QString where = whereOf(d, row, binds);
@@ -531,7 +621,7 @@ struct ExtCursor::Impl {
             return false;
         }
         for (int i = 0; i < fields.count(); ++i)
-            if (changed[static_cast<size_t>(i)]) row.values[static_cast<size_t>(i)] = buffer[static_cast<size_t>(i)];
+            if (changed[static_cast<size_t>(i)]) row.values[static_cast<size_t>(i)] = variantAt(static_cast<size_t>(i));
         return true;
     }
 };
@@ -693,8 +783,12 @@ bool ExtCursor::move(int32_t n, ExtDbError& error) {
 
 bool ExtCursor::addNew(ExtDbError&) {
     d_->mode = Impl::Mode::Add;
+    // The slots keep their text buffers for the next row's values.
     d_->buffer.resize(d_->types.size());
-    for (size_t i = 0; i < d_->types.size(); ++i) d_->buffer[i] = QVariant(d_->types[i]);
+    for (Impl::Slot& slot : d_->buffer) {
+        if (slot.kind == Impl::Slot::Kind::Variant) slot.variant.clear();
+        slot.kind = Impl::Slot::Kind::Null;
+    }
     d_->changed.assign(static_cast<size_t>(fieldCount()), false);
     return true;
 }
@@ -706,7 +800,12 @@ bool ExtCursor::edit(ExtDbError& error) {
         return false;
     }
     d_->mode = Impl::Mode::Edit;
-    d_->buffer = d_->rows[static_cast<size_t>(d_->pos)].values;
+    const std::vector<QVariant>& values = d_->rows[static_cast<size_t>(d_->pos)].values;
+    d_->buffer.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        d_->buffer[i].kind = Impl::Slot::Kind::Variant;
+        d_->buffer[i].variant = values[i];
+    }
     d_->changed.assign(static_cast<size_t>(fieldCount()), false);
     return true;
 }
@@ -730,8 +829,10 @@ bool ExtCursor::value(int32_t i, std::optional<std::string>& out, ExtDbError& er
         return false;
     }
     const QVariant* v = nullptr;
+    QVariant held;
     if (d_->mode != Impl::Mode::None) {
-        v = &d_->buffer[static_cast<size_t>(i)];
+        held = d_->variantAt(static_cast<size_t>(i));
+        v = &held;
     } else if (d_->forward) {
         if (!d_->hasCurrent) {
             error = xdbNoRow();
@@ -774,8 +875,10 @@ bool ExtCursor::valueRef(int32_t i, const std::string*& text, ExtDbError& error)
 QString ExtCursor::unfitText(int32_t i) const {
     if (i < 0 || i >= fieldCount()) return {};
     const QVariant* v = nullptr;
+    QVariant held;
     if (d_->mode != Impl::Mode::None) {
-        v = &d_->buffer[static_cast<size_t>(i)];
+        held = d_->variantAt(static_cast<size_t>(i));
+        v = &held;
     } else if (d_->forward) {
         if (!d_->hasCurrent) return {};
         if (d_->native) {
@@ -798,7 +901,7 @@ QString ExtCursor::unfitText(int32_t i) const {
     return codecUnfit(text).isEmpty() ? QString() : text;
 }
 
-bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) {
+bool ExtCursor::setValue(int32_t i, std::string_view text, ExtDbError& error) {
     if (i < 0 || i >= fieldCount()) {
         error = xdbOwnError(kExtErrNoField, "There is no field " + std::to_string(i) + ".");
         return false;
@@ -808,23 +911,32 @@ bool ExtCursor::setValue(int32_t i, const std::string& text, ExtDbError& error) 
         return false;
     }
     const int type = d_->types[static_cast<size_t>(i)].id();
-    QVariant v;
+    Impl::Slot& slot = d_->buffer[static_cast<size_t>(i)];
+    if (slot.kind == Impl::Slot::Kind::Variant) slot.variant.clear();
     if (xdbIsWhole(type) && adIsPlainWholeNumber(text)) {
         // Up to 15 plain digits: the number itself, as the reading below
         // gives it, without going through a double.
         long long x = 0;
         std::from_chars(text.data(), text.data() + text.size(), x);
-        v = QVariant(static_cast<qlonglong>(x));
+        slot.kind = Impl::Slot::Kind::Whole;
+        slot.whole = x;
     } else if (xdbIsWhole(type)) {
         const double x = vbRound(ccVal(text));
         // Beyond the 64-bit range the number goes as it is.
-        v = std::fabs(x) < 9.2e18 ? QVariant(static_cast<qlonglong>(x)) : QVariant(x);
+        if (std::fabs(x) < 9.2e18) {
+            slot.kind = Impl::Slot::Kind::Whole;
+            slot.whole = static_cast<long long>(x);
+        } else {
+            slot.kind = Impl::Slot::Kind::Real;
+            slot.real = x;
+        }
     } else if (xdbIsFloat(type)) {
-        v = QVariant(ccVal(text));
+        slot.kind = Impl::Slot::Kind::Real;
+        slot.real = ccVal(text);
     } else {
-        v = QVariant(codecToQString(text));
+        slot.kind = Impl::Slot::Kind::Text;
+        xdbUtf8Of(text, slot.text);
     }
-    d_->buffer[static_cast<size_t>(i)] = v;
     d_->changed[static_cast<size_t>(i)] = true;
     return true;
 }

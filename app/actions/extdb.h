@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sqlsource.h"
@@ -117,7 +118,8 @@ public:
     // Sets field i of the row being added or edited: a numeric field takes
     // ccVal of text (whole-number fields rounded half to even), any other the
     // text. Fails outside the fields or when no row is added or edited.
-    bool setValue(int32_t i, const std::string& text, ExtDbError& error);
+    // The text is read during the call only.
+    bool setValue(int32_t i, std::string_view text, ExtDbError& error);
 
 private:
     struct Impl;

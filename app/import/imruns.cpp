@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <string_view>
 
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
@@ -256,11 +257,15 @@ void ImForm::ExportRecords() {
     RunReported = 0;
     ReportLines.clear();
     const int32_t formId = MapFormId();
-    // 2. The records of the record type, before the cursor opens.
+    // 2. The records of the record type: a record set's, filtered before
+    // the cursor opens, or a folder's ids, each record read as its row is
+    // written (no copy of every record held at once).
     std::vector<RecordRec> records;
+    std::vector<int32_t> folderIds;
     int32_t count = 0;
     const std::string& target = WhereButt.Tag;
-    if (target.rfind("rg", 0) == 0) {
+    const bool fromFolder = target.rfind("rg", 0) != 0;
+    if (!fromFolder) {
         std::vector<RecordRec> all;
         int32_t allCount = 0;
         bbLoadRecordSetHere(target.substr(2), all, allCount);
@@ -268,12 +273,10 @@ void ImForm::ExportRecords() {
     } else {
         FolderRec folder;
         loadFolder(vbCLng(ccVal(target)), folder);
-        for (int32_t i = 0; i < folder.recordCount; ++i) {
-            RecordRec record;
-            neLoadAdRec(folder.recordIds[static_cast<size_t>(i)], record, false, true);
-            if (record.id > 0 && record.formId == formId) records.push_back(std::move(record));
-        }
-        count = static_cast<int32_t>(records.size());
+        const auto ids = folder.recordIds.begin();
+        folderIds.assign(ids, ids + std::clamp<int32_t>(folder.recordCount, 0,
+                                                        static_cast<int32_t>(folder.recordIds.size())));
+        count = static_cast<int32_t>(folderIds.size());
     }
     // 4. The cursor in the shared slot.
     const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
@@ -299,38 +302,46 @@ void ImForm::ExportRecords() {
     if (ExtDb.cursor) {
         ExtCursor& cursor = *ExtDb.cursor;
         const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
-        // Each mapped pair's field kind and column kind, once per run.
-        std::vector<std::pair<int16_t, ExportColumnKind>> kinds(static_cast<size_t>(std::max(fields, 0)));
-        // And the plans of each field's values, worked out once.
-        std::vector<ExportFieldPlan> plans(kinds.size());
-        if (MapFormIndex > 0)
-            for (int32_t k = 0; k < fields; ++k)
-                if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0) {
-                    const FormRec& form = FormsTable[static_cast<size_t>(MapFormIndex)];
-                    kinds[static_cast<size_t>(k)] = {adFieldValueKind(form, element, 0),
-                                                     cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
-                                                     : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
-                                                                                : ExportColumnKind::Text};
-                    plans[static_cast<size_t>(k)] = ieExportPlan(form, element);
-                }
+        // The mapped pairs' columns, and the values of their fields worked
+        // out once per run (each pair's field kind and column kind, the
+        // plans of the fields' values).
+        std::vector<int32_t> columns;
+        const FormRec* form = MapFormIndex > 0 ? &FormsTable[static_cast<size_t>(MapFormIndex)] : nullptr;
+        ExportRowValues values(form);
+        for (int32_t k = 0; k < fields; ++k)
+            if (const int32_t element = Map[static_cast<size_t>(k)]; element != 0) {
+                columns.push_back(k);
+                if (!form)
+                    values.add(element, 0, ExportColumnKind::Text);
+                else
+                    values.add(element, adFieldValueKind(*form, element, 0),
+                               cursor.fieldIsBoolean(k)   ? ExportColumnKind::Boolean
+                               : cursor.fieldIsNumeric(k) ? ExportColumnKind::Number
+                                                          : ExportColumnKind::Text);
+            }
         if (ScriptCheck.Value() == 1) {
             // 6. The action line instead of the records.
             VarFrame vars;
             bbRunActionLineWithVars(ScriptButt.Tag, RecordNow, actionHooks().mainHost(), vars, 0, -1);
         } else {
             const std::string progressText = txtGet(830, 1);
+            // The panel moves every 50 rows, on a large run every half percent.
+            const int32_t progressStep = std::max(50, count / 200);
             for (int32_t i = 0; i < count; ++i) {
-                if (i % 10 == 0) mwProgress(98.0 * i / (count + 1), progressText);
-                const RecordRec& record = records[static_cast<size_t>(i)];
+                if (i % progressStep == 0) mwProgress(98.0 * i / (count + 1), progressText);
+                RecordRec loaded;
+                if (fromFolder) {
+                    // The folder's records of the record type only.
+                    neLoadAdRec(folderIds[static_cast<size_t>(i)], loaded, false, true);
+                    if (loaded.id <= 0 || loaded.formId != formId) continue;
+                }
+                const RecordRec& record = fromFolder ? loaded : records[static_cast<size_t>(i)];
                 cursor.addNew(error);
-                for (int32_t k = 0; k < fields; ++k) {
-                    const int32_t element = Map[static_cast<size_t>(k)];
-                    if (element == 0) continue;
-                    const auto& [kind, column] = kinds[static_cast<size_t>(k)];
-                    const std::string value =
-                        ieExportedValue(record, element, kind, column, &plans[static_cast<size_t>(k)]);
+                values.start(record);
+                for (size_t n = 0; n < columns.size(); ++n) {
+                    const std::string_view value = values.value(n);
                     if (value.empty()) continue;
-                    if (!cursor.setValue(k, value, error)) errors.note(error);
+                    if (!cursor.setValue(columns[n], value, error)) errors.note(error);
                 }
                 // A row the table refuses is reported, not counted.
                 if (cursor.update(error)) {

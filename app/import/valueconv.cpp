@@ -195,3 +195,59 @@ std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t 
     }
     return plan ? adPlannedFieldValue(record, plan->shown) : adGetFieldValue(record, elementId, 0, 0, "");
 }
+
+ExportRowValues::ExportRowValues(const FormRec* form) : form_(form), formId_(form ? form->id : 0) {}
+
+void ExportRowValues::add(int32_t elementId, int16_t kind, ExportColumnKind column) {
+    Field f;
+    f.elementId = elementId;
+    f.kind = kind;
+    f.column = column;
+    if (form_) f.plan = ieExportPlan(*form_, elementId);
+    f.planned = form_ != nullptr;
+    f.shownDirect = adPlanIsDirect(f.plan.shown);
+    f.shownStored = adPlanShowsStoredText(f.plan.shown);
+    f.rawStored = adPlanShowsStoredText(f.plan.raw);
+    f.date = adPlanShowsDate(f.plan.shown);
+    fields_.push_back(std::move(f));
+}
+
+void ExportRowValues::start(const RecordRec& record) {
+    record_ = &record;
+    direct_ = form_ != nullptr && adPlannedRecordDirect(record, formId_);
+    at_ = direct_ ? &places_.of(record, fields_.size(), [this](size_t k) { return fields_[k].elementId; }) : nullptr;
+}
+
+std::string_view ExportRowValues::value(size_t n) {
+    Field& f = fields_[n];
+    const RecordRec& record = *record_;
+    if (!direct_) {
+        // A handle, another form's record or a value being worked out: the
+        // general way.
+        f.out = ieExportedValue(record, f.elementId, f.kind, f.column, f.planned ? &f.plan : nullptr);
+        return f.out;
+    }
+    const std::string* stored = adStoredTextAt(record, f.elementId, (*at_)[n]);
+    const std::string_view text = stored ? std::string_view(*stored) : std::string_view();
+    // A value made the general way may start a calculation: whether the
+    // record's values are still direct is asked again after it.
+    const auto general = [&](int16_t rawValue, int16_t noFormat) {
+        f.out = adGetFieldValue(record, f.elementId, rawValue, noFormat, "");
+        direct_ = adPlannedRecordDirect(record, formId_);
+        if (direct_) at_ = &places_.of(record, fields_.size(), [this](size_t k) { return fields_[k].elementId; });
+        return std::string_view(f.out);
+    };
+    if (f.column != ExportColumnKind::Text) {
+        if (f.kind == kValueFlag) return neIsTrueText(stored ? *stored : std::string()) ? "1" : "0";
+        if (f.kind == kValueNumber) {
+            if (text.empty()) return {};
+            if (f.rawStored && adIsPlainWholeNumber(text)) return text;
+            return general(-1, -1);
+        }
+    }
+    if (f.shownStored) return text;
+    if (!f.shownDirect) return general(0, f.plan.shown.noFormat);
+    if (f.date && !dates_) dates_ = &glShortDateFormat(QLocale());
+    adDirectFieldValue(record, f.plan.shown, f.out, dates_, (*at_)[n]);
+    return f.out;
+}

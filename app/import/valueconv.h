@@ -29,8 +29,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "persist/model.h"
+#include "persist/recvalues.h"
 #include "records/fieldplan.h"
 
 // The reasons a value is reported (lines of the reason text).
@@ -110,3 +112,49 @@ struct ExportFieldPlan {
 ExportFieldPlan ieExportPlan(const FormRec& form, int32_t elementId);
 std::string ieExportedValue(const RecordRec& record, int32_t elementId, int16_t kind, ExportColumnKind column,
                             const ExportFieldPlan* plan = nullptr);
+
+// The values an export run writes for many records of one form: each
+// exported field's kinds and plans worked out once, the fields' places in a
+// record found once per layout of fields, and a value that is the record's
+// stored text given in place rather than copied. The values are exactly
+// those of ieExportedValue with the field's plan.
+class ExportRowValues {
+public:
+    // The records' form, whose values are planned (it is read while the
+    // fields are added); nullptr: none is, each value goes ieExportedValue's
+    // way without a plan.
+    explicit ExportRowValues(const FormRec* form);
+    // Adds field elementId (value kind kind, as adFieldValueKind gives it)
+    // exported into a column of kind column; value() takes the fields by
+    // their order of adding, from 0.
+    void add(int32_t elementId, int16_t kind, ExportColumnKind column);
+    // Starts the values of record, which stays unchanged while they are read.
+    void start(const RecordRec& record);
+    // Field n's value for the record started last: a view of the record's
+    // text or of a buffer the field keeps, valid until the next start.
+    std::string_view value(size_t n);
+
+private:
+    struct Field {
+        int32_t elementId = 0;
+        int16_t kind = 0;
+        ExportColumnKind column = ExportColumnKind::Text;
+        ExportFieldPlan plan;
+        bool planned = false;      // plan holds the field's plans
+        bool shownDirect = false;  // adPlanIsDirect(plan.shown)
+        bool shownStored = false;  // adPlanShowsStoredText(plan.shown)
+        bool rawStored = false;    // adPlanShowsStoredText(plan.raw)
+        bool date = false;         // adPlanShowsDate(plan.shown)
+        std::string out;           // a value made for the record
+    };
+    const FormRec* form_ = nullptr;  // read only while fields are added
+    int32_t formId_ = 0;
+    std::vector<Field> fields_;
+    FieldPlaces places_;
+    const RecordRec* record_ = nullptr;
+    const std::vector<int16_t>* at_ = nullptr;
+    // The record's direct values are made from it alone
+    // (adPlannedRecordDirect).
+    bool direct_ = false;
+    const ShortDateFormat* dates_ = nullptr;  // fetched at the first date
+};

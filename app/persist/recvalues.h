@@ -9,9 +9,11 @@
 // lookups are binary searches. Texts are the stored bytes, never converted.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model.h"
 
@@ -44,6 +46,38 @@ const RecordRec& adResolve(const RecordRec& record);
 // Index (0-based) of fieldId among entries 0..fieldCount-1 of the record
 // itself (no handle resolution); -1 when the count is 0 or the id is absent.
 int16_t adFieldIndex(const RecordRec& record, int32_t fieldId);
+
+// Where fields lie in records of one layout: the index (adFieldIndex, -1
+// when absent) of each of a list of fields in a record. Records of one form
+// mostly hold the same fields, so the indexes are found again only when a
+// record's field ids differ from those of the record they were found for
+// last: a caller reading the same fields of many records looks each one up
+// once per layout.
+class FieldPlaces {
+public:
+    // The index in record of each of count fields, field k's id being
+    // idOf(k); valid until the next call. The same count of fields is asked
+    // for on every call.
+    template <typename IdOf>
+    const std::vector<int16_t>& of(const RecordRec& record, size_t count, IdOf idOf) {
+        // The ids adFieldIndex searches: the first fieldCount of them.
+        const size_t held = static_cast<size_t>(
+            std::clamp<int32_t>(std::min<int32_t>(record.fieldCount, static_cast<int32_t>(record.fieldIds.size())),
+                                0, INT16_MAX));
+        const auto ids = record.fieldIds.begin();
+        if (places_.size() == count && placedIds_.size() == held &&
+            std::equal(ids, ids + static_cast<std::ptrdiff_t>(held), placedIds_.begin()))
+            return places_;
+        placedIds_.assign(ids, ids + static_cast<std::ptrdiff_t>(held));
+        places_.resize(count);
+        for (size_t k = 0; k < count; ++k) places_[k] = adFieldIndex(record, idOf(k));
+        return places_;
+    }
+
+private:
+    std::vector<int32_t> placedIds_;
+    std::vector<int16_t> places_;
+};
 
 // The stored text of a field, "" when absent, for record id -1, or for an
 // unavailable record. A handle is read through its slot copy (which takes a

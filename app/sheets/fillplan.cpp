@@ -128,18 +128,7 @@ int32_t grColumnElementId(const std::string& key) {
 }
 
 const std::vector<int16_t>& grFieldPlaces(const SheetFillPlan& plan, const RecordRec& record) {
-    // The ids adFieldIndex searches: the first fieldCount of them.
-    const size_t count = static_cast<size_t>(std::clamp<int32_t>(
-        std::min<int32_t>(record.fieldCount, static_cast<int32_t>(record.fieldIds.size())), 0, INT16_MAX));
-    const auto ids = record.fieldIds.begin();
-    if (plan.places.size() == plan.columns.size() && plan.placedIds.size() == count &&
-        std::equal(ids, ids + static_cast<std::ptrdiff_t>(count), plan.placedIds.begin()))
-        return plan.places;
-    plan.placedIds.assign(ids, ids + static_cast<std::ptrdiff_t>(count));
-    plan.places.resize(plan.columns.size());
-    for (size_t k = 0; k < plan.columns.size(); ++k)
-        plan.places[k] = adFieldIndex(record, plan.columns[k].elementId);
-    return plan.places;
+    return plan.places.of(record, plan.columns.size(), [&](size_t k) { return plan.columns[k].elementId; });
 }
 
 std::shared_ptr<const SheetFillPlan> grSheetFillPlan(Grid& grid) { return grSheetFillPlanEntry(grid); }

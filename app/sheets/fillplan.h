@@ -14,6 +14,7 @@
 
 #include "core/idmap.h"
 #include "persist/model.h"
+#include "persist/recvalues.h"
 #include "records/fieldplan.h"
 
 class Grid;
@@ -48,10 +49,9 @@ struct SheetFillPlan {
     // Where the grid's entries in GridFormIds and GridNoRules were found last.
     mutable IdMapCursor formCursor;
     mutable IdMapCursor rulesCursor;
-    // The field ids of the record whose places were found last
-    // (grFieldPlaces), and each column's field index in them.
-    mutable std::vector<int32_t> placedIds;
-    mutable std::vector<int16_t> places;
+    // Each column's field index in the record whose places were found last
+    // (grFieldPlaces).
+    mutable FieldPlaces places;
 };
 
 // The grid's plan, made anew first when the grid's columns, its sheet form

@@ -23,6 +23,7 @@
 #include "actions/extdb.h"
 #include "actions/scriptrun.h"
 #include "actions_fixture.h"
+#include "core/codec.h"
 #include "core/textable.h"
 
 namespace kzmtest {
@@ -621,6 +622,108 @@ TEST_F(ExtDbTest, ForwardCursorGivesTheValuesTheDriverGives) {
         EXPECT_FALSE(forward->valueRef(-1, none, error));
     }
     ieExtCloseConnection(name);
+}
+
+// The values a cursor writes: a text must reach the table exactly as the
+// driver writes the text converted from the code page (QString), whatever
+// its bytes (ASCII, letters of the single-byte page, UTF-8 in and out of
+// the BMP, bytes that are no UTF-8, a leading byte-order mark, a zero
+// byte), in a single-byte and in a Unicode database, through the forward
+// cursor (SQLite's own statement) and the kept one (the driver's); a
+// short text after a long one in the same column comes out whole; columns
+// not set stay Null; numbers go to number columns as numbers.
+TEST_F(ExtDbTest, WrittenValuesAreTheOnesTheDriverWrites) {
+    const std::vector<std::string> texts = {
+        "a long text first, so that the next shorter ones reuse its room in the row buffer",
+        "plain",
+        "",
+        "tab\tand\r\nbreak",
+        std::string("zero\0byte", 9),
+        "caf\xE9 \x80 \x81 \xFF",                     // single-byte letters; not UTF-8
+        "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80",  // UTF-8: two, three and four bytes
+        "cut \xC3",                                   // a UTF-8 letter cut short
+        "overlong \xC0\xAF",
+        "surrogate \xED\xA0\x80",
+        "\xEF\xBB\xBF" "mark first",
+        "mark \xEF\xBB\xBF inside",
+        "x",
+    };
+    // (number text, INTEGER column's value, REAL column's value) as quote()
+    // and typeof() show them.
+    struct NumberCase {
+        const char* text;
+        const char* whole;
+        const char* real;
+    };
+    const NumberCase numbers[] = {
+        {"12", "12 integer", "12.0 real"},
+        {"-7", "-7 integer", "-7.0 real"},
+        {"12.5", "12 integer", "12.5 real"},  // half to even
+        {"13.5", "14 integer", "13.5 real"},
+        {"abc", "0 integer", "0.0 real"},
+        {"99999999999999999999", "1.0e+20 real", "1.0e+20 real"},
+    };
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "Unicode database" : "single-byte database");
+        codecSetUnicode(unicode);
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "forward cursor" : "kept cursor");
+            const std::string path =
+                makeDb(std::string(unicode ? "u" : "s") + (forward ? "f" : "k") + ".db",
+                       {"create table w (t text, i integer, r real, u)", "create table ref (t text, u)"});
+            const QString name = ieExtNewConnectionName();
+            QStringList tables;
+            ExtDbError error;
+            ASSERT_TRUE(ieExtOpenFile(name, path, "", tables, error)) << error.description;
+            {
+                std::unique_ptr<ExtCursor> c = forward ? ExtCursor::openForward(name, QStringLiteral("w"), error)
+                                                       : ExtCursor::open(name, QStringLiteral("w"), error);
+                ASSERT_NE(c, nullptr);
+                // The texts into t and u, their references by the driver.
+                QSqlQuery ref(QSqlDatabase::database(name));
+                ASSERT_TRUE(ref.prepare(QStringLiteral("insert into ref values (?, ?)")));
+                for (const std::string& text : texts) {
+                    ASSERT_TRUE(c->addNew(error));
+                    ASSERT_TRUE(c->setValue(0, text, error));
+                    ASSERT_TRUE(c->setValue(3, text, error));
+                    // The row being added shows what it will write.
+                    std::optional<std::string> shown, unset;
+                    ASSERT_TRUE(c->value(0, shown, error));
+                    EXPECT_EQ(shown, codecFromQString(codecToQString(text)));
+                    ASSERT_TRUE(c->value(1, unset, error));
+                    EXPECT_FALSE(unset.has_value());
+                    ASSERT_TRUE(c->update(error)) << error.description;
+                    const QVariant driver(codecToQString(text));
+                    ref.addBindValue(driver);
+                    ref.addBindValue(driver);
+                    ASSERT_TRUE(ref.exec());
+                }
+                for (const NumberCase& n : numbers) {
+                    ASSERT_TRUE(c->addNew(error));
+                    ASSERT_TRUE(c->setValue(1, n.text, error));
+                    ASSERT_TRUE(c->setValue(2, n.text, error));
+                    ASSERT_TRUE(c->update(error)) << error.description;
+                }
+            }
+            ieExtCloseConnection(name);
+            const std::string got = read(path,
+                                         "select hex(t) || ' ' || typeof(t) || ' ' || hex(u) || ' ' || typeof(u) "
+                                         "from w where t is not null order by rowid");
+            const std::string want =
+                read(path, "select hex(t) || ' ' || typeof(t) || ' ' || hex(u) || ' ' || typeof(u) from ref "
+                           "order by rowid");
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(read(path, "select count(*) from w where t is not null and (i is not null or r is not null)"),
+                      "0");
+            std::string wantNumbers;
+            for (const NumberCase& n : numbers)
+                wantNumbers += (wantNumbers.empty() ? "" : "|") + std::string(n.whole) + "," + n.real + ",~,~";
+            EXPECT_EQ(read(path, "select quote(i) || ' ' || typeof(i), quote(r) || ' ' || typeof(r), t, u from w "
+                                 "where t is null order by rowid"),
+                      wantNumbers);
+        }
+    }
+    codecSetUnicode(false);
 }
 
 TEST(ExtDbShownTarget, PasswordsOfConnectStringsAreHidden) {

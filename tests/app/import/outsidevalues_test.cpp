@@ -7,6 +7,8 @@
 //
 // Fields used: Clients "Name" (text), "Notes" (memo), "Country" (combo
 // box), "Regular client" (yes/no); Translators "Languages" (list box).
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -364,4 +366,132 @@ TEST_F(OutsideValueTest, ExportRunWritesYesAsOneAndNoAsZero) {
     EXPECT_GT(yesCount, 0) << "the demo has Yes records";
 }
 
+// A run's values (ExportRowValues) are exactly the values made one by one
+// the general way (ieExportedValue without plans): every field of each demo
+// record type into each kind of column, over the records of every folder
+// (records of the other forms among them), each also with a field missing,
+// with a field the form lacks and with numbers and dates that need reading,
+// so that the fields' places change from one record to the next.
+TEST_F(OutsideValueTest, ARunsValuesAreTheValuesMadeOneByOne) {
+    using C = ExportColumnKind;
+    std::vector<RecordRec> records;
+    for (const char* folder : {"Clients", "Translators", "Open", "Done"})
+        for (const int32_t id : recordIds(folderId(folder))) {
+            RecordRec r;
+            neLoadAdRec(id, r, false, true);
+            ASSERT_EQ(r.id, id);
+            records.push_back(r);
+            RecordRec fewer = r;
+            if (fewer.fieldCount > 0) adRemoveData(fewer, fewer.fieldIds[0]);
+            records.push_back(fewer);
+            RecordRec more = r;
+            adStoreData(more, 99999, "not a field of the form", -2);
+            records.push_back(more);
+            // Every field a number that needs reading, then a date.
+            for (const char* value : {"1234.5", "1,5", "abc", "-0", "2026-02-30", "2026-12-18"}) {
+                RecordRec odd = r;
+                for (int16_t k = 0; k < odd.fieldCount; ++k) odd.texts[static_cast<size_t>(k)] = value;
+                records.push_back(odd);
+            }
+        }
+    int compared = 0;
+    for (const char* name : {"Clients", "Translators", "Orders"}) {
+        const FormRec& f = form(name);
+        ExportRowValues values(&f);
+        struct Column {
+            int32_t element;
+            int16_t kind;
+            C column;
+        };
+        std::vector<Column> columns;
+        for (const ElementRec& el : f.elements)
+            for (const C column : {C::Text, C::Number, C::Boolean}) {
+                columns.push_back({el.id, adFieldValueKind(f, el.id, 0), column});
+                values.add(el.id, columns.back().kind, column);
+            }
+        for (const RecordRec& r : records) {
+            values.start(r);
+            for (size_t n = 0; n < columns.size(); ++n) {
+                const Column& c = columns[n];
+                EXPECT_EQ(std::string(values.value(n)), ieExportedValue(r, c.element, c.kind, c.column))
+                    << name << ", record " << r.id << ", element " << c.element << ", column kind "
+                    << static_cast<int>(c.column);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    // Without a form nothing is planned: the values are made the general way.
+    ExportRowValues unplanned(nullptr);
+    const int32_t name = elementId("Clients", "Name");
+    unplanned.add(name, 0, C::Text);
+    unplanned.start(records.front());
+    EXPECT_EQ(std::string(unplanned.value(0)), ieExportedValue(records.front(), name, 0, C::Text));
+    EXPECT_FALSE(unplanned.value(0).empty());
+}
+
+// The run: the orders of the demo, each kind of field into TEXT, INTEGER
+// and REAL columns of a table, in a Unicode database whose records hold
+// letters no single-byte code page has, read back with SQL: texts and
+// shown values (the formatted number, the short date) as the user sees
+// them, numbers as numbers, an empty field as Null.
+TEST_F(OutsideValueTest, ExportRunWritesEachKindOfValueAsItIs) {
+    const bool wasUnicode = codecIsUnicode();
+    codecSetUnicode(true);
+    const int32_t open = folderId("Open");
+    const std::vector<int32_t> ids = recordIds(open);
+    ASSERT_EQ(ids.size(), 2u);
+    const int32_t order = elementId("Orders", "Order");
+    const int32_t source = elementId("Orders", "Source language");
+    const int32_t pages = elementId("Orders", "Pages");
+    const int32_t deadline = elementId("Orders", "Deadline");
+    const int32_t comments = elementId("Orders", "Comments");
+    const std::string letters = "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xC5\x81\xC3\xA9";  // 日本 😀 Łé
+    // The first order: many pages and a comment in several scripts; the
+    // second: a part of a page and no comment.
+    const std::pair<std::string, std::string> edits[] = {{"1234567", letters}, {"12.5", ""}};
+    for (size_t i = 0; i < ids.size(); ++i) {
+        RecordRec r;
+        neLoadAdRec(ids[i], r, false, true);
+        adStoreData(r, pages, edits[i].first, -2);
+        if (edits[i].second.empty())
+            adRemoveData(r, comments);
+        else
+            adStoreData(r, comments, edits[i].second, -2);
+        int32_t user = -1;
+        neWriteRecord(r, user);
+    }
+    const QString db = makeDb("kinds.db", {"CREATE TABLE t (ord TEXT, src TEXT, p_int INTEGER, p_real REAL, "
+                                           "p_text TEXT, due TEXT, comm TEXT)"});
+    ImForm& w = openWindow(false, db, "t");
+    chooseForm(w, "Orders");
+    const int32_t map[] = {order, source, pages, pages, pages, deadline, comments};
+    for (size_t k = 0; k < std::size(map); ++k) w.Map[k] = map[k];
+    w.UpdateMapList();
+    w.WhereButt.Tag = std::to_string(open);
+    w.NoMsgCheck.SetValue(1);
+    w.ImEx();
+    ASSERT_EQ(w.ExportedN, 2);
+    const auto got = rows(db, "SELECT ord, src, p_int || ' ' || typeof(p_int), p_real || ' ' || typeof(p_real), "
+                              "p_text, due, comm, hex(comm) FROM t ORDER BY rowid");
+    // The shown values as the records show them.
+    const auto shown = [&](size_t i, int32_t element) {
+        RecordRec r;
+        neLoadAdRec(ids[i], r, false, true);
+        return adGetFieldValue(r, element, 0, 0, "");
+    };
+    const std::string lettersHex = QByteArray::fromStdString(letters).toHex().toUpper().toStdString();
+    EXPECT_EQ(got, (std::vector<std::vector<std::string>>{
+                       {"2026-041", "German", "1234567 integer", "1234567.0 real", shown(0, pages), shown(0, deadline),
+                        letters, lettersHex},
+                       {"2026-042", "French", "12 integer", "12.5 real", shown(1, pages), shown(1, deadline), "<null>",
+                        ""}}));
+    // The shown values are not the stored ones: the number has its format,
+    // the date is the short date.
+    EXPECT_NE(shown(0, pages), "1234567");
+    EXPECT_NE(shown(0, deadline), "2026-12-18");
+    codecSetUnicode(wasUnicode);
+}
+
 }  // namespace
+
