@@ -289,6 +289,38 @@ TEST_F(PanesDbTest, TheRecordBarIsPaintedAgainWhenTheLayoutSizesIt) {
     formHooks().drawRecLinks = kept;
 }
 
+// The layouts of a window not on the screen (those of a database opening
+// before the window shows) paint no record bar; the bar is painted once it
+// shows, with the record current then, also where no layout follows.
+TEST_F(PanesDbTest, TheRecordBarIsPaintedOnceItShowsNotWhileHidden) {
+    MainForm& m = mwMainForm();
+    frSetRoot(kWork, 0, 0);
+    arrange();
+    ASSERT_FALSE(m.RecordBarPic.isHidden());
+    std::vector<int32_t> painted;  // the record of each painting
+    const auto kept = formHooks().drawRecLinks;
+    formHooks().drawRecLinks = [&](HostForm&, const RecordRec& record) { painted.push_back(record.id); };
+
+    m.MainClient->hide();
+    arrange();
+    arrange();
+    EXPECT_TRUE(painted.empty());
+    m.MainClient->show();
+    EXPECT_TRUE(painted.empty());  // after the show, not inside it
+    QApplication::processEvents();
+    EXPECT_EQ(painted, std::vector<int32_t>{RecordNow.id});
+
+    // A layout on the screen first paints it: the bar is not painted twice.
+    painted.clear();
+    m.MainClient->hide();
+    arrange();
+    m.MainClient->show();
+    arrange();
+    QApplication::processEvents();
+    EXPECT_EQ(painted.size(), 1u);
+    formHooks().drawRecLinks = kept;
+}
+
 TEST_F(PanesDbTest, DraggingTheColumnBarWidensTheTreeAndPlacesTheBarWhenReleased) {
     MainForm& m = mwMainForm();
     TreeColumnWidth = 3000;
