@@ -303,6 +303,9 @@ DatePicker& MainForm::xDates() {
     // month's name and its seven day columns.
     picker->resize(picker->minimumSizeHint().width(), 100);
     picker->hide();
+    // In the window's focus chain right after the calendar, where a picker
+    // made with the window stood.
+    QWidget::setTabOrder(&xCal, picker);
     picker->AttachToCalendar(&xCal);
     mainSurface().xDates = picker;
     return *picker;

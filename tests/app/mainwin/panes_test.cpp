@@ -131,6 +131,10 @@ TEST_F(PanesTest, TheBuiltWindowFillsTheSurfaceAndEmptiesItWhenItGoes) {
     EXPECT_EQ(dates->widget().objectName(), QStringLiteral("xDates"));
     EXPECT_EQ(dates->widget().parentWidget(), &m.RootsPic);
     EXPECT_TRUE(dates->widget().isHidden());
+    // In the focus chain right after the calendar and its own parts.
+    const QWidget* next = m.xCal.nextInFocusChain();
+    while (next != &m.xCal && m.xCal.isAncestorOf(next)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, &dates->widget());
 
     mwUnloadMainForm();
     for (const auto& [name, address] : surfaceMembers(mainSurface())) EXPECT_EQ(address, nullptr) << name;
