@@ -16,25 +16,25 @@ bool inside(const QWidget* focus, const QWidget& pane) {
 
 std::string mwHelpTopicFor(MainForm& m, const QWidget* focus) {
     struct Pane {
-        const QWidget& widget;
+        const QWidget* widget;
         const char* topic;
     };
     const Pane panes[] = {
-        {m.MainList, "folders.htm#tree"},
-        {m.TreeWB, "folders.htm#tree"},
-        {m.MainGrid, "folders.htm#list"},
-        {m.ReportList, "queries.htm#results"},
-        {m.MReportList, "queries.htm#results"},
-        {m.ReportPic, "queries.htm#results"},
-        {m.MReportPic, "queries.htm#results"},
-        {m.RootChartPic, "charts.htm"},
-        {m.xCal, "folders.htm#calendar"},
-        {m.xDates, "folders.htm#calendar"},
-        {m.RootWB, "folders.htm#page"},
-        {m.RecordBarPic, "folders.htm#record"},
+        {&m.MainList, "folders.htm#tree"},
+        {&m.TreeWB, "folders.htm#tree"},
+        {&m.MainGrid, "folders.htm#list"},
+        {&m.ReportList, "queries.htm#results"},
+        {&m.MReportList, "queries.htm#results"},
+        {&m.ReportPic, "queries.htm#results"},
+        {&m.MReportPic, "queries.htm#results"},
+        {&m.RootChartPic, "charts.htm"},
+        {&m.xCal, "folders.htm#calendar"},
+        {m.xDatesMade() ? &m.xDates() : nullptr, "folders.htm#calendar"},
+        {&m.RootWB, "folders.htm#page"},
+        {&m.RecordBarPic, "folders.htm#record"},
     };
     for (const Pane& p : panes)
-        if (inside(focus, p.widget)) return p.topic;
+        if (p.widget && inside(focus, *p.widget)) return p.topic;
     // A control of the record's form: on the main window itself, outside
     // the panes above and the window's own bars.
     if (focus && focus != &m && focus->window() == &m && inside(focus, *m.MainClient) && focus != m.MainClient)

@@ -225,7 +225,6 @@ MainForm::MainForm()
       RootsPic(MainClient),
       RootWB(&RootsPic),
       xCal(&RootsPic),
-      xDates(&RootsPic),
       NotifyPic(MainClient),
       UpLogo(MainClient),
       BackLinePic1(&BackPic),

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -243,8 +244,14 @@ public:
     Label RecNLab;
     PicBox RootsPic;
     HtmlView RootWB;         // the folder page's web view
-    CalendarControl xCal;    // the calendar view and its date picker
-    DatePicker xDates;
+    CalendarControl xCal;    // the calendar view
+    // The date picker beside the calendar, made on RootsPic when first
+    // asked for (the pane layout asks once a calendar folder shows it): its
+    // calendar widget reads the desktop's icon theme, which a start need
+    // not pay for. Made, it follows xCal and is hidden until the layout
+    // shows it.
+    DatePicker& xDates();
+    bool xDatesMade() const { return !xDates_.isNull(); }
     PicBox NotifyPic;
     PicBox UpLogo;
     PicBox BackLinePic1;
@@ -308,6 +315,7 @@ protected:
 
 private:
     bool closing_ = false;
+    QPointer<DatePicker> xDates_;  // owned by RootsPic
 
 public:
     // ---- The main loop (mainloop.cpp, deferred.cpp, persecond.cpp,

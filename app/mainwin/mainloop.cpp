@@ -146,8 +146,8 @@ void mwLoadMainLoop(MainForm& m) {
     }
     // 9. The layout menu.
     m.mnuFolderLayout->menuAction()->setVisible(true);
-    // 10. The calendar and its date picker; the work day is not marked.
-    m.xDates.AttachToCalendar(&m.xCal);
+    // 10. The calendar (its date picker follows it from when it is made,
+    // MainForm::xDates); the work day is not marked.
     m.xCal.SetWorkDayTimes(QTime(0, 0, 0), QTime(0, 0, 0));
     // 11. The page tabs across the screen's width.
     m.FormsSwitch.Move(0, 0, uiScreenWidthTwips(), uiPxToTwips(kTabStripPixels));

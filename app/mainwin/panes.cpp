@@ -159,7 +159,8 @@ void fillSurface(MainForm& m) {
     s.RootWB = &m.RootWB;
     s.RootChartPic = &m.RootChartPic;
     s.xCal = &m.xCal;
-    s.xDates = &m.xDates;
+    s.xDates = m.xDatesMade() ? &m.xDates() : nullptr;
+    s.makeDates = [&m]() -> Control* { return &m.xDates(); };
     s.NotifyPic = &m.NotifyPic;
     s.PleaseWaitPic = &m.PleaseWaitPic;
     s.ccErrPic = &m.ccErrPic;
@@ -213,7 +214,6 @@ void mwAttachPanes(MainForm& m) {
     name(m.RootsPic, "RootsPic");
     name(m.RootWB, "RootWB");
     name(m.xCal, "xCal");
-    name(m.xDates, "xDates");
     name(m.NotifyPic, "NotifyPic");
     name(m.UpLogo, "UpLogo");
     name(m.BackLinePic1, "BackLinePic1");
@@ -267,10 +267,6 @@ void mwAttachPanes(MainForm& m) {
     m.RecInfoLab.SetAutoSize(true);
     m.RecRefreshLab.resize(50, 14);
     m.RecRefreshLab.SetBackStyle(0);
-    // The date picker keeps its width beside the calendar: wide enough for
-    // the month's name and its seven day columns.
-    m.xDates.resize(m.xDates.minimumSizeHint().width(), 100);
-    m.xDates.AttachToCalendar(&m.xCal);
     // The calendar's drags and clicks change records (calevents.cpp).
     mwWireCalendarEvents(m);
     m.scanPic.resize(30, 30);
@@ -280,7 +276,6 @@ void mwAttachPanes(MainForm& m) {
     m.TreeWB.hide();
     m.RootWB.hide();
     m.xCal.hide();
-    m.xDates.hide();
     m.UpLogo.hide();
     m.RootsPic.hide();
     m.MReportList.hide();
@@ -297,6 +292,23 @@ void mwAttachPanes(MainForm& m) {
     fillSurface(m);
     mwAttachRecordNav(m);
     mwAttachGridCells(m);
+}
+
+DatePicker& MainForm::xDates() {
+    if (xDates_) return *xDates_;
+    auto* picker = new DatePicker(&RootsPic);
+    xDates_ = picker;
+    picker->setObjectName(QStringLiteral("xDates"));
+    // The picker keeps its width beside the calendar: wide enough for the
+    // month's name and its seven day columns.
+    picker->resize(picker->minimumSizeHint().width(), 100);
+    picker->hide();
+    // In the window's focus chain right after the calendar, where a picker
+    // made with the window stood.
+    QWidget::setTabOrder(&xCal, picker);
+    picker->AttachToCalendar(&xCal);
+    mainSurface().xDates = picker;
+    return *picker;
 }
 
 void mwDetachPanes(MainForm& m) {

@@ -104,7 +104,15 @@ struct MainSurface {
     Control* RootWB = nullptr;
     PicBox* RootChartPic = nullptr;
     Control* xCal = nullptr;
+    // The date picker beside the calendar is made when first needed:
+    // absent until then. datesPicker() gives it, made through makeDates
+    // when it is not yet (absent without makeDates).
     Control* xDates = nullptr;
+    std::function<Control*()> makeDates;
+    Control* datesPicker() {
+        if (!xDates && makeDates) xDates = makeDates();
+        return xDates;
+    }
     Control* NotifyPic = nullptr;
     Control* PleaseWaitPic = nullptr;
     Control* ccErrPic = nullptr;

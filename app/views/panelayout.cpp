@@ -1,6 +1,9 @@
 // The main window's pane layout: the computation and its application.
 #include "views/panelayout.h"
 
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -399,6 +402,47 @@ PanePlan frPlanPanes(const PaneInputs& in) {
 
 namespace {
 
+// The record bar is painted only on the screen: a window laid out before
+// it shows (the layouts while a database opens) would paint it at every
+// layout for nothing. The bar laid out while not on the screen is painted
+// once after it shows, unless a layout painted it first (the window's own
+// layout on showing does).
+class RecordBarOnShow final : public QObject {
+public:
+    explicit RecordBarOnShow(PicBox& bar) : QObject(&bar), bar_(bar) { bar.installEventFilter(this); }
+    bool pending = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && pending)
+            QMetaObject::invokeMethod(this, [this] { paintLater(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void paintLater();
+    PicBox& bar_;
+};
+
+QPointer<RecordBarOnShow> gRecordBarOnShow;
+
+// Paints the record bar of the current record when it is on the screen;
+// otherwise it is painted when it shows.
+void paintRecordBar(PicBox& bar) {
+    HostForm* host = frMainHost();
+    // Only a bar that shows a record (a folder without records hides it).
+    if (!host || bar.isHidden()) return;
+    if (!bar.isVisible()) {
+        if (!gRecordBarOnShow || gRecordBarOnShow->parent() != &bar) gRecordBarOnShow = new RecordBarOnShow(bar);
+        gRecordBarOnShow->pending = true;
+        return;
+    }
+    if (gRecordBarOnShow) gRecordBarOnShow->pending = false;
+    formHooks().drawRecLinks(*host, RecordNow);
+}
+
+void RecordBarOnShow::paintLater() {
+    if (pending) paintRecordBar(bar_);
+}
+
 QWidget* paneWidget(PaneCtl ctl) {
     const MainSurface& s = mainSurface();
     const auto w = [](const Control* c) -> QWidget* { return c ? &c->widget() : nullptr; };
@@ -482,9 +526,7 @@ void applyStep(const PaneStep& s, const PanePlan& plan) {
         if (HostForm* host = frMainHost()) formHooks().drawFormsSwitch(*host, RecordNow, true);
         break;
     case PaneCall::DrawRecordBar:
-        // Only a bar that shows a record (a folder without records hides it).
-        if (HostForm* host = frMainHost(); host && m.RecordBarPic && !m.RecordBarPic->isHidden())
-            formHooks().drawRecLinks(*host, RecordNow);
+        if (m.RecordBarPic) paintRecordBar(*m.RecordBarPic);
         break;
     case PaneCall::DrawRootChart: viewsPaneHooks().drawRootChart(); break;
     case PaneCall::DrawRootPanel: frDrawRootPanel(); break;
@@ -593,7 +635,11 @@ void frLayoutPanes(int16_t& drag) {
         in.recNavBarW = twipsW(paneWidget(PaneCtl::RecNavBar));
         in.recNavBarH = twipsH(paneWidget(PaneCtl::RecNavBar));
         in.recordBarVisible = paneShown(paneWidget(PaneCtl::RecordBarPic));
-        in.xDatesW = twipsW(paneWidget(PaneCtl::xDates));
+        // The date picker is made when a calendar folder first shows it.
+        if (in.showDates) {
+            Control* dates = mainSurface().datesPicker();
+            in.xDatesW = twipsW(dates ? &dates->widget() : nullptr);
+        }
         in.notifyW = twipsW(paneWidget(PaneCtl::NotifyPic));
         in.notifyH = twipsH(paneWidget(PaneCtl::NotifyPic));
         in.notifyVisible = paneShown(paneWidget(PaneCtl::NotifyPic));

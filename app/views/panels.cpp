@@ -126,6 +126,8 @@ void frDrawRootPanel() {
             drawLockedBox(pic);
         }
     }
-    panelShow(s.xDates, ParGetNum(RootNow.props, "xcal_showdates") == 1 && s.xCal && s.xCal->Visible());
+    // The date picker is made when it is first shown.
+    const bool dates = ParGetNum(RootNow.props, "xcal_showdates") == 1 && s.xCal && s.xCal->Visible();
+    panelShow(dates ? mainSurface().datesPicker() : s.xDates, dates);
     pic.update();
 }

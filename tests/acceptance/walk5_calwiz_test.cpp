@@ -51,7 +51,7 @@ using acc::shot;
 // the page), right of the calendar.
 std::string pickerFaults(const std::string& when) {
     MainForm& m = acc::mainWindow();
-    const DatePicker& picker = m.xDates;
+    const DatePicker& picker = m.xDates();
     if (!picker.isVisible()) return "\n" + when + ": the month picker is not shown";
     std::string out;
     const int natural = picker.minimumSizeHint().height();

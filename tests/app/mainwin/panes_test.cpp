@@ -65,12 +65,14 @@ std::vector<std::pair<std::string, const void*>> surfaceMembers(const MainSurfac
         {"PopUpRecordMenu", s.PopUpRecordMenu ? on : nullptr},
         {"UpdateStatusLabs", s.UpdateStatusLabs ? on : nullptr},
         {"mwDrawUserToolbar", s.mwDrawUserToolbar ? on : nullptr},
+        {"makeDates", s.makeDates ? on : nullptr},
     };
     return m;
 }
 
-// Members the window may leave empty (none now: every one is built).
-const std::vector<std::string> kAbsent = {};
+// Members the window leaves empty: the calendar's date picker, made when
+// first needed (makeDates).
+const std::vector<std::string> kAbsent = {"xDates"};
 
 // The widget of a surface member (nullptr for an absent one).
 template <class T>
@@ -117,6 +119,22 @@ TEST_F(PanesTest, TheBuiltWindowFillsTheSurfaceAndEmptiesItWhenItGoes) {
     EXPECT_EQ(s.mnuRecUserOp, &m.mnuRecUserOp);
     EXPECT_EQ(s.mnuRepM, &m.mnuRepM);
     EXPECT_EQ(s.mnuView2, &m.mnuView2);
+
+    // The date picker, asked for, is the window's own, made once, named,
+    // inside the client area, hidden until the layout shows it.
+    EXPECT_FALSE(m.xDatesMade());
+    Control* dates = mainSurface().datesPicker();
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(&dates->widget(), static_cast<QWidget*>(&m.xDates()));
+    EXPECT_EQ(mainSurface().datesPicker(), dates);
+    EXPECT_EQ(mainSurface().xDates, dates);
+    EXPECT_EQ(dates->widget().objectName(), QStringLiteral("xDates"));
+    EXPECT_EQ(dates->widget().parentWidget(), &m.RootsPic);
+    EXPECT_TRUE(dates->widget().isHidden());
+    // In the focus chain right after the calendar and its own parts.
+    const QWidget* next = m.xCal.nextInFocusChain();
+    while (next != &m.xCal && m.xCal.isAncestorOf(next)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, &dates->widget());
 
     mwUnloadMainForm();
     for (const auto& [name, address] : surfaceMembers(mainSurface())) EXPECT_EQ(address, nullptr) << name;
@@ -231,18 +249,21 @@ TEST_F(PanesDbTest, AFolderFillsTheWindowsGridAndThePanesGetTheirPlaces) {
 TEST_F(PanesDbTest, TheCalendarsDatePickerShowsTheWholeMonth) {
     MainForm& m = mwMainForm();
     frSetRoot(kWork, 0, 0);
+    arrange();
+    // Until a calendar folder shows it, the picker is not made.
+    EXPECT_FALSE(m.xDatesMade());
     ParSet(RootNow.props, "root_content_type", "3");
     ParSet(RootNow.props, "xcal_showdates", "1");
     RootNow.viewFlag = 1;
     viewsPaneHooks().rootShowsPage = [] { return true; };
     arrange();
     QApplication::processEvents();
-    EXPECT_GE(m.xDates.width(), m.xDates.minimumSizeHint().width());
-    EXPECT_LE(m.xCal.geometry().right(), m.xDates.geometry().left());
-    EXPECT_LE(m.xDates.geometry().right(), m.RootsPic.width());
+    EXPECT_GE(m.xDates().width(), m.xDates().minimumSizeHint().width());
+    EXPECT_LE(m.xCal.geometry().right(), m.xDates().geometry().left());
+    EXPECT_LE(m.xDates().geometry().right(), m.RootsPic.width());
     // Its natural height at the page's top, not stretched over the page.
-    EXPECT_EQ(m.xDates.y(), 0);
-    EXPECT_EQ(m.xDates.height(), std::min(m.xDates.minimumSizeHint().height(), m.RootsPic.height()));
+    EXPECT_EQ(m.xDates().y(), 0);
+    EXPECT_EQ(m.xDates().height(), std::min(m.xDates().minimumSizeHint().height(), m.RootsPic.height()));
     viewsPaneHooksReset();
 }
 
@@ -269,6 +290,38 @@ TEST_F(PanesDbTest, TheRecordBarIsPaintedAgainWhenTheLayoutSizesIt) {
     m.RecordBarPic.hide();
     arrange();
     EXPECT_TRUE(painted.empty());
+    formHooks().drawRecLinks = kept;
+}
+
+// The layouts of a window not on the screen (those of a database opening
+// before the window shows) paint no record bar; the bar is painted once it
+// shows, with the record current then, also where no layout follows.
+TEST_F(PanesDbTest, TheRecordBarIsPaintedOnceItShowsNotWhileHidden) {
+    MainForm& m = mwMainForm();
+    frSetRoot(kWork, 0, 0);
+    arrange();
+    ASSERT_FALSE(m.RecordBarPic.isHidden());
+    std::vector<int32_t> painted;  // the record of each painting
+    const auto kept = formHooks().drawRecLinks;
+    formHooks().drawRecLinks = [&](HostForm&, const RecordRec& record) { painted.push_back(record.id); };
+
+    m.MainClient->hide();
+    arrange();
+    arrange();
+    EXPECT_TRUE(painted.empty());
+    m.MainClient->show();
+    EXPECT_TRUE(painted.empty());  // after the show, not inside it
+    QApplication::processEvents();
+    EXPECT_EQ(painted, std::vector<int32_t>{RecordNow.id});
+
+    // A layout on the screen first paints it: the bar is not painted twice.
+    painted.clear();
+    m.MainClient->hide();
+    arrange();
+    m.MainClient->show();
+    arrange();
+    QApplication::processEvents();
+    EXPECT_EQ(painted.size(), 1u);
     formHooks().drawRecLinks = kept;
 }
 
