@@ -2,6 +2,7 @@
 #include "mainwin/trayicon.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "core/codec.h"
 #include "dialogs/options.h"
@@ -16,8 +17,13 @@ void ieInitTrayIcon() {
     TrayIcon.tip = codecToQString(AppTitle);
     delete TrayIcon.tray.data();
     TrayIcon.tray = nullptr;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    auto* tray = new QSystemTrayIcon(TrayIcon.icon, &main);  // owned by the window
-    tray->setToolTip(TrayIcon.tip);
-    TrayIcon.tray = tray;
+    // Whether the desktop has a tray is asked of its session bus (which may
+    // first have to be looked for or launched): the window does not wait
+    // for that, the object is made on the event loop's next turn.
+    QTimer::singleShot(0, &main, [&main] {
+        if (TrayIcon.tray || TrayIcon.window != &main || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+        auto* tray = new QSystemTrayIcon(TrayIcon.icon, &main);  // owned by the window
+        tray->setToolTip(TrayIcon.tip);
+        TrayIcon.tray = tray;
+    });
 }

@@ -166,6 +166,8 @@ void suMain(const QStringList& args) {
     ehInit();
     suInitGlobals();
     suInstallStartupHooks();
+    // The splash's pictures are made while the main window is.
+    suPrepareIntro();
     phases.mark("globals and hooks");
     // 5. The main window, not shown.
     mwMainForm();

@@ -433,6 +433,10 @@ TEST_F(StartSequence, TheTrayRecordIsFilledAndNeverShown) {
     EXPECT_EQ(TrayIcon.window.data(), &mwMainForm());
     EXPECT_EQ(TrayIcon.tip.toStdString(), AppTitle);
     EXPECT_FALSE(TrayIcon.tip.isEmpty());
+    // The start does not wait for the desktop's answer about its tray: the
+    // object comes on the event loop's next turn.
+    EXPECT_EQ(TrayIcon.tray.data(), nullptr);
+    QCoreApplication::processEvents();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         ASSERT_NE(TrayIcon.tray.data(), nullptr);
         EXPECT_FALSE(TrayIcon.tray->isVisible());
