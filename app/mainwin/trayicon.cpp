@@ -10,6 +10,10 @@
 
 TrayIconRec TrayIcon;
 
+namespace {
+constexpr int kTrayDelayMs = 1000;
+}  // namespace
+
 void ieInitTrayIcon() {
     MainForm& main = mwMainForm();
     TrayIcon.window = &main;
@@ -18,9 +22,10 @@ void ieInitTrayIcon() {
     delete TrayIcon.tray.data();
     TrayIcon.tray = nullptr;
     // Whether the desktop has a tray is asked of its session bus (which may
-    // first have to be looked for or launched): the window does not wait
-    // for that, the object is made on the event loop's next turn.
-    QTimer::singleShot(0, &main, [&main] {
+    // first have to be looked for or launched): neither the start nor the
+    // window's first answers wait for that, the object is made once the
+    // start is over.
+    QTimer::singleShot(kTrayDelayMs, &main, [&main] {
         if (TrayIcon.tray || TrayIcon.window != &main || !QSystemTrayIcon::isSystemTrayAvailable()) return;
         auto* tray = new QSystemTrayIcon(TrayIcon.icon, &main);  // owned by the window
         tray->setToolTip(TrayIcon.tip);
