@@ -22,6 +22,9 @@ std::vector<LanguageEntry> LanguageList;
 
 namespace {
 
+// The lines of a language file that may hold its "[lang ...]" name.
+constexpr size_t kLanguageNameLines = 11;
+
 // Splits file bytes into lines ending in CR LF, LF or CR.
 std::vector<std::string> splitLines(const QByteArray& bytes) {
     std::vector<std::string> lines;
@@ -101,8 +104,10 @@ bool txtLoad(const QString& path, bool edition) {
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string& line = lines[n];
         if (line.size() <= 4) continue;
-        replaceNoCase(line, "[br]", "\r\n");
-        replaceNoCase(line, "##TRANSLATE##", "");
+        // Both marks start with a character no letter case changes: a line
+        // without it holds neither (most lines).
+        if (line.find('[') != std::string::npos) replaceNoCase(line, "[br]", "\r\n");
+        if (line.find('#') != std::string::npos) replaceNoCase(line, "##TRANSLATE##", "");
         if (line.empty() || line.front() == '[') continue;
 
         if (line.front() != ' ') {
@@ -149,9 +154,12 @@ std::vector<LanguageEntry> txtScanLanguages(const QString& textsFolder) {
         entry.displayName = "???";
         QFile file(dir.filePath(name));
         if (suOpenFileChecked(file, true, "LoadCurrentLang2")) {
-            std::vector<std::string> lines = splitLines(file.readAll());
+            // The name is in the first lines: only they are read.
+            QByteArray head;
+            for (size_t i = 0; i < kLanguageNameLines && !file.atEnd(); ++i) head += file.readLine();
+            std::vector<std::string> lines = splitLines(head);
             file.close();
-            for (size_t i = 0; i < lines.size() && i < 11; ++i) {
+            for (size_t i = 0; i < lines.size() && i < kLanguageNameLines; ++i) {
                 const std::string& line = lines[i];
                 if (line.empty() || line.front() != '[') continue;
                 std::string t = trimTableBlanks(line);

@@ -1,8 +1,15 @@
 // The product's configured texts.
 #include "dialogs/product.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -29,6 +36,85 @@ std::string suProgramVersion() { return KZM_VERSION; }
 
 std::string suVersionLine() { return glMsgArg(txtGetOr(6470, 0, "Version [*]"), suProgramVersion()); }
 
+namespace {
+
+// The window-icon sizes.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128};
+
+// The outline of one band of the drum (a box and its lower disc, merged),
+// in the 64-unit design space. Merging the outlines is the costly part of
+// the drawing and does not depend on the size drawn, so each band's
+// outline is made once per thread that draws (a path caches what painting
+// derives from it, so threads never share one).
+const QPainterPath& bandOutline(int band) {
+    thread_local const std::array<QPainterPath, 3> outlines = [] {
+        std::array<QPainterPath, 3> made;
+        for (int b = 0; b < 3; ++b) {
+            const double top = 14 + b * 11;
+            QPainterPath body;
+            body.addRect(QRectF(14, top + 5, 36, 11));
+            body.addEllipse(QRectF(14, top + 10, 36, 11));
+            made[static_cast<size_t>(b)] = body.simplified();
+        }
+        return made;
+    }();
+    return outlines[static_cast<size_t>(band)];
+}
+
+std::vector<QImage> drawWindowIconImages() {
+    std::vector<QImage> images;
+    for (int size : kIconSizes) images.push_back(suProgramIconImage(size));
+    return images;
+}
+
+// The window icon, whose images a worker thread draws while the start goes
+// on: the first use of the icon (the first window shown) takes them,
+// waiting for the worker when it has not finished yet. Every call then
+// goes to the icon made of those images, so the icon behaves as one built
+// from them at once.
+class PreparedIconEngine final : public QIconEngine {
+public:
+    struct Shared {
+        std::future<std::vector<QImage>> images;
+        std::once_flag made;
+        QIcon icon;
+    };
+
+    explicit PreparedIconEngine(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("KZM_VN_ProgramIcon"); }
+    QIconEngine* clone() const override { return new PreparedIconEngine(shared_); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& icon() {
+        Shared& s = *shared_;
+        std::call_once(s.made, [&s] {
+            for (const QImage& image : s.images.get()) s.icon.addPixmap(QPixmap::fromImage(image));
+        });
+        return s.icon;
+    }
+
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace
+
 QImage suProgramIconImage(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -49,12 +135,9 @@ QImage suProgramIconImage(int size) {
     const QColor rim(30, 70, 140);
     for (int band = 2; band >= 0; --band) {
         const double top = 14 + band * 11;
-        QPainterPath body;
-        body.addRect(QRectF(14, top + 5, 36, 11));
-        body.addEllipse(QRectF(14, top + 10, 36, 11));
         p.setPen(QPen(rim, 1.5));
         p.setBrush(side);
-        p.drawPath(body.simplified());
+        p.drawPath(bandOutline(band));
         p.drawEllipse(QRectF(14, top, 36, 11));
     }
     // A gold mark on the top disc: the record being worked on.
@@ -65,7 +148,7 @@ QImage suProgramIconImage(int size) {
 }
 
 QIcon suProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(QPixmap::fromImage(suProgramIconImage(size)));
-    return icon;
+    auto shared = std::make_shared<PreparedIconEngine::Shared>();
+    shared->images = std::async(std::launch::async, drawWindowIconImages);
+    return QIcon(new PreparedIconEngine(std::move(shared)));
 }

@@ -26,4 +26,6 @@ std::string suVersionLine();
 // The program's own icon, drawn at size x size pixels (a database drum on a
 // blue tile), and as a window icon in the usual sizes.
 QImage suProgramIconImage(int size);
+// The window icon returns at once: its images are drawn on a worker thread
+// and taken at its first use (needs the application object).
 QIcon suProgramIcon();

@@ -21,6 +21,7 @@
 #include "sheets/gridlists.h"
 #include "views/dbcmds.h"
 #include "views/panelayout.h"
+#include "views/resultpanes.h"
 
 namespace {
 
@@ -49,9 +50,10 @@ void mwUpdateStatusLabs() {
     // Without a logged-in name (a database without users) there is nobody to show.
     m.StatusLab[1].SetVisible(!user.empty());
     // The labels took the widths of their new texts: the pane layout places
-    // them again at the right of the status bar.
+    // them again at the right of the status bar (when the window shows, if
+    // the start holds the layout until then).
     int16_t drag = 0;
-    frLayoutPanes(drag);
+    if (!frPaneLayoutHeld()) frLayoutPanes(drag);
 }
 
 void mwNavGrid(Grid& grid, int32_t index) {

@@ -23,5 +23,6 @@ extern TrayIconRec TrayIcon;
 // Fills TrayIcon: the main window, its icon (the application's when the
 // window has none), the application title as tip; where the desktop has a
 // system tray, a hidden QSystemTrayIcon with that icon and tip (replacing an
-// earlier one). Never shows it.
+// earlier one), made a second later so that neither the start nor the
+// window's first answers wait for the desktop's. Never shows it.
 void ieInitTrayIcon();

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <future>
+
 #include "core/codec.h"
 #include "core/colours.h"
 #include "core/services.h"
@@ -31,6 +33,43 @@ std::unique_ptr<IntroForm> gIntro;
 constexpr int kWidthTw = 7200;
 constexpr int kHeightTw = 4200;
 constexpr int32_t kBackColour = 0x804020;  // dark blue (model colour: blue in the high byte)
+constexpr int kIconTw = 900;              // the program icon's side
+
+// The window's two pictures: the background read from its file and the
+// program icon drawn at the window's size.
+struct IntroPictures {
+    QString path;  // the background's file
+    QImage back;   // null when it could not be read
+    QImage icon;
+};
+
+QString introPicturePath() { return AppFolder + codecToQString(EditionFolderName) + QStringLiteral("logo.gif"); }
+
+IntroPictures makeIntroPictures(const QString& path) {
+    IntroPictures pictures;
+    pictures.path = path;
+    suReadPicture(pictures.back, path);
+    pictures.icon = suProgramIconImage(uiTwipsToPx(kIconTw));
+    return pictures;
+}
+
+// The pictures being made ahead by suPrepareIntro.
+std::future<IntroPictures>& preparedPictures() {
+    static std::future<IntroPictures> pictures;
+    return pictures;
+}
+
+// The pictures for a window made now: those made ahead when they are of
+// the same file, else made here.
+IntroPictures takeIntroPictures() {
+    const QString path = introPicturePath();
+    std::future<IntroPictures>& prepared = preparedPictures();
+    if (prepared.valid()) {
+        IntroPictures pictures = prepared.get();
+        if (pictures.path == path) return pictures;
+    }
+    return makeIntroPictures(path);
+}
 }  // namespace
 
 IntroForm::IntroForm() {
@@ -55,8 +94,10 @@ IntroForm::IntroForm() {
     EngineInfoButt.Move(kWidthTw - 3960, kHeightTw - 600, 2280, 375);
     EngineInfoButt.SetCaption("More Information...");
     EngineInfoButt.SetVisible(false);
-    Image1.Move(360, 300, 900, 900);
-    Image1.SetPicture(suProgramIconImage(uiTwipsToPx(900)));
+    // The pictures are read once, with the window (ahead of it at the start).
+    IntroPictures pictures = takeIntroPictures();
+    Image1.Move(360, 300, kIconTw, kIconTw);
+    Image1.SetPicture(pictures.icon);
     actText.SetVisible(false);
     connect(&actText, &TextBox::Change, this, [] { suShowAbout(); });
     connect(&OkButt, &CommandButton::Click, this, [this] { hide(); });
@@ -64,8 +105,7 @@ IntroForm::IntroForm() {
             [] { suMsgBox(edHook("softinfo"), vbInformation); });
     connect(&Image1, &ImageCtl::Click, this,
             [] { uiOpenUrl(QUrl::fromLocalFile(suHelpFolder() + QStringLiteral("index.html"))); });
-    // The picture is loaded once, with the window.
-    suReadPicture(BackPic, AppFolder + codecToQString(EditionFolderName) + QStringLiteral("logo.gif"));
+    BackPic = std::move(pictures.back);
 }
 
 void IntroForm::layoutForMode() {
@@ -129,7 +169,16 @@ IntroForm& suIntroForm() {
     return *gIntro;
 }
 
-void suUnloadIntro() { gIntro.reset(); }
+void suUnloadIntro() {
+    gIntro.reset();
+    // Pictures made ahead for a window never made go too.
+    if (preparedPictures().valid()) preparedPictures().get();
+}
+
+void suPrepareIntro() {
+    if (gIntro || preparedPictures().valid()) return;
+    preparedPictures() = std::async(std::launch::async, makeIntroPictures, introPicturePath());
+}
 
 void suShowIntro(int16_t mode, bool modeless) {
     IntroMode = mode;

@@ -52,6 +52,10 @@ private:
 // The window, made on first use; unloaded by suUnloadIntro (tests).
 IntroForm& suIntroForm();
 void suUnloadIntro();
+// Starts reading the window's picture and drawing its icon on a worker
+// thread (the program and edition folders must be known), so that the
+// window made next takes them ready. Does nothing once the window exists.
+void suPrepareIntro();
 
 // Lays the window out for mode and shows it: without waiting when
 // modeless, otherwise modally (returns when it is hidden).

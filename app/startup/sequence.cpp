@@ -68,6 +68,7 @@
 #include "startup/wiring.h"
 #include "ui/wintitle.h"
 #include "views/names.h"
+#include "views/resultpanes.h"
 #include "wizards/welcomepage.h"
 
 double StartSeconds = 0;
@@ -166,6 +167,8 @@ void suMain(const QStringList& args) {
     ehInit();
     suInitGlobals();
     suInstallStartupHooks();
+    // The splash's pictures are made while the main window is.
+    suPrepareIntro();
     phases.mark("globals and hooks");
     // 5. The main window, not shown.
     mwMainForm();
@@ -245,7 +248,11 @@ void suMain(const QStringList& args) {
     if (!PasswordFileUnread.empty()) suMsgBox(txtGet(kPasswordFileText, 0) + PasswordFileUnread, 48);
     const std::string& file = CommandLineParts[1];
     if (!file.empty() && neFileExists(QString::fromStdString(file))) {
-        neLoadDB(QString::fromStdString(file), 0, CommandLineParts[2], CommandLineParts[3]);
+        {
+            // The hidden window's panes are arranged once, when it shows.
+            PaneLayoutHold hold;
+            neLoadDB(QString::fromStdString(file), 0, CommandLineParts[2], CommandLineParts[3]);
+        }
         if (!NoDatabaseOpen) {
             suNotifyMonitor(3, "");
             // Sharing as the command line asks; notice 4 once the program

@@ -24,6 +24,8 @@
 
 namespace {
 
+int gPaneLayoutHolds = 0;
+
 constexpr int32_t kResultHeaderColour = uiRGB(240, 240, 240);
 
 void resultTick(MenuArray* menu, int index, bool on) {
@@ -73,7 +75,7 @@ void frSetResultTitle(int32_t pane, std::string& title, std::string& kind) {
         ResultPaneTitle[0] = title;
         ResultPaneKind[0] = kind;
         int16_t drag = 0;
-        frLayoutPanes(drag);
+        if (!frPaneLayoutHeld()) frLayoutPanes(drag);
         return;
     }
     ResultPaneTitle[1] = title;
@@ -90,8 +92,17 @@ void frSetResultTitle(int32_t pane, std::string& title, std::string& kind) {
     if (s.RepTotalsText) s.RepTotalsText->SetBackColor(kResultHeaderColour);
 }
 
+PaneLayoutHold::PaneLayoutHold() { ++gPaneLayoutHolds; }
+
+PaneLayoutHold::~PaneLayoutHold() { --gPaneLayoutHolds; }
+
+bool frPaneLayoutHeld() {
+    const QWidget* window = mainSurface().mainWindow;
+    return gPaneLayoutHolds > 0 && window && !window->isVisible();
+}
+
 void frArrangeMain(int16_t& skip) {
-    if (skip) return;
+    if (skip || frPaneLayoutHeld()) return;
     int16_t drag = 0;
     frLayoutPanes(drag);
     HostForm* host = frMainHost();

@@ -33,5 +33,20 @@ void frSetResultTitle(int32_t pane, std::string& title, std::string& kind);
 // both result lists (scrolled to the top) and the rich-text bar.
 void frArrangeMain(int16_t& skip);
 
+// While a PaneLayoutHold lives and the main window is not shown yet, the
+// pane layout waits (frArrangeMain, the result title and the status labels
+// lay nothing out): the window's show arranges the panes once
+// (MainForm::showEvent), so the start does not first arrange them for the
+// hidden window as it opens its database.
+class PaneLayoutHold {
+public:
+    PaneLayoutHold();
+    ~PaneLayoutHold();
+    PaneLayoutHold(const PaneLayoutHold&) = delete;
+    PaneLayoutHold& operator=(const PaneLayoutHold&) = delete;
+};
+// True while a hold lives and the main window is hidden.
+bool frPaneLayoutHeld();
+
 // Registers frArrangeMain as the form runtime's arrangeMain.
 void viewsInstallPaneHooks();

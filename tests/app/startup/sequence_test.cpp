@@ -39,6 +39,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
+#include "loopwait.h"
 #include "persist_fixture.h"
 #include "testpaths.h"
 #include "records/recadd.h"
@@ -433,7 +434,11 @@ TEST_F(StartSequence, TheTrayRecordIsFilledAndNeverShown) {
     EXPECT_EQ(TrayIcon.window.data(), &mwMainForm());
     EXPECT_EQ(TrayIcon.tip.toStdString(), AppTitle);
     EXPECT_FALSE(TrayIcon.tip.isEmpty());
+    // The start does not wait for the desktop's answer about its tray: the
+    // object comes once the start is over.
+    EXPECT_EQ(TrayIcon.tray.data(), nullptr);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        kzmtest::waitLooping(kzmtest::waitName(), [] { return TrayIcon.tray != nullptr; }, 5000);
         ASSERT_NE(TrayIcon.tray.data(), nullptr);
         EXPECT_FALSE(TrayIcon.tray->isVisible());
         EXPECT_EQ(TrayIcon.tray->toolTip(), TrayIcon.tip);

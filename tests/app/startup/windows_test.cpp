@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+
 #include "core/partext.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
@@ -112,6 +114,65 @@ TEST_F(IntroWindow, TitleContrastsWithThePicture) {
     suShowIntro(5, true);
     EXPECT_EQ(suIntroForm().TitleColour(), 0xFFFFFF);
     suIntroForm().hide();
+}
+
+TEST_F(IntroWindow, PicturesMadeAheadMatchTheFileTheWindowShows) {
+    // The window made after suPrepareIntro shows what one made without it
+    // shows; a picture made ahead for another folder, or left by an unload,
+    // is not taken.
+    const QColor first(200, 40, 40), second(40, 200, 40);
+    kzmtest::FakeFolders other;
+    QDir().mkpath(other.programFolder() + "KZM_VN");
+    QImage otherPic(100, 60, QImage::Format_RGB32);
+    otherPic.fill(second);
+    ASSERT_TRUE(otherPic.save(other.programFolder() + "KZM_VN/logo.png"));
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // after the preparation, before the window
+        QColor shown;
+    } cases[] = {
+        {"taken as made", [] {}, first},
+        {"the program folder changed", [&] { AppFolder = other.programFolder(); }, second},
+        {"unloaded before a window was made", [&] {
+             suUnloadIntro();
+             picture(second);
+         }, second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFolder = folders_.programFolder();
+        picture(first);
+        suUnloadIntro();
+        suPrepareIntro();
+        c.between();
+        IntroForm& f = suIntroForm();
+        ASSERT_FALSE(f.BackPic.isNull());
+        EXPECT_EQ(f.BackPic.pixelColor(50, 30), c.shown);
+        EXPECT_EQ(f.Image1.Picture().convertToFormat(QImage::Format_ARGB32),
+                  suProgramIconImage(f.Image1.Picture().width()).convertToFormat(QImage::Format_ARGB32));
+        // Once the window exists there is nothing to prepare.
+        suPrepareIntro();
+        suUnloadIntro();
+    }
+}
+
+TEST(ProgramIcon, ServesWhatAnIconOfItsDrawnSizesServes) {
+    // The window icon draws its images on a worker thread; every request
+    // answers as an icon built from those images at once would.
+    QIcon plain;
+    for (int size : {16, 24, 32, 48, 64, 128}) plain.addPixmap(QPixmap::fromImage(suProgramIconImage(size)));
+    const QIcon prepared = suProgramIcon();
+    const QIcon copy = prepared;  // a copy shares the images
+    ASSERT_FALSE(prepared.isNull());
+    EXPECT_EQ(prepared.availableSizes(), plain.availableSizes());
+    for (const QIcon* icon : {&prepared, &copy})
+        for (int size : {16, 20, 48, 100, 128, 256})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                SCOPED_TRACE(std::to_string(size) + (mode == QIcon::Normal ? " normal" : " disabled"));
+                const QImage got = icon->pixmap(size, mode).toImage();
+                EXPECT_EQ(got.size(), plain.pixmap(size, mode).size());
+                EXPECT_EQ(got, plain.pixmap(size, mode).toImage());
+            }
 }
 
 TEST(StatusMessage, GoesToTheRegisteredStatusLine) {
