@@ -24,7 +24,7 @@ jobs=${JOBS:-$(nproc)}
 packages=(
   build-essential cmake ninja-build pkg-config binutils ccache lld
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-odbc libsqliteodbc
-  zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
+  libfontconfig-dev zlib1g-dev libsodium-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   # The report tests read the PDFs they print (pdftotext, pdfinfo).

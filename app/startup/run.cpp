@@ -26,6 +26,7 @@
 #include "reports/repchart.h"
 #include "reports/slideform.h"
 #include "scriptwin/selectact.h"
+#include "startup/fontwarm.h"
 #include "startup/handover.h"
 #include "startup/install.h"
 #include "startup/instancelock.h"
@@ -124,6 +125,9 @@ bool suDeliverGuarded(QObject* receiver, QEvent* event, const std::function<bool
 }
 
 int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
+    // The fonts' configuration is read while the application object
+    // connects to the display; the main window's first text needs it.
+    FontSetWarmer fonts;
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
     // The installed menu entry (kzm-vn.desktop): the desktop matches the
@@ -141,6 +145,7 @@ int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
     // The real routines of the lower layers' hooks.
     suInstallProgram();
 
+    fonts.wait();
     suMain();
 
     int rc = 0;
