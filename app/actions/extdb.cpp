@@ -96,44 +96,6 @@ bool xdbIsWhole(int id) {
 
 bool xdbIsFloat(int id) { return id == QMetaType::Double || id == QMetaType::Float; }
 
-// Whether code page page turns bytes 0..127 into the same characters, so
-// that an ASCII text needs no conversion (worked out once per page).
-bool xdbAsciiKept(int page) {
-    static int known = 0;
-    static bool kept = false;
-    if (page != known) {
-        std::string low(0x80, '\0');
-        for (size_t c = 0; c < low.size(); ++c) low[c] = static_cast<char>(c);
-        const QString mapped = codecToQString(low, page);
-        kept = mapped.size() == 0x80;
-        for (qsizetype c = 0; kept && c < mapped.size(); ++c) kept = mapped[c].unicode() == c;
-        known = page;
-    }
-    return kept;
-}
-
-// Stored bytes text as UTF-8 into out: exactly the UTF-8 of
-// codecToQString(text). An ASCII text is copied as it is where the code
-// page keeps ASCII; in a Unicode database so is any text that is whole
-// UTF-8 (a leading byte-order mark aside, which the conversion drops);
-// anything else goes through QString.
-void xdbUtf8Of(std::string_view text, std::string& out) {
-    const int page = codecCodePage();
-    // The bytes' high bits together (a loop without an early exit, which
-    // the compiler runs many bytes at a time).
-    unsigned char high = 0;
-    for (const char c : text) high |= static_cast<unsigned char>(c);
-    const bool copied = high < 0x80 ? xdbAsciiKept(page)
-                                    : page == 65001 && !text.starts_with("\xEF\xBB\xBF") &&
-                                          QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
-    if (copied) {
-        out.assign(text);
-        return;
-    }
-    const QByteArray bytes = codecToQString(text, page).toUtf8();
-    out.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
 QString xdbQuoted(const QSqlDatabase& db, const QString& name, QSqlDriver::IdentifierType type) {
     return db.driver()->escapeIdentifier(name, type);
 }
@@ -935,7 +897,7 @@ bool ExtCursor::setValue(int32_t i, std::string_view text, ExtDbError& error) {
         slot.real = ccVal(text);
     } else {
         slot.kind = Impl::Slot::Kind::Text;
-        xdbUtf8Of(text, slot.text);
+        codecToUtf8(text, codecCodePage(), slot.text);
     }
     d_->changed[static_cast<size_t>(i)] = true;
     return true;

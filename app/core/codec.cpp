@@ -6,7 +6,9 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 int gSingleBytePage = cp::kDefaultCodePage;
@@ -48,6 +50,47 @@ QString codecToQString(std::string_view bytes, int codePage) {
     for (size_t i = 0; i < bytes.size(); ++i)
         d[i] = QChar(cp::toUnicode(codePage, static_cast<unsigned char>(bytes[i])));
     return out;
+}
+
+bool codecIsAscii(std::string_view bytes) {
+    // The bytes' high bits together, eight bytes at a time.
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+bool codecKeepsAscii(int codePage) {
+    if (codePage == cp::kUtf8) return true;
+    // Worked out once for the page asked for last (a run asks for one).
+    thread_local int known = -1;
+    thread_local bool kept = false;
+    if (codePage != known) {
+        kept = true;
+        for (unsigned c = 0; kept && c < 0x80; ++c)
+            kept = cp::toUnicode(codePage, static_cast<unsigned char>(c)) == c;
+        known = codePage;
+    }
+    return kept;
+}
+
+void codecToUtf8(std::string_view bytes, int codePage, std::string& out) {
+    const bool same = codecIsAscii(bytes) ? codecKeepsAscii(codePage)
+                                          : codePage == cp::kUtf8 && !bytes.starts_with("\xEF\xBB\xBF") &&
+                                                QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                                    .isValidUtf8();
+    if (same) {
+        out.assign(bytes);
+        return;
+    }
+    const QByteArray utf8 = codecToQString(bytes, codePage).toUtf8();
+    out.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
 namespace {

@@ -55,6 +55,17 @@ std::string codecLower(std::string_view bytes);
 QString codecToQString(std::string_view bytes, int codePage);
 std::string codecFromQString(const QString& text, int codePage);
 
+// Whether every byte of bytes is below 0x80.
+bool codecIsAscii(std::string_view bytes);
+// Whether code page codePage reads each byte below 0x80 as that character.
+bool codecKeepsAscii(int codePage);
+// Bytes in code page codePage as UTF-8 into out: exactly the UTF-8 of
+// codecToQString(bytes, codePage), copied as they are where that is the
+// same (ASCII in a page that keeps it; whole UTF-8 without a leading
+// byte-order mark, which the conversion drops, in UTF-8), so that a caller
+// writing many values makes no UTF-16 copy of them.
+void codecToUtf8(std::string_view bytes, int codePage, std::string& out);
+
 // The characters of text that the code page in use (or the given one)
 // cannot hold, each once, in their first order; "" when all fit (always in
 // UTF-8).

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstring>
 
 #include <QStringList>
 
@@ -18,20 +16,6 @@ namespace {
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-// Whether every byte of s is below 0x80 (eight bytes at a time).
-bool asciiOnly(const std::string& s) {
-    const char* p = s.data();
-    size_t n = s.size();
-    uint64_t any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        any |= word;
-    }
-    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
-    return (any & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -54,15 +38,15 @@ std::string toEncodeOutput(std::string bytes, const std::string& charset) {
     // So are texts of ASCII bytes alone from a Windows code page into
     // UTF-8 or Latin-1: every one of them reads as the same character and
     // is written as the same byte.
-    const bool asciiKept = (target == 0 || target == kCharsetUtf8 || target == kCharsetLatin1) && page >= 1250 &&
-                           page <= 1258;
-    if (asciiKept && asciiOnly(bytes)) return bytes;
+    const bool asciiKept =
+        (target == 0 || target == kCharsetUtf8 || target == kCharsetLatin1) && codecKeepsAscii(page);
+    if (asciiKept && codecIsAscii(bytes)) return bytes;
     return codecWriteText(codecToQString(bytes), charset);
 }
 
 QString toOutputUnfit(const std::string& bytes, const std::string& charset) {
     const int target = codecCharsetPage(charset);
-    if (target == 0 || target == kCharsetUtf8 || asciiOnly(bytes)) return {};
+    if (target == 0 || target == kCharsetUtf8 || codecIsAscii(bytes)) return {};
     const QString text = codecToQString(bytes);
     if (target != kCharsetLatin1) return codecUnfit(text, target);
     QString out;
