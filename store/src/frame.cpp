@@ -43,15 +43,18 @@ void flClose() {
     flJournalFinish(false);
     flForgetLayout();
     flCacheClear();
+    bool synced = true;
     if (s.file) {
         try {
             if (s.file->isOpen()) s.file->sync();
         } catch (const StoreIoError&) {
-            // Closing goes on: the data written so far is all there is.
+            // Closing goes on; the journal's log of changes stays beside the
+            // file, and the next open writes them again.
+            synced = false;
         }
         s.file.reset();
     }
-    flJournalClose();
+    flJournalClose(synced);
     // Spare page-buffer memory up to the bound a batch's end keeps stays for
     // the next database opened (an import switches to its source and back):
     // on the machines the library runs on, memory the system hands out anew

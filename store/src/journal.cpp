@@ -19,6 +19,7 @@
 #include "failure.h"
 #include "file.h"
 #include "format.h"
+#include "journallog.h"
 #include "journalout.h"
 #include "layout.h"
 #include "message.h"
@@ -40,6 +41,13 @@ constexpr uint64_t kNoNewState = ~uint64_t(0);
 // A sealed journal larger than this is cut after its change (keeping it
 // saves the file system's work of growing it again for small changes).
 constexpr uint64_t kKeepJournalBytes = 1 << 20;
+// A change goes to the log when it holds at most this many pages (and cuts
+// off at most as many); the log is emptied before a frame would take it
+// past kLogBytes (the database synced, a new salt), so that it is written
+// over in place rather than grown.
+constexpr size_t kLogPages = 64;
+constexpr uint64_t kLogBytes = 1 << 20;
+uint64_t gLogBytes = kLogBytes;
 // Pages read from the database at once when they are saved.
 constexpr uint64_t kReadRun = 64;
 // The largest database the format addresses: the sizes and offsets the
@@ -61,18 +69,17 @@ struct JournalState {
     uint64_t end = 0;      // bytes written to the journal by the current change
     uint8_t header[64] = {};  // the current change's header as started
     std::unordered_set<uint64_t> saved;  // pages of the old extent saved so far
+    // The log of small changes (journallog.h) the journal file holds:
+    bool logOn = true;       // small changes go to the log (a test switch)
+    uint64_t logEnd = 0;     // where its next frame goes; 0: the file holds no log
+    uint64_t logSalt = 0;
+    uint32_t logFrames = 0;  // frames since the database was last synced
 };
 
 JournalState& js() {
     static JournalState* state = new JournalState;
     return *state;
 }
-
-void putU64(uint8_t* p, uint64_t v) {
-    putU32(p, static_cast<uint32_t>(v));
-    putU32(p + 4, static_cast<uint32_t>(v >> 32));
-}
-uint64_t getU64(const uint8_t* p) { return uint64_t(getU32(p)) | uint64_t(getU32(p + 4)) << 32; }
 
 uint32_t crc(uint32_t c, const uint8_t* p, size_t n) { return flCrc32(c, p, n); }
 
@@ -103,6 +110,7 @@ struct SavedRange {
 
 // The header of a journal as read back.
 struct Header {
+    bool log = false;   // a log of small changes (oldSize: the size it began at)
     uint32_t size = 0;  // 32 (first version) or 64
     uint64_t oldSize = 0;
     uint64_t salt = 0;
@@ -166,11 +174,30 @@ void endChange() {
 void resetState() {
     auto& j = js();
     endChange();
+    j.logEnd = 0;
+    j.logFrames = 0;
     j.file.close();
     j.batch = false;
     j.fresh = false;
     j.path.clear();
 }
+
+// Opens (or creates) the journal file of db unless it is open.
+void openJournalFile(const StoreFile& db) {
+    auto& j = js();
+    const std::string path = flJournalPath(db.path());
+    if (j.file.isOpen() && j.path == path) return;
+    j.file.close();
+    j.logEnd = 0;
+    j.logFrames = 0;
+    if (j.file.createScratch(path) != StoreFile::OpenResult::ok)
+        throw StoreWriteError("cannot create the journal " + path + ": " + std::strerror(errno) +
+                              "; the database was not changed");
+    j.path = path;
+    j.fresh = true;
+}
+
+void checkpointLog(StoreFile& db);
 
 // Starts the journal of a change when none is open: opens (or creates) the
 // file and puts the header into `pending` (written with the first records;
@@ -178,15 +205,13 @@ void resetState() {
 void start(StoreFile& db, JournalOut& pending) {
     auto& j = js();
     if (j.active) return;
-    const std::string path = flJournalPath(db.path());
-    if (!j.file.isOpen() || j.path != path) {
-        j.file.close();
-        if (j.file.createScratch(path) != StoreFile::OpenResult::ok)
-            throw StoreWriteError("cannot create the journal " + path + ": " + std::strerror(errno) +
-                               "; the database was not changed");
-        j.path = path;
-        j.fresh = true;
+    // A change saved by its old bytes writes its header and records over
+    // the log: the log's changes must be in the database first.
+    if (j.logEnd != 0) {
+        checkpointLog(db);
+        j.logEnd = 0;
     }
+    openJournalFile(db);
     j.active = true;
     j.touched = false;
     j.sealed = false;
@@ -347,6 +372,206 @@ void writeOutHeld(bool final) {
     j.sealed = seal;
 }
 
+// Turns journaling of a file off for the scope (while a journal is applied).
+class Unjournaled {
+public:
+    explicit Unjournaled(StoreFile& f) : f_(f), was_(f.journaled()) { f_.setJournaled(false); }
+    ~Unjournaled() { f_.setJournaled(was_); }
+    Unjournaled(const Unjournaled&) = delete;
+    Unjournaled& operator=(const Unjournaled&) = delete;
+
+private:
+    StoreFile& f_;
+    bool was_;
+};
+
+// The in-memory view of the file no longer matches it after a rollback.
+void forgetMemory() {
+    flForgetLayout();
+    flCacheClear();
+}
+
+// ---- The log of small changes ----------------------------------------------
+//
+// A small change (at most kLogPages held pages) is made durable by one sync:
+// its new bytes go to the log as one frame, the frame is synced, and only
+// then are its pages written to the database, which is not synced: the log
+// holds the change until the database is synced (checkpointLog). A crash
+// before the frame's sync leaves the database as it was (its pages are
+// written only after); one after it is repaired at the next open by writing
+// every whole frame again in order (applyLog). Frames are only appended
+// until the log is emptied, and a new log takes a new salt (the frames of the
+// old one then fail their sums), so the log never holds a frame of a change
+// that is not in it in order.
+
+// Writes a new, empty log's header (a new salt) at the journal's start.
+void beginLog(const StoreFile& db) {
+    auto& j = js();
+    uint8_t h[kLogHeaderSize];
+    j.logSalt = newSalt();
+    logMakeHeader(h, j.logSalt, db.diskSize());
+    j.file.write(0, h, kLogHeaderSize);
+    j.logEnd = kLogHeaderSize;
+    j.logFrames = 0;
+}
+
+// Syncs the database, which then holds every change of the log, and empties
+// the log on disk (a new header, synced): a crash from then on repeats none
+// of its frames, so the journal's bytes can be written over. A crash in
+// between repeats all of them, which leaves the database as it is.
+void checkpointLog(StoreFile& db) {
+    auto& j = js();
+    if (j.logEnd == 0) return;
+    if (j.logFrames > 0) {
+        db.sync();
+        beginLog(db);
+        j.file.sync();
+    }
+}
+
+// The old bytes of a span of the database a logged change overwrites.
+struct OldSpan {
+    uint64_t at = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Puts into `frame` the new bytes of every held page: inside the old size
+// the span from the first to the last byte that differs from the disk (its
+// old bytes into `old`), behind it every byte up to the new size.
+void collectSpans(const StoreFile& db, const PageBuffer& held, uint64_t oldSize, LogFrame& frame,
+                  std::vector<OldSpan>& old) {
+    const uint64_t newSize = held.size();
+    std::vector<uint8_t> disk(kPage);
+    for (const auto& [p, page] : held.pages()) {
+        const uint64_t at = p * kPage;
+        if (at >= newSize) continue;
+        const uint64_t end = std::min<uint64_t>(at + kPage, newSize);
+        const uint64_t inOld = std::min(end, oldSize);
+        const uint8_t* now = page->data();
+        uint64_t from = end, to = end;
+        if (at < inOld) {
+            const auto n = static_cast<size_t>(inOld - at);
+            const uint8_t* was = db.mappedDisk(at, n);
+            if (!was) {
+                if (db.readDisk(at, disk.data(), n) != n)
+                    throw StoreDamaged("the file ends before offset " + std::to_string(inOld));
+                was = disk.data();
+            }
+            const size_t first = static_cast<size_t>(std::mismatch(now, now + n, was).first - now);
+            if (first < n) {
+                size_t last = n;
+                while (now[last - 1] == was[last - 1]) --last;
+                from = at + first;
+                to = at + last;
+                old.push_back(OldSpan{from, std::vector<uint8_t>(was + first, was + last)});
+            }
+        }
+        if (end > inOld) {
+            if (from == end) from = std::max(at, oldSize);
+            to = end;
+        }
+        if (from < to) frame.add(from, now + (from - at), static_cast<size_t>(to - from));
+    }
+}
+
+// After a logged change failed: puts the database's bytes and size back as
+// they were (synced, so that no write of the failed change can outlive a
+// crash) and cuts its frame off the log, synced. Throws when that fails.
+void undoLogged(StoreFile& db, const std::vector<OldSpan>& old, uint64_t oldSize, bool dbWritten,
+                uint64_t frameAt, uint32_t frameSeq) {
+    auto& j = js();
+    if (dbWritten) {
+        Unjournaled off(db);
+        for (const OldSpan& o : old) db.write(o.at, o.bytes.data(), o.bytes.size());
+        if (db.size() != oldSize) db.truncate(oldSize);
+        db.sync();
+    }
+    if (frameAt != 0) {
+        j.file.truncate(frameAt);
+        j.file.sync();
+        j.logEnd = frameAt;
+        j.logFrames = frameSeq - 1;
+    }
+}
+
+// Commits the held changes of a small change through the log; false when
+// the change is not one for the log (the journal switched off, a change
+// that already saved pages, many pages, a large cut), which then goes the
+// way of writeOutHeld. On a failure the change is undone (the database as it
+// was, its frame cut off) and the error goes on to the caller, which finds
+// the journal active and nothing of the database touched (flJournalFinish).
+bool commitByLog() {
+    auto& j = js();
+    if (!j.enabled || !j.logOn || j.active || !flIsOpen()) return false;
+    StoreFile& db = flFile();
+    if (!db.hasHeldChanges()) return false;
+    const PageBuffer& held = db.heldChanges();
+    const uint64_t oldSize = db.diskSize();
+    const uint64_t newSize = held.size();
+    if (held.pages().size() > kLogPages || newSize > kMaxDatabaseSize ||
+        (newSize < oldSize && oldSize - newSize > kLogPages * uint64_t(kPage)))
+        return false;
+    LogFrame frame;
+    std::vector<OldSpan> old;
+    collectSpans(db, held, oldSize, frame, old);
+    if (frame.spans() == 0 && newSize == oldSize) {
+        db.dropHeldChanges();  // nothing changes
+        return true;
+    }
+    if (newSize < oldSize) {
+        OldSpan cut{newSize, std::vector<uint8_t>(static_cast<size_t>(oldSize - newSize))};
+        if (db.readDisk(newSize, cut.bytes.data(), cut.bytes.size()) != cut.bytes.size())
+            throw StoreDamaged("the file ends before offset " + std::to_string(oldSize));
+        old.push_back(std::move(cut));
+    }
+    uint64_t frameAt = 0;
+    uint32_t frameSeq = 0;
+    bool dbWritten = false;
+    try {
+        if (j.logEnd == 0) {
+            openJournalFile(db);
+            beginLog(db);
+        } else if (j.logEnd + frame.bytes().size() > gLogBytes) {
+            checkpointLog(db);
+        }
+        frameSeq = j.logFrames + 1;
+        frame.seal(j.logSalt, frameSeq, newSize);
+        frameAt = j.logEnd;
+        j.file.write(frameAt, frame.bytes().data(), frame.bytes().size());
+        j.file.sync();
+        if (j.fresh) {
+            syncFolderOf(j.path);
+            j.fresh = false;
+        }
+        j.logEnd = frameAt + frame.bytes().size();
+        ++j.logFrames;
+        dbWritten = true;
+        // The frame has made the pages' writing (and a cut of the file)
+        // safe: nothing more is saved before they reach the database.
+        Unjournaled off(db);
+        db.writeOut(db.takeHeldChanges(), false);
+    } catch (...) {
+        try {
+            undoLogged(db, old, oldSize, dbWritten, frameAt, frameSeq);
+        } catch (const std::exception& e) {
+            // The log is kept: the next open repeats its frames, which leaves
+            // the database whole (with this change, or without it when its
+            // frame was never whole).
+            resetState();
+            forgetMemory();
+            st().file.reset();
+            flMsgBox(std::string("The database file could not be restored after a failed change (") +
+                         e.what() + "). It was closed; opening it again repairs it.",
+                     "Protection system", 0x10);
+            throw;
+        }
+        j.active = true;  // flJournalFinish forgets the held pages and tells
+        j.touched = false;
+        throw;
+    }
+    return true;
+}
+
 // Reads a journal's header; false when it is incomplete or invalid (such a
 // journal was never followed by a change of the database).
 bool readHeader(const StoreFile& jf, Header& h) {
@@ -356,6 +581,10 @@ bool readHeader(const StoreFile& jf, Header& h) {
         return false;
     if (std::memcmp(b, kMagicV1, 8) == 0) {
         h.size = kHeaderSizeV1;
+    } else if (std::memcmp(b, kLogMagic, 8) == 0) {
+        if (got < kLogHeaderSize || getU32(b + 60) != crc(0, b, 60)) return false;
+        h.size = kLogHeaderSize;
+        h.log = true;
     } else if (std::memcmp(b, kMagic, 8) == 0) {
         if (got < kJournalHeaderSize || getU32(b + 60) != crc(0, b, 60)) return false;
         h.size = kJournalHeaderSize;
@@ -415,19 +644,6 @@ bool holdsNoRollback(const StoreFile& db, const std::string& path) {
     return sumCrc == h.sumCrc && sumAdler == h.sumAdler;
 }
 
-// Turns journaling of a file off for the scope (while a journal is applied).
-class Unjournaled {
-public:
-    explicit Unjournaled(StoreFile& f) : f_(f), was_(f.journaled()) { f_.setJournaled(false); }
-    ~Unjournaled() { f_.setJournaled(was_); }
-    Unjournaled(const Unjournaled&) = delete;
-    Unjournaled& operator=(const Unjournaled&) = delete;
-
-private:
-    StoreFile& f_;
-    bool was_;
-};
-
 // A hot journal is checked before anything of it is applied. Its old size
 // must lie within what the format addresses; a sealed journal's change can
 // only have left the file between its old and new sizes; and a file shorter
@@ -468,6 +684,43 @@ void checkBounds(const StoreFile& db, const StoreFile& jf, const std::string& pa
         if (!pages.count(p)) damaged("is larger than the file by more than its change cut off");
 }
 
+// Repeats the whole frames of the log at path in order (each frame's spans,
+// then its new size) and syncs the database. Throws StoreDamaged, changing
+// nothing, when the file's size lies outside every size the log's changes
+// can have left (a copy put in the database's place).
+void applyLog(StoreFile& db, const StoreFile& jf, const std::string& path, const Header& h) {
+    if (h.oldSize > kMaxDatabaseSize)
+        throw StoreDamaged("the journal " + path + " is damaged: the size it names lies beyond "
+                           "what the format can address");
+    std::vector<LogFrameRead> frames;
+    uint64_t pos = h.size;
+    for (uint32_t seq = 1;; ++seq) {
+        LogFrameRead f;
+        if (!logReadFrame(jf, pos, h.salt, seq, kMaxDatabaseSize, f)) break;
+        pos += f.size;
+        frames.push_back(std::move(f));
+    }
+    if (frames.empty()) return;  // the database holds what the log began with
+    uint64_t low = h.oldSize, high = h.oldSize;
+    for (const LogFrameRead& f : frames) {
+        low = std::min(low, f.newSize);
+        high = std::max(high, f.newSize);
+    }
+    const uint64_t size = db.size();
+    if (size < low || size > high)
+        throw StoreDamaged(textf(
+            "the journal %s is damaged or belongs to another copy of the database: its changes "
+            "leave the file between %llu and %llu bytes (the file has %llu bytes)",
+            path.c_str(), static_cast<unsigned long long>(low),
+            static_cast<unsigned long long>(high), static_cast<unsigned long long>(size)));
+    Unjournaled off(db);
+    for (const LogFrameRead& f : frames) {
+        logForEachSpan(f, [&](uint64_t at, const uint8_t* p, uint32_t n) { db.write(at, p, n); });
+        if (db.size() != f.newSize) db.truncate(f.newSize);
+    }
+    db.sync();
+}
+
 // Applies the journal at path to db: every record up to the first one that
 // is incomplete or fails its checksum (its page was never changed: pages are
 // changed only after their record is synced), then the old size. false when
@@ -480,6 +733,10 @@ bool applyJournal(StoreFile& db, const std::string& path) {
         throw StoreIoError("cannot open the journal " + path + ": " + std::strerror(errno));
     Header h;
     if (!readHeader(jf, h)) return false;
+    if (h.log) {
+        applyLog(db, jf, path, h);
+        return true;
+    }
     checkBounds(db, jf, path, h);
     Unjournaled off(db);
     forEachRecord(jf, h, [&](uint64_t at, const uint8_t* data, uint32_t n) {
@@ -499,11 +756,6 @@ void removeJournal(const std::string& path) {
     throw StoreIoError("cannot remove the journal " + path + ": " + reason);
 }
 
-// The in-memory view of the file no longer matches it after a rollback.
-void forgetMemory() {
-    flForgetLayout();
-    flCacheClear();
-}
 
 }  // namespace
 
@@ -564,6 +816,7 @@ void flJournalWriteAppends() {
 void flJournalCommit() {
     auto& j = js();
     if (j.batch) return;
+    if (commitByLog()) return;
     writeOutHeld(true);
     if (!j.active) return;
     if (flIsOpen()) flFile().sync();
@@ -625,11 +878,14 @@ void flJournalFinish(bool failed) noexcept {
     }
 }
 
-void flJournalClose() noexcept {
+void flJournalClose(bool databaseSynced) noexcept {
     auto& j = js();
     const std::string path = j.path;
+    // A log whose changes the database may not hold on the disk is kept:
+    // the next open repeats them.
+    const bool keep = !databaseSynced && j.logEnd != 0 && j.logFrames > 0;
     resetState();
-    if (path.empty()) return;
+    if (path.empty() || keep) return;
     try {
         removeJournal(path);
     } catch (const std::exception&) {
@@ -674,7 +930,17 @@ void flJournalBatchEnd() {
 bool flJournalInBatch() { return js().batch; }
 bool flJournalActive() { return js().active; }
 
-void flJournalSetEnabled(bool on) { js().enabled = on; }
+void flJournalSetEnabled(bool on) {
+    auto& j = js();
+    // Changes made without the journal must not be written over by its log.
+    if (!on && j.logEnd != 0 && flIsOpen()) {
+        checkpointLog(flFile());
+        j.logEnd = 0;
+    }
+    j.enabled = on;
+}
+void flJournalSetLogEnabled(bool on) { js().logOn = on; }
+void flJournalSetLogBytes(size_t bytes) { gLogBytes = bytes > 0 ? bytes : kLogBytes; }
 void flJournalSetPieceBytes(size_t bytes) { gStreamBytes = bytes > 0 ? bytes : kStreamBytes; }
 
 bool flJournalEnabled() { return js().enabled; }

@@ -1,6 +1,10 @@
-// Rollback journal of the open database ("<file>-journal", format in
-// FORMAT.md). The changes of a library call (or of a whole batch) are held
-// in the database's page buffer (pagebuf.h); when the call or batch ends the
+// Journal of the open database ("<file>-journal", format in FORMAT.md). The
+// changes of a library call (or of a whole batch) are held in the database's
+// page buffer (pagebuf.h). A small change (a few pages) goes to the journal's
+// log when it ends: its new bytes as one frame, synced, then its pages are
+// written to the database without a sync; the log is emptied (the database
+// synced) when it fills up, before a larger change and at the close, and an
+// open after a crash writes its frames again. For a larger change the
 // journal saves the original bytes of every held page of the file's old
 // extent, and of every page the new size cuts off, with one sync (the
 // folder's too when the journal was just created); then the pages are
@@ -74,9 +78,10 @@ void flJournalFinish(bool failed) noexcept;
 // no record saved (the database is then left untouched; the journal is kept).
 void flJournalRecover(StoreFile& db);
 
-// At the close of the database (after the last commit): closes and removes
-// the journal file. Never throws.
-void flJournalClose() noexcept;
+// At the close of the database (after the last commit and the database's
+// sync): closes and removes the journal file; a log of changes is kept when
+// the database could not be synced (the next open repeats it). Never throws.
+void flJournalClose(bool databaseSynced) noexcept;
 
 // Batch mode: the changes of many calls share one journal until
 // flJournalBatchEnd, which commits them. A Begin inside a batch does nothing.
@@ -95,5 +100,11 @@ void flJournalSetEnabled(bool on);
 // many bytes of them are pending (1 MiB; 0 restores it).
 void flJournalSetPieceBytes(size_t bytes);
 bool flJournalEnabled();
+// Test switch: with false, small changes are saved by their old bytes like
+// the others (two syncs) instead of going to the log. On unless switched off.
+void flJournalSetLogEnabled(bool on);
+// Test switch: the log is emptied (the database synced) before a frame would
+// take it past this many bytes (1 MiB; 0 restores it).
+void flJournalSetLogBytes(size_t bytes);
 
 }  // namespace strovane

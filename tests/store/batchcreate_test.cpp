@@ -113,9 +113,10 @@ TEST_F(BatchCreateTest, ALargeBatchWritesAFewTimesPerMiB) {
     EXPECT_LE(double(counts.writes), 3 * mib + 10) << mib << " MiB";
     EXPECT_EQ(calls.sizes, 0) << "the size lives in memory";
     EXPECT_LE(calls.reads, 300) << "no read per element (one per hundred at most)";
-    // The journal (and its folder) before the first pages go out early,
+    // The log of the small change before it emptied (the database and the
+    // log's new header), the journal before the first pages go out early,
     // then journal and database at the end: as many for any size.
-    EXPECT_LE(calls.syncs, 4);
+    EXPECT_LE(calls.syncs, 6);
 }
 
 }  // namespace

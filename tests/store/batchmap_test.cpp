@@ -200,44 +200,53 @@ TEST_F(BatchMapTest, SmallBatchesKeepWhatTheyMappedUntilTheirReadsAddUp) {
     expectSound("after the release");
 }
 
+// Both ways a batch's end is made safe: a small batch as one frame of the
+// journal's log, a large one (and every one with the log off) by the old
+// bytes of its pages.
 TEST_F(BatchMapTest, AFailureAtTheEndOfABatchOnAKeptMappingLeavesTheFileAsBefore) {
-    flJournalSetPieceBytes(size_t(16) << 10);
-    createDatabase();
-    ffBatchBegin();
-    create(300, 1);
-    ffBatchEnd();
-    ffClose();
-    const std::string start = fileBytes();
-    const std::map<int32_t, std::string> before = model_;
-    for (long k = 1;; ++k) {
-        ASSERT_EQ(openDatabase(), 1);
-        // A first batch maps the file; the failing one begins on its mapping.
+    for (bool log : {true, false}) {
+        SCOPED_TRACE(log ? "through the log" : "saved by old bytes");
+        flJournalSetLogEnabled(log);
+        model_.clear();
+        flJournalSetPieceBytes(size_t(16) << 10);
+        createDatabase();
         ffBatchBegin();
-        rewrite(50, 10);
+        create(300, 1);
         ffBatchEnd();
-        ASSERT_NE(flFile().readImage(), nullptr);
-        const std::map<int32_t, std::string> kept = model_;
-        const std::string keptBytes = fileBytes();
-        const auto [hit, shown] = batchFailingAt(k, [&] {
-            rewrite(3, 1000 + uint32_t(k));
-            create(40, 2000);
-            remove(7);
-        });
-        if (!hit) {
-            ASSERT_TRUE(shown.empty()) << shown.front().text;
-            EXPECT_GT(k, 3) << "the batch's end made several changes";
-            expectSound("after the batch");
-            break;
-        }
-        ASSERT_FALSE(shown.empty()) << k;
-        model_ = kept;
-        expectReads("in the same session after the failed batch");
         ffClose();
-        ASSERT_TRUE(fileBytes() == keptBytes) << "a failure at change " << k << " changed the file";
-        // Back to the start for the next k.
-        std::ofstream(path_, std::ios::binary | std::ios::trunc) << start;
-        model_ = before;
+        const std::string start = fileBytes();
+        const std::map<int32_t, std::string> before = model_;
+        for (long k = 1;; ++k) {
+            ASSERT_EQ(openDatabase(), 1);
+            // A first batch maps the file; the failing one begins on its mapping.
+            ffBatchBegin();
+            rewrite(50, 10);
+            ffBatchEnd();
+            ASSERT_NE(flFile().readImage(), nullptr);
+            const std::map<int32_t, std::string> kept = model_;
+            const std::string keptBytes = fileBytes();
+            const auto [hit, shown] = batchFailingAt(k, [&] {
+                rewrite(3, 1000 + uint32_t(k));
+                create(40, 2000);
+                remove(7);
+            });
+            if (!hit) {
+                ASSERT_TRUE(shown.empty()) << shown.front().text;
+                EXPECT_GT(k, log ? 2 : 3) << "the batch's end made several changes";
+                expectSound("after the batch");
+                break;
+            }
+            ASSERT_FALSE(shown.empty()) << k;
+            model_ = kept;
+            expectReads("in the same session after the failed batch");
+            ffClose();
+            ASSERT_TRUE(fileBytes() == keptBytes) << "a failure at change " << k << " changed the file";
+            // Back to the start for the next k.
+            std::ofstream(path_, std::ios::binary | std::ios::trunc) << start;
+            model_ = before;
+        }
     }
+    flJournalSetLogEnabled(true);
 }
 
 }  // namespace

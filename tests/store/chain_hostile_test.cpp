@@ -187,7 +187,7 @@ TEST_F(StoreTest, TheFileCheckNamesEveryLayoutDamage) {
     LayoutFields fa;
     ASSERT_TRUE(flGetLayout(a, fa));
     auto slotOf = [](int32_t id) { return slotOffset(flLayoutMap().at(id).slot); };
-    const uint64_t aSlot = slotOf(a), bSlot = slotOf(b), cSlot = slotOf(c), c3Slot = slotOf(c3);
+    const uint64_t bSlot = slotOf(b), cSlot = slotOf(c), c3Slot = slotOf(c3);
     int32_t nextId = 0;
     ffProGetElN(&nextId);
     ffClose();

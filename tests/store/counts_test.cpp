@@ -2,7 +2,8 @@
 // cuts and syncs of the database and its journal through the file hook,
 // size queries and reads through the file layer's counters. A batch writes
 // its pages once, in a few large writes, without asking for the file's size;
-// a durable change outside a batch makes at most two syncs; a batch of
+// a small durable change makes one sync (its frame in the journal's log); a
+// batch of
 // deletes cuts the file once; inside a batch the disk is read through a
 // mapping, not once per element.
 #include <functional>
@@ -72,16 +73,22 @@ TEST_F(CountsTest, ABatchOfCreatesWritesAFewTimesPerMiBAndNeverAsksForTheSize) {
     // table and the moved blocks are a few runs, the appended blocks one.
     EXPECT_LE(counts.dbWrites, 8) << mib << " MiB";
     EXPECT_EQ(counts.dbCuts, 0);
-    EXPECT_EQ(counts.journalWrites, 1);
-    EXPECT_EQ(counts.journalSyncs, 1);
-    EXPECT_EQ(counts.dbSyncs, 1);
+    // The batch is too large for the log: the log of the small change before
+    // it is emptied first (the database synced, the log's new header synced),
+    // then the batch's old bytes go to the journal in one write and sync and
+    // the database is synced at its end.
+    EXPECT_EQ(counts.journalWrites, 2);
+    EXPECT_EQ(counts.journalSyncs, 2);
+    EXPECT_EQ(counts.dbSyncs, 2);
     EXPECT_EQ(calls.sizes, 0) << "the size lives in memory";
     EXPECT_LE(calls.reads, 40) << "no read per element";
-    EXPECT_EQ(calls.syncs, 2);
+    EXPECT_EQ(calls.syncs, 4);
     EXPECT_EQ(verify().contents.size(), 1010u) << verify().report();
 }
 
-TEST_F(CountsTest, ADurableChangeMakesTwoSyncs) {
+// Its frame written to the journal's log and synced; the database's pages
+// written behind it without a sync.
+TEST_F(CountsTest, ASmallDurableChangeMakesOneSync) {
     makeOpen(200);
     struct Case {
         const char* name;
@@ -102,9 +109,9 @@ TEST_F(CountsTest, ADurableChangeMakesTwoSyncs) {
         c.run();
         const FileCalls calls = flFileCalls();
         setFileHook(nullptr);
-        EXPECT_EQ(calls.syncs, 2) << c.name;
+        EXPECT_EQ(calls.syncs, 1) << c.name;
         EXPECT_EQ(counts.journalSyncs, 1) << c.name;
-        EXPECT_EQ(counts.dbSyncs, 1) << c.name;
+        EXPECT_EQ(counts.dbSyncs, 0) << c.name;
         EXPECT_EQ(counts.journalWrites, 1) << c.name;
         EXPECT_LE(counts.dbWrites, 4) << c.name;
         EXPECT_LE(counts.dbCuts, 1) << c.name;
@@ -122,10 +129,10 @@ TEST_F(CountsTest, TheFirstChangeAfterOpeningAlsoSyncsTheFolder) {
     ASSERT_EQ(openDatabase(), 1);
     flResetFileCalls();
     updateEl(ids_[1], pattern(480, 11));
-    EXPECT_EQ(flFileCalls().syncs, 3) << "journal, its folder, database";
+    EXPECT_EQ(flFileCalls().syncs, 2) << "the journal's log and its folder";
     flResetFileCalls();
     updateEl(ids_[2], pattern(480, 12));
-    EXPECT_EQ(flFileCalls().syncs, 2);
+    EXPECT_EQ(flFileCalls().syncs, 1);
 }
 
 TEST_F(CountsTest, ABatchOfDeletesCutsTheFileOnce) {

@@ -219,7 +219,11 @@ protected:
     // Opens what the killed child left; "" when it is sound and holds
     // exactly the model.
     std::string judge(const Contents& model) {
-        if (openDatabase() != 1) return "does not open";
+        if (openDatabase() != 1) {
+            std::string all;
+            for (const Message& m : takeMessages()) all += m.text + " | ";
+            return "does not open: " + all;
+        }
         if (std::filesystem::exists(flJournalPath(path_))) return "the journal remains";
         const StoreCheck c = flVerifyFile(path_, false);
         if (!c.ok()) return "damaged: " + c.report();
@@ -256,39 +260,47 @@ protected:
     Contents baseContents_;
 };
 
+// Both ways a change is made safe: small changes through the journal's log
+// (one sync, the database written behind it), and every change by the old
+// bytes of its pages (the way large changes always go).
 TEST_F(DiskFullTest, AFailedSaveIsReportedAndAKillAfterItLeavesEveryAcknowledgedSave) {
-    long writes = 0, syncs = 0;
-    countCalls(writes, syncs);
-    ASSERT_GT(writes, 10);
-    ASSERT_GT(syncs, 5);
-    std::printf("the series makes %ld writes and %ld syncs\n", writes, syncs);
-    for (const FaultCase& fc : kCases) {
-        const long total = fc.kind == IoFault::Kind::write ? writes : syncs;
-        // Every call up to 40, then an even sample, and the last ones.
-        std::set<long> points;
-        for (long n = 1; n <= total; n += n < 40 ? 1 : total / 20 + 1) points.insert(n);
-        for (long n = std::max(1L, total - 3); n <= total; ++n) points.insert(n);
-        int hits = 0;
-        for (long n : points) {
-            IoFault fault;
-            fault.kind = fc.kind;
-            fault.nth = n;
-            fault.error = fc.error;
-            fault.shortBytes = fc.shortBytes;
-            fault.full = fc.full;
-            RunResult r;
-            ASSERT_TRUE(runChild(fault, r)) << fc.name << " at call " << n << ": the child did not run to its kill";
-            if (r.failed > 0) ++hits;
-            EXPECT_FALSE(r.failureUnreported) << fc.name << " at call " << n << ": a failed save was not reported";
-            const std::string wrong = judge(r.model);
-            EXPECT_EQ(wrong, "") << fc.name << " at call " << n << " (" << r.acknowledged << " saves acknowledged, "
-                                 << r.failed << " failed)";
-            takeMessages();
-            ffClose();
-            if (!wrong.empty()) break;
+    for (bool log : {true, false}) {
+        SCOPED_TRACE(log ? "small changes through the log" : "every change saved by its old bytes");
+        flJournalSetLogEnabled(log);
+        long writes = 0, syncs = 0;
+        countCalls(writes, syncs);
+        ASSERT_GT(writes, 10);
+        ASSERT_GT(syncs, log ? 3 : 5);
+        std::printf("the series makes %ld writes and %ld syncs\n", writes, syncs);
+        for (const FaultCase& fc : kCases) {
+            const long total = fc.kind == IoFault::Kind::write ? writes : syncs;
+            // Every call up to 40, then an even sample, and the last ones.
+            std::set<long> points;
+            for (long n = 1; n <= total; n += n < 40 ? 1 : total / 20 + 1) points.insert(n);
+            for (long n = std::max(1L, total - 3); n <= total; ++n) points.insert(n);
+            int hits = 0;
+            for (long n : points) {
+                IoFault fault;
+                fault.kind = fc.kind;
+                fault.nth = n;
+                fault.error = fc.error;
+                fault.shortBytes = fc.shortBytes;
+                fault.full = fc.full;
+                RunResult r;
+                ASSERT_TRUE(runChild(fault, r)) << fc.name << " at call " << n << ": the child did not run to its kill";
+                if (r.failed > 0) ++hits;
+                EXPECT_FALSE(r.failureUnreported) << fc.name << " at call " << n << ": a failed save was not reported";
+                const std::string wrong = judge(r.model);
+                EXPECT_EQ(wrong, "") << fc.name << " at call " << n << " (" << r.acknowledged << " saves acknowledged, "
+                                     << r.failed << " failed)";
+                takeMessages();
+                ffClose();
+                if (!wrong.empty()) break;
+            }
+            EXPECT_GT(hits, 0) << fc.name << ": no run met the fault";
         }
-        EXPECT_GT(hits, 0) << fc.name << ": no run met the fault";
     }
+    flJournalSetLogEnabled(true);
 }
 
 // The failure a save meets is told with the system's error: a full disk

@@ -184,7 +184,9 @@ protected:
         });
         setFileHook(nullptr);
         changes = counter.count;
-        if (!series_) EXPECT_GT(flVerifyFile(path_).slotCount, 256u) << "the series grows the table";
+        if (!series_) {
+            EXPECT_GT(flVerifyFile(path_).slotCount, 256u) << "the series grows the table";
+        }
         return states;
     }
 
@@ -333,6 +335,28 @@ TEST_F(CrashTest, JournalsWrittenInPiecesAreAlsoSafe) {
     std::printf("the series makes %ld changes of files\n", total);
     crashAtEveryChange(states, total);
     flJournalSetPieceBytes(0);
+}
+
+// Every change saved by the old bytes of its pages under two syncs, the way
+// large changes always go, instead of small ones going to the journal's log.
+TEST_F(CrashTest, ChangesSavedByTheirOldBytesAreAlsoSafe) {
+    flJournalSetLogEnabled(false);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    crashAtEveryChange(states, total);
+    flJournalSetLogEnabled(true);
+}
+
+// With a log of a few frames the database is synced and the log begun again
+// several times in the series (a crash between the two repeats the old log).
+TEST_F(CrashTest, ALogEmptiedOftenIsAlsoSafe) {
+    flJournalSetLogBytes(3000);
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("the series makes %ld changes of files\n", total);
+    crashAtEveryChange(states, total);
+    flJournalSetLogBytes(0);
 }
 
 // Records made as a small reserve and then rewritten with their content:

@@ -1,6 +1,8 @@
 // The rollback journal within one process: its life around calls and
 // batches, what it saves, rollback of a journal left behind (whole, torn or
 // damaged), a failed change undone, and a journal that cannot be written.
+// Small changes go to the journal's log by default (journallog_test.cpp):
+// here every change is saved by its old bytes, as large changes always are.
 #include <zlib.h>
 
 #include <cstring>
@@ -21,16 +23,6 @@ namespace {
 
 using namespace strovane;
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Copies the database and its journal as a crash would leave them: at
 // every change of the database that reaches the disk (the last copy shows
@@ -59,6 +51,14 @@ private:
 
 class JournalTest : public StoreTest {
 protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        flJournalSetLogEnabled(false);
+    }
+    void TearDown() override {
+        flJournalSetLogEnabled(true);
+        StoreTest::TearDown();
+    }
     std::string journal() const { return flJournalPath(path_); }
 
     // A database of a few elements, closed: its bytes and contents.

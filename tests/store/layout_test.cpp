@@ -47,11 +47,6 @@ std::string scrambled(std::string s) {
     return s;
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 TEST_F(StoreTest, TableGrowsWhen128SlotsAreFree) {
     createDatabase();
     EXPECT_EQ(flReadControl().slotCount, 256u);
@@ -73,7 +68,7 @@ TEST_F(StoreTest, TableGrowsWhen128SlotsAreFree) {
 TEST_F(StoreTest, GrowthWithOnlyElementZeroBehindTheTable) {
     // One slot, element 0 the only block: it is moved again and again until
     // 7,168 bytes are passed; the filler absorbs the rest.
-    writeFile(path_, craftFile(1, 0, {{0, "d"}}, 1));
+    writeAll(path_, craftFile(1, 0, {{0, "d"}}, 1));
     ASSERT_EQ(openDatabase(), 1);
     int32_t id = createEl("new");
     EXPECT_TRUE(takeMessages().empty());
@@ -87,7 +82,7 @@ TEST_F(StoreTest, GrowthWithOnlyElementZeroBehindTheTable) {
 }
 
 TEST_F(StoreTest, GrowthScansFromBehindTheGap) {
-    writeFile(path_, craftFile(1, 40, {{0, "d"}}, 1));
+    writeAll(path_, craftFile(1, 40, {{0, "d"}}, 1));
     ASSERT_EQ(openDatabase(), 1);
     int32_t id = createEl("new");
     EXPECT_TRUE(takeMessages().empty());
@@ -102,7 +97,7 @@ TEST_F(StoreTest, GrowthStopsAtABrokenBlock) {
     std::string file = craftFile(2, 0, {{0, "d"}, {1, scrambled("abc")}}, 2);
     auto* p = reinterpret_cast<uint8_t*>(file.data());
     putU32(p + slotOffset(0) + 4, 12345);  // element 0's address is wrong
-    writeFile(path_, file);
+    writeAll(path_, file);
     ASSERT_EQ(openDatabase(), 1);
     const std::string before = fileBytes();
     EXPECT_EQ(createEl("x"), 0);
@@ -123,7 +118,7 @@ TEST_F(StoreTest, LowerSlotWinsAndFreeSlotsAreFifo) {
     stale.address = 99;
     stale.blockSize = 77;
     encodeSlot(reinterpret_cast<uint8_t*>(file.data()) + slotOffset(5), 1, stale);
-    writeFile(path_, file);
+    writeAll(path_, file);
     ASSERT_EQ(openDatabase(), 1);
     EXPECT_EQ(readEl(1), std::string("one"));
     EXPECT_EQ(flLayoutMap().at(1).slot, 1u);
@@ -151,7 +146,7 @@ TEST_F(StoreTest, IdsFarApartAreFoundChangedAndFreed) {
                                   {70000, scrambled("seventy thousand")},
                                   {2000000000, scrambled("two billion")}},
                                  2000000001);
-    writeFile(path_, file);
+    writeAll(path_, file);
     ASSERT_EQ(openDatabase(), 1);
     EXPECT_EQ(readEl(70000), std::string("seventy thousand"));
     EXPECT_EQ(readEl(2000000000), std::string("two billion"));

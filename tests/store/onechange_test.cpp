@@ -128,9 +128,9 @@ TEST_F(OneChangeTest, ASingleRecordActionCostsTheSameInASmallAndALargeFolder) {
         bySize.push_back(f);
     }
     const auto expectSmall = [](const char* what, const Counted& small, const Counted& large) {
-        // One journal sync and one database sync, every time.
-        EXPECT_EQ(large.most.syncs, 2) << what;
-        EXPECT_EQ(large.leastSyncs, 2) << what;
+        // One sync of the journal's log, every time.
+        EXPECT_EQ(large.most.syncs, 1) << what;
+        EXPECT_EQ(large.leastSyncs, 1) << what;
         // The folder's list is compared with what the file holds, not read
         // with system calls, and only its changed pages are written.
         EXPECT_LE(large.most.reads, 8) << what;

@@ -88,11 +88,12 @@ TEST_F(PerCallTest, WithoutTheJournalACallWritesItsBlocksOnlyAndReadsLittle) {
     expectCounts(cases, 0);
 }
 
-TEST_F(PerCallTest, ADurableCallWritesItsJournalOnceAndSyncsTwice) {
+// A small durable call goes to the journal's log: its frame is the one write
+// and the one sync of the journal, then the database's block runs and the
+// runs of the head, control block and layout table are written unsynced.
+TEST_F(PerCallTest, ADurableCallWritesItsJournalOnceAndSyncsOnce) {
     makeOpen(400);
     std::vector<Case> cases;
-    // The journal's one write, the database's block runs and the runs of
-    // the head, control block and layout table.
     for (int i = 0; i < 5; ++i)
         cases.push_back({"create", [this, i] { createEl(pattern(500, 1000 + i)); }, 4, 0, 0});
     for (int i = 0; i < 5; ++i)
@@ -100,7 +101,7 @@ TEST_F(PerCallTest, ADurableCallWritesItsJournalOnceAndSyncsTwice) {
                          3, 3, 0});
     for (int i = 0; i < 5; ++i)
         cases.push_back({"delete", [this, i] { deleteEl(ids_[200 + i * 7]); }, 4, 3, 1});
-    expectCounts(cases, 2);
+    expectCounts(cases, 1);
 }
 
 // Every change of a call is in the file when the call returns: a reader of

@@ -78,4 +78,8 @@ protected:
 // The four little-endian bytes the store writes for v.
 std::string le32(uint32_t v);
 
+// A file's bytes ("" when it cannot be read), and a file made of bytes.
+std::string readAll(const std::string& path);
+void writeAll(const std::string& path, const std::string& bytes);
+
 }  // namespace storetest
