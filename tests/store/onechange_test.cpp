@@ -1,8 +1,9 @@
 // One record added, moved or deleted by a user action is one batch of the
-// store: the record's elements and the folders' lists it changes, journaled
-// and synced once. Counted (never timed): what such a batch asks of the
-// system in a folder of 1,000 and of 100,000 records must be the same small
-// number of calls, two syncs, whatever the size of the folder's list.
+// store: the record's elements and the folders' lists it changes, one frame
+// of the journal's log synced once. Counted (never timed): what such a batch
+// asks of the system in a folder of 1,000 and of 100,000 records must be the
+// same small number of calls, one sync, whatever the size of the folder's
+// list.
 #include <algorithm>
 #include <functional>
 #include <string>
