@@ -1,6 +1,8 @@
 // One record added, cloned, moved and deleted the way the program does it
 // (adAddRecord, adCloneRecords, adMoveRecords, cmdDeleteRecords: each one
-// durable change of the store, journal and file synced) in folders of
+// durable change of the store: a small one is a frame of the journal's log,
+// synced; a larger one saves old bytes and syncs journal and file) in
+// folders of
 // 10,000, 100,000 and 1,000,000 records, beside SQLite's autocommit insert and
 // delete of one row of about the same size into a table of as many rows
 // (journal_mode=DELETE, synchronous=FULL: SQLite's defaults), in one run.
@@ -13,8 +15,9 @@
 //   clone   a copy of Big's last record into Big;
 //   move    Big's last record into Other, then back (two operations);
 //   delete  the records the adds and clones made, last first.
-// Beside them, in the same folder, the floor of one durable change: a 4 KiB
-// write and a sync to each of two files (the journal and the database).
+// Beside them, in the same folder, the floor the add is held to: a 4 KiB
+// write and a sync to each of two files (as a journal and a database that
+// are both synced would make).
 // The summary gives milliseconds per operation at every size, the growth
 // from the smallest to the largest size (goal for the add: at most 1.2),
 // the add over the floor (goal: at most 1.5), SQLite's time over the
