@@ -40,8 +40,9 @@ TEST_F(TreeTest, RebuildShowsTopFoldersWithPlaceholdersAndNamesTheMainFolderRoot
 }
 
 // The main folder is written only when its name is not "Root" yet: a
-// rebuild of a tree whose main folder has that name writes nothing (each
-// open rebuilds the tree), a main folder renamed since is named back.
+// rebuild of a tree whose main folder has that name writes nothing, whether
+// the folder comes from the cache or from the store (each open rebuilds the
+// tree), and a main folder renamed since is named back and written.
 TEST_F(TreeTest, RebuildWritesTheMainFolderOnlyWhenItsNameIsNotRoot) {
     std::vector<std::string> notices;
     netHooks().netToOther = [&](int32_t, const std::string& cmd, const std::string& text) {
