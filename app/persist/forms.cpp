@@ -431,9 +431,14 @@ int16_t streamForms(const std::string& passwordText, bool publicImage) {
     // Reading fills only the elements, sheets and templates the file holds:
     // every slot starts empty, so nothing of the forms read before (another
     // database's, beyond a form's counts or past the form count) stays
-    // behind to be shown or copied as part of these forms.
-    if (rd)
-        for (FormRec& slot : FormsTable) slot = FormRec{};
+    // behind to be shown or copied as part of these forms. Each slot is set
+    // from one empty form by copying, which keeps its lists' storage (every
+    // form holds two lists of 129 legacy columns): a fresh form per slot
+    // would allocate them again for all 257 slots at every read.
+    if (rd) {
+        const FormRec empty;
+        for (FormRec& slot : FormsTable) slot = empty;
+    }
     for (int32_t i = 1; i <= formCount; ++i) serializeForm(at(FormsTable, static_cast<int>(i)));
 
     if (formsSince(0x10000009)) {                              // 42

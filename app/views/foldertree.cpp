@@ -220,8 +220,13 @@ void lstUpdateList() {
     FolderRec main;
     neLoadFolder(kMainFolderId, main, false, false);
     if (main.hidden == 2) return;
-    main.name = "Root";
-    neSaveFolder(kMainFolderId, main, false);
+    // The main folder is stored under the name "Root"; a folder that has it
+    // already is not written again (the save would write the same folder,
+    // and every open would pay a durable write for nothing).
+    if (main.name != "Root") {
+        main.name = "Root";
+        neSaveFolder(kMainFolderId, main, false);
+    }
     for (int32_t id : subfolders(main)) lstAddRoot(id, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "persist/folders.h"
+#include "persist/nethooks.h"
 #include "records_fixture.h"
 #include "records/folderops.h"
 #include "views/foldertree.h"
@@ -35,6 +36,40 @@ TEST_F(TreeTest, RebuildShowsTopFoldersWithPlaceholdersAndNamesTheMainFolderRoot
     EXPECT_EQ(tree.Node("root5").Image(), "<ico>root");
     // Locked cannot be read: no placeholder, so nothing below it ever shows.
     EXPECT_TRUE(childKeys("root8").empty());
+    EXPECT_EQ(stored(3).name, "Root");
+}
+
+// The main folder is written only when its name is not "Root" yet: a
+// rebuild of a tree whose main folder has that name writes nothing, whether
+// the folder comes from the cache or from the store (each open rebuilds the
+// tree), and a main folder renamed since is named back and written.
+TEST_F(TreeTest, RebuildWritesTheMainFolderOnlyWhenItsNameIsNotRoot) {
+    std::vector<std::string> notices;
+    netHooks().netToOther = [&](int32_t, const std::string& cmd, const std::string& text) {
+        if (cmd == "DBCH") notices.push_back(text);
+    };
+    struct Reset {
+        ~Reset() { netHooksReset(); }
+    } reset;
+    lstUpdateList();
+    EXPECT_EQ(stored(3).name, "Root");
+    EXPECT_EQ(notices.size(), 1u);
+    for (bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "main folder cached" : "main folder read from the store");
+        if (!cached) forgetCaches();
+        notices.clear();
+        lstUpdateList();
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(stored(3).name, "Root");
+        EXPECT_EQ(childKeys(""), (Keys{"root4", "root5", "root7", "root8"}));
+    }
+    FolderRec main = stored(3);
+    main.name = "Renamed";
+    neSaveFolder(3, main, true);
+    forgetCaches();
+    notices.clear();
+    lstUpdateList();
+    EXPECT_EQ(notices.size(), 1u);
     EXPECT_EQ(stored(3).name, "Root");
 }
 
