@@ -87,11 +87,7 @@ uint32_t crc(uint32_t c, const uint8_t* p, size_t n) { return flCrc32(c, p, n); 
 // and its bytes. The salt keeps records of an earlier journal that happen to
 // remain in the file's blocks (or behind a shorter journal) from passing.
 uint32_t recordSum(uint64_t salt, const uint8_t* head12, const uint8_t* data, size_t n) {
-    uint8_t s[8];
-    putU64(s, salt);
-    uint32_t c = crc(0, s, 8);
-    c = crc(c, head12, 12);
-    return crc(c, data, n);
+    return saltedSum(salt, head12, 12, data, n);
 }
 
 uint64_t newSalt() {
@@ -391,6 +387,17 @@ void forgetMemory() {
     flCacheClear();
 }
 
+// When a failed change cannot be undone: the database is closed with its
+// journal kept (the next open repairs it from the journal), and the user told.
+void closeUnrestored(const char* why) {
+    resetState();
+    forgetMemory();
+    st().file.reset();
+    flMsgBox(std::string("The database file could not be restored after a failed change (") + why +
+                 "). It was closed; opening it again repairs it.",
+             "Protection system", 0x10);
+}
+
 // ---- The log of small changes ----------------------------------------------
 //
 // A small change (at most kLogPages held pages) is made durable by one sync:
@@ -557,12 +564,7 @@ bool commitByLog() {
             // The log is kept: the next open repeats its frames, which leaves
             // the database whole (with this change, or without it when its
             // frame was never whole).
-            resetState();
-            forgetMemory();
-            st().file.reset();
-            flMsgBox(std::string("The database file could not be restored after a failed change (") +
-                         e.what() + "). It was closed; opening it again repairs it.",
-                     "Protection system", 0x10);
+            closeUnrestored(e.what());
             throw;
         }
         j.active = true;  // flJournalFinish forgets the held pages and tells
@@ -869,12 +871,7 @@ void flJournalFinish(bool failed) noexcept {
             flMsgBox("The changes made since the batch began were undone.", "Protection system",
                      kStyleWarning);
     } catch (const std::exception& e) {
-        resetState();
-        forgetMemory();
-        st().file.reset();
-        flMsgBox(std::string("The database file could not be restored after a failed change (") +
-                     e.what() + "). It was closed; opening it again repairs it.",
-                 "Protection system", 0x10);
+        closeUnrestored(e.what());
     }
 }
 

@@ -12,14 +12,9 @@ namespace strovane {
 namespace {
 
 
-// A frame's sum: the salt (frames of an earlier log left in the file fail
-// it), the head's first 20 bytes and the spans.
+// A frame's sum: the salt, the head's first 20 bytes and the spans.
 uint32_t frameSum(uint64_t salt, const uint8_t* head20, const uint8_t* payload, size_t n) {
-    uint8_t s[8];
-    putU64(s, salt);
-    uint32_t c = flCrc32(0, s, 8);
-    c = flCrc32(c, head20, 20);
-    return flCrc32(c, payload, n);
+    return saltedSum(salt, head20, 20, payload, n);
 }
 
 // The largest frame read back: a change goes to the log only when small
@@ -27,6 +22,15 @@ uint32_t frameSum(uint64_t salt, const uint8_t* head20, const uint8_t* payload, 
 constexpr uint32_t kMaxPayload = 64u << 20;
 
 }  // namespace
+
+uint32_t saltedSum(uint64_t salt, const uint8_t* head, size_t headBytes, const uint8_t* data,
+                   size_t n) {
+    uint8_t s[8];
+    putU64(s, salt);
+    uint32_t c = flCrc32(0, s, 8);
+    c = flCrc32(c, head, headBytes);
+    return flCrc32(c, data, n);
+}
 
 void logMakeHeader(uint8_t h[kLogHeaderSize], uint64_t salt, uint64_t baseSize) {
     std::memset(h, 0, kLogHeaderSize);

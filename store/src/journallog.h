@@ -22,6 +22,12 @@ inline constexpr uint32_t kLogHeaderSize = 64;
 inline constexpr uint32_t kLogFrameHead = 24;
 inline constexpr uint32_t kLogSpanHead = 12;
 
+// The CRC-32 of the salt (8 bytes), then head (headBytes) and data (n): the
+// sum of the journal's records and of the log's frames. The salt keeps what
+// an earlier journal left in the file's blocks from passing.
+uint32_t saltedSum(uint64_t salt, const uint8_t* head, size_t headBytes, const uint8_t* data,
+                   size_t n);
+
 // The log's header: magic, the database's size when the log began, salt,
 // page size and the two checksums of the journal's header.
 void logMakeHeader(uint8_t h[kLogHeaderSize], uint64_t salt, uint64_t baseSize);
