@@ -74,7 +74,9 @@ uint8_t* flCacheMemTake(uint32_t n) {
                 a.left -= (k + 1) * kClassBytes;
             }
             a.slabs.reserve(a.slabs.size() + 1);
-            a.next = static_cast<uint8_t*>(flMapHuge(kSlabBytes, true));
+            // The first slab in ordinary pages: a small database's whole
+            // cache fits it (see flMapHuge).
+            a.next = static_cast<uint8_t*>(flMapHuge(kSlabBytes, true, !a.slabs.empty()));
             a.slabs.push_back(a.next);
             a.left = kSlabBytes;
         }

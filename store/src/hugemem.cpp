@@ -12,7 +12,7 @@ size_t wholeHugePages(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage
 
 }  // namespace
 
-void* flMapHuge(size_t bytes, bool populate) {
+void* flMapHuge(size_t bytes, bool populate, bool huge) {
     const size_t size = wholeHugePages(bytes);
     // Twice the size is mapped and cut down to an aligned region.
     void* m = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
@@ -24,6 +24,7 @@ void* flMapHuge(size_t bytes, bool populate) {
     if (aligned > raw) ::munmap(raw, static_cast<size_t>(aligned - raw));
     if (uint8_t* tail = aligned + size; tail < raw + size + kHugePage)
         ::munmap(tail, static_cast<size_t>(raw + size + kHugePage - tail));
+    if (!huge) return aligned;
     ::madvise(aligned, size, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     if (populate) ::madvise(aligned, size, MADV_POPULATE_WRITE);

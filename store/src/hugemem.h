@@ -19,8 +19,13 @@ inline constexpr size_t kHugePage = size_t(2) << 20;
 // Maps `bytes` (rounded up to whole huge pages) of zeroed anonymous memory
 // on a huge-page boundary, advised as huge pages (advice only: without them
 // the memory is ordinary pages); with `populate` also populated for
-// writing. std::bad_alloc when the system has no memory.
-void* flMapHuge(size_t bytes, bool populate);
+// writing. With `huge` false the region is left to ordinary pages, each
+// backed when first written, and not populated: the first region of a pool
+// or table, which a small database never passes, then costs only the few
+// pages it uses (backing a huge page takes 0.5 to 2.5 ms on the machines
+// the library runs on, once for each region a program's start touches).
+// std::bad_alloc when the system has no memory.
+void* flMapHuge(size_t bytes, bool populate, bool huge = true);
 // Gives back a region of flMapHuge (the same `bytes`).
 void flUnmapHuge(void* at, size_t bytes) noexcept;
 
@@ -66,8 +71,10 @@ public:
     void resize(size_t n) {
         if (n > capacity_) {
             const size_t want = std::max(n, 2 * capacity_) * sizeof(T);
+            // A first region of one huge page is left to ordinary pages
+            // (a small table); growing it advises the whole as huge pages.
             void* at = data_ ? flGrowHuge(data_, capacity_ * sizeof(T), want)
-                             : flMapHuge(want, false);
+                             : flMapHuge(want, false, want > kHugePage);
             data_ = static_cast<T*>(at);
             capacity_ = (want + kHugePage - 1) / kHugePage * kHugePage / sizeof(T);
         } else if (n < size_) {

@@ -28,7 +28,9 @@ namespace {
 // page is backed in one step.
 class Slab {
 public:
-    Slab() : pages_(static_cast<PageBuffer::Page*>(flMapHuge(kBytes, true))) {}
+    // huge false: ordinary pages, backed as they are first written (the
+    // pool's first slab, all that small changes use; see flMapHuge).
+    explicit Slab(bool huge) : pages_(static_cast<PageBuffer::Page*>(flMapHuge(kBytes, huge, huge))) {}
     ~Slab() { flUnmapHuge(pages_, kBytes); }
     Slab(Slab&& other) noexcept : pages_(std::exchange(other.pages_, nullptr)) {}
     Slab& operator=(Slab&&) = delete;
@@ -47,7 +49,7 @@ class PagePool {
 public:
     PageBuffer::Page* take() {
         if (free_.empty()) {
-            slabs_.emplace_back();
+            slabs_.emplace_back(!slabs_.empty());
             PageBuffer::Page* slab = slabs_.back().pages();
             for (size_t i = kSlabPages; i > 0; --i) free_.push_back(slab + (i - 1));
         }
