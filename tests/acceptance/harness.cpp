@@ -387,15 +387,23 @@ int fail(const char* text) {
     return 2;
 }
 
-bool makeRunFolders(const QString& source) {
-    char pattern[] = "/tmp/kzm-acceptance-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
+bool makeRunFolders(const QString& source, bool inPlace) {
     acc::RunPaths& p = const_cast<acc::RunPaths&>(acc::runPaths());
-    p.home = QString::fromLocal8Bit(pattern);
     p.source = source;
-    p.db = QDir(p.home).filePath(QFileInfo(source).fileName());
-    if (!QFile::copy(source, p.db)) return false;
-    QFile::setPermissions(p.db, QFile::ReadOwner | QFile::WriteOwner);
+    p.inPlace = inPlace;
+    if (inPlace) {
+        // The file as an earlier run left it, with whatever lies beside it
+        // (a journal, the options of that run's user).
+        p.db = QFileInfo(source).absoluteFilePath();
+        p.home = QFileInfo(p.db).absolutePath();
+    } else {
+        char pattern[] = "/tmp/kzm-acceptance-XXXXXX";
+        if (!mkdtemp(pattern)) return false;
+        p.home = QString::fromLocal8Bit(pattern);
+        p.db = QDir(p.home).filePath(QFileInfo(source).fileName());
+        if (!QFile::copy(source, p.db)) return false;
+        QFile::setPermissions(p.db, QFile::ReadOwner | QFile::WriteOwner);
+    }
     // A fresh user: options and user data start from the installation's.
     const QByteArray home = p.home.toLocal8Bit();
     setenv("HOME", home.constData(), 1);
@@ -438,21 +446,48 @@ private:
     int count_ = 0;
 };
 
+// The windows the start sequence runs modally before the checks begin (a
+// message about the database, a login): each is noted and closed, so that
+// the start never waits for a user, and the run then fails naming them. A
+// start that needs no answer shows none.
+class StartWindows final : public ModalResponder {
+public:
+    void modalOpened(QWidget& window) override {
+        std::string line = window.metaObject()->className();
+        line += " \"" + window.windowTitle().toStdString() + "\"";
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            line += ": " + box->text().toStdString();
+            for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+                if (QAbstractButton* button = box->button(b)) {
+                    button->click();
+                    break;
+                }
+        }
+        if (window.isVisible()) window.hide();
+        seen.push_back(line);
+    }
+    std::vector<std::string> seen;
+};
+
 }  // namespace
 
 // Removes the run's folder at exit, after the program's own files in it
-// (its instance lock) are released.
+// (its instance lock) are released. A folder opened in place belongs to
+// whoever made it.
 void removeRunFolder() {
-    if (!acc::runPaths().home.isEmpty()) QDir(acc::runPaths().home).removeRecursively();
+    if (!acc::runPaths().home.isEmpty() && !acc::runPaths().inPlace)
+        QDir(acc::runPaths().home).removeRecursively();
 }
 
 int main(int argc, char** argv) {
     std::atexit(removeRunFolder);
     testing::InitGoogleTest(&argc, argv);
     QString source;
+    bool inPlace = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a.startsWith(QLatin1String("--db="))) source = a.mid(5);
+        if (a == QLatin1String("--in-place")) inPlace = true;
     }
     if (source.isEmpty() || !QFile::exists(source))
         return fail("no demo database (--db=FILE; the build makes build/share/kzm_vn/KZM_VN/demo.zqd)");
@@ -460,7 +495,7 @@ int main(int argc, char** argv) {
         return fail("no X display: run the checks through tests/acceptance/xrun.sh, which starts Xvfb and "
                     "openbox (tools/setup.sh installs them)");
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (!makeRunFolders(source)) return fail("cannot make the run's temporary folder");
+    if (!makeRunFolders(source, inPlace)) return fail("cannot make the run's temporary folder");
     const_cast<acc::RunPaths&>(acc::runPaths()).shots = [] {
         QString build = qEnvironmentVariable("KZM_BUILD_DIR");
         if (build.isEmpty()) build = QStringLiteral("acceptance-build");
@@ -476,7 +511,20 @@ int main(int argc, char** argv) {
     int count = 2;
     int checks = 1;
     bool ran = false;
+    StartWindows startWindows;
+    uiSetModalResponder(&startWindows);
     const int rc = suRunProgram(count, args, [&] {
+        if (!startWindows.seen.empty()) {
+            for (const std::string& w : startWindows.seen)
+                std::fprintf(stderr, "acceptance: FAILED: the start showed a window before the checks ran: %s\n",
+                             w.c_str());
+            ran = true;
+            if (mwMainFormLoaded() && !mwQuitRequested()) acc::mainWindow().CloseSoftware();
+            if (!mwQuitRequested()) QCoreApplication::exit(0);
+            return;
+        }
+        // From here on the checks' own responder answers.
+        uiSetModalResponder(nullptr);
         QTimer* beat = new QTimer(qApp);
         beat->setObjectName(QStringLiteral("kzmHarnessBeat"));  // left out of the idle counts
         QObject::connect(beat, &QTimer::timeout, [] { acc::gBeat = acc::nowMs(); });
@@ -508,6 +556,9 @@ int main(int argc, char** argv) {
     });
     acc::gRunning = false;
     dog.join();
+    uiSetModalResponder(nullptr);
+    for (const std::string& w : startWindows.seen)
+        if (!ran) std::fprintf(stderr, "acceptance: the start showed: %s\n", w.c_str());
     if (!ran) return fail("the program ended before the checks ran");
     // The run ends as a user's does: the instance lock is gone once the
     // program's run has returned.

@@ -26,6 +26,10 @@ struct RunPaths {
     QString db;     // the copy of the demo database opened by the program
     QString source; // the demo database the copy was made from
     QString shots;  // build/acceptance
+    // Opened where it is (--in-place), not copied: a check that runs the
+    // program again on the file an earlier run left (after a kill) starts
+    // it so. The run's home is then the file's folder, kept at the end.
+    bool inPlace = false;
 };
 const RunPaths& runPaths();
 
