@@ -303,60 +303,46 @@ TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
     crashAtEveryChange(states, total);
 }
 
-// With a page buffer of a few pages, calls and batches write their pages in
-// several steps under one journal, which is emptied at their end.
-TEST_F(CrashTest, ChangesWrittenInStepsAreAlsoSafe) {
-    flSetPageBufferBound(3 * 4096);
-    long total = 0;
-    const std::vector<DbState> states = referenceStates(total);
-    std::printf("the series makes %ld changes of files\n", total);
-    crashAtEveryChange(states, total);
-    flSetPageBufferBound(kPageBufferBound);
-}
-
-// With a page buffer of 64 KiB, the series' larger batch writes its appended
-// pages early (behind the journal's synced header, without records) while
-// its other changes stay held.
-TEST_F(CrashTest, AppendsWrittenEarlyAreAlsoSafe) {
-    flSetPageBufferBound(64 * 1024);
-    long total = 0;
-    const std::vector<DbState> states = referenceStates(total);
-    std::printf("the series makes %ld changes of files\n", total);
-    crashAtEveryChange(states, total);
-    flSetPageBufferBound(kPageBufferBound);
-}
-
-// With journal records written in small pieces before the one sync (as a
-// large change writes them), and the sealed header written again at the end.
-TEST_F(CrashTest, JournalsWrittenInPiecesAreAlsoSafe) {
-    flJournalSetPieceBytes(4096);
-    long total = 0;
-    const std::vector<DbState> states = referenceStates(total);
-    std::printf("the series makes %ld changes of files\n", total);
-    crashAtEveryChange(states, total);
-    flJournalSetPieceBytes(0);
-}
-
-// Every change saved by the old bytes of its pages under two syncs, the way
-// large changes always go, instead of small ones going to the journal's log.
-TEST_F(CrashTest, ChangesSavedByTheirOldBytesAreAlsoSafe) {
-    flJournalSetLogEnabled(false);
-    long total = 0;
-    const std::vector<DbState> states = referenceStates(total);
-    std::printf("the series makes %ld changes of files\n", total);
-    crashAtEveryChange(states, total);
-    flJournalSetLogEnabled(true);
-}
-
-// With a log of a few frames the database is synced and the log begun again
-// several times in the series (a crash between the two repeats the old log).
-TEST_F(CrashTest, ALogEmptiedOftenIsAlsoSafe) {
-    flJournalSetLogBytes(3000);
-    long total = 0;
-    const std::vector<DbState> states = referenceStates(total);
-    std::printf("the series makes %ld changes of files\n", total);
-    crashAtEveryChange(states, total);
-    flJournalSetLogBytes(0);
+// The same series under each way a change can reach the disk, each set by
+// a knob of the library and put back after it.
+TEST_F(CrashTest, EveryWayOfWritingAChangeIsAlsoSafe) {
+    struct Way {
+        const char* name;
+        std::function<void()> set, reset;
+    };
+    const Way ways[] = {
+        // Calls and batches write their pages in several steps under one
+        // journal, which is emptied at their end.
+        {"a page buffer of a few pages", [] { flSetPageBufferBound(3 * 4096); },
+         [] { flSetPageBufferBound(kPageBufferBound); }},
+        // The larger batch writes its appended pages early (behind the
+        // journal's synced header, without records) while its other changes
+        // stay held.
+        {"a page buffer of 64 KiB", [] { flSetPageBufferBound(64 * 1024); },
+         [] { flSetPageBufferBound(kPageBufferBound); }},
+        // Journal records written in small pieces before the one sync (as a
+        // large change writes them), the sealed header written again at the end.
+        {"journals written in pieces", [] { flJournalSetPieceBytes(4096); },
+         [] { flJournalSetPieceBytes(0); }},
+        // Every change saved by the old bytes of its pages under two syncs,
+        // the way large changes always go, instead of small ones going to
+        // the journal's log.
+        {"every change saved by its old bytes", [] { flJournalSetLogEnabled(false); },
+         [] { flJournalSetLogEnabled(true); }},
+        // A log of a few frames: the database is synced and the log begun
+        // again several times in the series (a crash between the two
+        // repeats the old log).
+        {"a log emptied often", [] { flJournalSetLogBytes(3000); }, [] { flJournalSetLogBytes(0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.set();
+        long total = 0;
+        const std::vector<DbState> states = referenceStates(total);
+        std::printf("%s: the series makes %ld changes of files\n", way.name, total);
+        crashAtEveryChange(states, total);
+        way.reset();
+    }
 }
 
 // Records made as a small reserve and then rewritten with their content:

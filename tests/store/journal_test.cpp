@@ -49,7 +49,7 @@ private:
     std::string db_, j_;
 };
 
-class JournalTest : public StoreTest {
+class JournalTest : public SmallBaseTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
@@ -60,15 +60,6 @@ protected:
         StoreTest::TearDown();
     }
     std::string journal() const { return flJournalPath(path_); }
-
-    // A database of a few elements, closed: its bytes and contents.
-    void makeBase() {
-        createDatabase();
-        for (int i = 0; i < 12; ++i) ids_.push_back(createEl(pattern(30 + 90 * i, i)));
-        ffClose();
-        baseBytes_ = fileBytes();
-        baseContents_ = flVerifyFile(path_).contents;
-    }
 
     // Opens the database, makes changes inside a batch and copies the file
     // and its journal as a crash would leave them: with only the first page
@@ -94,9 +85,6 @@ protected:
         ffClose();
     }
 
-    std::vector<int32_t> ids_;
-    std::string baseBytes_;
-    std::map<int32_t, std::string> baseContents_;
 };
 
 TEST_F(JournalTest, LivesBesideTheOpenDatabaseAndIsNeverLeftHot) {

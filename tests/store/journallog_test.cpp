@@ -45,7 +45,7 @@ private:
     std::string db_;
 };
 
-class LogTest : public StoreTest {
+class LogTest : public SmallBaseTest {
 protected:
     void TearDown() override {
         setFileHook(nullptr);
@@ -54,14 +54,6 @@ protected:
         StoreTest::TearDown();
     }
     std::string journal() const { return flJournalPath(path_); }
-
-    // A closed database of a few elements: its bytes.
-    void makeBase() {
-        createDatabase();
-        for (int i = 0; i < 12; ++i) ids_.push_back(createEl(pattern(30 + 90 * i, i)));
-        ffClose();
-        baseBytes_ = fileBytes();
-    }
 
     // The i-th small change of a series: rewrites longer and shorter, a
     // create, a delete (which moves the last blocks and cuts the file).
@@ -96,8 +88,6 @@ protected:
         return out;
     }
 
-    std::vector<int32_t> ids_;
-    std::string baseBytes_;
 };
 
 TEST_F(LogTest, ASmallChangeIsOneFrameAndTheDatabaseIsSyncedWhenTheLogIsEmptied) {

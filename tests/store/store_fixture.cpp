@@ -136,6 +136,14 @@ std::string pattern(size_t n, uint32_t seed) {
     return s;
 }
 
+void SmallBaseTest::makeBase() {
+    createDatabase();
+    for (int i = 0; i < 12; ++i) ids_.push_back(createEl(pattern(30 + 90 * i, i)));
+    ffClose();
+    baseBytes_ = fileBytes();
+    baseContents_ = strovane::flVerifyFile(path_).contents;
+}
+
 std::string le32(uint32_t v) {
     std::string s(4, '\0');
     strovane::putU32(reinterpret_cast<uint8_t*>(s.data()), v);

@@ -75,6 +75,16 @@ protected:
     std::map<int32_t, std::string> model_;
 };
 
+// A store test that starts from a closed database of twelve elements of 30
+// to 1,020 bytes: its ids, bytes and contents.
+class SmallBaseTest : public StoreTest {
+protected:
+    void makeBase();
+    std::vector<int32_t> ids_;
+    std::string baseBytes_;
+    std::map<int32_t, std::string> baseContents_;
+};
+
 // The four little-endian bytes the store writes for v.
 std::string le32(uint32_t v);
 

@@ -354,18 +354,17 @@ bool makeDemoDatabase(const QString& path) {
     const int32_t clientsFolder = renameFolder(kFirstFolderId, "Clients");
     const int32_t translatorsFolder = addFolder(kMainFolderId, "Translators");
     const int32_t ordersFolder = addFolder(kMainFolderId, "Orders");
-    // The Recycle Bin goes below the bureau's folders. The main folder takes
-    // the name "Root" that the program gives it at an open, so that opening
-    // the demo does not begin with a write.
+    // The Recycle Bin goes below the bureau's folders.
     {
         FolderRec main;
         neLoadFolder(kMainFolderId, main, false, true);
         const auto first = main.subfolderIds.begin();
         const auto last = first + main.subfolderCount;
         const auto bin = std::find(first, last, Head.recycleBinId);
-        if (bin != last) std::rotate(bin, bin + 1, last);
-        main.name = "Root";
-        neSaveFolder(kMainFolderId, main, false);
+        if (bin != last) {
+            std::rotate(bin, bin + 1, last);
+            neSaveFolder(kMainFolderId, main, false);
+        }
     }
     const int32_t openOrders = addFolder(ordersFolder, "Open");
     const int32_t doneOrders = addFolder(ordersFolder, "Done");
