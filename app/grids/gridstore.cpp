@@ -172,6 +172,15 @@ GridValue GridCells::get(int32_t row) const {
     return ints_[row];
 }
 
+int32_t GridCells::findInt(int32_t value, int32_t from, int32_t to) const {
+    // Empty cells hold kEmpty, which no stored integer equals.
+    if (general_ || value == kEmpty) return -1;
+    const auto end = ints_.begin() + std::min<ptrdiff_t>(std::max(to, 0), ptrdiff_t(ints_.size()));
+    const auto begin = ints_.begin() + std::min<ptrdiff_t>(std::max(from, 0), end - ints_.begin());
+    const auto it = std::find(begin, end, value);
+    return it == end ? -1 : int32_t(it - ints_.begin());
+}
+
 void GridCells::setInt(int32_t row, int32_t value) {
     if (general_ || value == kEmpty) {
         set(row, GridValue(value));
@@ -690,6 +699,14 @@ int32_t GridStore::Search(int32_t from, std::string_view key, int mode, const Gr
                          !std::holds_alternative<std::monostate>(value);
     if (valueIsNumber) number = gridNumber(value);
     std::string valueText = gridText(value);
+    // A whole number in a column of integers, rows in data order: the first
+    // row holding that integer is the first match (an empty cell or another
+    // integer never equals it).
+    if (valueIsNumber && levels_.empty() && cells.intsOnly() && std::holds_alternative<int32_t>(value)) {
+        const int32_t d = cells.findInt(std::get<int32_t>(value), std::max(from, int32_t(headerRows_)) - headerRows_,
+                                        dataRows_);
+        return d < 0 ? -1 : d + headerRows_;
+    }
     int32_t total = RowIndexCount();
     for (int32_t index = std::max(from, int32_t(headerRows_)); index < total; ++index) {
         int32_t e = entryAt(index - headerRows_);
@@ -1006,6 +1023,11 @@ void GridStore::ensureLayout() const {
     }
     exceptionSums_.assign(exceptions_.size() + 1, 0);
     for (size_t i = 0; i < exceptions_.size(); ++i) exceptionSums_[i + 1] = exceptionSums_[i] + exceptions_[i].second;
+    // A row of height 0 differs from the default by minus the default (which
+    // is never 0), so the zero-height rows are the exceptions with that delta.
+    exceptionZeros_.assign(exceptions_.size() + 1, 0);
+    for (size_t i = 0; i < exceptions_.size(); ++i)
+        exceptionZeros_[i + 1] = exceptionZeros_[i] + (exceptions_[i].second == -defaultHeight_ ? 1 : 0);
 }
 
 int64_t GridStore::RowTop(int32_t index) const {
@@ -1013,6 +1035,14 @@ int64_t GridStore::RowTop(int32_t index) const {
     int32_t pos = index - headerRows_;
     auto it = std::lower_bound(exceptions_.begin(), exceptions_.end(), std::make_pair(pos, INT32_MIN));
     return int64_t(pos) * defaultHeight_ + exceptionSums_[size_t(it - exceptions_.begin())];
+}
+
+int32_t GridStore::ShownRowsThrough(int32_t index) const {
+    if (index < headerRows_ || index >= RowIndexCount()) return 0;
+    ensureLayout();
+    const int32_t pos = index - headerRows_;
+    auto it = std::lower_bound(exceptions_.begin(), exceptions_.end(), std::make_pair(pos + 1, INT32_MIN));
+    return pos + 1 - exceptionZeros_[size_t(it - exceptions_.begin())];
 }
 
 int64_t GridStore::BodyHeight() const { return RowTop(RowIndexCount()); }
@@ -1043,7 +1073,7 @@ size_t GridStore::RowBytes() const {
     b += groups_.capacity() * sizeof(GridGroup);
     b += (heights_.size() + hidden_.size() + readOnly_.size()) * 48;
     b += cellStyles_.size() * (sizeof(GridStyle) + 32);
-    b += exceptions_.capacity() * 8 + exceptionSums_.capacity() * 8;
+    b += exceptions_.capacity() * 8 + exceptionSums_.capacity() * 8 + exceptionZeros_.capacity() * 4;
     return b;
 }
 

@@ -158,6 +158,12 @@ public:
     void resize(int32_t rows);  // drops cells at rows >= rows
     void clear();
     size_t bytes() const;  // heap bytes held
+    // Whether every cell is a 32-bit integer or empty (no general values).
+    bool intsOnly() const { return !general_; }
+    // While intsOnly: the first row in [from, to) holding the integer value,
+    // -1 when none does. An integer column's search by number without a walk
+    // over general values.
+    int32_t findInt(int32_t value, int32_t from, int32_t to) const;
 
 private:
     static constexpr int32_t kEmpty = INT32_MIN;
@@ -386,6 +392,11 @@ public:
     int64_t BodyHeight() const;
     int64_t RowTop(int32_t index) const;       // index >= HeaderRows()
     int RowIndexHeight(int32_t index) const;   // 0 for hidden rows
+    // Body rows from the first one up to index (inclusive) that have a
+    // height, that is, are neither hidden nor set to height 0; 0 for an index
+    // in the header or past the rows. Counted from the layout's exceptions,
+    // without walking the rows.
+    int32_t ShownRowsThrough(int32_t index) const;
     // Row index of the body row covering offset y (y from the body's top);
     // -1 when there are no rows; the last row for y past the end.
     int32_t RowIndexAtOffset(int64_t y) const;
@@ -467,5 +478,6 @@ private:
     mutable std::vector<int32_t> groupOrder_; // grouped order of data rows
     mutable std::vector<std::pair<int32_t, int32_t>> exceptions_;  // (pos, height delta)
     mutable std::vector<int64_t> exceptionSums_;  // delta sums before each exception
+    mutable std::vector<int32_t> exceptionZeros_; // zero-height rows before each exception
     bool startCollapsed_ = false;  // groups made by the next rebuild
 };

@@ -569,11 +569,9 @@ bool Grid::MoveBy(int delta) {
 }
 
 int32_t Grid::CurrentPosition() const {
-    if (curIndex_ < store_.HeaderRows() || curIndex_ >= store_.RowIndexCount()) return 0;
-    int32_t n = 0;
-    for (int32_t i = store_.HeaderRows(); i <= curIndex_; ++i)
-        if (store_.RowIndexHeight(i) > 0) ++n;
-    return n;
+    // The rows with a height up to the current one, from the layout (a walk
+    // over the rows would cost a list of a million rows a million calls).
+    return store_.ShownRowsThrough(curIndex_);
 }
 
 void Grid::ScrollToTop() { verticalScrollBar()->setValue(0); }

@@ -242,6 +242,11 @@ void lstAddRec(int32_t recordId) {
     Grid* grid = mainSurface().MainGrid;
     if (!grid || grRowOfRecord(*grid, recordId) > 0) return;
     grAddRecordRow(*grid, recordId);
+    // The check above found no row of the record, so the row just added is
+    // its only one: the lookups that follow start there instead of searching
+    // the whole list again.
+    const GridStore& m = grid->Model();
+    GridRowIndexCache = m.RowIndexOfNumber(m.DataRows());
     grRefreshRecordRow(*grid, record, -1);
 }
 

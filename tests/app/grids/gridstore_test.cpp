@@ -2,7 +2,9 @@
 // rows, searches, hidden rows, heights and layout, selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -121,6 +123,51 @@ TEST_F(Store, SearchesFindTheFirstMatchFromARowIndex) {
     EXPECT_EQ(g.Search(0, "-1", gsEqual, 20), 1);
 }
 
+// A search by a whole number in a column of integers (the record id lookup)
+// finds what a walk over the cells finds: the first row from an index whose
+// cell is that number, for empty cells, repeated and clipped values, with
+// and without the header, grouped, and once the column holds other values.
+TEST(IntSearch, FindsTheFirstRowAWalkOverTheCellsFinds) {
+    auto walk = [](const GridStore& g, int32_t from, int col, double number) {
+        for (int32_t i = std::max(from, int32_t(g.HeaderRows())); i < g.RowIndexCount(); ++i) {
+            if (g.RowKind(i) != grkData) continue;
+            const GridValue cell = g.Cell(g.RowNumberAt(i), col);
+            if ((std::holds_alternative<int32_t>(cell) && std::get<int32_t>(cell) == number) ||
+                (std::holds_alternative<double>(cell) && std::get<double>(cell) == number))
+                return i;
+        }
+        return int32_t{-1};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GridStore&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"as filled", [](GridStore&) {}},
+        {"no header", [](GridStore& g) { g.SetHeaderRows(0); }},
+        {"row removed", [](GridStore& g) { g.RemoveRow(2); }},
+        {"grouped", [](GridStore& g) { g.AddGroup("-100"); }},
+        {"column turned general",
+         [](GridStore& g) { g.SetCell(3, 1, GridValue(std::string("x"))); g.SetCell(4, 2, GridValue(2.0)); }},
+    };
+    for (const auto& c : cases) {
+        GridStore g;
+        g.AddColumn("-1");
+        g.SetValueType(1, gtInt32);
+        g.AddColumn("-100");
+        g.SetValueType(2, gtInt16);
+        for (const char* row : {"10;1", "20;40000", "30;32767", ";1", "20;-5", "40;", "10;0"}) g.AddRow(row);
+        g.AddIdRow(50);  // a row whose second cell was never written
+        c.change(g);
+        for (int col : {1, 2})
+            for (int32_t value : {10, 20, 40, 50, 99, 0, 1, -5, 32767, 40000, INT32_MIN})
+                for (int32_t from = -1; from <= g.RowIndexCount(); ++from)
+                    EXPECT_EQ(g.Search(from, col == 1 ? "-1" : "-100", gsEqual, GridValue(value)),
+                              walk(g, from, col, value))
+                        << c.name << ", column " << col << ", value " << value << ", from " << from;
+    }
+}
+
 TEST_F(Store, HiddenRowsKeepTheirIndexAndTakeNoHeight) {
     g.SetDefaultRowHeight(300);
     for (int id = 1; id <= 10; ++id) g.AddIdRow(id);
@@ -139,6 +186,64 @@ TEST_F(Store, HiddenRowsKeepTheirIndexAndTakeNoHeight) {
     EXPECT_EQ(g.RowIndexAtOffset(1'000'000), 10);
     g.SetRowHidden(2, false);
     EXPECT_EQ(g.RowTop(3), 600);
+}
+
+// The count of rows with a height up to a row index, worked out from the
+// layout, against a plain walk over the rows, for every index of grids with
+// hidden rows, rows set to height 0 or to other heights, with and without
+// the header row, grouped with collapsed groups, and after edits.
+TEST(ShownRows, CountFromTheLayoutMatchesAWalkOverTheRows) {
+    auto walk = [](const GridStore& g, int32_t index) {
+        if (index < g.HeaderRows() || index >= g.RowIndexCount()) return int32_t{0};
+        int32_t n = 0;
+        for (int32_t i = g.HeaderRows(); i <= index; ++i)
+            if (g.RowIndexHeight(i) > 0) ++n;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GridStore&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"no exceptions", [](GridStore&) {}},
+        {"no header", [](GridStore& g) { g.SetHeaderRows(0); g.SetRowHidden(1, true); }},
+        {"hidden rows", [](GridStore& g) { for (int32_t n : {1, 2, 7, 12}) g.SetRowHidden(n, true); }},
+        {"height 0 and other heights",
+         [](GridStore& g) { g.SetRowHeight(3, 0); g.SetRowHeight(4, 900); g.SetRowHeight(12, 15); }},
+        {"hidden row with its own height", [](GridStore& g) { g.SetRowHeight(5, 600); g.SetRowHidden(5, true); }},
+        {"default height changed after",
+         [](GridStore& g) { g.SetRowHidden(6, true); g.SetRowHeight(8, 0); g.SetDefaultRowHeight(600); }},
+        {"row removed before hidden ones",
+         [](GridStore& g) { g.SetRowHidden(4, true); g.SetRowHidden(9, true); g.RemoveRow(2); }},
+        {"rows added after",
+         [](GridStore& g) { g.SetRowHidden(11, true); g.AddIdRow(100); g.AddIdRow(101); g.SetRowHidden(14, true); }},
+        {"last row hidden", [](GridStore& g) { g.SetRowHidden(12, true); }},
+        {"grouped with hidden rows",
+         [](GridStore& g) {
+             g.AddGroup("-100").footer = true;
+             for (int32_t n : {2, 5, 6}) g.SetRowHidden(n, true);
+             g.SetRowHeight(9, 0);
+             g.SetRowHeight(10, 700);
+         }},
+        {"grouped, one group collapsed",
+         [](GridStore& g) {
+             g.AddGroup("-100");
+             g.SetRowHidden(3, true);
+             g.SetGroupCollapsed(1, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        GridStore g;
+        g.AddColumn("-1");
+        g.SetValueType(1, gtInt32);
+        g.AddColumn("-100");
+        g.SetValueType(2, gtInt16);
+        g.SetDefaultRowHeight(300);
+        for (int32_t id = 1; id <= 12; ++id) g.AddRow(std::to_string(id) + ";" + std::to_string(id % 3));
+        c.change(g);
+        for (int32_t index = -1; index <= g.RowIndexCount(); ++index)
+            EXPECT_EQ(g.ShownRowsThrough(index), walk(g, index)) << c.name << " at index " << index;
+    }
 }
 
 TEST_F(Store, SelectionKeepsRangesInTheOrderMade) {
