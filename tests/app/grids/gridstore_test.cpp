@@ -123,6 +123,15 @@ TEST_F(Store, SearchesFindTheFirstMatchFromARowIndex) {
     EXPECT_EQ(g.Search(0, "-1", gsEqual, 20), 1);
 }
 
+// Two columns as a record list has them: the ids (32-bit integers) and a
+// small number (16-bit).
+void addIdAndNumberColumns(GridStore& g) {
+    g.AddColumn("-1");
+    g.SetValueType(1, gtInt32);
+    g.AddColumn("-100");
+    g.SetValueType(2, gtInt16);
+}
+
 // A search by a whole number in a column of integers (the record id lookup)
 // finds what a walk over the cells finds: the first row from an index whose
 // cell is that number, for empty cells, repeated and clipped values, with
@@ -152,10 +161,7 @@ TEST(IntSearch, FindsTheFirstRowAWalkOverTheCellsFinds) {
     };
     for (const auto& c : cases) {
         GridStore g;
-        g.AddColumn("-1");
-        g.SetValueType(1, gtInt32);
-        g.AddColumn("-100");
-        g.SetValueType(2, gtInt16);
+        addIdAndNumberColumns(g);
         for (const char* row : {"10;1", "20;40000", "30;32767", ";1", "20;-5", "40;", "10;0"}) g.AddRow(row);
         g.AddIdRow(50);  // a row whose second cell was never written
         c.change(g);
@@ -234,10 +240,7 @@ TEST(ShownRows, CountFromTheLayoutMatchesAWalkOverTheRows) {
     };
     for (const auto& c : cases) {
         GridStore g;
-        g.AddColumn("-1");
-        g.SetValueType(1, gtInt32);
-        g.AddColumn("-100");
-        g.SetValueType(2, gtInt16);
+        addIdAndNumberColumns(g);
         g.SetDefaultRowHeight(300);
         for (int32_t id = 1; id <= 12; ++id) g.AddRow(std::to_string(id) + ";" + std::to_string(id % 3));
         c.change(g);
