@@ -69,8 +69,17 @@ start C "$run/Other.zqd"; pc=$last; pids+=("$pc")
 wc=$(window_of "Other.zqd - ")
 [ -n "$wc" ] || { cat "$run/C.err" >&2; fail "C: no window of its own on Other.zqd"; }
 sleep 1
-xdotool windowactivate --sync "$wc" 2>/dev/null
-active_is "$wc" || fail "C's window is not in front before the hand-over"
+# The window manager may not take an activation while it is still placing
+# the new window: asked again until C is in front (within 5 s).
+bring_front() {
+  for _ in $(seq 1 20); do
+    timeout 2 xdotool windowactivate --sync "$1" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+bring_front "$wc" || fail "C's window is not in front before the hand-over"
 windows_before=$(xdotool search --onlyvisible --name . | sort)
 
 start B "$run/Bureau.zqd"; pb=$last; pids+=("$pb")
