@@ -24,13 +24,12 @@ constexpr int kKeyB = 66;
 constexpr int kKeyU = 85;
 constexpr int kShiftCtrl = 2;
 
-// The background's line, right press and drops.
+// The background's right press and drops.
 class BackWatch final : public QObject {
 public:
     explicit BackWatch(PicBox& back) : QObject(&back), back_(back) {}
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Resize: mwDrawFormAreaLine(back_); return false;
         case QEvent::MouseButtonPress: {
             auto* press = static_cast<QMouseEvent*>(event);
             // A press the page or an element passed on is theirs.
@@ -57,7 +56,14 @@ private:
 
 }  // namespace
 
-void mwDrawFormAreaLine(PicBox& back) { back.Line(0, 0, 0, back.ScaleHeight(), kBackLineColour); }
+void mwDrawFormAreaLine(PicBox& back) {
+    // Painted over the background at each paint, the inside's whole height:
+    // it follows every resize without an image the size of the area.
+    back.SetPaintOver([](QPainter& p, const QRect& inside) {
+        p.fillRect(QRect(inside.left(), inside.top(), 1, inside.height()), uiColor(kBackLineColour));
+    });
+    back.update();
+}
 
 void mwFormAreaClick() { frSaveRecordNow(-1, -1); }
 

@@ -23,10 +23,8 @@ void mwFormAreaDrop(const QMimeData* data);
 // applies the button to the active box. True when the key was taken.
 bool mwRichTextShortcut(int keyCode, int shift);
 
-// Draws the background's grey line down its left edge, its whole height.
-// The background's picture follows its size, so the line is drawn again
-// each time the background is resized (a taller area would show it cut off
-// at the old height).
+// Gives the background its grey line down its left edge, its whole height
+// at every size (painted over the background, not drawn into its picture).
 void mwDrawFormAreaLine(PicBox& back);
 
 // Connects the background, page and record bar of the window.

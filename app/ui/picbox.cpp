@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/uitext.h"
 
@@ -28,6 +29,24 @@ void fillBox(QImage& image, const QRect& box, const QColor& colour) {
     const QRgb pixel = colour.rgba();
     for (int y = r.top(); y <= r.bottom(); ++y)
         std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left(), r.width(), pixel);
+}
+// What was drawn, copied into the grown image over its back colour. Opaque
+// pixels (all a box's own drawing leaves) are copied row by row; an image
+// with any other pixel is drawn over the back colour by a painter, which
+// blends them as before.
+void keepDrawing(const QImage& drawn, QImage& grown) {
+    const QRect common = drawn.rect() & grown.rect();
+    bool opaque = drawn.format() == QImage::Format_ARGB32;
+    for (int y = common.top(); opaque && y <= common.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        opaque = std::all_of(row, row + common.width(), [](QRgb px) { return qAlpha(px) == 255; });
+    }
+    if (!opaque) {
+        QPainter(&grown).drawImage(QPoint(0, 0), drawn);
+        return;
+    }
+    for (int y = common.top(); y <= common.bottom(); ++y)
+        std::memcpy(grown.scanLine(y), drawn.constScanLine(y), static_cast<size_t>(common.width()) * sizeof(QRgb));
 }
 }  // namespace
 
@@ -65,10 +84,7 @@ void PicBox::ensureImage() {
     if (image_.size() == size) return;
     QImage grown(size, QImage::Format_ARGB32);
     grown.fill(uiColor(BackColor()));
-    if (!image_.isNull()) {
-        QPainter p(&grown);
-        p.drawImage(QPoint(0, 0), image_);
-    }
+    if (!image_.isNull()) keepDrawing(image_, grown);
     image_ = std::move(grown);
 }
 
@@ -108,10 +124,12 @@ void PicBox::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
     } else if (kind == LineKind::Box) {
         const QRect box(std::min(px1, px2), std::min(py1, py2), std::abs(px2 - px1), std::abs(py2 - py1));
         const QRect outline(box.topLeft(), QSize(box.width() + 1, box.height() + 1));
-        if (drawWidth_ == 1 && drawStyle_ != 2 && !box.isEmpty() && image_.rect().contains(outline)) {
-            // The four sides as a one-pixel pen draws them, both corners in
-            // (a box of no size or reaching past the image is left to the
-            // painter, whose pixels there are its own).
+        if (drawWidth_ == 1 && drawStyle_ != 2 && !box.isEmpty() &&
+            (c.alpha() == 255 || image_.rect().contains(outline))) {
+            // The four sides as a one-pixel pen draws them, both corners in,
+            // cut at the image's edges (a box of no size is left to the
+            // painter, whose pixels there are its own; so is a see-through
+            // box reaching past the image).
             fillBox(image_, QRect(outline.left(), outline.top(), outline.width(), 1), c);
             fillBox(image_, QRect(outline.left(), outline.bottom(), outline.width(), 1), c);
             fillBox(image_, QRect(outline.left(), outline.top(), 1, outline.height()), c);
@@ -244,9 +262,16 @@ void PicBox::appearanceChanged() { update(); }
 
 void PicBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    ensureImage();
+    // A box nothing was drawn into shows the back colour its background was
+    // filled with: no image is made for it.
+    const bool blank = image_.isNull() && picture_.isNull() && autoFillBackground() &&
+                       styleSheet().isEmpty() && palette().color(backgroundRole()) == uiColor(BackColor());
     QPainter p(this);
-    p.drawImage(contentsRect().topLeft(), image_);
+    if (!blank) {
+        ensureImage();
+        p.drawImage(contentsRect().topLeft(), image_);
+    }
+    if (paintOver_) paintOver_(p, contentsRect());
 }
 
 void PicBox::mouseReleaseEvent(QMouseEvent* event) {

@@ -5,14 +5,17 @@
 // Drawing is always kept (the image survives every repaint), so
 // SetAutoRedraw only records the flag. The image follows the box's inside
 // size: growing keeps what was drawn and fills the new area with the back
-// colour.
+// colour. A box nothing was drawn into has no image: it shows its back
+// colour, as a blank image would.
 #pragma once
 
 #include <QCursor>
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "ui/controls.h"
@@ -94,6 +97,11 @@ public:
     QImage& Canvas();
     // A custom mouse pointer; a null cursor gives the default pointer.
     void SetMouseIcon(const QCursor& cursor);
+    // Drawn over the image at each paint, with the box's inside in widget
+    // pixels; not part of the image (Point and Image do not see it). For a
+    // mark that follows the box's size, drawn without an image the size of
+    // the box.
+    void SetPaintOver(std::function<void(QPainter&, const QRect&)> paint) { paintOver_ = std::move(paint); }
 
 signals:
     void Click();
@@ -113,6 +121,7 @@ private:
 
     QImage image_;
     QImage picture_;
+    std::function<void(QPainter&, const QRect&)> paintOver_;
     bool autoRedraw_ = false;
     bool rightClick_ = false;
     Scale scale_ = Scale::Twips;

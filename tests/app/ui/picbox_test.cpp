@@ -80,7 +80,10 @@ TEST_F(Box, FillsReachingPastTheImageAreCutAtItsEdges) {
 }
 
 // Solid boxes, filled boxes and lines are the pixels a painter draws for
-// them: in the middle, at and past the edges, of no width or height.
+// them: in the middle, at and past the edges, of no width or height. A box
+// reaching past the image is cut there as the box drawn whole would be (a
+// painter drawing it on the image itself leaves out a corner pixel of the
+// part inside).
 TEST_F(Box, BoxesAndLinesAreThePixelsAPainterDraws) {
     const QRect cases[] = {{5, 5, 20, 10}, {0, 0, 99, 49}, {-5, -5, 10, 10}, {90, 40, 30, 30},
                            {30, 20, 0, 12}, {30, 20, 12, 0}, {7, 7, 0, 0}, {-20, 10, 200, 5}};
@@ -89,9 +92,11 @@ TEST_F(Box, BoxesAndLinesAreThePixelsAPainterDraws) {
             box.Cls();
             box.Line(r.left() * 15.0, r.top() * 15.0, (r.left() + r.width()) * 15.0, (r.top() + r.height()) * 15.0,
                      kRed, kind);
-            QImage expected(box.Image().size(), QImage::Format_ARGB32);
-            expected.fill(uiColor(kBack));
-            QPainter p(&expected);
+            constexpr int kMargin = 50;
+            QImage whole(box.Image().size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32);
+            whole.fill(uiColor(kBack));
+            QPainter p(&whole);
+            p.translate(kMargin, kMargin);
             if (kind == PicBox::LineKind::Box) {
                 p.setPen(QPen(uiColor(kRed), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
                 p.drawRect(r);
@@ -99,6 +104,7 @@ TEST_F(Box, BoxesAndLinesAreThePixelsAPainterDraws) {
                 p.fillRect(QRect(r.topLeft(), QPoint(r.left() + r.width(), r.top() + r.height())), uiColor(kRed));
             }
             p.end();
+            const QImage expected = whole.copy(QRect(QPoint(kMargin, kMargin), box.Image().size()));
             EXPECT_TRUE(box.Image() == expected)
                 << (kind == PicBox::LineKind::Box ? "box " : "filled box ") << r.x() << "," << r.y() << " "
                 << r.width() << "x" << r.height();
@@ -164,6 +170,38 @@ TEST_F(Box, DrawingsSurviveGrowingAndTheNewAreaTakesTheBackColour) {
     EXPECT_EQ(at(150, 70), kBack);
     box.Cls();
     EXPECT_EQ(at(1, 1), kBack);
+    // A see-through pixel someone painted on the canvas is laid over the
+    // back colour when the box grows, as a painter lays it.
+    const QColor seeThrough(255, 0, 0, 128);
+    box.Canvas().setPixelColor(2, 2, seeThrough);
+    QImage expected(1, 1, QImage::Format_ARGB32);
+    expected.fill(uiColor(kBack));
+    QPainter(&expected).fillRect(0, 0, 1, 1, seeThrough);
+    box.resize(220, 90);
+    EXPECT_EQ(box.Image().pixel(2, 2), expected.pixel(0, 0));
+    EXPECT_EQ(at(1, 1), kBack);
+}
+
+// A box nothing was drawn into shows its back colour; what is painted over
+// it is shown at every size and never enters the drawn image.
+TEST(PicBoxPaint, BlankBoxesAndWhatIsPaintedOverThem) {
+    PicBox box;
+    box.SetBorderStyle(0);
+    box.SetBackColor(kBack);
+    box.resize(60, 30);
+    const auto shown = [&box](int x, int y) { return uiVbColor(box.grab().toImage().pixelColor(x, y)); };
+    EXPECT_EQ(shown(30, 10), kBack);
+    box.SetPaintOver([](QPainter& p, const QRect& inside) {
+        p.fillRect(QRect(inside.left(), inside.top(), 1, inside.height()), uiColor(kRed));
+    });
+    EXPECT_EQ(shown(0, 29), kRed);
+    EXPECT_EQ(shown(1, 29), kBack);
+    box.resize(80, 70);
+    EXPECT_EQ(shown(0, 69), kRed) << "down the whole new height";
+    box.PSet(30 * 15, 10 * 15, uiRGB(0, 0, 255));
+    EXPECT_EQ(shown(30, 10), uiRGB(0, 0, 255));
+    EXPECT_EQ(shown(0, 5), kRed);
+    EXPECT_EQ(box.Point(0, 5 * 15), kBack) << "the mark is not in the image";
 }
 
 TEST(PicBoxBorder, TheBorderNarrowsTheInside) {
