@@ -24,6 +24,7 @@
 #include "layout.h"
 #include "message.h"
 #include "pagebuf.h"
+#include "samebytes.h"
 #include "state.h"
 #include "textf.h"
 
@@ -464,10 +465,9 @@ void collectSpans(const StoreFile& db, const PageBuffer& held, uint64_t oldSize,
                     throw StoreDamaged("the file ends before offset " + std::to_string(inOld));
                 was = disk.data();
             }
-            const size_t first = static_cast<size_t>(std::mismatch(now, now + n, was).first - now);
+            const size_t first = sameFront(now, was, n);
             if (first < n) {
-                size_t last = n;
-                while (now[last - 1] == was[last - 1]) --last;
+                const size_t last = n - sameBack(now + first, was + first, n - first);
                 from = at + first;
                 to = at + last;
                 old.push_back(OldSpan{from, std::vector<uint8_t>(was + first, was + last)});

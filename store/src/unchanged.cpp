@@ -16,33 +16,9 @@
 
 #include "file.h"
 #include "journal.h"
+#include "samebytes.h"
 
 namespace strovane {
-
-namespace {
-
-// How many of the first (sameFront) or last (sameBack) of n bytes of a and b
-// are equal. Compared 64 bytes at a time, then byte by byte in the block
-// that differs: a rewrite of a large element (a folder's list of 100,000
-// ids) changes a few bytes at its front and its end.
-constexpr size_t kBlock = 64;
-
-size_t sameFront(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
-}
-
-size_t sameBack(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t same = 0;
-    while (same + kBlock <= n && std::memcmp(a + n - same - kBlock, b + n - same - kBlock, kBlock) == 0)
-        same += kBlock;
-    while (same < n && a[n - 1 - same] == b[n - 1 - same]) ++same;
-    return same;
-}
-
-}  // namespace
 
 const uint8_t* StoreFile::bytesAtHand(uint64_t at, size_t& avail) const {
     const uint64_t page = at / kPageSize;
