@@ -179,8 +179,15 @@ void PicBox::PSet(double x, double y, int32_t colour) {
 }
 
 int32_t PicBox::Point(double x, double y) {
-    ensureImage();
     int px = toPxI(x), py = toPxI(y);
+    if (image_.isNull() && picture_.isNull()) {
+        // Nothing drawn yet: every point is the back colour a blank image
+        // would hold, read without making one.
+        const QRect blank(QPoint(0, 0), contentsRect().size().expandedTo(QSize(1, 1)));
+        if (!blank.contains(px, py)) return -1;
+        return uiVbColor(uiColor(BackColor()));
+    }
+    ensureImage();
     if (!image_.rect().contains(px, py)) return -1;
     return uiVbColor(image_.pixelColor(px, py));
 }

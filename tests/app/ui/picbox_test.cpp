@@ -191,6 +191,11 @@ TEST(PicBoxPaint, BlankBoxesAndWhatIsPaintedOverThem) {
     box.resize(60, 30);
     const auto shown = [&box](int x, int y) { return uiVbColor(box.grab().toImage().pixelColor(x, y)); };
     EXPECT_EQ(shown(30, 10), kBack);
+    EXPECT_EQ(box.Point(59 * 15, 29 * 15), kBack);
+    EXPECT_EQ(box.Point(60 * 15, 0), -1) << "outside";
+    box.SetBackColor(static_cast<int32_t>(0x8000000F));
+    EXPECT_EQ(box.Point(0, 0), uiVbColor(uiColor(static_cast<int32_t>(0x8000000F)))) << "a system colour as shown";
+    box.SetBackColor(kBack);
     box.SetPaintOver([](QPainter& p, const QRect& inside) {
         p.fillRect(QRect(inside.left(), inside.top(), 1, inside.height()), uiColor(kRed));
     });
