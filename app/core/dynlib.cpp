@@ -1,0 +1,28 @@
+// A library of the system opened when first needed (see dynlib.h).
+#include "core/dynlib.h"
+
+#include <dlfcn.h>
+
+DynLib::DynLib(std::initializer_list<const char*> names) {
+    std::string reasons;
+    for (const char* name : names) {
+        handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle_) return;
+        const char* why = dlerror();
+        if (!reasons.empty()) reasons += "\n";
+        reasons += why ? why : std::string(name) + ": cannot be loaded";
+    }
+    error_ = reasons.empty() ? "no library named" : reasons;
+}
+
+void* DynLib::symbol(const char* name) {
+    if (!handle_) return nullptr;
+    dlerror();
+    void* found = dlsym(handle_, name);
+    if (!found) {
+        const char* why = dlerror();
+        if (!error_.empty()) error_ += "\n";
+        error_ += why ? why : std::string("missing routine ") + name;
+    }
+    return found;
+}
