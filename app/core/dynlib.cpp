@@ -10,7 +10,12 @@ DynLib::DynLib(std::initializer_list<const char*> names) {
         if (handle_) return;
         const char* why = dlerror();
         if (!reasons.empty()) reasons += "\n";
-        reasons += why ? why : std::string(name) + ": cannot be loaded";
+        if (why) {
+            reasons += why;
+        } else {
+            reasons += name;
+            reasons += ": cannot be loaded";
+        }
     }
     error_ = reasons.empty() ? "no library named" : reasons;
 }
@@ -22,7 +27,12 @@ void* DynLib::symbol(const char* name) {
     if (!found) {
         const char* why = dlerror();
         if (!error_.empty()) error_ += "\n";
-        error_ += why ? why : std::string("missing routine ") + name;
+        if (why) {
+            error_ += why;
+        } else {
+            error_ += "missing routine ";
+            error_ += name;
+        }
     }
     return found;
 }
