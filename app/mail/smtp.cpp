@@ -3,7 +3,6 @@
 
 #include <QString>
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,19 +16,24 @@
 #include "core/textroutines.h"
 #include "core/waitservice.h"
 #include "dialogs/options.h"
+#include "mail/curlapi.h"
 #include "mail/mailmsg.h"
 #include "mail/mailqueue.h"
 
 namespace {
 
+// The library's routines, once a component has found it loaded (every
+// handle was made by them, so a call on a handle finds them).
+const CurlApi& cu() { return *curlApi(); }
+
 struct SmtpSlistFree {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { cu().slist_free_all(l); }
 };
 struct SmtpEasyFree {
-    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+    void operator()(CURL* e) const { cu().easy_cleanup(e); }
 };
 struct SmtpMultiFree {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { cu().multi_cleanup(m); }
 };
 
 // The server text as a libcurl address: "smtps://" kept (465 when no port),
@@ -76,10 +80,7 @@ public:
     SmtpComponent(std::string server, std::string login, std::string password, bool needLogin)
         : server_(std::move(server)), login_(std::move(login)), password_(std::move(password)),
           needLogin_(needLogin) {
-        static const bool inited = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        (void)inited;
-        multi_.reset(curl_multi_init());
-        easy_.reset(curl_easy_init());
+        disconnect();
     }
     SmtpComponent(const SmtpComponent&) = delete;
     SmtpComponent& operator=(const SmtpComponent&) = delete;
@@ -103,14 +104,16 @@ public:
         Upload up{message, 0};
         mailFrom_ = "<" + from + ">";
         rcpt_.reset();
-        for (const std::string& r : recipients) rcpt_.reset(curl_slist_append(rcpt_.release(), r.c_str()));
+        if (curlApi())
+            for (const std::string& r : recipients) rcpt_.reset(cu().slist_append(rcpt_.release(), r.c_str()));
         run(&up);
     }
 
     // Closes the connection (the next transfer connects anew).
     void disconnect() {
-        multi_.reset(curl_multi_init());
-        easy_.reset(curl_easy_init());
+        if (!curlApi()) return;
+        multi_.reset(cu().multi_init());
+        easy_.reset(cu().easy_init());
     }
 
 private:
@@ -125,47 +128,47 @@ private:
 
     void run(Upload* up) {
         if (!multi_ || !easy_) {
-            fail("The mail transfer could not be prepared.");
+            fail(curlApi() ? std::string("The mail transfer could not be prepared.") : curlLoadError());
             return;
         }
         CURL* e = easy_.get();
-        curl_easy_reset(e);
+        cu().easy_reset(e);
         errbuf_[0] = '\0';
         lastReply_.clear();
         const std::string url = smtpUrl(server_);
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+        cu().easy_setopt(e, CURLOPT_URL, url.c_str());
         // A login crosses only encrypted: without STARTTLS the AUTH is never
         // sent. Without a login TLS is used when offered.
-        curl_easy_setopt(e, CURLOPT_USE_SSL,
+        cu().easy_setopt(e, CURLOPT_USE_SSL,
                          needLogin_ ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_TRY));
         if (needLogin_) {
-            curl_easy_setopt(e, CURLOPT_USERNAME, login_.c_str());
-            curl_easy_setopt(e, CURLOPT_PASSWORD, password_.c_str());
+            cu().easy_setopt(e, CURLOPT_USERNAME, login_.c_str());
+            cu().easy_setopt(e, CURLOPT_PASSWORD, password_.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        cu().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        cu().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         const std::string caFile = ParGet(OptionsText, "ssl_ca_file");
-        if (!caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, smtpTimeouts().connect);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT, smtpTimeouts().transfer);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
-        curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &SmtpComponent::onDebug);
-        curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &SmtpComponent::onWrite);
+        if (!caFile.empty()) cu().easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
+        cu().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, smtpTimeouts().connect);
+        cu().easy_setopt(e, CURLOPT_TIMEOUT, smtpTimeouts().transfer);
+        cu().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        cu().easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
+        cu().easy_setopt(e, CURLOPT_VERBOSE, 1L);
+        cu().easy_setopt(e, CURLOPT_DEBUGFUNCTION, &SmtpComponent::onDebug);
+        cu().easy_setopt(e, CURLOPT_DEBUGDATA, this);
+        cu().easy_setopt(e, CURLOPT_WRITEFUNCTION, &SmtpComponent::onWrite);
         if (up) {
-            curl_easy_setopt(e, CURLOPT_MAIL_FROM, mailFrom_.c_str());
-            curl_easy_setopt(e, CURLOPT_MAIL_RCPT, rcpt_.get());
-            curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(e, CURLOPT_READFUNCTION, &SmtpComponent::onRead);
-            curl_easy_setopt(e, CURLOPT_READDATA, up);
-            curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up->data.size()));
+            cu().easy_setopt(e, CURLOPT_MAIL_FROM, mailFrom_.c_str());
+            cu().easy_setopt(e, CURLOPT_MAIL_RCPT, rcpt_.get());
+            cu().easy_setopt(e, CURLOPT_UPLOAD, 1L);
+            cu().easy_setopt(e, CURLOPT_READFUNCTION, &SmtpComponent::onRead);
+            cu().easy_setopt(e, CURLOPT_READDATA, up);
+            cu().easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up->data.size()));
         } else {
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "NOOP");
-            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+            cu().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "NOOP");
+            cu().easy_setopt(e, CURLOPT_NOBODY, 1L);
         }
-        if (curl_multi_add_handle(multi_.get(), e) != CURLM_OK) {
+        if (cu().multi_add_handle(multi_.get(), e) != CURLM_OK) {
             fail("The mail transfer could not be started.");
             return;
         }
@@ -174,18 +177,18 @@ private:
         CURLcode result = CURLE_OK;
         bool done = false;
         while (!done) {
-            curl_multi_perform(multi_.get(), &still);
+            cu().multi_perform(multi_.get(), &still);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
+            while (CURLMsg* msg = cu().multi_info_read(multi_.get(), &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 result = msg->data.result;
                 done = true;
             }
             if (done || still == 0) break;
-            curl_multi_poll(multi_.get(), nullptr, 0, 20, nullptr);
+            cu().multi_poll(multi_.get(), nullptr, 0, 20, nullptr);
             suWait(1);
         }
-        curl_multi_remove_handle(multi_.get(), e);
+        cu().multi_remove_handle(multi_.get(), e);
         if (!done) result = CURLE_OK;
         if (result == CURLE_OK) return;
         if (result == CURLE_USE_SSL_FAILED && needLogin_) {
@@ -197,7 +200,7 @@ private:
             fail(unreached);
             return;
         }
-        std::string text = errbuf_[0] ? std::string(errbuf_) : std::string(curl_easy_strerror(result));
+        std::string text = errbuf_[0] ? std::string(errbuf_) : std::string(cu().easy_strerror(result));
         // The server's own refusal tells the user more than the code alone.
         if (!lastReply_.empty() && (lastReply_[0] == '4' || lastReply_[0] == '5') &&
             text.find(lastReply_) == std::string::npos)
@@ -216,11 +219,11 @@ private:
             case CURLE_OPERATION_TIMEDOUT: return glMsgArg(txtGet(kSmtpReasonTexts, 1), place);
             case CURLE_COULDNT_CONNECT: {
                 long error = 0;
-                curl_easy_getinfo(e, CURLINFO_OS_ERRNO, &error);
+                cu().easy_getinfo(e, CURLINFO_OS_ERRNO, &error);
                 if (error == ECONNREFUSED) return glMsgArg(txtGet(kSmtpReasonTexts, 0), place);
                 if (error == ETIMEDOUT) return glMsgArg(txtGet(kSmtpReasonTexts, 1), place);
                 const std::string why = error != 0 ? std::string(std::strerror(static_cast<int>(error)))
-                                                   : std::string(curl_easy_strerror(result));
+                                                   : std::string(cu().easy_strerror(result));
                 return glMsgArg(txtGet(kSmtpReasonTexts, 3), place) + " " + why + ".";
             }
             default: return {};
