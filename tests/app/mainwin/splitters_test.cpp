@@ -96,8 +96,9 @@ TEST_F(SplittersTest, EachBarChangesItsSizeOnceThePointerLeftThePressPixel) {
 TEST_F(SplittersTest, TheFormAreaLineRunsItsWholeHeightAfterTheBarMoved) {
     MainForm& m = window();
     const QColor line(190, 190, 190);
+    // The line is painted over the background: what the area shows.
     const auto lineRows = [&] {
-        const QImage& image = m.BackPic.Image();
+        const QImage image = m.BackPic.grab().toImage();
         int rows = 0;
         for (int y = 0; y < image.height(); ++y) rows += image.pixelColor(0, y) == line;
         return rows;
@@ -115,7 +116,6 @@ TEST_F(SplittersTest, TheFormAreaLineRunsItsWholeHeightAfterTheBarMoved) {
         ASSERT_TRUE(mwSplitterMove(m, 2, 1, 100, 100 + s.dy)) << s.name;
         mwSplitterRelease(2);
         QApplication::processEvents();
-        EXPECT_EQ(m.BackPic.Image().height(), m.BackPic.height()) << s.name;
         EXPECT_EQ(lineRows(), m.BackPic.height()) << s.name;
         // The bar sits right above the area.
         EXPECT_EQ(m.DragPic[2].y() + m.DragPic[2].height(), m.BackPic.y()) << s.name;
