@@ -15,6 +15,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/dblog.h"
+#include "core/dynlib.h"
 #include "core/services.h"
 #include "core/txtutil.h"
 
@@ -37,6 +39,36 @@ bool& credFileOnly() {
 }
 
 // ---- The keyring --------------------------------------------------------
+
+// libsecret is opened by the first question to the keyring, not linked: most
+// runs keep no secret. The GLib, GIO and GObject routines it needs beside
+// its own are bound through the same library, whose dependencies they are.
+#define KZM_SECRET_ROUTINES(X)                                                                                   \
+    X(secret_service_get_sync) X(secret_password_store_sync) X(secret_password_lookup_sync)                     \
+        X(secret_password_clear_sync) X(secret_password_free) X(g_bus_get_sync) X(g_dbus_connection_call_sync) \
+            X(g_variant_new) X(g_variant_get) X(g_variant_unref) X(g_clear_error) X(g_object_unref)
+
+struct SecretApi {
+    KZM_SECRET_ROUTINES(KZM_DYNLIB_MEMBER)
+};
+
+struct SecretLibrary {
+    DynLib lib{"libsecret-1.so.0"};
+    SecretApi api;
+    SecretLibrary() {
+#define KZM_SECRET_BIND(name) lib.bind(api.name, #name);
+        KZM_SECRET_ROUTINES(KZM_SECRET_BIND)
+#undef KZM_SECRET_BIND
+        if (!lib.ok()) txtDebugLog("Keyring library not loaded, secrets go to the file: " + lib.error(), "keyring");
+    }
+};
+
+// The library's routines, opened at the first call; nullptr when it cannot
+// be loaded (the keyring then counts as absent).
+const SecretApi* credSecret() {
+    static const SecretLibrary library;
+    return library.lib.ok() ? &library.api : nullptr;
+}
 
 const SecretSchema* credSchema() {
     static const SecretSchema schema = {
@@ -68,30 +100,33 @@ bool credSessionBusKnown() {
 // service is never started by the question.
 bool credServiceRunning() {
     if (!credSessionBusKnown()) return false;
+    const SecretApi* api = credSecret();
+    if (!api) return false;
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    GDBusConnection* bus = api->g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
-        g_clear_error(&error);
+        api->g_clear_error(&error);
         return false;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
+    // A type string is a GVariantType (what G_VARIANT_TYPE gives unchecked).
+    GVariant* reply = api->g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-        kCredBusTimeoutMs, nullptr, &error);
+        api->g_variant_new("(s)", "org.freedesktop.secrets"), reinterpret_cast<const GVariantType*>("(b)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, kCredBusTimeoutMs, nullptr, &error);
     gboolean owned = FALSE;
     if (reply) {
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
+        api->g_variant_get(reply, "(b)", &owned);
+        api->g_variant_unref(reply);
     }
-    g_clear_error(&error);
-    g_object_unref(bus);
+    api->g_clear_error(&error);
+    api->g_object_unref(bus);
     if (!owned) return false;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    SecretService* service = api->secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
     if (!service) {
-        g_clear_error(&error);
+        api->g_clear_error(&error);
         return false;
     }
-    g_object_unref(service);
+    api->g_object_unref(service);
     return true;
 }
 
@@ -101,34 +136,39 @@ bool credKeyringAvailable() {
     return available;
 }
 
+// The keyring routines below run only once credKeyringAvailable() loaded the
+// library.
 bool credKeyringStore(const CredKey& k, const std::string& secret) {
+    const SecretApi& api = *credSecret();
     GError* error = nullptr;
     const std::string label = "KZM_VN " + k.kind + " password: " + k.user + "@" + k.server;
-    const gboolean ok = secret_password_store_sync(
+    const gboolean ok = api.secret_password_store_sync(
         credSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, &error, "kind",
         k.kind.c_str(), "server", k.server.c_str(), "user", k.user.c_str(), "ref", k.ref.c_str(), nullptr);
-    g_clear_error(&error);
+    api.g_clear_error(&error);
     return ok != FALSE;
 }
 
 std::optional<std::string> credKeyringRead(const CredKey& k) {
+    const SecretApi& api = *credSecret();
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(credSchema(), nullptr, &error, "kind", k.kind.c_str(), "server",
-                                               k.server.c_str(), "user", k.user.c_str(), "ref", k.ref.c_str(),
-                                               nullptr);
-    g_clear_error(&error);
+    gchar* found = api.secret_password_lookup_sync(credSchema(), nullptr, &error, "kind", k.kind.c_str(), "server",
+                                                   k.server.c_str(), "user", k.user.c_str(), "ref", k.ref.c_str(),
+                                                   nullptr);
+    api.g_clear_error(&error);
     if (!found) return std::nullopt;
     std::string secret(found);
-    secret_password_free(found);
+    api.secret_password_free(found);
     return secret;
 }
 
 bool credKeyringForget(const CredKey& k) {
+    const SecretApi& api = *credSecret();
     GError* error = nullptr;
-    secret_password_clear_sync(credSchema(), nullptr, &error, "kind", k.kind.c_str(), "server", k.server.c_str(),
-                               "user", k.user.c_str(), "ref", k.ref.c_str(), nullptr);
+    api.secret_password_clear_sync(credSchema(), nullptr, &error, "kind", k.kind.c_str(), "server",
+                                   k.server.c_str(), "user", k.user.c_str(), "ref", k.ref.c_str(), nullptr);
     const bool ok = error == nullptr;
-    g_clear_error(&error);
+    api.g_clear_error(&error);
     return ok;
 }
 

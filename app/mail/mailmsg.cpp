@@ -4,34 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-// GLib's headers name a member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gmime/gmime.h>
-#pragma pop_macro("signals")
-
-#include <memory>
-
 #include "core/codec.h"
+#include "mail/gmimeptr.h"
 
 namespace {
-
-// GMime objects are GObjects: each owned reference is released once.
-struct GObjectUnref {
-    void operator()(void* object) const {
-        if (object) g_object_unref(object);
-    }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, GObjectUnref>;
-
-void mlmsgInitOnce() {
-    static const bool done = [] {
-        g_mime_init();
-        return true;
-    }();
-    (void)done;
-}
 
 bool mlmsgHasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -54,15 +30,15 @@ std::string mlmsgLfOnly(const std::string& text) {
     return out;
 }
 
-void mlmsgAddAddresses(GMimeMessage* message, GMimeAddressType type, const std::vector<std::string>& addresses,
-                       const std::string& name) {
-    InternetAddressList* list = g_mime_message_get_addresses(message, type);
+void mlmsgAddAddresses(const MlGMimeApi& api, GMimeMessage* message, GMimeAddressType type,
+                       const std::vector<std::string>& addresses, const std::string& name) {
+    InternetAddressList* list = api.g_mime_message_get_addresses(message, type);
     for (const std::string& address : addresses) {
         // The display name belongs to a single recipient only.
         const std::string shown = addresses.size() == 1 ? mlmsgUtf8(name) : std::string();
-        GPtr<InternetAddress> box(
-            internet_address_mailbox_new(shown.empty() ? nullptr : shown.c_str(), mlmsgUtf8(address).c_str()));
-        internet_address_list_add(list, box.get());
+        MlGPtr<InternetAddress> box(api.internet_address_mailbox_new(
+            shown.empty() ? nullptr : shown.c_str(), mlmsgUtf8(address).c_str()));
+        api.internet_address_list_add(list, box.get());
     }
 }
 
@@ -108,51 +84,57 @@ std::string mlBuildMessage(const OutgoingMail& mail, bool withBcc, std::string& 
         contents.push_back(file.readAll());
     }
 
-    mlmsgInitOnce();
-    GPtr<GMimeMessage> message(g_mime_message_new(TRUE));
+    const MlGMimeApi* loaded = mlGMime(&error);
+    if (!loaded) return {};
+    const MlGMimeApi& api = *loaded;
+    MlGPtr<GMimeMessage> message(api.g_mime_message_new(TRUE));
     GMimeMessage* m = message.get();
-    if (!mail.from.empty()) mlmsgAddAddresses(m, GMIME_ADDRESS_TYPE_FROM, {mail.from}, {});
-    mlmsgAddAddresses(m, GMIME_ADDRESS_TYPE_TO, to, mail.toName);
-    if (withBcc) mlmsgAddAddresses(m, GMIME_ADDRESS_TYPE_BCC, mlSplitAddresses(mail.bcc), {});
-    g_mime_message_set_subject(m, mlmsgUtf8(mail.subject).c_str(), "utf-8");
-    GDateTime* now = g_date_time_new_now_local();
-    g_mime_message_set_date(m, now);
-    g_date_time_unref(now);
-    char* id = g_mime_utils_generate_message_id("kzm-vn.localhost");
-    g_mime_message_set_message_id(m, id);
-    g_free(id);
+    if (!mail.from.empty()) mlmsgAddAddresses(api, m, GMIME_ADDRESS_TYPE_FROM, {mail.from}, {});
+    mlmsgAddAddresses(api, m, GMIME_ADDRESS_TYPE_TO, to, mail.toName);
+    if (withBcc) mlmsgAddAddresses(api, m, GMIME_ADDRESS_TYPE_BCC, mlSplitAddresses(mail.bcc), {});
+    api.g_mime_message_set_subject(m, mlmsgUtf8(mail.subject).c_str(), "utf-8");
+    GDateTime* now = api.g_date_time_new_now_local();
+    api.g_mime_message_set_date(m, now);
+    api.g_date_time_unref(now);
+    char* id = api.g_mime_utils_generate_message_id("kzm-vn.localhost");
+    api.g_mime_message_set_message_id(m, id);
+    api.g_free(id);
 
-    GPtr<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
-    GPtr<GMimeTextPart> body(g_mime_text_part_new_with_subtype("plain"));
+    MlGPtr<GMimeMultipart> mixed(api.g_mime_multipart_new_with_subtype("mixed"));
+    MlGPtr<GMimeTextPart> body(api.g_mime_text_part_new_with_subtype("plain"));
     // The body stays UTF-8 (GMime would pick the smallest charset), encoded
     // for a 7-bit path when it needs it.
     const std::string text = mlmsgUtf8(mlmsgLfOnly(mail.body));
-    GPtr<GMimeStream> bodyStream(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
-    GPtr<GMimeDataWrapper> bodyData(g_mime_data_wrapper_new_with_stream(bodyStream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-    g_mime_part_set_content(GMIME_PART(body.get()), bodyData.get());
-    g_mime_object_set_content_type_parameter(GMIME_OBJECT(body.get()), "charset", "utf-8");
-    g_mime_part_set_content_encoding(
-        GMIME_PART(body.get()), g_mime_part_get_best_content_encoding(GMIME_PART(body.get()), GMIME_ENCODING_CONSTRAINT_7BIT));
-    g_mime_multipart_add(mixed.get(), GMIME_OBJECT(body.get()));
+    MlGPtr<GMimeStream> bodyStream(api.g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
+    MlGPtr<GMimeDataWrapper> bodyData(
+        api.g_mime_data_wrapper_new_with_stream(bodyStream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    api.g_mime_part_set_content(mlAs<GMimePart>(body.get()), bodyData.get());
+    api.g_mime_object_set_content_type_parameter(mlAs<GMimeObject>(body.get()), "charset", "utf-8");
+    api.g_mime_part_set_content_encoding(
+        mlAs<GMimePart>(body.get()),
+        api.g_mime_part_get_best_content_encoding(mlAs<GMimePart>(body.get()),
+                                                  GMIME_ENCODING_CONSTRAINT_7BIT));
+    api.g_mime_multipart_add(mixed.get(), mlAs<GMimeObject>(body.get()));
     for (size_t i = 0; i < contents.size(); ++i) {
-        GPtr<GMimePart> part(g_mime_part_new_with_type("application", "octet-stream"));
+        MlGPtr<GMimePart> part(api.g_mime_part_new_with_type("application", "octet-stream"));
         const std::string name = QFileInfo(codecToQString(mail.attachments[i])).fileName().toUtf8().toStdString();
-        g_mime_part_set_filename(part.get(), name.c_str());
-        GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(contents[i].constData(),
-                                                                    static_cast<size_t>(contents[i].size())));
-        GPtr<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-        g_mime_part_set_content(part.get(), wrapper.get());
-        g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
-        g_mime_multipart_add(mixed.get(), GMIME_OBJECT(part.get()));
+        api.g_mime_part_set_filename(part.get(), name.c_str());
+        MlGPtr<GMimeStream> stream(api.g_mime_stream_mem_new_with_buffer(
+            contents[i].constData(), static_cast<size_t>(contents[i].size())));
+        MlGPtr<GMimeDataWrapper> wrapper(
+            api.g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+        api.g_mime_part_set_content(part.get(), wrapper.get());
+        api.g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
+        api.g_mime_multipart_add(mixed.get(), mlAs<GMimeObject>(part.get()));
     }
-    g_mime_message_set_mime_part(m, GMIME_OBJECT(mixed.get()));
+    api.g_mime_message_set_mime_part(m, mlAs<GMimeObject>(mixed.get()));
 
-    GPtr<GMimeStream> out(g_mime_stream_mem_new());
-    GMimeFormatOptions* options = g_mime_format_options_clone(nullptr);
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_UNIX);
-    g_mime_object_write_to_stream(GMIME_OBJECT(m), options, out.get());
-    g_mime_format_options_free(options);
-    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    MlGPtr<GMimeStream> out(api.g_mime_stream_mem_new());
+    GMimeFormatOptions* options = api.g_mime_format_options_clone(nullptr);
+    api.g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_UNIX);
+    api.g_mime_object_write_to_stream(mlAs<GMimeObject>(m), options, out.get());
+    api.g_mime_format_options_free(options);
+    GByteArray* bytes = api.g_mime_stream_mem_get_byte_array(mlAs<GMimeStreamMem>(out.get()));
     return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
 }
 

@@ -74,38 +74,56 @@ QByteArray msReadFile(const QString& path) {
     return file.readAll();
 }
 
-// The message parsed by GMime; null when the bytes are not one.
+// GMime's routines once msParse loaded the library: every other use of it
+// here follows a message parsed.
+const MlGMimeApi& msApi() {
+    return *mlGMime();
+}
+
+// The message parsed by GMime; null when the bytes are not one. Throws when
+// the library cannot be loaded.
 MlGPtr<GMimeMessage> msParse(const QByteArray& bytes) {
-    mlGMimeInit();
-    MlGPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-    MlGPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    return MlGPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
+    std::string why;
+    if (!mlGMime(&why)) throw std::runtime_error(why);
+    const MlGMimeApi& api = msApi();
+    MlGPtr<GMimeStream> stream(api.g_mime_stream_mem_new_with_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size())));
+    MlGPtr<GMimeParser> parser(api.g_mime_parser_new_with_stream(stream.get()));
+    return MlGPtr<GMimeMessage>(api.g_mime_parser_construct_message(parser.get(), nullptr));
 }
 
 bool msIsType(GMimeObject* object, const char* type, const char* subtype) {
+    const MlGMimeApi& api = msApi();
     if (!object) return false;
-    GMimeContentType* ct = g_mime_object_get_content_type(object);
-    return ct && g_mime_content_type_is_type(ct, type, subtype);
+    GMimeContentType* ct = api.g_mime_object_get_content_type(object);
+    return ct && api.g_mime_content_type_is_type(ct, type, subtype);
 }
 
 bool msIsCalendar(GMimeMessage* message) {
-    GMimeObject* top = g_mime_message_get_mime_part(message);
+    const MlGMimeApi& api = msApi();
+    GMimeObject* top = api.g_mime_message_get_mime_part(message);
     if (msIsType(top, "text", "calendar")) return true;
-    if (top && GMIME_IS_MULTIPART(top) && g_mime_multipart_get_count(GMIME_MULTIPART(top)) > 0)
-        return msIsType(g_mime_multipart_get_part(GMIME_MULTIPART(top), 0), "text", "calendar");
+    if (top && mlIsA(api, top, api.g_mime_multipart_get_type) &&
+        api.g_mime_multipart_get_count(mlAs<GMimeMultipart>(top)) > 0)
+        return msIsType(api.g_mime_multipart_get_part(mlAs<GMimeMultipart>(top), 0), "text",
+                        "calendar");
     return false;
 }
 
 // The addresses of a list (groups opened), joined by ";".
 void msAddAddresses(InternetAddressList* list, std::string& out, bool marked) {
+    const MlGMimeApi& api = msApi();
     if (!list) return;
-    const int n = internet_address_list_length(list);
+    const int n = api.internet_address_list_length(list);
     for (int i = 0; i < n; ++i) {
-        InternetAddress* address = internet_address_list_get_address(list, i);
-        if (INTERNET_ADDRESS_IS_GROUP(address)) {
-            msAddAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), out, marked);
-        } else if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
-            const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+        InternetAddress* address = api.internet_address_list_get_address(list, i);
+        if (mlIsA(api, address, api.internet_address_group_get_type)) {
+            msAddAddresses(
+                api.internet_address_group_get_members(mlAs<InternetAddressGroup>(address)), out,
+                marked);
+        } else if (mlIsA(api, address, api.internet_address_mailbox_get_type)) {
+            const char* addr =
+                api.internet_address_mailbox_get_addr(mlAs<InternetAddressMailbox>(address));
             if (!addr || !*addr) continue;
             if (!out.empty()) out += ';';
             out += msStored(addr, marked);
@@ -115,7 +133,9 @@ void msAddAddresses(InternetAddressList* list, std::string& out, bool marked) {
 
 // A header line as written, decoded and unfolded.
 std::string msHeader(GMimeMessage* message, const char* name, bool marked) {
-    std::string value = msStored(g_mime_object_get_header(GMIME_OBJECT(message), name), marked);
+    const MlGMimeApi& api = msApi();
+    std::string value =
+        msStored(api.g_mime_object_get_header(mlAs<GMimeObject>(message), name), marked);
     std::string out;
     for (char c : value)
         if (c != '\r' && c != '\n') out += c == '\t' ? ' ' : c;
@@ -123,11 +143,17 @@ std::string msHeader(GMimeMessage* message, const char* name, bool marked) {
 }
 
 int msImportance(GMimeMessage* message) {
-    QString importance = QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "Importance")).trimmed().toLower();
+    const MlGMimeApi& api = msApi();
+    QString importance =
+        QString::fromUtf8(api.g_mime_object_get_header(mlAs<GMimeObject>(message), "Importance"))
+            .trimmed()
+            .toLower();
     if (importance == "high") return 2;
     if (importance == "low") return 0;
     if (importance == "normal") return 1;
-    const QString priority = QString::fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "X-Priority")).trimmed();
+    const QString priority =
+        QString::fromUtf8(api.g_mime_object_get_header(mlAs<GMimeObject>(message), "X-Priority"))
+            .trimmed();
     if (!priority.isEmpty()) {
         const QChar digit = priority[0];
         if (digit == '1' || digit == '2') return 2;
@@ -143,24 +169,26 @@ struct Walk {
 };
 
 void msWalkCallback(GMimeObject*, GMimeObject* part, gpointer data) {
+    const MlGMimeApi& api = msApi();
     Walk& walk = *static_cast<Walk*>(data);
-    if (!GMIME_IS_PART(part)) return;
-    if (g_mime_part_get_filename(GMIME_PART(part))) {
-        walk.attachments.push_back(GMIME_PART(part));
+    if (!mlIsA(api, part, api.g_mime_part_get_type)) return;
+    if (api.g_mime_part_get_filename(mlAs<GMimePart>(part))) {
+        walk.attachments.push_back(mlAs<GMimePart>(part));
         return;
     }
-    if (GMIME_IS_TEXT_PART(part)) {
-        if (!walk.plain && msIsType(part, "text", "plain")) walk.plain = GMIME_TEXT_PART(part);
-        if (!walk.anyText) walk.anyText = GMIME_TEXT_PART(part);
+    if (mlIsA(api, part, api.g_mime_text_part_get_type)) {
+        if (!walk.plain && msIsType(part, "text", "plain")) walk.plain = mlAs<GMimeTextPart>(part);
+        if (!walk.anyText) walk.anyText = mlAs<GMimeTextPart>(part);
     }
 }
 
 Walk msWalk(GMimeMessage* message) {
+    const MlGMimeApi& api = msApi();
     Walk walk;
-    GMimeObject* top = g_mime_message_get_mime_part(message);
+    GMimeObject* top = api.g_mime_message_get_mime_part(message);
     if (!top) return walk;
-    if (GMIME_IS_MULTIPART(top))
-        g_mime_multipart_foreach(GMIME_MULTIPART(top), msWalkCallback, &walk);
+    if (mlIsA(api, top, api.g_mime_multipart_get_type))
+        api.g_mime_multipart_foreach(mlAs<GMimeMultipart>(top), msWalkCallback, &walk);
     else
         msWalkCallback(nullptr, top, &walk);
     return walk;
@@ -196,12 +224,14 @@ void msWriteThroughTmp(const QString& tmpDir, const QString& path, const QByteAr
 
 // Removes the parts that carry a file name from a multipart, depth first.
 void msStripAttachments(GMimeMultipart* multipart) {
-    for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i) {
-        GMimeObject* part = g_mime_multipart_get_part(multipart, i);
-        if (GMIME_IS_MULTIPART(part)) {
-            msStripAttachments(GMIME_MULTIPART(part));
-        } else if (GMIME_IS_PART(part) && g_mime_part_get_filename(GMIME_PART(part))) {
-            MlGPtr<GMimeObject> removed(g_mime_multipart_remove_at(multipart, i));
+    const MlGMimeApi& api = msApi();
+    for (int i = api.g_mime_multipart_get_count(multipart) - 1; i >= 0; --i) {
+        GMimeObject* part = api.g_mime_multipart_get_part(multipart, i);
+        if (mlIsA(api, part, api.g_mime_multipart_get_type)) {
+            msStripAttachments(mlAs<GMimeMultipart>(part));
+        } else if (mlIsA(api, part, api.g_mime_part_get_type) &&
+                   api.g_mime_part_get_filename(mlAs<GMimePart>(part))) {
+            MlGPtr<GMimeObject> removed(api.g_mime_multipart_remove_at(multipart, i));
         }
     }
 }
@@ -286,37 +316,42 @@ std::optional<MailItem> mlReadMail(const MailFile& file, bool marked) {
     const QByteArray bytes = f.readAll();
     MlGPtr<GMimeMessage> message = msParse(bytes);
     if (!message || msIsCalendar(message.get())) return std::nullopt;
+    const MlGMimeApi& api = msApi();
     GMimeMessage* m = message.get();
 
     MailItem item;
     item.id = file.id;
-    item.subject = msStored(g_mime_message_get_subject(m), marked);
-    if (InternetAddressList* from = g_mime_message_get_from(m); from && internet_address_list_length(from) > 0) {
-        InternetAddress* first = internet_address_list_get_address(from, 0);
-        item.fromName = msStored(internet_address_get_name(first), marked);
-        if (item.fromName.empty() && INTERNET_ADDRESS_IS_MAILBOX(first))
-            item.fromName = msStored(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)), marked);
+    item.subject = msStored(api.g_mime_message_get_subject(m), marked);
+    if (InternetAddressList* from = api.g_mime_message_get_from(m);
+        from && api.internet_address_list_length(from) > 0) {
+        InternetAddress* first = api.internet_address_list_get_address(from, 0);
+        item.fromName = msStored(api.internet_address_get_name(first), marked);
+        if (item.fromName.empty() && mlIsA(api, first, api.internet_address_mailbox_get_type))
+            item.fromName = msStored(
+                api.internet_address_mailbox_get_addr(mlAs<InternetAddressMailbox>(first)), marked);
     }
     item.to = msHeader(m, "To", marked);
     item.cc = msHeader(m, "Cc", marked);
     item.bcc = msHeader(m, "Bcc", marked);
     for (GMimeAddressType type : {GMIME_ADDRESS_TYPE_TO, GMIME_ADDRESS_TYPE_CC, GMIME_ADDRESS_TYPE_BCC})
-        msAddAddresses(g_mime_message_get_addresses(m, type), item.recipients, marked);
-    msAddAddresses(g_mime_message_get_addresses(m, GMIME_ADDRESS_TYPE_REPLY_TO), item.replyRecipients, marked);
+        msAddAddresses(api.g_mime_message_get_addresses(m, type), item.recipients, marked);
+    msAddAddresses(api.g_mime_message_get_addresses(m, GMIME_ADDRESS_TYPE_REPLY_TO),
+                   item.replyRecipients, marked);
     item.size = info.size();
-    if (GDateTime* date = g_mime_message_get_date(m))
-        item.created = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)).toLocalTime();
+    if (GDateTime* date = api.g_mime_message_get_date(m))
+        item.created = QDateTime::fromSecsSinceEpoch(api.g_date_time_to_unix(date)).toLocalTime();
     item.received = file.delivered;
     item.importance = msImportance(m);
     const QString name = info.fileName();
     const qsizetype flags = name.indexOf(":2,");
     item.unread = flags < 0 || !name.mid(flags + 3).contains('S');
     const Walk walk = msWalk(m);
-    for (GMimePart* part : walk.attachments) item.attachments.push_back(msStored(g_mime_part_get_filename(part), marked));
+    for (GMimePart* part : walk.attachments)
+        item.attachments.push_back(msStored(api.g_mime_part_get_filename(part), marked));
     if (GMimeTextPart* text = walk.plain ? walk.plain : walk.anyText) {
-        char* utf8 = g_mime_text_part_get_text(text);
+        char* utf8 = api.g_mime_text_part_get_text(text);
         item.body = msCrLf(msStored(utf8, marked));
-        g_free(utf8);
+        api.g_free(utf8);
     }
     return item;
 }
@@ -392,20 +427,23 @@ QString msFreeName(const QString& target, bool keepExisting) {
 }  // namespace
 
 std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder, bool keepExisting) {
+    const MlGMimeApi& api = msApi();
     MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
     if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
     std::vector<QString> paths;
     QDir().mkpath(folder);
     for (GMimePart* part : msWalk(message.get()).attachments) {
         const QString target = msFreeName(
-            folder + "/" + codecToQString(mlSafeFileName(msStored(g_mime_part_get_filename(part)))), keepExisting);
+            folder + "/" +
+                codecToQString(mlSafeFileName(msStored(api.g_mime_part_get_filename(part)))),
+            keepExisting);
         // A file or link of that name in the folder is replaced; the link's
         // target is never written.
         if (QFileInfo(target).isSymLink() || QFileInfo::exists(target)) QFile::remove(target);
-        MlGPtr<GMimeStream> out(g_mime_stream_mem_new());
-        if (GMimeDataWrapper* content = g_mime_part_get_content(part))
-            g_mime_data_wrapper_write_to_stream(content, out.get());
-        GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+        MlGPtr<GMimeStream> out(api.g_mime_stream_mem_new());
+        if (GMimeDataWrapper* content = api.g_mime_part_get_content(part))
+            api.g_mime_data_wrapper_write_to_stream(content, out.get());
+        GByteArray* bytes = api.g_mime_stream_mem_get_byte_array(mlAs<GMimeStreamMem>(out.get()));
         QFile f(target);
         if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
             throw std::runtime_error("The attachment " + codecFromQString(target) + " cannot be written.");
@@ -419,20 +457,22 @@ std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& fold
 }
 
 void mlRemoveAttachments(const MailFile& file) {
+    const MlGMimeApi& api = msApi();
     MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
     if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
-    GMimeObject* top = g_mime_message_get_mime_part(message.get());
-    if (top && GMIME_IS_MULTIPART(top)) {
-        msStripAttachments(GMIME_MULTIPART(top));
-    } else if (top && GMIME_IS_PART(top) && g_mime_part_get_filename(GMIME_PART(top))) {
+    GMimeObject* top = api.g_mime_message_get_mime_part(message.get());
+    if (top && mlIsA(api, top, api.g_mime_multipart_get_type)) {
+        msStripAttachments(mlAs<GMimeMultipart>(top));
+    } else if (top && mlIsA(api, top, api.g_mime_part_get_type) &&
+               api.g_mime_part_get_filename(mlAs<GMimePart>(top))) {
         // The whole message was the attachment: an empty text stays.
-        MlGPtr<GMimeTextPart> empty(g_mime_text_part_new_with_subtype("plain"));
-        g_mime_text_part_set_text(empty.get(), "");
-        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(empty.get()));
+        MlGPtr<GMimeTextPart> empty(api.g_mime_text_part_new_with_subtype("plain"));
+        api.g_mime_text_part_set_text(empty.get(), "");
+        api.g_mime_message_set_mime_part(message.get(), mlAs<GMimeObject>(empty.get()));
     }
-    MlGPtr<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, out.get());
-    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    MlGPtr<GMimeStream> out(api.g_mime_stream_mem_new());
+    api.g_mime_object_write_to_stream(mlAs<GMimeObject>(message.get()), nullptr, out.get());
+    GByteArray* bytes = api.g_mime_stream_mem_get_byte_array(mlAs<GMimeStreamMem>(out.get()));
     const QByteArray written(reinterpret_cast<const char*>(bytes->data), static_cast<qsizetype>(bytes->len));
     // cur/ or new/ sits in the folder whose tmp/ takes the new text.
     const QString folder = QFileInfo(QFileInfo(file.file).path()).path();

@@ -75,7 +75,8 @@ std::optional<MailFile> mlFindMail(const MailFolder& folder, const std::string& 
 // anything else. marked: for an import, each letter of its texts that the
 // database's code page lacks is marked (core/codec.h
 // codecFromQStringMarked) so that a value holding one is refused; else it
-// becomes "?" (a mail shown).
+// becomes "?" (a mail shown). Throws std::runtime_error (naming the
+// library) when the mail library cannot be loaded.
 std::optional<MailItem> mlReadMail(const MailFile& file, bool marked = false);
 
 // The mail's tag text: "#SUBJECT" to "#ATTACHMENTS", each tag followed by

@@ -13,6 +13,8 @@
 
 #ifdef KZM_HAVE_SANE
 #include <sane/sane.h>
+
+#include "core/dynlib.h"
 #endif
 
 // ---- The picture queue.
@@ -73,6 +75,35 @@ void ScannerService::setError(std::string text) {
 
 #ifdef KZM_HAVE_SANE
 namespace scansane {
+
+// The SANE library is opened by the first question to the scanner, not
+// linked: most runs never scan.
+#define KZM_SANE_ROUTINES(X)                                                                                     \
+    X(sane_init) X(sane_exit) X(sane_strstatus) X(sane_get_devices) X(sane_open) X(sane_close) X(sane_start)   \
+        X(sane_get_parameters) X(sane_read) X(sane_cancel)
+
+struct SaneApi {
+    KZM_SANE_ROUTINES(KZM_DYNLIB_MEMBER)
+};
+
+struct SaneLibrary {
+    DynLib lib{"libsane.so.1"};
+    SaneApi api;
+    SaneLibrary() {
+#define KZM_SANE_BIND(name) lib.bind(api.name, #name);
+        KZM_SANE_ROUTINES(KZM_SANE_BIND)
+#undef KZM_SANE_BIND
+    }
+};
+
+// The library's routines, opened at the first call; nullptr when it cannot
+// be loaded, with why in error.
+const SaneApi* sane(std::string* error = nullptr) {
+    static const SaneLibrary library;
+    if (library.lib.ok()) return &library.api;
+    if (error) *error = library.lib.error();
+    return nullptr;
+}
 
 // The most bytes one picture may take (a full A4 page at 600 dpi in 16-bit
 // colour is about 400 MB).
@@ -178,17 +209,23 @@ SaneScanner::~SaneScanner() {
     Cancel();
     join();
 #ifdef KZM_HAVE_SANE
-    if (available_.value_or(false)) sane_exit();
+    if (available_.value_or(false)) scansane::sane()->sane_exit();
 #endif
 }
 
 bool SaneScanner::Available() {
     if (!available_) {
 #ifdef KZM_HAVE_SANE
-        SANE_Int version = 0;
-        const SANE_Status status = sane_init(&version, nullptr);
-        available_ = status == SANE_STATUS_GOOD;
-        if (!*available_) setError(std::string("Scanner library: ") + sane_strstatus(status));
+        std::string why;
+        if (const scansane::SaneApi* api = scansane::sane(&why)) {
+            SANE_Int version = 0;
+            const SANE_Status status = api->sane_init(&version, nullptr);
+            available_ = status == SANE_STATUS_GOOD;
+            if (!*available_) setError(std::string("Scanner library: ") + api->sane_strstatus(status));
+        } else {
+            available_ = false;
+            setError("Scanner library: " + why);
+        }
 #else
         available_ = false;
         setError("The program was built without scanner support");
@@ -216,10 +253,11 @@ std::vector<std::string> SaneScanner::Sources() {
     labels_.clear();
     selected_ = -1;
 #ifdef KZM_HAVE_SANE
+    const scansane::SaneApi& api = *scansane::sane();
     const SANE_Device** list = nullptr;
-    const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
+    const SANE_Status status = api.sane_get_devices(&list, SANE_FALSE);
     if (status != SANE_STATUS_GOOD || !list) {
-        setError(std::string("Scanner list: ") + sane_strstatus(status));
+        setError(std::string("Scanner list: ") + api.sane_strstatus(status));
         return {};
     }
     for (int i = 0; list[i]; ++i) {
@@ -256,16 +294,19 @@ void SaneScanner::Cancel() {
     cancelled_ = true;
 #ifdef KZM_HAVE_SANE
     std::lock_guard lock(handleMutex_);
-    if (handle_) sane_cancel(static_cast<SANE_Handle>(handle_));
+    // A device is open only when the library was loaded.
+    if (handle_) scansane::sane()->sane_cancel(static_cast<SANE_Handle>(handle_));
 #endif
 }
 
 void SaneScanner::run(std::string device) {
 #ifdef KZM_HAVE_SANE
+    // The worker runs only after Available() loaded the library.
+    const scansane::SaneApi& api = *scansane::sane();
     SANE_Handle h = nullptr;
-    SANE_Status status = sane_open(device.c_str(), &h);
+    SANE_Status status = api.sane_open(device.c_str(), &h);
     if (status != SANE_STATUS_GOOD) {
-        setError("Cannot open " + device + ": " + sane_strstatus(status));
+        setError("Cannot open " + device + ": " + api.sane_strstatus(status));
         busy_ = false;
         return;
     }
@@ -278,11 +319,11 @@ void SaneScanner::run(std::string device) {
     size_t total = 0;
     bool last = false;
     while (!last && error.empty() && !cancelled_) {
-        status = sane_start(h);
+        status = api.sane_start(h);
         scansane::SaneFrame frame;
-        if (status == SANE_STATUS_GOOD) status = sane_get_parameters(h, &frame.params);
+        if (status == SANE_STATUS_GOOD) status = api.sane_get_parameters(h, &frame.params);
         if (status != SANE_STATUS_GOOD) {
-            error = std::string("Scan failed: ") + sane_strstatus(status);
+            error = std::string("Scan failed: ") + api.sane_strstatus(status);
             break;
         }
         last = frame.params.last_frame != SANE_FALSE;
@@ -293,7 +334,7 @@ void SaneScanner::run(std::string device) {
         for (;;) {
             if (cancelled_) break;
             SANE_Int got = 0;
-            status = sane_read(h, buffer, sizeof buffer, &got);
+            status = api.sane_read(h, buffer, sizeof buffer, &got);
             if (status != SANE_STATUS_GOOD) break;
             if (got <= 0) {
                 if (std::chrono::steady_clock::now() - lastData > scansane::kReadSilenceLimit) {
@@ -312,15 +353,15 @@ void SaneScanner::run(std::string device) {
             frame.bytes.insert(frame.bytes.end(), buffer, buffer + got);
         }
         if (error.empty() && status != SANE_STATUS_EOF)
-            error = std::string("Scan failed: ") + sane_strstatus(status);
+            error = std::string("Scan failed: ") + api.sane_strstatus(status);
         frames.push_back(std::move(frame));
     }
     {
         std::lock_guard lock(handleMutex_);
-        sane_cancel(h);
+        api.sane_cancel(h);
         handle_ = nullptr;
     }
-    sane_close(h);
+    api.sane_close(h);
     if (cancelled_) {
         setError("Scan cancelled");
     } else if (!error.empty()) {
