@@ -1,8 +1,10 @@
 // The one sound slot of the "sound" action. A database plays at most one
 // sound at a time, under one name (the alias "qer751" its media commands
 // use); playing a new sound stops and closes the one before. The player is
-// an interface: the main window registers the real one (Qt Multimedia),
-// tests a fake, and without one no sound can be opened.
+// an interface: the main window registers the real one (Qt Multimedia, in
+// a module of its own), tests a fake, and without one no sound can be
+// opened. The sound module implements it too: every virtual stays pure and
+// the destructor inline, so that the module needs nothing of the program.
 #pragma once
 
 #include <QString>

@@ -11,10 +11,15 @@
 //   struct CurlApi { CURL_ROUTINES(KZM_DYNLIB_MEMBER) };
 //   static DynLib lib({"libcurl.so.4"});
 //   CURL_ROUTINES(...)  // lib.bind(api.name, "name") for each
+//
+// A library of the program's own (a module in its private library folder)
+// is opened by its absolute paths instead, so that no system folder is
+// searched for it.
 #pragma once
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // A routine's pointer named and typed as the library declares it.
 #define KZM_DYNLIB_MEMBER(name) decltype(&::name) name = nullptr;
@@ -24,6 +29,8 @@ public:
     // Opens the first of the file names that loads (searched as the system
     // searches a linked library). The library stays loaded for the run.
     explicit DynLib(std::initializer_list<const char*> names);
+    // Opens the first of the absolute file paths that loads.
+    explicit DynLib(const std::vector<std::string>& paths);
     DynLib(const DynLib&) = delete;
     DynLib& operator=(const DynLib&) = delete;
 
@@ -39,6 +46,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Opens name unless a library is open; a failure's reason joins reasons.
+    void tryOpen(const char* name, std::string& reasons);
     void* symbol(const char* name);
 
     void* handle_ = nullptr;

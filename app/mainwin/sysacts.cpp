@@ -16,7 +16,7 @@
 #include "export/run.h"
 #include "forms/propagate.h"
 #include "mainwin/mainform.h"
-#include "mainwin/soundplayer_qt.h"
+#include "mainwin/soundplayer_loader.h"
 #include "mainwin/statusline.h"
 #include "mainwin/workmode.h"
 #include "persist/model.h"
@@ -79,5 +79,5 @@ void mwInstallSystemActions() {
     bbRegisterAction("editrep", [](ActionCall&) { suOpenReportEditor(-1); });
     bbRegisterAction("reporte", [](ActionCall&) { suOpenQueryEditor(0, false, {}, -1); });
     bbRegisterAction("editto", [](ActionCall&) { suOpenTextOutEditor(-1, -1, -1); });
-    setSoundPlayer(mwQtSoundPlayer());
+    setSoundPlayer(mwSoundPlayer());
 }

@@ -17,7 +17,7 @@ void mwAttachTimersTimer(MainForm& m);
 // please-wait panel and the timers dialog keep it idle; the active window),
 // the actions' window steps (ActionHooks), the handlers of "exit", "help"
 // and the design tools ("editor", "editbar", "editrep", "reporte",
-// "editto"), and the sound player (Qt Multimedia when the program was built
-// with it). The program calls it
-// once at start-up, after bbInstallActions.
+// "editto"), and the sound player (the stand-in that opens the sound module
+// on Qt Multimedia at the first sound, soundplayer_loader.h). The program
+// calls it once at start-up, after bbInstallActions.
 void mwInstallSystemActions();

@@ -37,9 +37,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "architecture \"$(field Architecture)\""
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 depends=$(field Depends)
-# Found by dpkg-shlibdeps in the program and the store library, and the
-# run-time plugins named in the build.
-for dep in libc6 libstdc++6 libqt6widgets6 libqt6core6 libssl3 zlib1g libsodium23 \
+# Found by dpkg-shlibdeps in the program, the store library and the sound
+# module (Qt Multimedia), and the run-time plugins named in the build.
+for dep in libc6 libstdc++6 libqt6widgets6 libqt6core6 libssl3 zlib1g libsodium23 libqt6multimedia6 \
            qt6-qpa-plugins libqt6sql6-sqlite; do
   sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$dep" || fail "Depends lacks $dep: $depends"
 done

@@ -47,8 +47,9 @@ for folder in "$(cd "$build" && pwd)" "$(cd "$src" && pwd)"; do
 done
 
 # No library search path of their own: system libraries come from the
-# system's folders, the store library is loaded by its full path.
-for elf in usr/bin/KZM_VN usr/bin/kzm-ipcsend usr/lib/kzm_vn/libStrovane.so; do
+# system's folders, the store library and the sound module are loaded by
+# their full paths.
+for elf in usr/bin/KZM_VN usr/bin/kzm-ipcsend usr/lib/kzm_vn/libStrovane.so usr/lib/kzm_vn/libkzm_sound.so; do
   ! readelf -d "$dest/$elf" | grep -qE 'RPATH|RUNPATH' || fail "$elf has a library search path"
 done
 

@@ -1,9 +1,8 @@
-// The sound player on Qt Multimedia.
+// The sound player on Qt Multimedia, the sound module's content (see
+// mainwin/soundplayer_qt.h).
 #include "mainwin/soundplayer_qt.h"
 
 #include "actions/soundplayer.h"
-
-#ifdef KZM_HAVE_MULTIMEDIA
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -88,7 +87,7 @@ private:
 
 }  // namespace
 
-SoundPlayer* mwQtSoundPlayer() {
+SoundPlayer* kzmSoundPlayer() {
     static QtSoundPlayer player;
     static const bool hooked = [] {
         // The media objects must go before the application object does.
@@ -99,9 +98,3 @@ SoundPlayer* mwQtSoundPlayer() {
     (void)hooked;
     return &player;
 }
-
-#else
-
-SoundPlayer* mwQtSoundPlayer() { return nullptr; }
-
-#endif
