@@ -88,6 +88,7 @@ const SqliteApi* sqliteApi() {
     }();
     return api;
 }
+#undef XDB_SQLITE_ROUTINES
 
 // The loaded routines: only called on a handle xdbSqliteHandle gave, which
 // it gives only when they loaded.
