@@ -23,6 +23,8 @@
 #include <utility>
 
 #include "core/codec.h"
+#include "core/dblog.h"
+#include "core/dynlib.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -35,6 +37,62 @@
 ExtDbConnection ExtDb;
 
 namespace {
+
+// SQLite's C API, opened at the first SQLite connection that streams or
+// writes through it instead of linked into the program (a start does not
+// load it; Qt's SQLite driver loads the same library when it connects). The
+// routines are named as SQLite names them without the "sqlite3_" prefix.
+#define XDB_SQLITE_ROUTINES(X) \
+    X(bind_double) \
+    X(bind_int64) \
+    X(bind_null) \
+    X(bind_text) \
+    X(bind_text16) \
+    X(column_blob) \
+    X(column_bytes) \
+    X(column_bytes16) \
+    X(column_count) \
+    X(column_double) \
+    X(column_int64) \
+    X(column_text) \
+    X(column_text16) \
+    X(column_type) \
+    X(db_handle) \
+    X(errmsg) \
+    X(finalize) \
+    X(get_autocommit) \
+    X(prepare_v2) \
+    X(reset) \
+    X(step)
+#define XDB_SQLITE_MEMBER(name) decltype(&::sqlite3_##name) name = nullptr;
+struct SqliteApi {
+    XDB_SQLITE_ROUTINES(XDB_SQLITE_MEMBER)
+};
+#undef XDB_SQLITE_MEMBER
+
+// The routines bound at the first call; nullptr, then and on every later
+// call, when the library or one of its routines is missing (the first such
+// call logs why).
+const SqliteApi* sqliteApi() {
+    static const SqliteApi* const api = []() -> const SqliteApi* {
+        static DynLib lib({"libsqlite3.so.0"});
+        static SqliteApi a;
+#define XDB_SQLITE_BIND(name) lib.bind(a.name, "sqlite3_" #name);
+        XDB_SQLITE_ROUTINES(XDB_SQLITE_BIND)
+#undef XDB_SQLITE_BIND
+        if (lib.ok()) return &a;
+        txtDbLog("The SQLite library libsqlite3 could not be loaded (SQLite tables are read and written through "
+                     "the Qt driver alone): " + lib.error(),
+                 "error");
+        return nullptr;
+    }();
+    return api;
+}
+#undef XDB_SQLITE_ROUTINES
+
+// The loaded routines: only called on a handle xdbSqliteHandle gave, which
+// it gives only when they loaded.
+const SqliteApi& sqlite() { return *sqliteApi(); }
 
 ExtDbError xdbOwnError(int number, std::string description) {
     return ExtDbError{std::to_string(number), std::move(description)};
@@ -110,11 +168,12 @@ void xdbCloseConnection(const QString& name) {
     QSqlDatabase::removeDatabase(name);
 }
 
-// The connection's SQLite handle (nullptr for another driver).
+// The connection's SQLite handle (nullptr for another driver, or when
+// SQLite's own routines cannot be loaded: the driver then serves alone).
 sqlite3* xdbSqliteHandle(const QSqlDatabase& d) {
     if (d.driverName() != QStringLiteral("QSQLITE") || !d.driver()) return nullptr;
     const QVariant h = d.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0 || !sqliteApi()) return nullptr;
     return *static_cast<sqlite3* const*>(h.data());
 }
 
@@ -200,7 +259,7 @@ struct ExtCursor::Impl {
     // floating numbers, texts as UTF-16), without the driver's placeholder
     // names and copies per value. A few sets at most are kept.
     struct StatementEnd {
-        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+        void operator()(sqlite3_stmt* st) const { sqlite().finalize(st); }
     };
     struct KeptInsert {
         std::vector<bool> columns;
@@ -236,29 +295,29 @@ struct ExtCursor::Impl {
     // every parameter is bound again before the statement runs again.
     static int bindNative(sqlite3_stmt* st, int n, const Slot& s) {
         switch (s.kind) {
-        case Slot::Kind::Null: return sqlite3_bind_null(st, n);
-        case Slot::Kind::Whole: return sqlite3_bind_int64(st, n, s.whole);
-        case Slot::Kind::Real: return sqlite3_bind_double(st, n, s.real);
+        case Slot::Kind::Null: return sqlite().bind_null(st, n);
+        case Slot::Kind::Whole: return sqlite().bind_int64(st, n, s.whole);
+        case Slot::Kind::Real: return sqlite().bind_double(st, n, s.real);
         case Slot::Kind::Text:
-            return sqlite3_bind_text(st, n, s.text.data(), static_cast<int>(s.text.size()), SQLITE_STATIC);
+            return sqlite().bind_text(st, n, s.text.data(), static_cast<int>(s.text.size()), SQLITE_STATIC);
         case Slot::Kind::Variant: break;
         }
         return bindNative(st, n, s.variant);
     }
     // Binds value v to parameter n (from 1) of st.
     static int bindNative(sqlite3_stmt* st, int n, const QVariant& v) {
-        if (v.isNull()) return sqlite3_bind_null(st, n);
+        if (v.isNull()) return sqlite().bind_null(st, n);
         const int id = v.typeId();
-        if (xdbIsWhole(id)) return sqlite3_bind_int64(st, n, v.toLongLong());
-        if (xdbIsFloat(id)) return sqlite3_bind_double(st, n, v.toDouble());
+        if (xdbIsWhole(id)) return sqlite().bind_int64(st, n, v.toLongLong());
+        if (xdbIsFloat(id)) return sqlite().bind_double(st, n, v.toDouble());
         if (id == QMetaType::QString) {
             // The buffer keeps the text until the statement has run.
             const auto* text = static_cast<const QString*>(v.constData());
-            return sqlite3_bind_text16(st, n, text->utf16(), static_cast<int>(text->size() * sizeof(QChar)),
+            return sqlite().bind_text16(st, n, text->utf16(), static_cast<int>(text->size() * sizeof(QChar)),
                                        SQLITE_STATIC);
         }
         const QString text = v.toString();
-        return sqlite3_bind_text16(st, n, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+        return sqlite().bind_text16(st, n, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
                                    SQLITE_TRANSIENT);
     }
 
@@ -268,19 +327,19 @@ struct ExtCursor::Impl {
         int rc = SQLITE_OK;
         for (size_t i = 0; i < changed.size() && rc == SQLITE_OK; ++i)
             if (changed[i]) rc = bindNative(st, ++n, buffer[i]);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        if (rc == SQLITE_OK) rc = sqlite().step(st);
         const bool done = rc == SQLITE_DONE;
-        if (!done) error = ExtDbError{std::to_string(rc), sqlite3_errmsg(sqlite3_db_handle(st))};
+        if (!done) error = ExtDbError{std::to_string(rc), sqlite().errmsg(sqlite().db_handle(st))};
         // The bindings stay: the statement runs only after all its
         // parameters were bound again, and it is finalized before the row
         // buffer goes.
-        sqlite3_reset(st);
+        sqlite().reset(st);
         return done;
     }
 
     ~Impl() { dropNative(); }
     void dropNative() {
-        if (native) sqlite3_finalize(native);
+        if (native) sqlite().finalize(native);
         native = nullptr;
     }
 
@@ -289,30 +348,30 @@ struct ExtCursor::Impl {
     // The text of column i of the native statement's row into out, as
     // xdbText gives the driver's value of it; false (out empty) for Null.
     bool nativeText(int i, std::string& out) const {
-        switch (sqlite3_column_type(native, i)) {
+        switch (sqlite().column_type(native, i)) {
         case SQLITE_NULL:
             out.clear();
             return false;
         case SQLITE_INTEGER: {
             char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(native, i)).ptr;
+            const auto end = std::to_chars(digits, digits + sizeof digits, sqlite().column_int64(native, i)).ptr;
             out.assign(digits, end);
             return true;
         }
         case SQLITE_FLOAT:
-            out = vbCStr(sqlite3_column_double(native, i));
+            out = vbCStr(sqlite().column_double(native, i));
             return true;
         case SQLITE_BLOB: {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(native, i));
-            const int n = sqlite3_column_bytes(native, i);
+            const auto* bytes = static_cast<const char*>(sqlite().column_blob(native, i));
+            const int n = sqlite().column_bytes(native, i);
             if (bytes && n > 0) out.assign(bytes, static_cast<size_t>(n));
             else out.clear();
             return true;
         }
         default: {
             if (asciiPlain) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(native, i));
-                const int n = sqlite3_column_bytes(native, i);
+                const auto* text = reinterpret_cast<const char*>(sqlite().column_text(native, i));
+                const int n = sqlite().column_bytes(native, i);
                 const std::string_view bytes = text ? std::string_view(text, static_cast<size_t>(n)) : std::string_view();
                 // The bytes' high bits together (a loop without an early
                 // exit, which the compiler runs many bytes at a time).
@@ -324,8 +383,8 @@ struct ExtCursor::Impl {
                 }
             }
             // Any other text goes the driver's way: UTF-16, then the code page.
-            const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(native, i));
-            const int n = sqlite3_column_bytes16(native, i);
+            const auto* wide = static_cast<const QChar*>(sqlite().column_text16(native, i));
+            const int n = sqlite().column_bytes16(native, i);
             out = codecFromQString(wide ? QString(wide, n / static_cast<int>(sizeof(QChar))) : QString());
             return true;
         }
@@ -349,8 +408,8 @@ struct ExtCursor::Impl {
         sqlite3* handle = sqliteHandle(d);
         if (!handle) return false;
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &native, nullptr) != SQLITE_OK ||
-            sqlite3_column_count(native) != fields.count()) {
+        if (sqlite().prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &native, nullptr) != SQLITE_OK ||
+            sqlite().column_count(native) != fields.count()) {
             dropNative();
             return false;
         }
@@ -365,13 +424,13 @@ struct ExtCursor::Impl {
     // Reads the next row of the stream into current.
     void fetch() {
         if (native) {
-            const int rc = sqlite3_step(native);
+            const int rc = sqlite().step(native);
             hasCurrent = rc == SQLITE_ROW;
             if (!hasCurrent) {
                 if (rc != SQLITE_DONE) {
-                    sqlite3* handle = sqlite3_db_handle(native);
+                    sqlite3* handle = sqlite().db_handle(native);
                     streamError = QSqlError(QStringLiteral("Unable to fetch row"),
-                                            QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::ConnectionError,
+                                            QString::fromUtf8(sqlite().errmsg(handle)), QSqlError::ConnectionError,
                                             QString::number(rc));
                 }
                 dropNative();
@@ -508,11 +567,11 @@ struct ExtCursor::Impl {
             if (sqlite3* handle = forward ? sqliteHandle(d) : nullptr) {
                 const QByteArray text = sql.toUtf8();
                 sqlite3_stmt* st = nullptr;
-                if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &st, nullptr) ==
+                if (sqlite().prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &st, nullptr) ==
                     SQLITE_OK)
                     fresh.native.reset(st);
                 else
-                    sqlite3_finalize(st);
+                    sqlite().finalize(st);
             }
             if (!fresh.native) {
                 fresh.query = std::make_unique<QSqlQuery>(d);
@@ -844,9 +903,9 @@ QString ExtCursor::unfitText(int32_t i) const {
     } else if (d_->forward) {
         if (!d_->hasCurrent) return {};
         if (d_->native) {
-            if (sqlite3_column_type(d_->native, i) != SQLITE_TEXT) return {};
-            const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(d_->native, i));
-            const int n = sqlite3_column_bytes16(d_->native, i);
+            if (sqlite().column_type(d_->native, i) != SQLITE_TEXT) return {};
+            const auto* wide = static_cast<const QChar*>(sqlite().column_text16(d_->native, i));
+            const int n = sqlite().column_bytes16(d_->native, i);
             const QString text = wide ? QString(wide, n / static_cast<int>(sizeof(QChar))) : QString();
             return codecUnfit(text).isEmpty() ? QString() : text;
         }
@@ -1188,6 +1247,6 @@ void ieExtRollback(const QString& name) {
 
 bool ieExtInTransaction(const QString& name) {
     const QSqlDatabase d = QSqlDatabase::database(name, false);
-    if (sqlite3* handle = xdbSqliteHandle(d)) return sqlite3_get_autocommit(handle) == 0;
+    if (sqlite3* handle = xdbSqliteHandle(d)) return sqlite().get_autocommit(handle) == 0;
     return d.isOpen();
 }

@@ -1,4 +1,6 @@
-// The Hunspell spell check (see spell.h).
+// The Hunspell spell check (see spell.h). The library is opened at the
+// first check, through its C interface, instead of linked into the program
+// (a start does not load it and the C++ library it needs).
 #include "mail/spell.h"
 
 #include <QApplication>
@@ -7,7 +9,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/dynlib.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -23,6 +26,70 @@
 #include "ui/fileutil.h"
 
 namespace {
+
+// The routines of Hunspell's C interface the check calls.
+struct HunspellApi {
+    KZM_DYNLIB_MEMBER(Hunspell_create)
+    KZM_DYNLIB_MEMBER(Hunspell_destroy)
+    KZM_DYNLIB_MEMBER(Hunspell_get_dic_encoding)
+    KZM_DYNLIB_MEMBER(Hunspell_spell)
+    KZM_DYNLIB_MEMBER(Hunspell_suggest)
+    KZM_DYNLIB_MEMBER(Hunspell_free_list)
+    KZM_DYNLIB_MEMBER(Hunspell_add)
+};
+
+// The routines bound at the first call; the error says why, then and on
+// every later call, when the library or one of its routines is missing.
+struct HunspellLoaded {
+    HunspellApi api;
+    std::string error;
+};
+const HunspellLoaded& hunspellLoaded() {
+    static const HunspellLoaded once = [] {
+        HunspellLoaded l;
+        static DynLib lib({"libhunspell-1.7.so.0"});
+        HunspellApi& a = l.api;
+        lib.bind(a.Hunspell_create, "Hunspell_create");
+        lib.bind(a.Hunspell_destroy, "Hunspell_destroy");
+        lib.bind(a.Hunspell_get_dic_encoding, "Hunspell_get_dic_encoding");
+        lib.bind(a.Hunspell_spell, "Hunspell_spell");
+        lib.bind(a.Hunspell_suggest, "Hunspell_suggest");
+        lib.bind(a.Hunspell_free_list, "Hunspell_free_list");
+        lib.bind(a.Hunspell_add, "Hunspell_add");
+        if (!lib.ok()) l.error = "The spelling library libhunspell could not be loaded: " + lib.error();
+        return l;
+    }();
+    return once;
+}
+// The routines; nullptr when they cannot be loaded.
+const HunspellApi* hunspellApi() {
+    const HunspellLoaded& l = hunspellLoaded();
+    return l.error.empty() ? &l.api : nullptr;
+}
+
+// Ends a dictionary's engine.
+struct EngineEnd {
+    const HunspellApi* api = nullptr;
+    void operator()(Hunhandle* h) const { api->Hunspell_destroy(h); }
+};
+
+// A suggestion list the library made, freed by the library.
+class SuggestionList {
+public:
+    SuggestionList(const HunspellApi& api, Hunhandle* engine, const std::string& word)
+        : api_(api), engine_(engine), count_(api.Hunspell_suggest(engine, &list_, word.c_str())) {}
+    ~SuggestionList() { api_.Hunspell_free_list(engine_, &list_, count_); }
+    SuggestionList(const SuggestionList&) = delete;
+    SuggestionList& operator=(const SuggestionList&) = delete;
+    int size() const { return count_; }
+    const char* operator[](int i) const { return list_[i]; }
+
+private:
+    const HunspellApi& api_;
+    Hunhandle* engine_;
+    char** list_ = nullptr;
+    int count_;
+};
 
 SpellHooks spellDefaults() {
     SpellHooks h;
@@ -272,9 +339,11 @@ std::vector<SpellFix> SpellEdits::fixes() const {
 struct HunspellService::State {
     // One dictionary with its character set.
     struct Dictionary {
-        std::unique_ptr<Hunspell> engine;
+        std::unique_ptr<Hunhandle, EngineEnd> engine;
         std::string encoding;
     };
+    // Set by init: the library's routines.
+    const HunspellApi* api = nullptr;
     bool inited = false;      // SpellInited: the user's list was opened
     bool noDictionary = false;
     // The language's own dictionary first, then the other installed
@@ -296,7 +365,7 @@ struct HunspellService::State {
     void addWord(const std::string& word) {
         for (Dictionary& d : dictionaries) {
             std::string w;
-            if (toDict(d, word, w)) d.engine->add(w);
+            if (toDict(d, word, w)) api->Hunspell_add(d.engine.get(), w.c_str());
         }
     }
     // Known to any of the dictionaries; a word none can write is not judged.
@@ -306,7 +375,7 @@ struct HunspellService::State {
             std::string w;
             if (!toDict(d, word, w)) continue;
             judged = true;
-            if (d.engine->spell(w)) return true;
+            if (api->Hunspell_spell(d.engine.get(), w.c_str()) != 0) return true;
         }
         return !judged;
     }
@@ -316,8 +385,9 @@ struct HunspellService::State {
         for (const Dictionary& d : dictionaries) {
             std::string w;
             if (!toDict(d, word, w)) continue;
-            for (const std::string& s : d.engine->suggest(w)) {
-                std::string back = fromDict(d, s);
+            const SuggestionList list(*api, d.engine.get(), w);
+            for (int i = 0; i < list.size(); ++i) {
+                std::string back = fromDict(d, list[i]);
                 if (!back.empty() && std::find(out.begin(), out.end(), back) == out.end()) out.push_back(back);
             }
         }
@@ -330,6 +400,12 @@ struct HunspellService::State {
 bool HunspellService::State::init() {
     if (inited) return true;
     if (noDictionary) return false;
+    api = hunspellApi();
+    if (!api) {
+        noDictionary = true;
+        txtDbLog(hunspellLoaded().error + "; nothing is checked.", "error");
+        return false;
+    }
     const QString name = dictionaryName(LanguageCode);
     const std::vector<QString> files = spDictionaryFiles(name, spellHooks().dictionaryFolders);
     if (files.empty()) {
@@ -343,9 +419,13 @@ bool HunspellService::State::init() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     for (const QString& base : files) {
         Dictionary d;
-        d.engine = std::make_unique<Hunspell>(QFile::encodeName(base + ".aff").constData(),
-                                              QFile::encodeName(base + ".dic").constData());
-        d.encoding = d.engine->get_dict_encoding();
+        d.engine = std::unique_ptr<Hunhandle, EngineEnd>(
+            api->Hunspell_create(QFile::encodeName(base + ".aff").constData(),
+                                 QFile::encodeName(base + ".dic").constData()),
+            EngineEnd{api});
+        if (!d.engine) continue;
+        const char* encoding = api->Hunspell_get_dic_encoding(d.engine.get());
+        d.encoding = encoding ? encoding : "";
         if (d.encoding.empty()) d.encoding = "ISO8859-1";
         dictionaries.push_back(std::move(d));
     }

@@ -1,4 +1,5 @@
-// Web download and the hidden browser (see web.h).
+// Web download and the hidden browser (see web.h). libxml2, which reads
+// the pages, is opened at the first page read instead of linked in.
 #include "mail/web.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "actions/variables.h"
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/dynlib.h"
 #include "core/progress.h"
 #include "core/waitservice.h"
 #include "core/webget.h"
@@ -26,11 +28,56 @@
 
 namespace {
 
+// libxml2's routines that read a page, opened at the first page read
+// instead of linked into the program (a start does not load the library).
+struct XmlApi {
+    KZM_DYNLIB_MEMBER(htmlReadMemory)
+    KZM_DYNLIB_MEMBER(htmlNodeDump)
+    KZM_DYNLIB_MEMBER(xmlDocGetRootElement)
+    KZM_DYNLIB_MEMBER(xmlFreeDoc)
+    KZM_DYNLIB_MEMBER(xmlStrcasecmp)
+    KZM_DYNLIB_MEMBER(xmlBufferCreate)
+    KZM_DYNLIB_MEMBER(xmlBufferContent)
+    KZM_DYNLIB_MEMBER(xmlBufferFree)
+};
+
+// The routines bound at the first call; nullptr, then and on every later
+// call, when the library or one of its routines is missing (the error
+// says why).
+struct XmlLoaded {
+    XmlApi api;
+    std::string error;
+};
+const XmlLoaded& xmlLoaded() {
+    static const XmlLoaded once = [] {
+        XmlLoaded l;
+        static DynLib lib({"libxml2.so.2"});
+        XmlApi& a = l.api;
+        lib.bind(a.htmlReadMemory, "htmlReadMemory");
+        lib.bind(a.htmlNodeDump, "htmlNodeDump");
+        lib.bind(a.xmlDocGetRootElement, "xmlDocGetRootElement");
+        lib.bind(a.xmlFreeDoc, "xmlFreeDoc");
+        lib.bind(a.xmlStrcasecmp, "xmlStrcasecmp");
+        lib.bind(a.xmlBufferCreate, "xmlBufferCreate");
+        lib.bind(a.xmlBufferContent, "xmlBufferContent");
+        lib.bind(a.xmlBufferFree, "xmlBufferFree");
+        if (!lib.ok()) l.error = "The HTML library libxml2 could not be loaded: " + lib.error();
+        return l;
+    }();
+    return once;
+}
+const XmlApi* xmlApi() {
+    const XmlLoaded& l = xmlLoaded();
+    return l.error.empty() ? &l.api : nullptr;
+}
+
 struct DocFree {
-    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+    const XmlApi* api;
+    void operator()(xmlDoc* d) const { api->xmlFreeDoc(d); }
 };
 struct BufferFree {
-    void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
+    const XmlApi* api;
+    void operator()(xmlBuffer* b) const { api->xmlBufferFree(b); }
 };
 
 // The inner HTML of the body of a page's letters; "" without a body. The
@@ -39,10 +86,10 @@ struct BufferFree {
 QString bodyOf(const QString& page);
 
 // The first element named name under node (depth first); null when none.
-xmlNode* findElement(xmlNode* node, const char* name) {
+xmlNode* findElement(const XmlApi& xml, xmlNode* node, const char* name) {
     for (xmlNode* n = node; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, BAD_CAST name) == 0) return n;
-        if (xmlNode* inner = findElement(n->children, name)) return inner;
+        if (n->type == XML_ELEMENT_NODE && xml.xmlStrcasecmp(n->name, BAD_CAST name) == 0) return n;
+        if (xmlNode* inner = findElement(xml, n->children, name)) return inner;
     }
     return nullptr;
 }
@@ -145,17 +192,22 @@ namespace {
 
 QString bodyOf(const QString& page) {
     if (page.isEmpty()) return {};
+    const XmlApi* xml = xmlApi();
+    if (!xml) {
+        txtDbLog(xmlLoaded().error, "error");
+        return {};
+    }
     const QByteArray utf8 = page.toUtf8();
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NOIMPLIED | HTML_PARSE_IGNORE_ENC;
     std::unique_ptr<xmlDoc, DocFree> doc(
-        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options));
+        xml->htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options), {xml});
     if (!doc) return {};
-    xmlNode* body = findElement(xmlDocGetRootElement(doc.get()), "body");
+    xmlNode* body = findElement(*xml, xml->xmlDocGetRootElement(doc.get()), "body");
     if (!body) return {};
-    std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
-    for (xmlNode* n = body->children; n; n = n->next) htmlNodeDump(buffer.get(), doc.get(), n);
-    const auto* bytes = reinterpret_cast<const char*>(xmlBufferContent(buffer.get()));
+    std::unique_ptr<xmlBuffer, BufferFree> buffer(xml->xmlBufferCreate(), {xml});
+    for (xmlNode* n = body->children; n; n = n->next) xml->htmlNodeDump(buffer.get(), doc.get(), n);
+    const auto* bytes = reinterpret_cast<const char*>(xml->xmlBufferContent(buffer.get()));
     return QString::fromUtf8(bytes ? bytes : "");
 }
 

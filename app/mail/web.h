@@ -68,7 +68,8 @@ WebBrowser& WB1();
 
 // The inner HTML of the body of the document in WB1, its letters read in
 // the character set the reply or the page declares (mlWebPageText); ""
-// before any navigation, without a body, or after a failed load.
+// before any navigation, without a body, or after a failed load; "" as well,
+// with the reason logged (category "error"), when libxml2 cannot be loaded.
 QString wbLetters();
 // The same as stored bytes (a letter the code page lacks as "?").
 std::string wbHTML();

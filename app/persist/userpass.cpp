@@ -1,4 +1,6 @@
-// Salted argon2id hashes of user passwords (libsodium).
+// Salted argon2id hashes of user passwords (libsodium). The library is
+// opened at the first hash or check of a hashed password instead of linked
+// into the program, so that a start does not load it.
 #include "userpass.h"
 
 #include <sodium.h>
@@ -7,19 +9,46 @@
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "core/dblog.h"
+#include "core/dynlib.h"
 #include "model.h"
 
 namespace {
 
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+// The routines the hashes use, named as libsodium names them.
+struct SodiumApi {
+    KZM_DYNLIB_MEMBER(sodium_init)
+    KZM_DYNLIB_MEMBER(crypto_pwhash_str)
+    KZM_DYNLIB_MEMBER(crypto_pwhash_str_verify)
+};
+
+// The library opened and initialised at the first call; nullptr, then and
+// on every later call, when it cannot be (the first such call logs why: a
+// password is then neither hashed nor matched against a hash).
+const SodiumApi* sodium() {
+    static const SodiumApi* const api = []() -> const SodiumApi* {
+        static DynLib lib({"libsodium.so.23"});
+        static SodiumApi a;
+        lib.bind(a.sodium_init, "sodium_init");
+        lib.bind(a.crypto_pwhash_str, "crypto_pwhash_str");
+        lib.bind(a.crypto_pwhash_str_verify, "crypto_pwhash_str_verify");
+        if (!lib.ok()) {
+            txtDbLog("The password library libsodium could not be loaded: " + lib.error(), "error");
+            return nullptr;
+        }
+        if (a.sodium_init() < 0) {
+            txtDbLog("The password library libsodium could not be initialised.", "error");
+            return nullptr;
+        }
+        return &a;
+    }();
+    return api;
 }
 
 std::string lowerForm(std::string_view s) { return cp::toLower(codecCodePage(), s); }
 
 bool verifies(const std::string& hash, const std::string& lower) {
-    return crypto_pwhash_str_verify(hash.c_str(), lower.data(), lower.size()) == 0;
+    return sodium()->crypto_pwhash_str_verify(hash.c_str(), lower.data(), lower.size()) == 0;
 }
 
 // The lower-case form entered had in the single-byte code page, for a hash
@@ -42,10 +71,12 @@ bool neIsPasswordHash(std::string_view text) {
 }
 
 std::string neHashPassword(std::string_view password) {
-    if (password.empty() || !sodiumReady()) return {};
+    if (password.empty()) return {};
+    const SodiumApi* api = sodium();
+    if (!api) return {};
     const std::string lower = lowerForm(password);
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, lower.data(), lower.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (api->crypto_pwhash_str(out, lower.data(), lower.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return out;
@@ -54,7 +85,7 @@ std::string neHashPassword(std::string_view password) {
 bool nePasswordMatches(std::string_view stored, std::string_view entered) {
     if (stored.empty() || entered.empty()) return stored.empty() && entered.empty();
     if (neIsPasswordHash(stored)) {
-        if (!sodiumReady()) return false;
+        if (!sodium()) return false;
         const std::string hash(stored);
         if (verifies(hash, lowerForm(entered))) return true;
         // The same letters as they were hashed before the conversion.

@@ -13,14 +13,16 @@
 bool neIsPasswordHash(std::string_view text);
 
 // The hash text of the lower-case form of password (code page in use). ""
-// stays "" (no password). Empty as well when hashing fails (out of memory).
+// stays "" (no password). Empty as well when hashing fails (out of memory,
+// or the password library libsodium cannot be loaded: the log says so).
 std::string neHashPassword(std::string_view password);
 
 // True when entered is the password that stored holds: stored is a hash of
 // entered's lower-case form, or a legacy plain text equal to entered apart
 // from case. "" matches only "". In a database converted to UTF-8 a hash
 // made before the conversion holds the single-byte form of the letters:
-// entered matches it in that form too.
+// entered matches it in that form too. A hash matches nothing when the
+// password library cannot be loaded.
 bool nePasswordMatches(std::string_view stored, std::string_view entered);
 
 // Replaces a legacy plain text by its hash; a hash or "" stays as it is.

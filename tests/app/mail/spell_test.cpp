@@ -252,6 +252,21 @@ TEST_F(SpellTest, WithoutADictionaryOneLineSaysSoAndNothingIsChecked) {
     EXPECT_NE(log_.lines()[0].text.find("No spelling dictionary"), std::string::npos);
 }
 
+// A dictionary in a single-byte character set: the words go to it and its
+// suggestions come back through that set.
+TEST_F(SpellTest, ADictionaryInLatin1JudgesAndSuggestsInItsSet) {
+    folders_.writeProgramFile("Data/hunspell/ll_LL.aff", "SET ISO8859-1\nTRY \xef\xe9iea\n");
+    folders_.writeProgramFile("Data/hunspell/ll_LL.dic", "2\ncaf\xe9\nna\xefve\n");
+    folders_.writeProgramFile("Data/spellcodes.txt", "eng ll_LL\n");
+    spellHooks().dictionaryFolders = {folders_.programFolder() + QStringLiteral("Data/hunspell/")};
+    const std::string text = codecFromQString(QStringLiteral("caf\u00e9 naive"));
+    answers_ = {"cancel"};
+    EXPECT_EQ(check(text), text);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].word, "naive");
+    EXPECT_EQ(asked_[0].suggestions, codecFromQString(QStringLiteral("na\u00efve")));
+}
+
 TEST_F(SpellTest, FixesInARichTextBoxKeepTheOtherWordsFormatting) {
     RichTextBox box;
     box.setPlainText(QStringLiteral("Teh bold dog"));
