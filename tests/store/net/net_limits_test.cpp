@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/admission.h"
@@ -24,6 +25,7 @@
 #include "net_server_fixture.h"
 #include "net_support.h"
 #include "strovane.h"
+#include "testtime.h"
 
 namespace nettest {
 namespace {
@@ -54,6 +56,20 @@ protected:
         strovane::flnSetOutputStallMs(0);
         strovane::flnSetLoginGraceMs(0);
         strovane::flnSetConnectRateUnchecked(false);
+    }
+    // The time a new connection counts as young in the tests of the limits
+    // on idle connections (flnSetLoginGraceMs).
+    static constexpr int kGraceMs = 1;
+    // Connects a peer from `from` that goes no further (after the share
+    // password when shareLogin) and returns once the grace has passed since
+    // the server accepted it, so that it counts as idle when the next
+    // connection is admitted. (The accept comes before the end of the
+    // handshake; without the pause two connections can be accepted within
+    // the grace, and then the older one, still young, does not give way.)
+    bool connectIdle(RawPeer& p, const char* from, bool shareLogin = false) {
+        if (!p.connect(tcpPort_, true, from) || (shareLogin && !p.login(kPassword))) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kGraceMs));
+        return true;
     }
     // Connects from `from`, logs in with the share password and waits for
     // level 1 (granted by the fixture).
@@ -106,14 +122,18 @@ protected:
         for (const Event& e : events_->all()) n += e.code == 101 && e.data.starts_with(prefix);
         return n;
     }
-    // Waits until pred holds (checked whenever an event arrives).
+    // Waits until pred holds (checked whenever an event arrives), at most
+    // timeoutMs scaled to the machine.
     bool waitUntilTrue(const std::function<bool()>& pred, int timeoutMs = 20000) {
-        const auto end = LimitsClock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto allowed = std::chrono::milliseconds(kzmtest::scaledNowMs(timeoutMs));
+        kzmtest::WaitClock clock("a state", allowed);
+        const auto end = LimitsClock::now() + allowed;
         while (!pred()) {
-            if (LimitsClock::now() > end) return false;
-            events_->waitUntil([](const Event&) { return true; }, 50);
+            if (LimitsClock::now() > end) return clock.done(false);
+            // Each turn only serves the events that came: not a wait of its own.
+            events_->waitUntil([](const Event&) { return true; }, 50, "");
         }
-        return true;
+        return clock.done(true);
     }
     // Reads a small record through a peer: the time the answer took, or -1
     // when it did not come.
@@ -468,13 +488,18 @@ TEST_F(NetLimits, AConnectionWhoseAnswersMakeNoProgressIsClosed) {
 
 // Idle connections (TLS only, or with the share password but no level)
 // fill the server's limits; a peer from another address still logs in and
-// reaches level 1 within 2 s, and no address holds more than its share of
-// idle connections without level 1. (Each connection counts as idle at
-// once here, and the allowance of new connections is not checked: these
-// are the limits on connections held.)
+// reaches level 1 within 2 s (scaled to the machine), and no address holds
+// more than its share of idle connections without level 1. (Each
+// connection counts as idle by the time the next one comes, and the
+// allowance of new connections is not checked: these are the limits on
+// connections held.)
 TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
-    strovane::flnSetLoginGraceMs(1);
+    strovane::flnSetLoginGraceMs(kGraceMs);
     strovane::flnSetConnectRateUnchecked(true);
+    // The connections held are counted long after the first were opened,
+    // which on a loaded machine takes a while: no login deadline closes
+    // them before (not what this test looks at).
+    strovane::flnSetLoginDeadlineMs(kzmtest::scaledNowMs(60000));
     struct Group {
         const char* address;
         int count;
@@ -502,8 +527,7 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
         for (const Group& g : c.idle)
             for (int i = 0; i < g.count; ++i) {
                 idle.push_back(std::make_unique<RawPeer>());
-                ASSERT_TRUE(idle.back()->connect(tcpPort_, true, g.address)) << g.address;
-                if (g.shareLogin) ASSERT_TRUE(idle.back()->login(kPassword));
+                ASSERT_TRUE(connectIdle(*idle.back(), g.address, g.shareLogin)) << g.address;
             }
         grant_ = true;
         const auto start = LimitsClock::now();
@@ -511,7 +535,7 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
         ASSERT_TRUE(loginAtLevel1(*user, "127.0.0.2"));
         const long ms = msSince(start);
         std::printf("%s: a login reached level 1 after %ld ms\n", c.name, ms);
-        EXPECT_LT(ms, 2000);
+        EXPECT_LT(ms, kzmtest::scaledNowMs(2000));
 
         // The connections the addresses may keep waiting, before the pool
         // limits them.
@@ -520,7 +544,7 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
             capped += std::min<size_t>(static_cast<size_t>(g.count), strovane::kMaxWaitingPerAddress);
         // Every idle connection is taken in and the older ones give way
         // (their events 102 follow the last 101 a little later).
-        waitUntilTrue([&] {
+        const bool settled = waitUntilTrue([&] {
             size_t waiting = 0;
             for (const Group& g : c.idle) {
                 const size_t open = openFrom(g.address).size();
@@ -530,6 +554,7 @@ TEST_F(NetLimits, IdleConnectionsDoNotKeepOutAPeerThatLogsIn) {
             }
             return waiting < strovane::kMaxWaiting;
         });
+        EXPECT_TRUE(settled) << "the idle connections held never came within the limits";
         for (const Group& g : c.idle) ASSERT_EQ(acceptedFrom(g.address), g.count) << g.address;
         size_t waiting = 0;
         for (const Group& g : c.idle) {
@@ -611,7 +636,9 @@ TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
         RawPeer p;
         const auto start = LimitsClock::now();
         ASSERT_TRUE(p.connect(tcpPort_, c.tls, "127.0.0.6"));
-        if (c.shareLogin) ASSERT_TRUE(p.login(kPassword));
+        if (c.shareLogin) {
+            ASSERT_TRUE(p.login(kPassword));
+        }
         if (c.level1) {
             auto f = p.readFrame();
             ASSERT_TRUE(f && f->second == "lev1");
@@ -681,12 +708,12 @@ TEST_F(NetLimits, AnswersBeforeLevel1MoveTheDeadlineWithinABound) {
 
 TEST_F(NetLimits, RefusalsAreReportedOncePerAddressAndMinute) {
     strovane::flnSetLoginDeadlineMs(300);
-    strovane::flnSetLoginGraceMs(1);
+    strovane::flnSetLoginGraceMs(kGraceMs);
     std::vector<std::unique_ptr<RawPeer>> peers;
     auto open = [&](const char* address, int n) {
         for (int i = 0; i < n; ++i) {
             peers.push_back(std::make_unique<RawPeer>());
-            ASSERT_TRUE(peers.back()->connect(tcpPort_, true, address));
+            ASSERT_TRUE(connectIdle(*peers.back(), address));
         }
     };
     // Three from one address and two from another miss the deadline.
