@@ -75,6 +75,11 @@ std::vector<std::string> strovaneSearchPaths() {
     return paths;
 }
 
+void strovanePreload() {
+    for (const std::string& candidate : strovaneSearchPaths())
+        if (dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return;
+}
+
 std::string strovaneLoadedPath() { return gLoadedPath; }
 
 bool strovaneLoadFrom(const std::vector<std::string>& paths, StrovaneApi& api,

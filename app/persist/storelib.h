@@ -39,6 +39,12 @@ inline const StrovaneApi* strovaneApi() {
 inline constexpr const char* kStrovaneFileName = "libStrovane.so";
 std::vector<std::string> strovaneSearchPaths();
 
+// Opens the library file ahead, on any thread, without binding it or
+// reporting anything: the library and what it links (the TLS library) are
+// loaded and initialised then, and strovaneApi() later finds them loaded.
+// Nothing happens when no path loads (strovaneApi() reports that).
+void strovanePreload();
+
 // The path the library was loaded from ("" when it is not loaded).
 std::string strovaneLoadedPath();
 

@@ -31,6 +31,7 @@
 #include "startup/install.h"
 #include "startup/instancelock.h"
 #include "startup/sequence.h"
+#include "startup/storewarm.h"
 #include "ui/errreport.h"
 #include "ui/htmlwindow.h"
 #include "ui/scanner.h"
@@ -129,6 +130,10 @@ int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
     // connects to the display; the main window's first text needs it.
     FontSetWarmer fonts;
     GuardedApplication app(argc, argv);
+    // Once the application object has opened its display plugin (two
+    // libraries are not opened at once): the store library while the
+    // window is made.
+    StoreLibraryWarmer store;
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
     // The installed menu entry (kzm-vn.desktop): the desktop matches the
     // program's windows to the entry and its icon by this name.
