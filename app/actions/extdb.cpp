@@ -74,17 +74,17 @@ struct SqliteApi {
 // call, when the library or one of its routines is missing (the first such
 // call logs why).
 const SqliteApi* sqliteApi() {
-    static const SqliteApi* const api = []() -> const SqliteApi* {
-        static DynLib lib({"libsqlite3.so.0"});
-        static SqliteApi a;
-#define XDB_SQLITE_BIND(name) lib.bind(a.name, "sqlite3_" #name);
-        XDB_SQLITE_ROUTINES(XDB_SQLITE_BIND)
+    static const SqliteApi* const api = [] {
+#define XDB_SQLITE_BIND(name) lib.bind(api.name, "sqlite3_" #name);
+        static const DynApi<SqliteApi> library(
+            {"libsqlite3.so.0"}, [](DynLib& lib, SqliteApi& api) { XDB_SQLITE_ROUTINES(XDB_SQLITE_BIND) });
 #undef XDB_SQLITE_BIND
-        if (lib.ok()) return &a;
-        txtDbLog("The SQLite library libsqlite3 could not be loaded (SQLite tables are read and written through "
-                     "the Qt driver alone): " + lib.error(),
-                 "error");
-        return nullptr;
+        if (!library.routines())
+            txtDbLog("The SQLite library libsqlite3 could not be loaded (SQLite tables are read and written "
+                     "through the Qt driver alone): " +
+                         library.error(),
+                     "error");
+        return library.routines();
     }();
     return api;
 }

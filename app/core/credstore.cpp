@@ -52,22 +52,17 @@ struct SecretApi {
     KZM_SECRET_ROUTINES(KZM_DYNLIB_MEMBER)
 };
 
-struct SecretLibrary {
-    DynLib lib{"libsecret-1.so.0"};
-    SecretApi api;
-    SecretLibrary() {
-#define KZM_SECRET_BIND(name) lib.bind(api.name, #name);
-        KZM_SECRET_ROUTINES(KZM_SECRET_BIND)
-#undef KZM_SECRET_BIND
-        if (!lib.ok()) txtDebugLog("Keyring library not loaded, secrets go to the file: " + lib.error(), "keyring");
-    }
-};
-
 // The library's routines, opened at the first call; nullptr when it cannot
 // be loaded (the keyring then counts as absent).
 const SecretApi* credSecret() {
-    static const SecretLibrary library;
-    return library.lib.ok() ? &library.api : nullptr;
+    static const SecretApi* const api = [] {
+        static const DynApi<SecretApi> library(
+            {"libsecret-1.so.0"}, [](DynLib& lib, SecretApi& api) { KZM_SECRET_ROUTINES(KZM_DYNLIB_BIND) });
+        if (!library.routines())
+            txtDebugLog("Keyring library not loaded, secrets go to the file: " + library.error(), "keyring");
+        return library.routines();
+    }();
+    return api;
 }
 
 const SecretSchema* credSchema() {

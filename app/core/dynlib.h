@@ -7,10 +7,11 @@
 // A user lists the routines it calls in a table of pointers typed by the
 // library's own declarations and binds each by name:
 //
-//   #define CURL_ROUTINES(X) X(curl_easy_init) X(curl_easy_cleanup)
-//   struct CurlApi { CURL_ROUTINES(KZM_DYNLIB_MEMBER) };
-//   static DynLib lib({"libcurl.so.4"});
-//   CURL_ROUTINES(...)  // lib.bind(api.name, "name") for each
+//   #define SANE_ROUTINES(X) X(sane_init) X(sane_exit)
+//   struct SaneApi { SANE_ROUTINES(KZM_DYNLIB_MEMBER) };
+//   static const DynApi<SaneApi> sane({"libsane.so.1"},
+//       [](DynLib& lib, SaneApi& api) { SANE_ROUTINES(KZM_DYNLIB_BIND) });
+//   if (const SaneApi* api = sane.routines()) api->sane_init(...);
 //
 // A library of the program's own (a module in its private library folder)
 // is opened by its absolute paths instead, so that no system folder is
@@ -23,6 +24,9 @@
 
 // A routine's pointer named and typed as the library declares it.
 #define KZM_DYNLIB_MEMBER(name) decltype(&::name) name = nullptr;
+// Binds that pointer by its name, in a binding routine whose library is
+// `lib` and whose table is `api`.
+#define KZM_DYNLIB_BIND(name) lib.bind(api.name, #name);
 
 class DynLib {
 public:
@@ -51,5 +55,36 @@ private:
     void* symbol(const char* name);
 
     void* handle_ = nullptr;
+    std::string error_;
+};
+
+// A library's table of routines, opened and bound by its constructor (a
+// static's, so at the first use): routines() is the table, or nullptr when
+// the library, one of its routines or its initialisation is missing, and
+// error() says why (the system's reasons, or what the initialisation gave).
+template <class Api>
+class DynApi {
+public:
+    // bind(lib, api) binds the table's routines.
+    template <class Bind>
+    DynApi(std::initializer_list<const char*> names, Bind bind) : lib_(names) {
+        bind(lib_, api_);
+        if (!lib_.ok()) error_ = lib_.error();
+    }
+    // Then init(api), once the routines are bound, initialises the library:
+    // "" when it did, else why not.
+    template <class Bind, class Init>
+    DynApi(std::initializer_list<const char*> names, Bind bind, Init init) : DynApi(names, bind) {
+        if (error_.empty()) error_ = init(api_);
+    }
+    DynApi(const DynApi&) = delete;
+    DynApi& operator=(const DynApi&) = delete;
+
+    const Api* routines() const { return error_.empty() ? &api_ : nullptr; }
+    const std::string& error() const { return error_; }
+
+private:
+    DynLib lib_;
+    Api api_;
     std::string error_;
 };

@@ -10,30 +10,22 @@
 
 // The routines the transfers call, named as libcurl names them without
 // the "curl_" prefix (its type-checking macros keep the full names).
+#define KZM_CURL_ROUTINES(X)                                                                              \
+    X(global_init) X(easy_init) X(easy_cleanup) X(easy_reset) X(easy_setopt) X(easy_getinfo)            \
+        X(easy_strerror) X(easy_escape) X(free) X(slist_append) X(slist_free_all) X(multi_init)         \
+            X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_poll) \
+                X(multi_info_read)
+#define KZM_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
 struct CurlApi {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_reset) easy_reset = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_easy_escape) easy_escape = nullptr;
-    decltype(&::curl_free) free = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
-    decltype(&::curl_multi_poll) multi_poll = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    KZM_CURL_ROUTINES(KZM_CURL_MEMBER)
 };
+#undef KZM_CURL_MEMBER
 
 // The library's routines, opened and initialised (curl_global_init) at the
 // first call; nullptr when the library, one of its routines or its
 // initialisation is missing, then and on every later call.
 const CurlApi* curlApi();
+// The routines, for a caller holding a handle they made (so they loaded).
+inline const CurlApi& curlLoaded() { return *curlApi(); }
 // Why curlApi() gave nullptr, as one sentence for the user ("" when it did not).
 std::string curlLoadError();

@@ -50,10 +50,6 @@ bool hasControlBytes(const std::string& text) {
     return false;
 }
 
-// The library's routines, once the control has found it loaded (every
-// handle was made by them, so a call on a handle finds them).
-const CurlApi& cu() { return *curlApi(); }
-
 // The path with each part between "/" escaped for a URL.
 std::string escapePath(CURL* easy, const std::string& path) {
     std::string out;
@@ -62,9 +58,9 @@ std::string escapePath(CURL* easy, const std::string& path) {
         const size_t slash = path.find('/', from);
         const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
         if (!part.empty()) {
-            char* esc = cu().easy_escape(easy, part.data(), static_cast<int>(part.size()));
+            char* esc = curlLoaded().easy_escape(easy, part.data(), static_cast<int>(part.size()));
             if (esc) out += esc;
-            cu().free(esc);
+            curlLoaded().free(esc);
         }
         if (slash == std::string::npos) break;
         out += '/';
@@ -78,12 +74,12 @@ std::string escapePath(CURL* easy, const std::string& path) {
 class FtpControl {
 public:
     FtpControl() {
-        if (curlApi()) multi_ = cu().multi_init();
+        if (curlApi()) multi_ = curlLoaded().multi_init();
     }
     ~FtpControl() {
         cancel();
-        if (easy_) cu().easy_cleanup(easy_);
-        if (multi_) cu().multi_cleanup(multi_);
+        if (easy_) curlLoaded().easy_cleanup(easy_);
+        if (multi_) curlLoaded().multi_cleanup(multi_);
     }
     FtpControl(const FtpControl&) = delete;
     FtpControl& operator=(const FtpControl&) = delete;
@@ -99,10 +95,10 @@ public:
     void setup(const std::string& url, const std::string& user, const std::string& password) {
         cancel();
         if (easy_) {
-            cu().easy_cleanup(easy_);
+            curlLoaded().easy_cleanup(easy_);
             easy_ = nullptr;
-            cu().multi_cleanup(multi_);
-            multi_ = cu().multi_init();
+            curlLoaded().multi_cleanup(multi_);
+            multi_ = curlLoaded().multi_init();
         }
         url_ = url;
         user_ = user;
@@ -117,12 +113,12 @@ public:
             error = "the name holds control characters";
             return false;
         }
-        if (!easy_ && multi_) easy_ = cu().easy_init();
+        if (!easy_ && multi_) easy_ = curlLoaded().easy_init();
         if (!easy_) {
             error = curlApi() ? std::string("the transfer could not be prepared") : curlLoadError();
             return false;
         }
-        cu().easy_reset(easy_);
+        curlLoaded().easy_reset(easy_);
         received_.clear();
         lastResponse_.clear();
         errbuf_[0] = '\0';
@@ -139,53 +135,53 @@ public:
             std::fseek(f, 0, SEEK_END);
             const long size = std::ftell(f);
             std::fseek(f, 0, SEEK_SET);
-            cu().easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
-            cu().easy_setopt(easy_, CURLOPT_READDATA, f);
-            cu().easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+            curlLoaded().easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
+            curlLoaded().easy_setopt(easy_, CURLOPT_READDATA, f);
+            curlLoaded().easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
             path = remote;
             break;
         }
         case FtpCmd::Delete:
-            quote_.reset(cu().slist_append(nullptr, ("DELE " + remote).c_str()));
-            cu().easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-            cu().easy_setopt(easy_, CURLOPT_POSTQUOTE, quote_.get());
+            quote_.reset(curlLoaded().slist_append(nullptr, ("DELE " + remote).c_str()));
+            curlLoaded().easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+            curlLoaded().easy_setopt(easy_, CURLOPT_POSTQUOTE, quote_.get());
             path = cwd_;
             break;
         case FtpCmd::Cd:
             cwd_ = remote;
             if (!cwd_.empty() && cwd_.back() != '/') cwd_ += '/';
-            cu().easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+            curlLoaded().easy_setopt(easy_, CURLOPT_NOBODY, 1L);
             path = cwd_;
             break;
         case FtpCmd::List:
-            cu().easy_setopt(easy_, CURLOPT_DIRLISTONLY, 1L);
+            curlLoaded().easy_setopt(easy_, CURLOPT_DIRLISTONLY, 1L);
             path = cwd_;
             break;
         }
         const std::string url = url_ + "/" + escapePath(easy_, path);
         const bool implicitTls = url_.rfind("ftps://", 0) == 0;
         const bool allowPlain = ParGet(OptionsText, "ftp_allow_plain") == "1";
-        cu().easy_setopt(easy_, CURLOPT_URL, url.c_str());
-        cu().easy_setopt(easy_, CURLOPT_USERNAME, user_.c_str());
-        cu().easy_setopt(easy_, CURLOPT_PASSWORD, password_.c_str());
-        cu().easy_setopt(easy_, CURLOPT_USE_SSL,
+        curlLoaded().easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        curlLoaded().easy_setopt(easy_, CURLOPT_USERNAME, user_.c_str());
+        curlLoaded().easy_setopt(easy_, CURLOPT_PASSWORD, password_.c_str());
+        curlLoaded().easy_setopt(easy_, CURLOPT_USE_SSL,
                          implicitTls || !allowPlain ? static_cast<long>(CURLUSESSL_ALL)
                                                     : static_cast<long>(CURLUSESSL_TRY));
-        cu().easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-        cu().easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+        curlLoaded().easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curlLoaded().easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
         const std::string caFile = ParGet(OptionsText, "ssl_ca_file");
-        if (!caFile.empty()) cu().easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
-        cu().easy_setopt(easy_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-        cu().easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-        cu().easy_setopt(easy_, CURLOPT_FTP_USE_EPSV, 0L);
-        cu().easy_setopt(easy_, CURLOPT_ERRORBUFFER, errbuf_);
-        cu().easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
-        cu().easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &FtpControl::onDebug);
-        cu().easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
-        cu().easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &FtpControl::onWrite);
-        cu().easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        if (!caFile.empty()) curlLoaded().easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
+        curlLoaded().easy_setopt(easy_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+        curlLoaded().easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curlLoaded().easy_setopt(easy_, CURLOPT_FTP_USE_EPSV, 0L);
+        curlLoaded().easy_setopt(easy_, CURLOPT_ERRORBUFFER, errbuf_);
+        curlLoaded().easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
+        curlLoaded().easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &FtpControl::onDebug);
+        curlLoaded().easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
+        curlLoaded().easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &FtpControl::onWrite);
+        curlLoaded().easy_setopt(easy_, CURLOPT_WRITEDATA, this);
         events_.push_back({5, 0, {}});
-        if (cu().multi_add_handle(multi_, easy_) != CURLM_OK) {
+        if (curlLoaded().multi_add_handle(multi_, easy_) != CURLM_OK) {
             error = "the transfer could not be started";
             return false;
         }
@@ -198,11 +194,11 @@ public:
     bool nextEvent(FtpEvent& out, int waitMs) {
         if (events_.empty() && running_) {
             int still = 0;
-            cu().multi_perform(multi_, &still);
+            curlLoaded().multi_perform(multi_, &still);
             collectDone();
             if (events_.empty() && running_) {
-                cu().multi_poll(multi_, nullptr, 0, waitMs, nullptr);
-                cu().multi_perform(multi_, &still);
+                curlLoaded().multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+                curlLoaded().multi_perform(multi_, &still);
                 collectDone();
             }
         }
@@ -217,7 +213,7 @@ public:
 
     // Ends a running command and forgets what it still had to report.
     void cancel() {
-        if (running_) cu().multi_remove_handle(multi_, easy_);
+        if (running_) curlLoaded().multi_remove_handle(multi_, easy_);
         running_ = false;
         upload_.reset();
         quote_.reset();
@@ -226,17 +222,17 @@ public:
 
 private:
     struct SlistFree {
-        void operator()(curl_slist* l) const { cu().slist_free_all(l); }
+        void operator()(curl_slist* l) const { curlLoaded().slist_free_all(l); }
     };
 
     void collectDone() {
         int left = 0;
-        while (CURLMsg* msg = cu().multi_info_read(multi_, &left)) {
+        while (CURLMsg* msg = curlLoaded().multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             const CURLcode result = msg->data.result;
             long code = 0;
-            cu().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
-            cu().multi_remove_handle(multi_, easy_);
+            curlLoaded().easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+            curlLoaded().multi_remove_handle(multi_, easy_);
             running_ = false;
             upload_.reset();
             if (result == CURLE_OK) {
@@ -246,7 +242,7 @@ private:
                 if (result == CURLE_USE_SSL_FAILED)
                     text = "The FTP server offers no encryption.";
                 else
-                    text = errbuf_[0] ? std::string(errbuf_) : std::string(cu().easy_strerror(result));
+                    text = errbuf_[0] ? std::string(errbuf_) : std::string(curlLoaded().easy_strerror(result));
                 events_.push_back({11, code != 0 ? code : static_cast<long>(result), text});
             }
         }

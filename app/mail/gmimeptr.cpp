@@ -1,24 +1,14 @@
 // GMime opened at its first use (see gmimeptr.h).
 #include "mail/gmimeptr.h"
 
-namespace {
-
-struct GMimeLibrary {
-    DynLib lib{"libgmime-3.0.so.0"};
-    MlGMimeApi api;
-    GMimeLibrary() {
-#define KZM_GMIME_BIND(name) lib.bind(api.name, #name);
-        KZM_GMIME_ROUTINES(KZM_GMIME_BIND)
-#undef KZM_GMIME_BIND
-        if (lib.ok()) api.g_mime_init();
-    }
-};
-
-}  // namespace
-
 const MlGMimeApi* mlGMime(std::string* error) {
-    static const GMimeLibrary library;
-    if (library.lib.ok()) return &library.api;
-    if (error) *error = "Mail library: " + library.lib.error();
+    static const DynApi<MlGMimeApi> library(
+        {"libgmime-3.0.so.0"}, [](DynLib& lib, MlGMimeApi& api) { KZM_GMIME_ROUTINES(KZM_DYNLIB_BIND) },
+        [](const MlGMimeApi& api) {
+            api.g_mime_init();
+            return std::string();
+        });
+    if (const MlGMimeApi* api = library.routines()) return api;
+    if (error) *error = "Mail library: " + library.error();
     return nullptr;
 }

@@ -22,18 +22,14 @@
 
 namespace {
 
-// The library's routines, once a component has found it loaded (every
-// handle was made by them, so a call on a handle finds them).
-const CurlApi& cu() { return *curlApi(); }
-
 struct SmtpSlistFree {
-    void operator()(curl_slist* l) const { cu().slist_free_all(l); }
+    void operator()(curl_slist* l) const { curlLoaded().slist_free_all(l); }
 };
 struct SmtpEasyFree {
-    void operator()(CURL* e) const { cu().easy_cleanup(e); }
+    void operator()(CURL* e) const { curlLoaded().easy_cleanup(e); }
 };
 struct SmtpMultiFree {
-    void operator()(CURLM* m) const { cu().multi_cleanup(m); }
+    void operator()(CURLM* m) const { curlLoaded().multi_cleanup(m); }
 };
 
 // The server text as a libcurl address: "smtps://" kept (465 when no port),
@@ -105,15 +101,15 @@ public:
         mailFrom_ = "<" + from + ">";
         rcpt_.reset();
         if (curlApi())
-            for (const std::string& r : recipients) rcpt_.reset(cu().slist_append(rcpt_.release(), r.c_str()));
+            for (const std::string& r : recipients) rcpt_.reset(curlLoaded().slist_append(rcpt_.release(), r.c_str()));
         run(&up);
     }
 
     // Closes the connection (the next transfer connects anew).
     void disconnect() {
         if (!curlApi()) return;
-        multi_.reset(cu().multi_init());
-        easy_.reset(cu().easy_init());
+        multi_.reset(curlLoaded().multi_init());
+        easy_.reset(curlLoaded().easy_init());
     }
 
 private:
@@ -132,43 +128,43 @@ private:
             return;
         }
         CURL* e = easy_.get();
-        cu().easy_reset(e);
+        curlLoaded().easy_reset(e);
         errbuf_[0] = '\0';
         lastReply_.clear();
         const std::string url = smtpUrl(server_);
-        cu().easy_setopt(e, CURLOPT_URL, url.c_str());
+        curlLoaded().easy_setopt(e, CURLOPT_URL, url.c_str());
         // A login crosses only encrypted: without STARTTLS the AUTH is never
         // sent. Without a login TLS is used when offered.
-        cu().easy_setopt(e, CURLOPT_USE_SSL,
+        curlLoaded().easy_setopt(e, CURLOPT_USE_SSL,
                          needLogin_ ? static_cast<long>(CURLUSESSL_ALL) : static_cast<long>(CURLUSESSL_TRY));
         if (needLogin_) {
-            cu().easy_setopt(e, CURLOPT_USERNAME, login_.c_str());
-            cu().easy_setopt(e, CURLOPT_PASSWORD, password_.c_str());
+            curlLoaded().easy_setopt(e, CURLOPT_USERNAME, login_.c_str());
+            curlLoaded().easy_setopt(e, CURLOPT_PASSWORD, password_.c_str());
         }
-        cu().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        cu().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curlLoaded().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curlLoaded().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         const std::string caFile = ParGet(OptionsText, "ssl_ca_file");
-        if (!caFile.empty()) cu().easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
-        cu().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, smtpTimeouts().connect);
-        cu().easy_setopt(e, CURLOPT_TIMEOUT, smtpTimeouts().transfer);
-        cu().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        cu().easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
-        cu().easy_setopt(e, CURLOPT_VERBOSE, 1L);
-        cu().easy_setopt(e, CURLOPT_DEBUGFUNCTION, &SmtpComponent::onDebug);
-        cu().easy_setopt(e, CURLOPT_DEBUGDATA, this);
-        cu().easy_setopt(e, CURLOPT_WRITEFUNCTION, &SmtpComponent::onWrite);
+        if (!caFile.empty()) curlLoaded().easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
+        curlLoaded().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, smtpTimeouts().connect);
+        curlLoaded().easy_setopt(e, CURLOPT_TIMEOUT, smtpTimeouts().transfer);
+        curlLoaded().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curlLoaded().easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf_);
+        curlLoaded().easy_setopt(e, CURLOPT_VERBOSE, 1L);
+        curlLoaded().easy_setopt(e, CURLOPT_DEBUGFUNCTION, &SmtpComponent::onDebug);
+        curlLoaded().easy_setopt(e, CURLOPT_DEBUGDATA, this);
+        curlLoaded().easy_setopt(e, CURLOPT_WRITEFUNCTION, &SmtpComponent::onWrite);
         if (up) {
-            cu().easy_setopt(e, CURLOPT_MAIL_FROM, mailFrom_.c_str());
-            cu().easy_setopt(e, CURLOPT_MAIL_RCPT, rcpt_.get());
-            cu().easy_setopt(e, CURLOPT_UPLOAD, 1L);
-            cu().easy_setopt(e, CURLOPT_READFUNCTION, &SmtpComponent::onRead);
-            cu().easy_setopt(e, CURLOPT_READDATA, up);
-            cu().easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up->data.size()));
+            curlLoaded().easy_setopt(e, CURLOPT_MAIL_FROM, mailFrom_.c_str());
+            curlLoaded().easy_setopt(e, CURLOPT_MAIL_RCPT, rcpt_.get());
+            curlLoaded().easy_setopt(e, CURLOPT_UPLOAD, 1L);
+            curlLoaded().easy_setopt(e, CURLOPT_READFUNCTION, &SmtpComponent::onRead);
+            curlLoaded().easy_setopt(e, CURLOPT_READDATA, up);
+            curlLoaded().easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(up->data.size()));
         } else {
-            cu().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "NOOP");
-            cu().easy_setopt(e, CURLOPT_NOBODY, 1L);
+            curlLoaded().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "NOOP");
+            curlLoaded().easy_setopt(e, CURLOPT_NOBODY, 1L);
         }
-        if (cu().multi_add_handle(multi_.get(), e) != CURLM_OK) {
+        if (curlLoaded().multi_add_handle(multi_.get(), e) != CURLM_OK) {
             fail("The mail transfer could not be started.");
             return;
         }
@@ -177,18 +173,18 @@ private:
         CURLcode result = CURLE_OK;
         bool done = false;
         while (!done) {
-            cu().multi_perform(multi_.get(), &still);
+            curlLoaded().multi_perform(multi_.get(), &still);
             int left = 0;
-            while (CURLMsg* msg = cu().multi_info_read(multi_.get(), &left)) {
+            while (CURLMsg* msg = curlLoaded().multi_info_read(multi_.get(), &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 result = msg->data.result;
                 done = true;
             }
             if (done || still == 0) break;
-            cu().multi_poll(multi_.get(), nullptr, 0, 20, nullptr);
+            curlLoaded().multi_poll(multi_.get(), nullptr, 0, 20, nullptr);
             suWait(1);
         }
-        cu().multi_remove_handle(multi_.get(), e);
+        curlLoaded().multi_remove_handle(multi_.get(), e);
         if (!done) result = CURLE_OK;
         if (result == CURLE_OK) return;
         if (result == CURLE_USE_SSL_FAILED && needLogin_) {
@@ -200,7 +196,7 @@ private:
             fail(unreached);
             return;
         }
-        std::string text = errbuf_[0] ? std::string(errbuf_) : std::string(cu().easy_strerror(result));
+        std::string text = errbuf_[0] ? std::string(errbuf_) : std::string(curlLoaded().easy_strerror(result));
         // The server's own refusal tells the user more than the code alone.
         if (!lastReply_.empty() && (lastReply_[0] == '4' || lastReply_[0] == '5') &&
             text.find(lastReply_) == std::string::npos)
@@ -219,11 +215,11 @@ private:
             case CURLE_OPERATION_TIMEDOUT: return glMsgArg(txtGet(kSmtpReasonTexts, 1), place);
             case CURLE_COULDNT_CONNECT: {
                 long error = 0;
-                cu().easy_getinfo(e, CURLINFO_OS_ERRNO, &error);
+                curlLoaded().easy_getinfo(e, CURLINFO_OS_ERRNO, &error);
                 if (error == ECONNREFUSED) return glMsgArg(txtGet(kSmtpReasonTexts, 0), place);
                 if (error == ETIMEDOUT) return glMsgArg(txtGet(kSmtpReasonTexts, 1), place);
                 const std::string why = error != 0 ? std::string(std::strerror(static_cast<int>(error)))
-                                                   : std::string(cu().easy_strerror(result));
+                                                   : std::string(curlLoaded().easy_strerror(result));
                 return glMsgArg(txtGet(kSmtpReasonTexts, 3), place) + " " + why + ".";
             }
             default: return {};

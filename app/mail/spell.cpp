@@ -28,43 +28,18 @@
 namespace {
 
 // The routines of Hunspell's C interface the check calls.
+#define KZM_HUNSPELL_ROUTINES(X)                                                                   \
+    X(Hunspell_create) X(Hunspell_destroy) X(Hunspell_get_dic_encoding) X(Hunspell_spell)       \
+        X(Hunspell_suggest) X(Hunspell_free_list) X(Hunspell_add)
 struct HunspellApi {
-    KZM_DYNLIB_MEMBER(Hunspell_create)
-    KZM_DYNLIB_MEMBER(Hunspell_destroy)
-    KZM_DYNLIB_MEMBER(Hunspell_get_dic_encoding)
-    KZM_DYNLIB_MEMBER(Hunspell_spell)
-    KZM_DYNLIB_MEMBER(Hunspell_suggest)
-    KZM_DYNLIB_MEMBER(Hunspell_free_list)
-    KZM_DYNLIB_MEMBER(Hunspell_add)
+    KZM_HUNSPELL_ROUTINES(KZM_DYNLIB_MEMBER)
 };
 
-// The routines bound at the first call; the error says why, then and on
-// every later call, when the library or one of its routines is missing.
-struct HunspellLoaded {
-    HunspellApi api;
-    std::string error;
-};
-const HunspellLoaded& hunspellLoaded() {
-    static const HunspellLoaded once = [] {
-        HunspellLoaded l;
-        static DynLib lib({"libhunspell-1.7.so.0"});
-        HunspellApi& a = l.api;
-        lib.bind(a.Hunspell_create, "Hunspell_create");
-        lib.bind(a.Hunspell_destroy, "Hunspell_destroy");
-        lib.bind(a.Hunspell_get_dic_encoding, "Hunspell_get_dic_encoding");
-        lib.bind(a.Hunspell_spell, "Hunspell_spell");
-        lib.bind(a.Hunspell_suggest, "Hunspell_suggest");
-        lib.bind(a.Hunspell_free_list, "Hunspell_free_list");
-        lib.bind(a.Hunspell_add, "Hunspell_add");
-        if (!lib.ok()) l.error = "The spelling library libhunspell could not be loaded: " + lib.error();
-        return l;
-    }();
-    return once;
-}
-// The routines; nullptr when they cannot be loaded.
-const HunspellApi* hunspellApi() {
-    const HunspellLoaded& l = hunspellLoaded();
-    return l.error.empty() ? &l.api : nullptr;
+// The routines, bound at the first call.
+const DynApi<HunspellApi>& hunspell() {
+    static const DynApi<HunspellApi> library(
+        {"libhunspell-1.7.so.0"}, [](DynLib& lib, HunspellApi& api) { KZM_HUNSPELL_ROUTINES(KZM_DYNLIB_BIND) });
+    return library;
 }
 
 // Ends a dictionary's engine.
@@ -400,10 +375,11 @@ struct HunspellService::State {
 bool HunspellService::State::init() {
     if (inited) return true;
     if (noDictionary) return false;
-    api = hunspellApi();
+    api = hunspell().routines();
     if (!api) {
         noDictionary = true;
-        txtDbLog(hunspellLoaded().error + "; nothing is checked.", "error");
+        txtDbLog("The spelling library libhunspell could not be loaded: " + hunspell().error() + "; nothing is checked.",
+                 "error");
         return false;
     }
     const QString name = dictionaryName(LanguageCode);

@@ -30,45 +30,18 @@ namespace {
 
 // libxml2's routines that read a page, opened at the first page read
 // instead of linked into the program (a start does not load the library).
+#define KZM_XML_ROUTINES(X)                                                                      \
+    X(htmlReadMemory) X(htmlNodeDump) X(xmlDocGetRootElement) X(xmlFreeDoc) X(xmlStrcasecmp)     \
+        X(xmlBufferCreate) X(xmlBufferContent) X(xmlBufferFree)
 struct XmlApi {
-    KZM_DYNLIB_MEMBER(htmlReadMemory)
-    KZM_DYNLIB_MEMBER(htmlNodeDump)
-    KZM_DYNLIB_MEMBER(xmlDocGetRootElement)
-    KZM_DYNLIB_MEMBER(xmlFreeDoc)
-    KZM_DYNLIB_MEMBER(xmlStrcasecmp)
-    KZM_DYNLIB_MEMBER(xmlBufferCreate)
-    KZM_DYNLIB_MEMBER(xmlBufferContent)
-    KZM_DYNLIB_MEMBER(xmlBufferFree)
+    KZM_XML_ROUTINES(KZM_DYNLIB_MEMBER)
 };
 
-// The routines bound at the first call; nullptr, then and on every later
-// call, when the library or one of its routines is missing (the error
-// says why).
-struct XmlLoaded {
-    XmlApi api;
-    std::string error;
-};
-const XmlLoaded& xmlLoaded() {
-    static const XmlLoaded once = [] {
-        XmlLoaded l;
-        static DynLib lib({"libxml2.so.2"});
-        XmlApi& a = l.api;
-        lib.bind(a.htmlReadMemory, "htmlReadMemory");
-        lib.bind(a.htmlNodeDump, "htmlNodeDump");
-        lib.bind(a.xmlDocGetRootElement, "xmlDocGetRootElement");
-        lib.bind(a.xmlFreeDoc, "xmlFreeDoc");
-        lib.bind(a.xmlStrcasecmp, "xmlStrcasecmp");
-        lib.bind(a.xmlBufferCreate, "xmlBufferCreate");
-        lib.bind(a.xmlBufferContent, "xmlBufferContent");
-        lib.bind(a.xmlBufferFree, "xmlBufferFree");
-        if (!lib.ok()) l.error = "The HTML library libxml2 could not be loaded: " + lib.error();
-        return l;
-    }();
-    return once;
-}
-const XmlApi* xmlApi() {
-    const XmlLoaded& l = xmlLoaded();
-    return l.error.empty() ? &l.api : nullptr;
+// The routines, bound at the first call.
+const DynApi<XmlApi>& libxml() {
+    static const DynApi<XmlApi> library({"libxml2.so.2"},
+                                        [](DynLib& lib, XmlApi& api) { KZM_XML_ROUTINES(KZM_DYNLIB_BIND) });
+    return library;
 }
 
 struct DocFree {
@@ -192,9 +165,9 @@ namespace {
 
 QString bodyOf(const QString& page) {
     if (page.isEmpty()) return {};
-    const XmlApi* xml = xmlApi();
+    const XmlApi* xml = libxml().routines();
     if (!xml) {
-        txtDbLog(xmlLoaded().error, "error");
+        txtDbLog("The HTML library libxml2 could not be loaded: " + libxml().error(), "error");
         return {};
     }
     const QByteArray utf8 = page.toUtf8();

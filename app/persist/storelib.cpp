@@ -11,6 +11,7 @@
 
 #include "core/services.h"
 #include "core/dblog.h"
+#include "core/dynlib.h"
 #include "persist/dbdamage.h"
 #include "persist/storewatch.h"
 
@@ -76,8 +77,9 @@ std::vector<std::string> strovaneSearchPaths() {
 }
 
 void strovanePreload() {
-    for (const std::string& candidate : strovaneSearchPaths())
-        if (dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return;
+    // Opened for the run (the loader keeps it); the reasons of a failure are
+    // left to strovaneApi().
+    const DynLib opened(strovaneSearchPaths());
 }
 
 std::string strovaneLoadedPath() { return gLoadedPath; }

@@ -16,31 +16,24 @@
 namespace {
 
 // The routines the hashes use, named as libsodium names them.
+#define KZM_SODIUM_ROUTINES(X) X(sodium_init) X(crypto_pwhash_str) X(crypto_pwhash_str_verify)
 struct SodiumApi {
-    KZM_DYNLIB_MEMBER(sodium_init)
-    KZM_DYNLIB_MEMBER(crypto_pwhash_str)
-    KZM_DYNLIB_MEMBER(crypto_pwhash_str_verify)
+    KZM_SODIUM_ROUTINES(KZM_DYNLIB_MEMBER)
 };
 
 // The library opened and initialised at the first call; nullptr, then and
 // on every later call, when it cannot be (the first such call logs why: a
 // password is then neither hashed nor matched against a hash).
 const SodiumApi* sodium() {
-    static const SodiumApi* const api = []() -> const SodiumApi* {
-        static DynLib lib({"libsodium.so.23"});
-        static SodiumApi a;
-        lib.bind(a.sodium_init, "sodium_init");
-        lib.bind(a.crypto_pwhash_str, "crypto_pwhash_str");
-        lib.bind(a.crypto_pwhash_str_verify, "crypto_pwhash_str_verify");
-        if (!lib.ok()) {
-            txtDbLog("The password library libsodium could not be loaded: " + lib.error(), "error");
-            return nullptr;
-        }
-        if (a.sodium_init() < 0) {
-            txtDbLog("The password library libsodium could not be initialised.", "error");
-            return nullptr;
-        }
-        return &a;
+    static const SodiumApi* const api = [] {
+        static const DynApi<SodiumApi> library(
+            {"libsodium.so.23"}, [](DynLib& lib, SodiumApi& api) { KZM_SODIUM_ROUTINES(KZM_DYNLIB_BIND) },
+            [](const SodiumApi& api) {
+                return api.sodium_init() < 0 ? std::string("it could not be initialised") : std::string();
+            });
+        if (!library.routines())
+            txtDbLog("The password library libsodium could not be loaded: " + library.error(), "error");
+        return library.routines();
     }();
     return api;
 }

@@ -22,16 +22,16 @@
 #include "mainwin/workmode.h"
 #include "net/netqueue.h"
 #include "parsers/parserform.h"
+#include "persist/storelib.h"
 #include "reports/printerform.h"
 #include "reports/repchart.h"
 #include "reports/slideform.h"
 #include "scriptwin/selectact.h"
-#include "startup/fontwarm.h"
+#include "startup/aheadwork.h"
 #include "startup/handover.h"
 #include "startup/install.h"
 #include "startup/instancelock.h"
 #include "startup/sequence.h"
-#include "startup/storewarm.h"
 #include "ui/errreport.h"
 #include "ui/htmlwindow.h"
 #include "ui/scanner.h"
@@ -128,12 +128,12 @@ bool suDeliverGuarded(QObject* receiver, QEvent* event, const std::function<bool
 int suRunProgram(int& argc, char** argv, std::function<void()> afterStart) {
     // The fonts' configuration is read while the application object
     // connects to the display; the main window's first text needs it.
-    FontSetWarmer fonts;
+    AheadWork fonts(suReadFontSet);
     GuardedApplication app(argc, argv);
     // Once the application object has opened its display plugin (two
     // libraries are not opened at once): the store library while the
     // window is made.
-    StoreLibraryWarmer store;
+    AheadWork store(strovanePreload);
     QApplication::setApplicationName(QStringLiteral("KZM_VN"));
     // The installed menu entry (kzm-vn.desktop): the desktop matches the
     // program's windows to the entry and its icon by this name.

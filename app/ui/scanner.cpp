@@ -86,23 +86,12 @@ struct SaneApi {
     KZM_SANE_ROUTINES(KZM_DYNLIB_MEMBER)
 };
 
-struct SaneLibrary {
-    DynLib lib{"libsane.so.1"};
-    SaneApi api;
-    SaneLibrary() {
-#define KZM_SANE_BIND(name) lib.bind(api.name, #name);
-        KZM_SANE_ROUTINES(KZM_SANE_BIND)
-#undef KZM_SANE_BIND
-    }
-};
-
-// The library's routines, opened at the first call; nullptr when it cannot
-// be loaded, with why in error.
-const SaneApi* sane(std::string* error = nullptr) {
-    static const SaneLibrary library;
-    if (library.lib.ok()) return &library.api;
-    if (error) *error = library.lib.error();
-    return nullptr;
+// The library's routines, opened at the first call (routines() nullptr,
+// with why in error(), when it cannot be loaded).
+const DynApi<SaneApi>& sane() {
+    static const DynApi<SaneApi> library({"libsane.so.1"},
+                                         [](DynLib& lib, SaneApi& api) { KZM_SANE_ROUTINES(KZM_DYNLIB_BIND) });
+    return library;
 }
 
 // The most bytes one picture may take (a full A4 page at 600 dpi in 16-bit
@@ -209,22 +198,21 @@ SaneScanner::~SaneScanner() {
     Cancel();
     join();
 #ifdef KZM_HAVE_SANE
-    if (available_.value_or(false)) scansane::sane()->sane_exit();
+    if (available_.value_or(false)) scansane::sane().routines()->sane_exit();
 #endif
 }
 
 bool SaneScanner::Available() {
     if (!available_) {
 #ifdef KZM_HAVE_SANE
-        std::string why;
-        if (const scansane::SaneApi* api = scansane::sane(&why)) {
+        if (const scansane::SaneApi* api = scansane::sane().routines()) {
             SANE_Int version = 0;
             const SANE_Status status = api->sane_init(&version, nullptr);
             available_ = status == SANE_STATUS_GOOD;
             if (!*available_) setError(std::string("Scanner library: ") + api->sane_strstatus(status));
         } else {
             available_ = false;
-            setError("Scanner library: " + why);
+            setError("Scanner library: " + scansane::sane().error());
         }
 #else
         available_ = false;
@@ -253,7 +241,7 @@ std::vector<std::string> SaneScanner::Sources() {
     labels_.clear();
     selected_ = -1;
 #ifdef KZM_HAVE_SANE
-    const scansane::SaneApi& api = *scansane::sane();
+    const scansane::SaneApi& api = *scansane::sane().routines();
     const SANE_Device** list = nullptr;
     const SANE_Status status = api.sane_get_devices(&list, SANE_FALSE);
     if (status != SANE_STATUS_GOOD || !list) {
@@ -295,14 +283,14 @@ void SaneScanner::Cancel() {
 #ifdef KZM_HAVE_SANE
     std::lock_guard lock(handleMutex_);
     // A device is open only when the library was loaded.
-    if (handle_) scansane::sane()->sane_cancel(static_cast<SANE_Handle>(handle_));
+    if (handle_) scansane::sane().routines()->sane_cancel(static_cast<SANE_Handle>(handle_));
 #endif
 }
 
 void SaneScanner::run(std::string device) {
 #ifdef KZM_HAVE_SANE
     // The worker runs only after Available() loaded the library.
-    const scansane::SaneApi& api = *scansane::sane();
+    const scansane::SaneApi& api = *scansane::sane().routines();
     SANE_Handle h = nullptr;
     SANE_Status status = api.sane_open(device.c_str(), &h);
     if (status != SANE_STATUS_GOOD) {
