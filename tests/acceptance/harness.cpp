@@ -152,11 +152,31 @@ private:
     std::string lastReceiver_;
 };
 
+// A window of the program on screen with none of them active: the window
+// manager has still to give one the focus (after a dialog closes, the
+// window under it gets the focus back a moment later; on a loaded machine
+// that can take longer than the quiet spell), and until it does, keys go
+// nowhere and the windows' shortcuts do not fire. Waited for at most a
+// second of each such spell, so a window that never gets the focus holds
+// up only the first wait.
+int64_t gUnfocusedSince = 0;
+
+std::string focusToCome(bool shown) {
+    if (!shown || QApplication::activeWindow() || QApplication::activePopupWidget()) {
+        gUnfocusedSince = 0;
+        return {};
+    }
+    if (gUnfocusedSince == 0) gUnfocusedSince = nowMs();
+    if (nowMs() - gUnfocusedSince >= kzmtest::scaledMs(1000)) return {};
+    return "a window of the program to get the focus";
+}
+
 // What the program still has to do that the harness can see, or "" when
 // nothing: a window shown but not yet mapped by the window manager, a
 // request of the main window left for its deferred tick, or (folderToOpen)
 // the folder chosen in the tree still to open.
 std::string pendingWork(bool folderToOpen) {
+    bool shown = false;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || (w->windowState() & Qt::WindowMinimized) || w->windowType() == Qt::ToolTip)
             continue;
@@ -164,7 +184,9 @@ std::string pendingWork(bool folderToOpen) {
         if (!handle || !handle->isExposed())
             return std::string("the window ") + w->metaObject()->className() + " \"" +
                    w->objectName().toStdString() + "\" not yet on screen";
+        shown = true;
     }
+    if (const std::string focus = focusToCome(shown); !focus.empty()) return focus;
     if (mwMainFormLoaded()) {
         const MainForm& m = mwMainForm();
         if (!m.PopupClickTimerAct.empty()) return "the menu request \"" + m.PopupClickTimerAct + "\"";

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -38,31 +37,20 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "responder.h"
+#include "xinput.h"
 #include "ui/textboxm.h"
 
 namespace {
 
 using acc::mainWindow;
 using acc::idle;
-using acc::settle;
 using acc::shot;
 
-// Keys pressed through the X server, then time for the program to take
-// them: the X server delivers them after xdotool has ended, so a short
-// pause lets them arrive before the wait for the program's reaction.
-void xkeys(const QStringList& keys) {
-    QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
-    settle(100);
-    idle();
-}
+// Keys pressed through the X server, taken by the program.
+void xkeys(const QStringList& keys) { acc::xKeys(keys); }
 
 // A mouse click through the X server at the centre of a widget.
-void xclick(QWidget& w, int button) {
-    const QPoint at = w.mapToGlobal(w.rect().center());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                   QString::number(at.y()), QStringLiteral("click"),
-                                                   QString::number(button)});
-}
+void xclick(QWidget& w, int button) { acc::xClickAt(w.mapToGlobal(w.rect().center()), button); }
 
 std::string focusName() {
     QWidget* w = QApplication::focusWidget();
@@ -406,11 +394,7 @@ TEST(Accept, W8formFocusAfterMenuEscape) {
                  if (menu.isVisible()) std::cout << "the context menu stayed open after Escape\n";
              };
              const QRect cell = grid.CellRect(grid.RowIndex(), 1);
-             const QPoint at = grid.mapToGlobal(cell.center());
-             QProcess::execute(QStringLiteral("xdotool"),
-                               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                QStringLiteral("click"), QStringLiteral("3")});
-             idle();
+             acc::xClickAt(grid.mapToGlobal(cell.center()), 3);
              answers.onMenu = nullptr;
          }},
     };

@@ -8,7 +8,6 @@
 // docs/acceptance.md.
 #include <QAction>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 
 #include <functional>
@@ -22,6 +21,7 @@
 #include "forms/recform.h"
 #include "grids/gridview.h"
 #include "harness.h"
+#include "xinput.h"
 #include "mainwin/mainform.h"
 #include "persist/access.h"
 #include "persist/model.h"
@@ -107,7 +107,7 @@ void quitAfterRecordWindow(const QuitCase& c) {
         // The close box through the window manager (its close key).
         m.activateWindow();
         idle();
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        acc::xWindowManagerKey(QStringLiteral("alt+F4"));
     } else {
         ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Quit")}));
     }

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -49,6 +48,7 @@
 #include "forms/layout.h"
 #include "forms/placeform.h"
 #include "harness.h"
+#include "xinput.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menurights.h"
@@ -343,7 +343,7 @@ TEST(Accept, W8DesignHotkeyFromEveryPane) {
         idle();
         pane.widget->setFocus();
         idle();
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+g")});
+        acc::xKeys({QStringLiteral("ctrl+shift+g")});
         idle();
         int ran = 0;
         for (const std::string& text : messagesSeen())
