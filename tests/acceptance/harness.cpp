@@ -566,7 +566,11 @@ int main(int argc, char** argv) {
             acc::idle();
             main.setVisible(true);
             main.activateWindow();
-            acc::waitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
+            if (!acc::waitFor([] { return QApplication::activeWindow() != nullptr; }, 2000))
+                std::fprintf(stderr, "acceptance: no window of the program became active even after the main window "
+                                     "was mapped again: keys and shortcuts will go nowhere (is the window manager "
+                                     "running on %s?)\n",
+                             qgetenv("DISPLAY").constData());
         }
         checks = RUN_ALL_TESTS();
         ran = true;

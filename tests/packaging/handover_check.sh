@@ -48,14 +48,22 @@ active_is() {
   done
   return 1
 }
+# quit WINDOW PID NAME: File > Quit with the keys (Alt+F, Up to its last
+# item, Return). On a busy machine the menu may not be open yet when Up and
+# Return come, which then go elsewhere: asked again, after Escape closes
+# whatever they opened, up to three times.
 quit() {
   local win=$1 pid=$2 name=$3 rc
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.3
-  xdotool key --window "$win" alt+f
-  sleep 0.5
-  xdotool key Up Return
-  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+    sleep 0.3
+    xdotool key --window "$win" alt+f
+    sleep 0.5
+    xdotool key Up Return
+    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool key Escape Escape
+  done
   kill -0 "$pid" 2>/dev/null && fail "$name did not end after File > Quit"
   wait "$pid"; rc=$?
   [ "$rc" = 0 ] || { cat "$run/$name.err" >&2; fail "$name: exit status $rc"; }
