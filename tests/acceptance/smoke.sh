@@ -7,6 +7,8 @@
 #
 #   smoke.sh PROGRAM DEMO_DATABASE
 set -u
+# shellcheck source=menuquit.sh
+. "$(dirname "$0")/menuquit.sh"
 exe=$1 demo=$2
 for tool in xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || { echo "smoke: $tool is not installed (xdotool, imagemagick)" >&2; exit 1; }
@@ -40,14 +42,7 @@ start_and_quit() {
   others=$(xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do
     t=$(xdotool getwindowname "$w" 2>/dev/null); [ "$w" != "$win" ] && [ -n "$t" ] && echo "$t"; done)
   [ -z "$others" ] || { kill "$pid"; fail "$name: other windows on screen: $others"; }
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.3
-  # File > Quit: the File menu by its key, then its last item.
-  xdotool key --window "$win" alt+f
-  sleep 0.5
-  xdotool key Up Return
-  for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! quit_by_menu "$win" "$pid"; then
     import -window root "$shots/smoke-$name-noquit.png"
     kill "$pid"; fail "$name: the program did not end after File > Quit"
   fi

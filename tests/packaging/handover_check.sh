@@ -9,6 +9,8 @@
 #
 #   handover_check.sh PROGRAM DEMO_DATABASE
 set -u
+# shellcheck source=../acceptance/menuquit.sh
+. "$(dirname "$0")/../acceptance/menuquit.sh"
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") demo=$2
 for tool in xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || { echo "handover: $tool is not installed" >&2; exit 1; }
@@ -48,23 +50,10 @@ active_is() {
   done
   return 1
 }
-# quit WINDOW PID NAME: File > Quit with the keys (Alt+F, Up to its last
-# item, Return). On a busy machine the menu may not be open yet when Up and
-# Return come, which then go elsewhere: asked again, after Escape closes
-# whatever they opened, up to three times.
+# quit WINDOW PID NAME: File > Quit; the copy must end with status 0.
 quit() {
   local win=$1 pid=$2 name=$3 rc
-  for _ in 1 2 3; do
-    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-    sleep 0.3
-    xdotool key --window "$win" alt+f
-    sleep 0.5
-    xdotool key Up Return
-    for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
-    kill -0 "$pid" 2>/dev/null || break
-    xdotool key Escape Escape
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$name did not end after File > Quit"
+  quit_by_menu "$win" "$pid" || fail "$name did not end after File > Quit"
   wait "$pid"; rc=$?
   [ "$rc" = 0 ] || { cat "$run/$name.err" >&2; fail "$name: exit status $rc"; }
 }
