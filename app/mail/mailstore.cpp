@@ -427,9 +427,9 @@ QString msFreeName(const QString& target, bool keepExisting) {
 }  // namespace
 
 std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& folder, bool keepExisting) {
-    const MlGMimeApi& api = msApi();
     MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
     if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
+    const MlGMimeApi& api = msApi();
     std::vector<QString> paths;
     QDir().mkpath(folder);
     for (GMimePart* part : msWalk(message.get()).attachments) {
@@ -457,9 +457,9 @@ std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& fold
 }
 
 void mlRemoveAttachments(const MailFile& file) {
-    const MlGMimeApi& api = msApi();
     MlGPtr<GMimeMessage> message = msParse(msReadFile(file.file));
     if (!message) throw std::runtime_error("The mail " + file.id + " cannot be read.");
+    const MlGMimeApi& api = msApi();
     GMimeObject* top = api.g_mime_message_get_mime_part(message.get());
     if (top && mlIsA(api, top, api.g_mime_multipart_get_type)) {
         msStripAttachments(mlAs<GMimeMultipart>(top));

@@ -212,8 +212,9 @@ TEST(Accept, W4TitlesCarryOneProductName) {
         ASSERT_FALSE(answers.seen.empty()) << p.what << " showed nothing";
         for (const acc::ModalSeen& seen : answers.seen)
             checkTitle(std::string(p.what) + ", " + seen.name, QString::fromStdString(seen.title));
-        if (!p.expected.isEmpty())
+        if (!p.expected.isEmpty()) {
             EXPECT_EQ(QString::fromStdString(answers.seen.front().title), p.expected) << p.what;
+        }
     }
 
     // The closed database's window, then the database again from the
