@@ -181,7 +181,30 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
 bool dpRepairApplies(const DbCheckFindings& findings) {
     if (!findings.readable) return false;
     return std::all_of(findings.damaged.begin(), findings.damaged.end(),
-                       [](const DbDamage& d) { return d.id != 0 && d.record; });
+                       [](const DbDamage& d) { return d.id != 0 && (d.record || d.listsSound); });
+}
+
+std::string dpNotRepairedReason(const DbCheckFindings& findings) {
+    std::vector<std::string> named;
+    bool layout = false;
+    for (const DbDamage& d : findings.damaged) {
+        if (d.id != 0 && (d.record || d.listsSound)) continue;
+        if (d.id == 0) {
+            if (layout) continue;
+            layout = true;
+        }
+        named.push_back(d.what);
+    }
+    if (named.empty()) return txtGet(kNotRepairedText, 0);
+    constexpr size_t kNamed = 3;
+    if (named.size() > kNamed) {
+        const size_t more = named.size() - kNamed;
+        named.resize(kNamed);
+        named.push_back(std::to_string(more) + " more");
+    }
+    std::string what;
+    for (size_t k = 0; k < named.size(); ++k) what += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + named[k];
+    return glMsgArgs(txtGet(kNotRepairedText, 1), {what + (named.size() == 1 ? " is" : " are")});
 }
 
 DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPasses& repair,
@@ -215,13 +238,13 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
         run.summary += "\r\n" + (applies ? std::string("Nothing was repaired: the database's head or "
                                                       "forms cannot be read, and the check cannot "
                                                       "mend them.")
-                                          : txtGet(kNotRepairedText, 0));
+                                          : dpNotRepairedReason(run.findings));
         return run;
     }
     // On a sound database the repair passes would change nothing.
     if (!run.findings.readable || !repair || !run.findings.repairsWanted) return run;
     if (!applies) {
-        run.summary += "\r\n" + txtGet(kNotRepairedText, 0);
+        run.summary += "\r\n" + dpNotRepairedReason(run.findings);
         return run;
     }
     const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);

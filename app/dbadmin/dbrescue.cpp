@@ -262,8 +262,20 @@ void countLosses(const Plan& p, const DbCheckFindings& findings, DbRescueResult&
             if (!p.records.count(r)) lostRecords.insert(r);
     for (const auto& [id, r] : p.records)
         if (r.named > 0 && !p.folders.count(r.named)) lostFolders.insert(r.named);
+    // Subfolders a readable folder lists that are not in the new file.
+    for (const auto& [id, f] : p.folders)
+        for (const int32_t s : f.listedSubfolders)
+            if (s > kMainFolderId && !p.folders.count(s)) lostFolders.insert(s);
+    // Damaged elements nothing tells the kind of (their parts lie past the
+    // end of a cut file, say): lost too, whatever they were.
+    std::set<int32_t> lostOther;
+    for (const DbDamage& d : findings.damaged)
+        if (d.id > kFormsId && !p.records.count(d.id) && !p.folders.count(d.id) && !lostRecords.count(d.id) &&
+            !lostFolders.count(d.id))
+            lostOther.insert(d.id);
     out.recordsLost = static_cast<int32_t>(lostRecords.size());
     out.foldersLost = static_cast<int32_t>(lostFolders.size());
+    out.elementsLost = static_cast<int32_t>(lostOther.size());
     for (const DbDamage& d : findings.damaged) out.details.push_back(d.what + ": " + d.reason);
 }
 
@@ -589,9 +601,14 @@ std::string dpRescueSummary(const DbRescueResult& r, const QString& target) {
     std::vector<std::string> lost;
     if (r.recordsLost) lost.push_back(std::to_string(r.recordsLost) + (r.recordsLost == 1 ? " record" : " records"));
     if (r.foldersLost) lost.push_back(std::to_string(r.foldersLost) + (r.foldersLost == 1 ? " folder" : " folders"));
+    if (r.elementsLost)
+        lost.push_back(std::to_string(r.elementsLost) +
+                       (r.elementsLost == 1 ? " part whose kind the damage hides (a record, a folder or a stored file)"
+                                            : " parts whose kind the damage hides (records, folders or stored files)"));
     if (!lost.empty()) {
-        s += " Lost to the damage: " + lost[0];
-        if (lost.size() > 1) s += " and " + lost[1];
+        s += " Lost to the damage: ";
+        for (size_t k = 0; k < lost.size(); ++k)
+            s += (k == 0 ? "" : k + 1 == lost.size() ? " and " : ", ") + lost[k];
         s += ".";
     } else {
         s += " No record was lost.";

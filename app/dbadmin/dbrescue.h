@@ -32,6 +32,7 @@ struct DbRescueResult {
     int32_t folders = 0;      // folders written, the rebuilt ones and "Rescued records" included
     int32_t foldersRebuilt = 0;
     int32_t foldersLost = 0;  // folders named by records or lists that could not be rebuilt
+    int32_t elementsLost = 0; // damaged elements whose kind cannot be told (past a cut file's end)
     int32_t forms = 0;
     bool headRebuilt = false;
     bool formsRebuilt = false;

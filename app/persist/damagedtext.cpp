@@ -1,12 +1,16 @@
 // Damaged texts and the head's users and groups: see damagedtext.h.
 #include "damagedtext.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "core/lebytes.h"
 #include "head.h"
+#include "mathvalue.h"
 #include "model.h"
+#include "recordelem.h"
 
 namespace {
 
@@ -55,6 +59,38 @@ bool neHoldsStrayControl(std::string_view text) {
     }
     for (; i < text.size(); ++i)
         if (strayControl(static_cast<unsigned char>(text[i]))) return true;
+    return false;
+}
+
+bool neFieldIdPossible(int32_t fieldId) {
+    return fieldId != 0 && fieldId >= kLowestFieldId && fieldId <= kHighestFieldId;
+}
+
+bool neFieldValueDamaged(int32_t fieldId, std::string_view value) {
+    // The relation link lists: -(200000 + 100000 x set + other form).
+    constexpr int32_t kHighestLinkListField = -200001;
+    if (!neHoldsStrayControl(value)) return false;
+    if (fieldId >= kLowestFieldId && fieldId <= kHighestLinkListField) return false;
+    if (neIsMathValue(value)) {
+        constexpr std::string_view kOpt = "*opt:";
+        return neHoldsStrayControl(value.substr(0, value.find(kOpt)));
+    }
+    return true;
+}
+
+bool neRecordElementTextsDamaged(const RecordElementView& view) {
+    const auto n = static_cast<size_t>(std::max(view.fieldCount, 0));
+    if (n == 0) return false;
+    const auto textBytes = static_cast<size_t>(leGet4(view.ends + 4 * (n - 1)));
+    if (!neHoldsStrayControl(std::string_view(view.texts, textBytes))) return false;
+    int32_t start = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t end = leGet4(view.ends + 4 * k);
+        if (neFieldValueDamaged(leGet4(view.fieldIds + 4 * k),
+                                std::string_view(view.texts + start, static_cast<size_t>(end - start))))
+            return true;
+        start = end;
+    }
     return false;
 }
 

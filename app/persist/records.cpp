@@ -291,8 +291,7 @@ bool readGrantedRecord(int32_t id, RecordRec& record, int32_t slot, bool keep, b
     if (sound) {
         // Bytes written over a text leave codes no typed text holds: the
         // record reads, and the user is told that it is damaged.
-        const auto n = static_cast<size_t>(view.fieldCount);
-        if (n > 0) strayCodes = neHoldsStrayControl(std::string_view(view.texts, static_cast<size_t>(leGet4(view.ends + 4 * (n - 1)))));
+        strayCodes = neRecordElementTextsDamaged(view);
         neRecordElementToRecord(view, record);
         if (keep)
             neRecordElementPackInto(view, cacheStore(id, slot == -2 ? recordSlot(id) : slot,

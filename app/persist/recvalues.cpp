@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/services.h"
+#include "damagedtext.h"
 #include "editedrecs.h"
 #include "editlocks.h"
 
@@ -118,7 +119,9 @@ void adStoreData(RecordRec& record, int32_t fieldId, const std::string& value, i
         if (index < r.fieldCount) r.texts[index] = value;
         return;
     }
-    if (value.empty() || r.fieldCount >= kMaxValueFields) return;
+    // A field number no record can hold is not added (Check would call it
+    // damage).
+    if (value.empty() || r.fieldCount >= kMaxValueFields || !neFieldIdPossible(fieldId)) return;
     const auto end = r.fieldIds.begin() + r.fieldCount;
     const auto at = std::upper_bound(r.fieldIds.begin(), end, fieldId) - r.fieldIds.begin();
     r.fieldIds.insert(r.fieldIds.begin() + at, fieldId);
@@ -134,7 +137,8 @@ int16_t adSetData(RecordRec& record, int32_t fieldId, const std::string& value,
     const int16_t index = adFieldIndex(record, fieldId);
     if (index >= 0 && record.texts[index] == value) return -1;
     // A full record takes no new field; refuse before asking for rights.
-    if (index < 0 && !value.empty() && record.fieldCount >= kMaxValueFields) return 0;
+    if (index < 0 && !value.empty() && (record.fieldCount >= kMaxValueFields || !neFieldIdPossible(fieldId)))
+        return 0;
     // A record already held for editing here passed the gate when its edit
     // began: only the first change of a record asks it (a bulk run sets many
     // values of each record).

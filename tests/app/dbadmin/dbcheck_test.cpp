@@ -615,6 +615,7 @@ int32_t slotField(const std::string& path, int32_t id, int field) {
 // impossible number or codes in an earlier field win over a repeat later,
 // a repeat wins over codes in the same field.
 TEST_F(DbCheck, EveryElementFaultIsNamedWithItsReason) {
+    using namespace std::string_literals;
     const std::string twice = "a field appears twice", impossible = "a field has an impossible number",
                       codes = "a text holds codes that no typed text holds", after = "bytes follow its last field",
                       noFit = "its field table does not fit the record",
@@ -650,11 +651,33 @@ TEST_F(DbCheck, EveryElementFaultIsNamedWithItsReason) {
         {"codes before a repeat",
          [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x\x03"}, {3, "y"}, {2, "z"}})); }, codes,
          "record 6 of F3"},
+        // ---- binary values the program stores itself ----
+        {"a relation link list holding ids 44 and 256",
+         [](DbCheck& t) {
+             t.writeEl(6, recordBytes(6, 3, {{-200003, "\x2c\0\0\0\0\x01\0\0"s}, {1, "Smith"}}));
+         },
+         "", ""},
+        {"a stored formula's compiled part",
+         [](DbCheck& t) {
+             t.writeEl(6, recordBytes(6, 3, {{2, "\x08*math:[1]*2*opt:\x03\0\x01\0\x02\0"s}}));
+         },
+         "", ""},
+        {"codes in a stored formula's text",
+         [](DbCheck& t) {
+             t.writeEl(6, recordBytes(6, 3, {{2, "\x08*math:[1]\x02*opt:\x03\0"s}}));
+         },
+         codes, "record 6 of F3"},
+        {"codes in a system field", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{-252, "2026\x04"}})); },
+         codes, "record 6 of F3"},
         // ---- impossible numbers ----
         {"field 0", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1, "Smith"}, {0, "x"}})); }, impossible,
          "record 6 \"Smith\" of F3"},
-        {"above the form's fields", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{10, "x"}})); }, impossible,
-         "record 6 of F3"},
+        // A field the form does not have is kept: an element deleted in the
+        // designer, a value a script or a network client set.
+        {"above the form's fields", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{10, "x"}, {987002, "y"}})); },
+         "", ""},
+        {"above any form's fields", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{1 << 20, "x"}})); },
+         impossible, "record 6 of F3"},
         {"below every system field", [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{-1300001, "x"}})); },
          impossible, "record 6 of F3"},
         // ---- lengths ----

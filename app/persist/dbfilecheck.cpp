@@ -1,7 +1,6 @@
-// The check of a database file for damage (dpCheckFile, dpCheckSummary; see
-// dbcheck.h): the store hands over every element whose parts are sound, and
-// the folder and record elements among them are read here as strictly as
-// their layout allows.
+// The check of a database file for damage (see dbfilecheck.h): the store
+// hands over every element whose parts are sound, and the folder and record
+// elements among them are read here as strictly as their layout allows.
 #include <QLocale>
 
 #include <algorithm>
@@ -16,28 +15,23 @@
 #include "core/partext.h"
 #include "core/textroutines.h"
 #include "core/textable.h"
-#include "dbadmin/dbcheck.h"
-#include "persist/dbopen.h"
 #include "persist/damagedtext.h"
 #include "persist/dbdamage.h"
+#include "persist/dbfilecheck.h"
+#include "persist/dbopen.h"
 #include "persist/f2dll.h"
+#include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/recordelem.h"
 #include "persist/storelib.h"
-#include "records/attachments.h"
 
 namespace {
 
 constexpr int32_t kOldFolderType = 0x40000001;
 constexpr int32_t kOldRecordType1 = 0x30000001;
 constexpr int32_t kOldRecordType2 = 0x30000002;
-// Field numbers of a record: the form's own fields count up from 1; the
-// system fields and the link lists lie between this and -1.
-constexpr int32_t kLowestFieldId = -1300000;
-// Without the record's form, the highest field number taken as possible.
-constexpr int32_t kHighestFieldIdWithoutForm = 1 << 20;
 // The record header: type word, id, form, folder (int32 each), field count (int16).
 constexpr size_t kRecordHeadSize = 18;
 // Damaged elements named in the summary; the rest are counted.
@@ -110,6 +104,7 @@ struct Found {
     std::string why;
     std::string title;
     bool recordElement = false;  // its type word is a record's
+    bool listsSound = false;     // the damage leaves the folders' lists sound
 };
 
 // What the walk knows of one id: nothing, a record read (its value: the
@@ -191,6 +186,15 @@ struct Walk {
     // whose attachment count is negative.
     bool mendable = false;
     std::vector<int32_t> fieldIds;  // a record's field numbers, sorted to find one given twice
+    // The record that keeps each stored file (in its attachment list or a
+    // file or picture field), with its title: a damaged stored file is
+    // named by it.
+    struct FileOwner {
+        int32_t record = 0;
+        std::string title;
+        bool attachment = false;
+    };
+    std::unordered_map<int32_t, FileOwner> fileOwners;
     // The elements every database opens with, heard (sound or not).
     bool headHeard = false, formsHeard = false, mainHeard = false;
 
@@ -239,6 +243,32 @@ void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
     w.folders.push_back(std::move(seen));
 }
 
+// Notes the stored files a sound record keeps: its attachment list's
+// entries (file<k>id) and its file values (file_id). Only records whose
+// texts name a file are looked at field by field.
+void noteStoredFiles(Walk& w, int32_t id, const RecordElementView& view, std::string_view title) {
+    const auto n = static_cast<size_t>(view.fieldCount);
+    if (n == 0) return;
+    const std::string_view texts(view.texts, static_cast<size_t>(le32(view.ends + 4 * (n - 1))));
+    if (texts.find("file") == std::string_view::npos) return;
+    const auto own = [&](int32_t fileId, bool attachment) {
+        if (fileId > 0) w.fileOwners.try_emplace(fileId, Walk::FileOwner{id, std::string(title), attachment});
+    };
+    int32_t start = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t end = le32(view.ends + 4 * k);
+        const std::string_view text(view.texts + start, static_cast<size_t>(end - start));
+        start = end;
+        if (text.find("file") == std::string_view::npos) continue;
+        if (le32(view.fieldIds + 4 * k) == kFieldAttachmentList) {
+            const int32_t count = std::clamp(ParGetNum(text, "filen"), 0, 100000);
+            for (int32_t e = 1; e <= count; ++e) own(ParGetNum(text, "file" + std::to_string(e) + "id"), true);
+        } else {
+            own(ParGetNum(text, "file_id"), false);
+        }
+    }
+}
+
 // A record element: read as strictly as the record reader, and more. Sound
 // records cost no allocation: only a damaged one keeps its reason and title.
 void readRecord(Walk& w, int32_t id, std::string_view bytes) {
@@ -249,7 +279,6 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
         return;
     }
     const FormRec* f = w.form(view.formId);
-    const int32_t highest = f ? f->nextElementId - 1 : kHighestFieldIdWithoutForm;
     const auto n = static_cast<size_t>(view.fieldCount);
     std::string_view title;
     std::optional<Reason> bad;
@@ -271,9 +300,9 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
         if (k > 0 && field <= previous) increasing = false;
         previous = field;
         std::optional<Reason> here;
-        if (field == 0 || field < kLowestFieldId || field > highest) here = kImpossibleField;
-        if (anyCodes && neHoldsStrayControl(text)) here = here.value_or(kControlCodes);
-        else if (field == kAttachmentsField && ParGetNum(text, "filen") < 0) w.mendable = true;
+        if (!neFieldIdPossible(field)) here = kImpossibleField;
+        if (anyCodes && neFieldValueDamaged(field, text)) here = here.value_or(kControlCodes);
+        else if (field == kFieldAttachmentList && ParGetNum(text, "filen") < 0) w.mendable = true;
         else if (f && field == f->titleElementId && !text.empty())
             title = text.substr(0, kTitleChars);
         if (here && !bad) {
@@ -302,6 +331,7 @@ void readRecord(Walk& w, int32_t id, std::string_view bytes) {
     }
     if (!bad && kRecordHeadSize + 8 * n + static_cast<size_t>(start) != bytes.size())
         bad = kBytesAfterLastField;
+    if (!bad) noteStoredFiles(w, id, view, title);
     if (bad) w.damaged(id, reason(*bad), true, title);
     w.seen.mark(id, kRecordSeen, view.folderId);
     ++w.records;
@@ -327,7 +357,14 @@ std::string nameOf(const Walk& w, const Found& d, const std::function<int32_t(in
     if (!read || !w.folder(folderId))
         if (const int32_t listing = firstListing(id)) folderId = listing;
     const bool isRecord = read || folderId != 0;
-    if (!isRecord) return glMsgArgs(txtGet(kNameTexts, 2), {std::to_string(id)});
+    if (!isRecord) {
+        // A stored file: named by the record that keeps it.
+        const auto owner = w.fileOwners.find(id);
+        if (owner == w.fileOwners.end()) return glMsgArgs(txtGet(kNameTexts, 2), {std::to_string(id)});
+        Found of{owner->second.record, {}, owner->second.title, true};
+        return std::string(owner->second.attachment ? "an attached file of " : "a stored file or picture of ") +
+               nameOf(w, of, firstListing);
+    }
     std::string s = glMsgArgs(txtGet(kNameTexts, 0), {std::to_string(id)});
     if (read && !d.title.empty()) s += " \"" + d.title + "\"";
     if (const FolderSeen* f = w.folder(folderId); f && !f->name.empty())
@@ -438,8 +475,10 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
     if (out.readable && !out.stopped) {
         // The open database's head as loaded: bytes written over its users'
         // and groups' texts leave codes no typed text holds.
-        if (walk.headHeard && !DbPath.isEmpty() && path == DbPath && neDamagedUsersAndGroups() > 0)
+        if (walk.headHeard && !DbPath.isEmpty() && path == DbPath && neDamagedUsersAndGroups() > 0) {
             walk.damaged(kHeadElementId, "its users and groups hold codes that no typed text holds");
+            walk.damage.back().listsSound = true;
+        }
         if (!walk.headHeard) walk.damaged(kHeadElementId, reason(kMissing));
         if (!walk.formsHeard) walk.damaged(kFormsElementId, reason(kMissing));
         if (!walk.mainHeard) walk.damaged(kMainFolderId, reason(kMissing));
@@ -465,8 +504,13 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
         const auto it = listing.find(id);
         return it == listing.end() ? 0 : it->second;
     };
-    for (const Found& d : walk.damage)
-        out.damaged.push_back({d.id, nameOf(walk, d, firstListing), d.why, d.recordElement});
+    for (const Found& d : walk.damage) {
+        // A stored file named by its record: its damage touches no list.
+        int32_t value = 0;
+        const bool storedFile = !d.recordElement && walk.seen.kind(d.id, value) == kNothingSeen &&
+                                walk.fileOwners.count(d.id) != 0;
+        out.damaged.push_back({d.id, nameOf(walk, d, firstListing), d.why, d.recordElement, d.listsSound || storedFile});
+    }
     out.repairsWanted = repairsWanted(walk, out);
     return out;
 }
