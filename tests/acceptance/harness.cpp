@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -39,6 +40,7 @@
 #include "testtime.h"
 #include "mainwin/mainform.h"
 #include "mainwin/treeevents.h"
+#include "persist/dbfilecheck.h"
 #include "persist/folders.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
@@ -67,6 +69,8 @@ std::atomic<bool> gRunning{true};
 // check runs in shards (KZM_SHARD="k/n"), so that checks side by side never
 // write one file. Set before the watchdog starts, read by it.
 std::string gRunName = "run";
+// Why the check damaged a database on purpose ("" when it did not).
+std::string gDamagedOnPurpose;
 std::string runName(const std::string& check) {
     const auto [k, n] = shard();
     return n == 1 ? check : check + ".shard-" + std::to_string(k);
@@ -493,6 +497,28 @@ public:
 
 }  // namespace
 
+void acc::damagesDatabaseOnPurpose(const char* why) { acc::gDamagedOnPurpose = why; }
+
+namespace {
+
+// Check's words on one database file, "" when it is sound.
+std::string checkDatabase(const QString& path) {
+    const DbCheckFindings findings = dpCheckFile(path, {});
+    if (findings.readable && findings.damaged.empty()) return {};
+    std::string found = "  " + path.toStdString() + ": " + dpCheckSummary(findings) + "\n";
+    for (const DbDamage& d : findings.damaged) found += "    " + d.what + ": " + d.reason + "\n";
+    return found;
+}
+
+}  // namespace
+
+std::string acc::checkDatabasesIn(const QString& folder) {
+    std::string found;
+    QDirIterator it(folder, {QStringLiteral("*.zqd")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found += checkDatabase(it.next());
+    return found;
+}
+
 // Removes the run's folder at exit, after the program's own files in it
 // (its instance lock) are released. A folder opened in place belongs to
 // whoever made it.
@@ -596,5 +622,14 @@ int main(int argc, char** argv) {
     for (const auto& window : ReusableRecordWindows.windows)
         if (window) return fail("a record window outlived the program's run (it would be destroyed after the "
                                 "application object)");
+    // Every database the run leaves is sound by the program's own Check,
+    // unless the check damaged one on purpose.
+    if (acc::gDamagedOnPurpose.empty()) {
+        const std::string damage = acc::runPaths().inPlace ? checkDatabase(acc::runPaths().db)
+                                                           : acc::checkDatabasesIn(acc::runPaths().home);
+        if (!damage.empty())
+            return fail(("Check finds damage in a database the run left, and no check of the run damaged one on "
+                         "purpose:\n" + damage).c_str());
+    }
     return checks != 0 ? 1 : rc;
 }

@@ -104,6 +104,17 @@ QString plainCaption(const QString& text);
 // The visible top-level windows, the main window first.
 std::vector<QWidget*> visibleWindows();
 
+// A check that damages a database file on purpose says so with this line
+// (why: what it damages). Every other check's run ends with the program's
+// own Check over each database file the run leaves in its folder: damage
+// found there fails the run with Check's words.
+void damagesDatabaseOnPurpose(const char* why);
+
+// The program's own Check over every database file (".zqd") under folder:
+// "" when each is sound, else one line per damaged file naming it with
+// Check's summary.
+std::string checkDatabasesIn(const QString& folder);
+
 // Resizes the main window's frame to w x h pixels as a user would (normal
 // state first), and waits for the window manager and the layout.
 void resizeMain(int w, int h);

@@ -202,4 +202,47 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
     ASSERT_TRUE(ACC_EVENTUALLY(DbPath == good));
 }
 
+// A copy cut to half its length: whatever lay behind the cut is lost, and
+// the rescue's summary counts it so instead of saying no record was lost.
+TEST(Accept, S22RescueOfACutCopyCountsWhatWasLost) {
+    acc::damagesDatabaseOnPurpose("a copy of the database cut to half its length");
+    const QString good = DbPath;
+    ASSERT_FALSE(good.isEmpty());
+    const QByteArray sound = acc::fileBytes(good);
+    ASSERT_TRUE(neCloseDB());
+    const QString folder = QFileInfo(good).absolutePath() + "/";
+    const QString damaged = folder + "Half.zqd";
+    const QString rescued = folder + "Half-rescued.zqd";
+    ASSERT_TRUE(acc::writeFileBytes(damaged, sound.left(sound.size() / 2)));
+
+    acc::PathResponder path({"DamagedForm", "DbCheckForm"});
+    acc::typeFileName(path, damaged, "s22-half-open-dialog");
+    std::string summary;
+    path.expect("DamagedForm", [&](QWidget& w) {
+        auto* form = qobject_cast<DamagedForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        form->RescueButt->click();
+    });
+    path.expect("DbCheckForm", [&](QWidget& w) {
+        auto* form = qobject_cast<DbCheckForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        summary = form->SummaryLab.Caption();
+        shot("s22-half-summary");
+        form->CloseButt.Press();
+    });
+    acc::pressButton(path, "Yes", "s22-half-open-question");
+    MainForm& m = mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuFile2.Item(1).trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == rescued)) << path.problems() << summary;
+    shot("s22-half-rescued-opened");
+    EXPECT_NE(summary.find("Lost to the damage:"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("No record was lost"), std::string::npos) << summary;
+    EXPECT_TRUE(path.faults.empty()) << path.problems();
+    ASSERT_TRUE(neCloseDB());
+
+    neLoadDB(good, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(DbPath == good));
+}
+
 }  // namespace

@@ -34,6 +34,9 @@
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
+#include "persist/dbdamage.h"
+#include "persist/dbfilecheck.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -381,6 +384,14 @@ TEST(Accept, W4RelationGridLinksFromTheTranslatorsFolder) {
     std::vector<int32_t> ids;
     neGetRelatedIds(stored, translatorsForm, count, ids, 0, true);
     EXPECT_EQ(count, 1) << "translators linked to the stored order";
+    // The link lists the two records keep are the program's own: neither
+    // folder is called damaged when shown, and Check finds nothing.
+    ASSERT_TRUE(openFolder("Translators"));
+    ASSERT_TRUE(openRecord("Peter Schulz"));
+    idle();
+    EXPECT_FALSE(neOpenedDatabaseDamaged()) << "the linked records were called damaged";
+    const DbCheckFindings checked = dpCheckFile(DbPath, {});
+    EXPECT_TRUE(checked.readable && checked.damaged.empty()) << dpCheckSummary(checked);
     EXPECT_TRUE(failures.empty()) << failures;
 }
 

@@ -215,4 +215,44 @@ TEST(Accept, W6CheckSaysWhatItFound) {
     EXPECT_EQ(damaged.summary.find("1 element is damaged: " + named + "."), 0u) << damaged.summary;
 }
 
+// Damage only in the head: a code written over a group's name. Check names
+// the head, not the file's layout or a folder, and its repair passes still
+// run over the folders (the head's users and groups touch no folder list).
+TEST(Accept, W6CheckNamesDamageInTheHead) {
+    const QString dbPath = DbPath;
+    MainForm& m = mainWindow();
+    m.mnuQuit.Item(1).trigger();  // File > Close the database
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
+    acc::damagesDatabaseOnPurpose("a code written over a group's name in the head");
+    {
+        QFile f(dbPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        // The head's content, byte by byte where each lies.
+        QByteArray head;
+        std::vector<uint64_t> where;
+        for (int64_t k = 0;; ++k) {
+            const uint64_t at = contentByte(bytes, 1, k);
+            if (at == 0 || at >= static_cast<uint64_t>(bytes.size())) break;
+            head.append(bytes[static_cast<qsizetype>(at)]);
+            where.push_back(at);
+        }
+        const qsizetype name = head.indexOf("Administrators");
+        ASSERT_GE(name, 0) << "the head holds no group \"Administrators\"";
+        ASSERT_TRUE(f.seek(static_cast<qint64>(where[static_cast<size_t>(name) + 3])));
+        ASSERT_EQ(f.write(QByteArray(1, '\x02')), 1);
+    }
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen)));
+    ASSERT_EQ(DbPath, dbPath);
+
+    const CheckSeen seen = runCheck("w6-check-head");
+    EXPECT_EQ(seen.summary.find("1 element is damaged: the database's head."), 0u) << seen.summary;
+    EXPECT_EQ(seen.summary.find("layout or a folder"), std::string::npos) << seen.summary;
+    EXPECT_EQ(seen.summary.find("Nothing was repaired"), std::string::npos) << seen.summary;
+}
+
 }  // namespace

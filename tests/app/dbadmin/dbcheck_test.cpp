@@ -24,6 +24,7 @@
 #include "dbadmin/dbcheck.h"
 #include "fake_services.h"
 #include "persist/dbsession.h"
+#include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -413,6 +414,9 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
         // Its record count (0xFF bytes stored give a negative count).
         {"a folder's record count", 3, 43, QByteArray(4, '\xff'), {"1 element is damaged: folder 3 \"F3\"."},
          "record list does not fit", false},
+        // A stored file is named by the record whose attachment list keeps it.
+        {"noise over an attached file's leading id", 9, 0, noise(64, 17),
+         {"an attached file of record 6 \"Smith\" of F3"}, "not at its address", false},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,7 +430,13 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
         DbPath = QString::fromStdString(path_);
         folder({3, -2, {}, {5, 6}});
         record(5, 3, {{1, "Jones"}});
-        record(6, 3, {{1, "Smith"}, {2, note}});
+        // Record 6 keeps element 9 as its attached file.
+        std::string attachments;
+        ParSet(attachments, "filen", "1");
+        ParSet(attachments, "file1id", "9");
+        ParSet(attachments, "file1addedfrom", "/home/a/notes.txt");
+        writeEl(9, std::string(200, 'f'));
+        record(6, 3, {{kFieldAttachmentList, attachments}, {1, "Smith"}, {2, note}});
 
         // Sound, it says so.
         DbCheckFindings sound = dpCheckFile(DbPath, {});
