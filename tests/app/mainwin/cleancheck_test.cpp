@@ -1,0 +1,591 @@
+// The program's own records check clean: on a copy of the demo database
+// (code page 1252, and the same converted to Unicode) the designer's tools
+// put one field of every kind they offer on the Clients form, the records
+// layer fills each the way a form or a command does, and records are made
+// every way the program makes them (Add, clone, a script's "add record",
+// an import from another database, a parser run, a restore from the
+// Recycle Bin, Rescue). After the program closed, Check reports "No damage
+// found" and the program opened again reads every record without a damage
+// warning: only bytes no path of the program writes count as damage.
+//
+//   form Clients      + one element per designer tool (kFieldCases)
+//   folder Clients    ─ the records each way made (kWays)
+//   folder Translators ─ the demo's records, linked from the relation fields
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "actions/actionline.h"
+#include "actions/fieldactions.h"
+#include "core/codec.h"
+#include "core/compiledformula.h"
+#include "core/partext.h"
+#include "core/varframe.h"
+#include "dbadmin/dbrescue.h"
+#include "dbadmin/dbunicode.h"
+#include "demowin_fixture.h"
+#include "designer/create.h"
+#include "designer/designerform.h"
+#include "designer/edtoolbars.h"
+#include "designer/elkinds.h"
+#include "designer/kindpages.h"
+#include "dialogs/targets.h"
+#include "fake_services.h"
+#include "formula/compiler.h"
+#include "forms/attlinks.h"
+#include "forms/formglobals.h"
+#include "core/services.h"
+#include "import/recordimport.h"
+#include "mainwin/mainform.h"
+#include "parsers/parseengine.h"
+#include "parsers/parserdefs.h"
+#include "persist/damagedtext.h"
+#include "persist/dbclose.h"
+#include "persist/dbfilecheck.h"
+#include "persist/dbopen.h"
+#include "persist/filevalue.h"
+#include "persist/folders.h"
+#include "persist/headhooks.h"
+#include "persist/lookups.h"
+#include "persist/mathvalue.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/relations.h"
+#include "persist/storedfiles.h"
+#include "records/attachments.h"
+#include "records/folderops.h"
+#include "records/recadd.h"
+#include "ui_harness.h"
+
+namespace {
+
+// What the cases of a run share: the forms, folders and files the values
+// name, and the elements the designer made (by case name).
+struct Parts {
+    int32_t clientsForm = 0;        // form id
+    int32_t translatorsForm = 0;
+    int32_t clientsFolder = 0;
+    int32_t translator = 0;         // a Translators record the links name
+    int32_t translatorTitle = 0;    // its form's title element
+    QString picture, file;          // files on disk
+    std::map<std::string, int32_t> made;  // case name -> element id
+};
+
+// A formula value as the formula editor gives it: the text and its
+// compiled form (whose bytes may be any).
+std::string formulaValue(const std::string& text) {
+    CompiledFormula compiled;
+    EXPECT_EQ(ccCompile(text, compiled).code, -1) << text;
+    return neMakeMathValue(text, compiled);
+}
+
+// Letters beyond ASCII that code page 1252 has, in the open database's
+// storage.
+std::string lettered(const char* utf8) { return codecFromQString(QString::fromUtf8(utf8)); }
+
+// How a case's field gets its value in a record.
+using Fill = std::function<void(Parts& run, RecordRec& record, int32_t element)>;
+
+// A value typed into the field (the form stores what the control holds).
+Fill typed(std::string utf8) {
+    return [utf8](Parts&, RecordRec& record, int32_t element) {
+        ASSERT_EQ(adSetData(record, element, lettered(utf8.c_str())), -1);
+    };
+}
+// The field keeps what the new record got (a default, a counter) or holds
+// no value of its own.
+Fill kept() { return [](Parts&, RecordRec&, int32_t) {}; }
+
+// One element kind the designer offers, by its tool, and a value.
+struct FieldCase {
+    const char* name;   // the element's name, and the case's in messages
+    const char* tool;   // the designer's tool key (edToolbarTable)
+    Fill fill;
+    // After creation, as the kind page sets it (empty: as made).
+    std::function<void(ElementRec&)> adjust;
+};
+
+const std::vector<FieldCase>& fieldCases() {
+    static const std::vector<FieldCase> cases = {
+        // Texts by their type.
+        {"Text", "elma0", typed("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e \xE2\x80\x93 \xC3\x86r\xC3\xB8 \xE2\x82\xAC")},
+        {"Password", "elma1", typed("s\xC3\xA9same")},
+        {"Number", "elma2", typed("1234.5")},
+        // A formula field computed when shown: the designer's formula is
+        // every new record's default (its compiled part is binary).
+        {"Formula shown", "elma3", kept()},
+        // The same computed and stored with the record, and given again by
+        // the formula editor's "save to records" (adSetData of the value).
+        {"Formula stored", "elma3",
+         [](Parts&, RecordRec& record, int32_t element) {
+             ASSERT_EQ(adSetData(record, element, formulaValue("1.5*4+2/3")), -1);
+         },
+         [](ElementRec& el) { ParSet(el.props, "mathstatic", "0"); }},
+        {"Date", "elma4", typed("2026-04-01")},
+        {"Time", "elma5", typed("13:45:07")},
+        // Link fields by what they do.
+        {"E-mail", "elmc0", typed("ana.m\xC3\xBCller@example.org")},
+        {"Web", "elmc1", typed("https://example.org/a?b=1&c=%20")},
+        // The relation grid: links made through it ("Link records of ...").
+        {"Translators grid", "elmc5",
+         [](Parts& run, RecordRec& record, int32_t element) {
+             ASSERT_TRUE(neRelLinkRecords(true, record, 1, {run.translator}, element));
+         }},
+        // A relation field: the id of the one related record, and links
+        // made through it as the grid's.
+        {"Translator", "elmc2",
+         [](Parts& run, RecordRec& record, int32_t element) {
+             ASSERT_EQ(adSetData(record, element, std::to_string(run.translator)), -1);
+         }},
+        {"Translator's name", "elmc3", kept()},
+        {"Folder", "elmc4",
+         [](Parts& run, RecordRec& record, int32_t element) {
+             ASSERT_EQ(adSetData(record, element, std::to_string(run.clientsFolder)), -1);
+         }},
+        {"Combo", "elmb1", typed("Gr\xC3\xBCn")},
+        {"Notes", "elmb2", typed("First line\r\n\tsecond line \xE2\x80\x9Cquoted\xE2\x80\x9D\r\n\r\nlast")},
+        {"Check box", "elmb4", typed("1")},
+        {"List", "elmb5", typed("Rot\r\nBlau")},
+        {"Number id", "elmb13", kept()},  // the form's counter
+        {"Label", "elmb0", kept()},
+        {"Button", "elmb6", kept()},
+        {"Action text", "elmb7", kept()},
+        {"Shape", "elmb11", kept()},
+        {"Static picture", "elmb12", kept()},
+        // A picture and a file: stored files, the field names them.
+        {"Picture", "elmb3",
+         [](Parts& run, RecordRec& record, int32_t element) {
+             bbHeadlessLoadImage(record, element, codecFromQString(run.picture));
+             ASSERT_TRUE(neIsFileValue(adGetData(record, element)));
+         }},
+        {"File", "elmb15",
+         [](Parts& run, RecordRec& record, int32_t element) {
+             int32_t id = 0;
+             ASSERT_TRUE(neStoreFile(1, run.file, id, false));
+             ASSERT_EQ(adSetData(record, element, neMakeFileValue(codecFromQString(run.file), id)), -1);
+         }},
+        {"Rich text", "elmb14",
+         typed("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard \\b Fett\\b0  \\u8364? \\'e9t\\'e9\\par\r\n}")},
+    };
+    return cases;
+}
+
+// The fields a record keeps besides its form's: attachments, links made
+// with Record > Add link..., a field the form lacks (a script's or a
+// network client's).
+void fillRecordLevel(Parts& run, RecordRec& record, HostForm& host) {
+    ASSERT_EQ(adAddFileToRecord(record, codecFromQString(run.file)), -1) << "the attachment";
+    attLinkHooks().chooseRecord = [&run](const RecordRec&, bool& cancelled) {
+        cancelled = false;
+        return std::to_string(run.translator);
+    };
+    elAddRecLink(host, record);
+    attLinkHooksReset();
+    EXPECT_EQ(adGetData(record, kRecordLinksField), std::to_string(run.translator)) << "Record > Add link...";
+    ASSERT_EQ(adSetData(record, 987002, lettered("kept \xC3\xA9")), -1) << "a field the form lacks";
+}
+
+// Every value of the table into record, the links last (they save it).
+void fillEveryKind(Parts& run, RecordRec& record, HostForm& host) {
+    for (const FieldCase& c : fieldCases()) {
+        SCOPED_TRACE(c.name);
+        c.fill(run, record, run.made.at(c.name));
+    }
+    fillRecordLevel(run, record, host);
+    ASSERT_TRUE(neSaveRecord(record, false, false));
+}
+
+int32_t formNamed(const std::string& name) {
+    for (int32_t i = 1; i <= Head.formCount; ++i)
+        if (FormsTable[static_cast<size_t>(i)].name == name) return i;
+    return 0;
+}
+
+int32_t folderNamed(const std::string& name) {
+    FolderRec main;
+    neLoadFolderRaw(kMainFolderId, main);
+    for (int32_t s = 0; s < main.subfolderCount; ++s) {
+        FolderRec f;
+        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(s)], f);
+        if (f.name == name) return f.id;
+    }
+    return 0;
+}
+
+std::vector<int32_t> recordsOf(int32_t folderId) {
+    FolderRec f;
+    neLoadFolder(folderId, f, false, true);
+    const auto n = std::min(static_cast<size_t>(std::max(f.recordCount, 0)), f.recordIds.size());
+    return {f.recordIds.begin(), f.recordIds.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+// The ids in after that before does not hold.
+std::vector<int32_t> added(const std::vector<int32_t>& before, const std::vector<int32_t>& after) {
+    std::vector<int32_t> out;
+    for (int32_t id : after)
+        if (std::find(before.begin(), before.end(), id) == before.end()) out.push_back(id);
+    return out;
+}
+
+class CleanCheckTest : public kzmtest::DemoWindowTest {
+protected:
+    void TearDown() override {
+        edUnloadDesigner();
+        edResetKindDialogs();
+        attLinkHooksReset();
+        kzmtest::DemoWindowTest::TearDown();
+    }
+
+    // The designer's tools put one element per case on Clients, each with
+    // the prompts of its kind answered.
+    void designFields(MainForm& m) {
+        const int32_t clients = formNamed("Clients");
+        ASSERT_GT(clients, 0);
+        KindDialogs& dialogs = edKindDialogs();
+        dialogs.pickForm = [this](int32_t, const std::string&) { return run_.translatorsForm; };
+        dialogs.pickField = [this](int32_t formId, int32_t, const std::string&, const std::string& filter,
+                                   bool& cancelled, bool& empty) {
+            cancelled = empty = false;
+            if (filter == "onlyrel") return run_.made.at("Translator");
+            EXPECT_EQ(formId, run_.translatorsForm);
+            return run_.translatorTitle;
+        };
+        dialogs.pickSheetColumns = [](const std::string& sheet, bool& cancelled) {
+            cancelled = false;
+            return sheet;
+        };
+        dialogs.pickRelSet = [](const std::vector<std::string>&, int32_t current) { return current; };
+        dialogs.pickPicture = [](const std::string&) { return Head.pictureCodes[0]; };
+        dialogs.editActionScript = [](const std::string&, const std::string&, bool& cancelled) {
+            cancelled = false;
+            return neActionLine("addrec");
+        };
+        dialogs.askThreeOptions = [](const std::string&, const std::string&, const std::string&,
+                                     const std::string&) { return 0; };
+        dialogs.editListText = [](const std::string&, const std::string&) {
+            return lettered("Rot\r\nGr\xC3\xBCn\r\nBlau");
+        };
+        dialogs.editCode = [](const std::string&, int16_t, int32_t, int32_t, bool& cancelled) {
+            cancelled = false;
+            return formulaValue("2*3");
+        };
+        kzmtest::FakeInputBox names;
+        for (const FieldCase& c : fieldCases()) {
+            const ElementTool* tool = edElementTool(c.tool);
+            ASSERT_NE(tool, nullptr) << c.name << ": no tool " << c.tool;
+            if (!tool->quiet && tool->kind != ekStaticImage) names.answer(c.name);
+        }
+        kzmtest::ScriptedModals modals;
+        modals.expect("DesignerForm", [&](QWidget& w) {
+            auto& d = static_cast<DesignerForm&>(w);
+            d.formsListNodeClick(d.FormsList.Node("form" + std::to_string(clients - 1)));
+            ASSERT_EQ(d.FormFormI, clients);
+            int32_t top = 200;
+            for (const FieldCase& c : fieldCases()) {
+                const ElementTool* tool = edElementTool(c.tool);
+                FormRec& form = FormsTable[static_cast<size_t>(clients)];
+                const int16_t before = form.elementCount;
+                edCreateElement(tool->kind, 9000, top, tool->quiet, tool->subKind);
+                top += 100;
+                ASSERT_EQ(FormsTable[static_cast<size_t>(clients)].elementCount, before + 1) << c.name;
+                ElementRec& el = FormsTable[static_cast<size_t>(clients)].elements[static_cast<size_t>(before)];
+                if (c.adjust) c.adjust(el);
+                run_.made[c.name] = el.id;
+            }
+            d.close();
+        });
+        m.mnuDesigner.Item(0).trigger();
+        modals.verifyAllConsumed();
+        names.verifyAllConsumed();
+    }
+
+    // The demo's forms, folders and a record to link; the files.
+    void findParts() {
+        run_.clientsForm = FormsTable[static_cast<size_t>(formNamed("Clients"))].id;
+        const FormRec& translators = FormsTable[static_cast<size_t>(formNamed("Translators"))];
+        run_.translatorsForm = translators.id;
+        run_.translatorTitle = translators.titleElementId;
+        run_.clientsFolder = folderNamed("Clients");
+        ASSERT_GT(run_.clientsFolder, 0);
+        const std::vector<int32_t> linked = recordsOf(folderNamed("Translators"));
+        ASSERT_FALSE(linked.empty());
+        run_.translator = linked.front();
+        run_.picture = home_.filePath("picture.bmp");
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(run_.picture, "BMP"));
+        run_.file = home_.filePath(QString::fromUtf8("notes-\xC3\xA9t\xC3\xA9.bin"));
+        QFile f(run_.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01\x02\x1b\xff binary\r\n", 17));
+    }
+
+    // Makes records each way; the ids made, by way.
+    void makeEveryWay(MainForm& m) {
+        const int32_t folder = run_.clientsFolder;
+        // Add: the records layer's add, values as a form stores them.
+        RecordRec add = adAddRecord(folder, run_.clientsForm, -1, -1, 0, std::string(), 0);
+        ASSERT_GT(add.id, 0);
+        fillEveryKind(run_, add, m);
+        ways_[add.id] = "Add";
+        // Clone of that record.
+        ASSERT_EQ(adCloneRecords({add.id}, folder, -1, -1), -1);
+        ASSERT_GT(LastClonedRecordId, 0);
+        ways_[LastClonedRecordId] = "clone";
+        // A script's "add record" action, then its values.
+        {
+            RecordRec context;
+            const std::string made = bbRunActionLine(
+                neActionLine("addrec", std::to_string(run_.clientsForm), std::to_string(folder), "", "nop"), context,
+                nullptr, 0);
+            RecordRec r;
+            neLoadAdRec(std::atoi(made.c_str()), r, false, true);
+            ASSERT_GT(r.id, 0) << "the script's add: " << made;
+            fillEveryKind(run_, r, m);
+            ways_[r.id] = "script action";
+        }
+        // A parser run: a record per block, the text field from the block.
+        {
+            ASSERT_TRUE(openFolder("Clients"));
+            ASSERT_EQ(RootNow.id, folder);
+            std::string def;
+            psDefaults(def, run_.clientsForm);
+            psFieldAdd(def, run_.made.at("Text"), "[BEGIN]", "[END]");
+            ParSet(def, "new_rec", "1");
+            ParSet(def, "sep", "1");
+            const std::vector<int32_t> before = recordsOf(folder);
+            VarFrame vars;
+            RecordRec context = RecordNow;
+            ASSERT_TRUE(psParseText(lettered("Parsed \xC3\xA9t\xC3\xA9\r\nParsed \xE2\x82\xAC"), context, def, vars));
+            const std::vector<int32_t> made = added(before, recordsOf(folder));
+            ASSERT_EQ(made.size(), 2u);
+            for (int32_t id : made) ways_[id] = "parser";
+        }
+        // Into the Recycle Bin and back, as Delete and Restore move them.
+        {
+            RecordRec r = adAddRecord(folder, run_.clientsForm, -1, -1, 0, std::string(), 0);
+            ASSERT_GT(r.id, 0);
+            fillEveryKind(run_, r, m);
+            int32_t source = -1;
+            ASSERT_EQ(adMoveRecords({r.id}, Head.recycleBinId, -1, source), -1);
+            RecordRec inBin;
+            neLoadAdRec(r.id, inBin, false, true);
+            const int32_t previous = std::atoi(adGetData(inBin, -27).c_str());
+            ASSERT_EQ(previous, folder);
+            source = -1;
+            ASSERT_EQ(adMoveRecords({r.id}, previous, -1, source), -1);
+            ways_[r.id] = "restore from the bin";
+        }
+        // The relation links reach the Translators record too.
+        ways_[run_.translator] = "the linked Translators record";
+    }
+
+    // An import from a copy of this database: its Clients records added
+    // again into Clients.
+    void importFromCopy() {
+        ASSERT_TRUE(neSaveAll());
+        const QString source = home_.filePath("importsource.zqd");
+        ASSERT_TRUE(neCloseDB());
+        ASSERT_TRUE(QFile::copy(db_, source));
+        neLoadDB(db_, 0, "", "");
+        ASSERT_FALSE(NoDatabaseOpen);
+        const int32_t folder = addEmptyFolder("Imported");
+        ASSERT_GT(folder, 0);
+        const std::vector<int32_t> before = recordsOf(folder);
+        std::vector<int32_t> answers{run_.clientsFolder, folder};
+        dialogTargets().rootChooser = [&answers](const RootChooserRequest&) {
+            RootChooserAnswer a;
+            a.caption = "Folders";
+            if (answers.empty()) {
+                ADD_FAILURE() << "a third folder question";
+                return a;
+            }
+            a.rootTag = std::to_string(answers.front());
+            a.cancelTag.clear();
+            answers.erase(answers.begin());
+            return a;
+        };
+        kzmtest::FakeMessageBox box;
+        box.answerAllWithDefault();
+        kzmtest::ScriptedModals modals;
+        ieImportRecords(source.toStdString(), kImportModeAdd);
+        dialogTargets().rootChooser = {};
+        EXPECT_TRUE(answers.empty()) << "the import asked for " << 2 - answers.size() << " folders of 2";
+        const std::vector<int32_t> made = added(before, recordsOf(folder));
+        std::string told;
+        for (const kzmtest::RecordedMessage& msg : box.messages()) told += "\n  " + msg.text;
+        for (const std::string& w : modals.seen()) told += "\n  window " + w;
+        ASSERT_FALSE(made.empty()) << "the import made no record; it said:" << told;
+        for (int32_t id : made) ways_.emplace(id, "import");
+    }
+
+    // Check's findings on path, and the cases they name.
+    void expectChecksClean(const QString& path, const std::string& which) {
+        const DbCheckFindings findings = dpCheckFile(path, {});
+        ASSERT_TRUE(findings.readable) << which;
+        std::string named;
+        for (const DbDamage& d : findings.damaged) {
+            named += "\n  " + d.what + ": " + d.reason;
+            if (d.record && ways_.count(d.id)) named += " (made by " + ways_.at(d.id) + ")";
+        }
+        EXPECT_TRUE(findings.damaged.empty()) << which << ": " << dpCheckSummary(findings) << named;
+        EXPECT_EQ(dpCheckSummary(findings).rfind("No damage found", 0), 0u) << which << ": " << dpCheckSummary(findings);
+    }
+
+    // The open database's records, each way's, read one by one: none is
+    // damaged, no field holds what the check calls damage (named by the
+    // case), and no warning is shown.
+    void expectReadsClean(const std::string& which) {
+        kzmtest::FakeMessageBox box;
+        box.answerAllWithDefault();
+        neClearRecordCache();
+        std::map<int32_t, std::string> kindOf;
+        for (const FieldCase& c : fieldCases()) kindOf[run_.made.at(c.name)] = c.name;
+        for (const auto& [id, way] : ways_) {
+            RecordRec r;
+            neLoadAdRec(id, r, true, true);
+            EXPECT_FALSE(RecordLoadDamaged) << which << ": record " << id << " made by " << way;
+            EXPECT_EQ(r.id, id) << which << ": record made by " << way << " reads";
+            for (int16_t k = 0; k < r.fieldCount; ++k) {
+                const int32_t field = r.fieldIds[static_cast<size_t>(k)];
+                EXPECT_TRUE(neFieldIdPossible(field)) << which << ", " << way << ": field " << field;
+                const auto kind = kindOf.find(field);
+                EXPECT_FALSE(neFieldValueDamaged(field, r.texts[static_cast<size_t>(k)]))
+                    << which << ", made by " << way << ": field " << field << " ("
+                    << (kind != kindOf.end() ? kind->second : std::string("no element")) << ") is called damaged";
+            }
+        }
+        QApplication::processEvents();
+        for (const kzmtest::RecordedMessage& msg : box.messages())
+            EXPECT_EQ(msg.text.find("damaged"), std::string::npos) << which << ": " << msg.text;
+    }
+
+    // The record filled by the table holds what the cases wrote, binary
+    // parts included: the check above looked at them.
+    void expectHoldsEveryKind(const std::string& which) {
+        for (const auto& [id, way] : ways_) {
+            if (way != "Add" && way != "script action" && way != "restore from the bin") continue;
+            RecordRec r;
+            neLoadAdRec(id, r, true, true);
+            const std::string at = which + ", made by " + way;
+            for (const char* formula : {"Formula shown", "Formula stored"})
+                EXPECT_TRUE(neIsMathValue(adGetData(r, run_.made.at(formula)))) << at << ": " << formula;
+            for (const char* file : {"Picture", "File"})
+                EXPECT_TRUE(neIsFileValue(adGetData(r, run_.made.at(file)))) << at << ": " << file;
+            EXPECT_EQ(adGetData(r, run_.made.at("Date")), "2026-04-01") << at;
+            EXPECT_FALSE(adGetData(r, kFieldAttachmentList).empty()) << at << ": attachments";
+            EXPECT_FALSE(adGetData(r, kRecordLinksField).empty()) << at << ": Record > Add link...";
+            EXPECT_FALSE(adGetData(r, 987002).empty()) << at << ": a field the form lacks";
+            bool linkList = false;
+            for (int16_t k = 0; k < r.fieldCount; ++k)
+                linkList = linkList || (r.fieldIds[static_cast<size_t>(k)] <= -200001 &&
+                                        neHoldsStrayControl(r.texts[static_cast<size_t>(k)]));
+            EXPECT_TRUE(linkList) << at << ": a relation link list with its ids' raw bytes";
+        }
+    }
+
+    // The whole run on the demo copy, converted to Unicode first when asked.
+    void everyKindEveryWay(bool unicode) {
+        copyDemo(unicode ? "clean-unicode.zqd" : "clean-1252.zqd");
+        MainForm* m = &start();
+        ASSERT_FALSE(NoDatabaseOpen);
+        if (unicode) {
+            kzmtest::FakeMessageBox box;
+            box.expect("Convert this database", vbYes);
+            box.expect("now stores Unicode", vbOK);
+            RecordNow = RecordRec{};
+            ASSERT_TRUE(dpConvertToUnicode());
+        }
+        ASSERT_EQ(codecIsUnicode(), unicode);
+        findParts();
+        if (HasFatalFailure()) return;
+        designFields(*m);
+        if (HasFatalFailure()) return;
+        makeEveryWay(*m);
+        if (HasFatalFailure()) return;
+        importFromCopy();
+        if (HasFatalFailure()) return;
+
+        // The program closes (which saves), Check looks at the file, and the
+        // program opens it again.
+        m->CloseSoftware();
+        ASSERT_TRUE(NoDatabaseOpen);
+        const std::string store = unicode ? "Unicode" : "code page 1252";
+        expectChecksClean(db_, store);
+        kzmtest::resetPersistModel();
+        mwUnloadMainForm();
+        {
+            kzmtest::FakeMessageBox box;
+            box.answerAllWithDefault();
+            m = &start();
+            QApplication::processEvents();
+            for (const kzmtest::RecordedMessage& msg : box.messages())
+                EXPECT_EQ(msg.text.find("damaged"), std::string::npos) << store << ", opening: " << msg.text;
+        }
+        ASSERT_FALSE(NoDatabaseOpen);
+        ASSERT_EQ(codecIsUnicode(), unicode);
+        expectReadsClean(store);
+        expectHoldsEveryKind(store);
+
+        // Rescue writes a new file of what it reads: it checks clean too.
+        ASSERT_TRUE(neCloseDB());
+        const QString rescued = dpRescueName(db_);
+        const DbRescueResult result = dpRescueFile(db_, rescued, {});
+        ASSERT_TRUE(result.written) << result.failure;
+        EXPECT_EQ(result.recordsLost, 0) << dpRescueSummary(result, rescued);
+        expectChecksClean(rescued, store + ", rescued");
+        {
+            kzmtest::FakeMessageBox box;
+            box.answerAllWithDefault();
+            neLoadDB(rescued, 0, "", "");
+            ASSERT_FALSE(NoDatabaseOpen);
+        }
+        expectReadsClean(store + ", rescued");
+    }
+
+    Parts run_;
+    std::map<int32_t, std::string> ways_;  // record id -> the way that made it
+};
+
+// The table covers every element tool of the designer, and every element
+// kind has a tool: a kind or tool added later without a row fails here.
+TEST_F(CleanCheckTest, TheTableHoldsEveryElementToolOfTheDesigner) {
+    std::vector<int16_t> kindsOffered;
+    for (const EditorButton& b : edToolbarTable()) {
+        const std::string key = b.key;
+        if (key.rfind("elm", 0) != 0) continue;
+        const ElementTool* tool = edElementTool(key);
+        ASSERT_NE(tool, nullptr) << "the tool bar's element tool " << key << " makes nothing";
+        kindsOffered.push_back(tool->kind);
+        const bool covered = std::any_of(fieldCases().begin(), fieldCases().end(),
+                                         [&key](const FieldCase& c) { return key == c.tool; });
+        EXPECT_TRUE(covered) << "the designer's tool " << key << " (kind " << tool->kind << ", sub-kind "
+                             << tool->subKind << ") has no row in fieldCases()";
+    }
+    for (const FieldCase& c : fieldCases()) EXPECT_NE(edElementTool(c.tool), nullptr) << c.name << ": " << c.tool;
+    // Every kind the designer names is one a tool makes.
+    for (int16_t kind = 0; kind < 64; ++kind) {
+        ElementRec el;
+        el.kind = kind;
+        if (edElementTypeName(el) == "b0") continue;
+        EXPECT_NE(std::find(kindsOffered.begin(), kindsOffered.end(), kind), kindsOffered.end())
+            << "element kind " << kind << " (" << edElementTypeName(el) << ") has no tool in the table";
+    }
+}
+
+TEST_F(CleanCheckTest, EveryFieldKindMadeEveryWayChecksCleanInACodePage1252Database) { everyKindEveryWay(false); }
+
+TEST_F(CleanCheckTest, EveryFieldKindMadeEveryWayChecksCleanInAUnicodeDatabase) { everyKindEveryWay(true); }
+
+}  // namespace
