@@ -2,19 +2,22 @@
 // (code page 1252, and the same converted to Unicode) the designer's tools
 // put one field of every kind they offer on the Clients form, the records
 // layer fills each the way a form or a command does, and records are made
-// every way the program makes them (Add, clone, a script's "add record",
-// an import from another database, a parser run, a restore from the
-// Recycle Bin, Rescue). After the program closed, Check reports "No damage
-// found" and the program opened again reads every record without a damage
-// warning: only bytes no path of the program writes count as damage.
+// every way the program makes them (Add, clone, a script's "add record", a
+// parser run, a restore from the Recycle Bin, a network client through
+// kzm-nethost, an import from another database, Rescue). After the program
+// closed, Check reports "No damage found" and the program opened again
+// reads every record without a damage warning: only bytes no path of the
+// program writes count as damage.
 //
-//   form Clients      + one element per designer tool (kFieldCases)
-//   folder Clients    ─ the records each way made (kWays)
+//   form Clients       + one element per designer tool (fieldCases)
+//   folder Clients     ─ the records each way made
+//   folder Imported    ─ the records the import made
 //   folder Translators ─ the demo's records, linked from the relation fields
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,12 @@
 #include "designer/kindpages.h"
 #include "dialogs/targets.h"
 #include "fake_services.h"
+#include "freeport.h"
+#include "loopwait.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "startup/netinstall.h"
+#include "testtime.h"
 #include "formula/compiler.h"
 #include "forms/attlinks.h"
 #include "forms/formglobals.h"
@@ -58,14 +68,20 @@
 #include "persist/headhooks.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
+#include "persist/nethooks.h"
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "persist/storedfiles.h"
+#include "persist/userpass.h"
 #include "records/attachments.h"
 #include "records/folderops.h"
 #include "records/recadd.h"
+#include "sheets/celledit.h"
+#include "sheets/gridedit.h"
+#include "sheets/rowfill.h"
+#include "views/rootopen.h"
 #include "ui_harness.h"
 
 namespace {
@@ -206,6 +222,13 @@ void fillEveryKind(Parts& run, RecordRec& record, HostForm& host) {
     ASSERT_TRUE(neSaveRecord(record, false, false));
 }
 
+// Lets this program and the network peer work until done() holds, within
+// seconds scaled to the machine (testtime.h).
+bool waitUntil(const std::function<bool()>& done, int seconds = 20,
+               const std::source_location& at = std::source_location::current()) {
+    return kzmtest::waitLooping(kzmtest::waitName(at), done, seconds * 1000);
+}
+
 int32_t formNamed(const std::string& name) {
     for (int32_t i = 1; i <= Head.formCount; ++i)
         if (FormsTable[static_cast<size_t>(i)].name == name) return i;
@@ -230,6 +253,19 @@ std::vector<int32_t> recordsOf(int32_t folderId) {
     return {f.recordIds.begin(), f.recordIds.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
+// Every record the open database's folders list, the Recycle Bin's too.
+std::vector<int32_t> everyRecord() {
+    std::vector<int32_t> ids, folders{kMainFolderId};
+    for (size_t k = 0; k < folders.size(); ++k) {
+        FolderRec f;
+        neLoadFolder(folders[k], f, false, true);
+        for (int32_t s = 0; s < f.subfolderCount; ++s) folders.push_back(f.subfolderIds[static_cast<size_t>(s)]);
+        const std::vector<int32_t> listed = recordsOf(folders[k]);
+        ids.insert(ids.end(), listed.begin(), listed.end());
+    }
+    return ids;
+}
+
 // The ids in after that before does not hold.
 std::vector<int32_t> added(const std::vector<int32_t>& before, const std::vector<int32_t>& after) {
     std::vector<int32_t> out;
@@ -241,6 +277,11 @@ std::vector<int32_t> added(const std::vector<int32_t>& before, const std::vector
 class CleanCheckTest : public kzmtest::DemoWindowTest {
 protected:
     void TearDown() override {
+        if (peer_.state() != QProcess::NotRunning) {
+            peer_.write("quit\n");
+            if (!peer_.waitForFinished(kzmtest::scaledMs(5000))) peer_.kill();
+        }
+        if (netMode() == kNetServer) netStopShare();
         edUnloadDesigner();
         edResetKindDialogs();
         attLinkHooksReset();
@@ -372,6 +413,37 @@ protected:
             ASSERT_EQ(made.size(), 2u);
             for (int32_t id : made) ways_[id] = "parser";
         }
+        // Values typed into the cells of the folder's table sheet: a new
+        // record's row, every element column, then the row left.
+        {
+            RecordRec r = adAddRecord(folder, run_.clientsForm, -1, -1, 0, std::string(), 0);
+            ASSERT_GT(r.id, 0);
+            // Editing in cells is the database's option.
+            tsSetAllSheets("edit_allow", "1");
+            frSetRoot(folder, 0, 0);
+            Grid& grid = m.MainGrid;
+            const int32_t number = grRowOfRecord(grid, r.id);
+            ASSERT_GT(number, 0) << "the new record's row";
+            ASSERT_TRUE(grid.SetRow(number));
+            kzmtest::FakeMessageBox refusals;  // a column that takes no such text says so
+            refusals.answerAllWithDefault();
+            int typed = 0;
+            for (int col = 1; col <= grid.Model().Cols(); ++col) {
+                if (std::atoi(grid.Model().Column(col).key.c_str()) <= 0) continue;
+                bool cancel = false;
+                grBeforeEdit(grid, grid.RowIndex(), col, 0, cancel);
+                if (cancel) continue;
+                grid.Model().SetCell(number, col, GridValue{lettered("42 \xC3\xA9t\xC3\xA9\r\nzwei")});
+                grAfterCellEdit(&m, grid, grid.RowIndex(), col);
+                if (GridCellJustStored) ++typed;
+                grid.Model().SetCell(number, col, GridValue{std::string("42")});
+                grAfterCellEdit(&m, grid, grid.RowIndex(), col);
+            }
+            EXPECT_GT(typed, 0) << "no cell of the sheet took a value; columns " << grid.Model().Cols()
+                                << ", row " << number << ", held " << GridEditRow.record.id;
+            ASSERT_TRUE(grCommitEditRow());
+            ways_[r.id] = "sheet cells";
+        }
         // Into the Recycle Bin and back, as Delete and Restore move them.
         {
             RecordRec r = adAddRecord(folder, run_.clientsForm, -1, -1, 0, std::string(), 0);
@@ -389,6 +461,57 @@ protected:
         }
         // The relation links reach the Translators record too.
         ways_[run_.translator] = "the linked Translators record";
+    }
+
+    // A network client: this program shares the database, kzm-nethost logs
+    // in as "User 1", has the server add a record, saves a typed value into
+    // it and appends to a field the form lacks (the server stores both).
+    void clientWay() {
+        ASSERT_GE(UserList.items.size(), 2u);
+        UserList.items[1].login = "User 1";
+        UserList.items[1].password = neHashPassword("pw-one");
+        int32_t port = kzmtest::freeShareValue();
+        ASSERT_NE(port, 0);
+        RecordRec context;
+        ASSERT_EQ(bbRunActionLine(neActionLine("share", std::to_string(port)), context, nullptr, 0), "1");
+        ASSERT_EQ(netMode(), kNetServer);
+        std::string out;
+        QObject::connect(&peer_, &QProcess::readyReadStandardOutput,
+                         [this, &out] { out += peer_.readAllStandardOutput().toStdString(); });
+        auto saw = [&out](const std::string& text) { return out.find(text) != std::string::npos; };
+        auto send = [this](const std::string& line) { peer_.write((line + "\n").c_str()); };
+        peer_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        ASSERT_TRUE(peer_.waitForStarted(kzmtest::scaledMs(5000)));
+        ASSERT_TRUE(waitUntil([&] { return saw("READY"); })) << out;
+        send("texts " + std::string(KZM_TEXTS_FILE));
+        send("label " + netWindowHooks().buildLabel());
+        send("security " + home_.filePath("peerpins").toStdString());
+        send("connect 127.0.0.1\t" + std::to_string(port) + "\tUser 1\tpw-one");
+        ASSERT_TRUE(waitUntil([&] { return saw("CONNECTED") || saw("CONNECT_FAILED"); })) << out;
+        ASSERT_TRUE(saw("CONNECTED\n")) << out;
+        send("add " + std::to_string(run_.clientsFolder) + "\t" + std::to_string(run_.clientsForm));
+        ASSERT_TRUE(waitUntil([&] { return saw("ADDED ") || saw("ADD_FAILED"); })) << out;
+        const size_t at = out.find("ADDED ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const int32_t id = std::atoi(out.c_str() + at + 6);
+        ASSERT_GT(id, 0) << out;
+        send("lock " + std::to_string(id));
+        ASSERT_TRUE(waitUntil([&] { return saw("LOCKED") || saw("LOCK_REFUSED"); })) << out;
+        send("set " + std::to_string(id) + "\t" + std::to_string(run_.made.at("Notes")) + "\tfrom the client");
+        ASSERT_TRUE(waitUntil([&] { return saw("SAVED"); })) << out;
+        send("append " + std::to_string(id) + "\t987002\tnet-token");
+        ASSERT_TRUE(waitUntil([&] { return saw("APPENDED net-token") || saw("REFUSED net-token"); })) << out;
+        EXPECT_TRUE(saw("APPENDED net-token")) << out;
+        send("quit");
+        ASSERT_TRUE(peer_.waitForFinished(kzmtest::scaledMs(10000))) << out;
+        netStopShare();
+        ASSERT_TRUE(waitUntil([&] {
+            RecordRec r;
+            neClearRecordCache();
+            neLoadAdRec(id, r, true, true);
+            return adGetData(r, 987002).find("net-token") != std::string::npos;
+        })) << "the client's save reached the server's file: " << out;
+        ways_[id] = "network client";
     }
 
     // An import from a copy of this database: its Clients records added
@@ -452,7 +575,9 @@ protected:
         neClearRecordCache();
         std::map<int32_t, std::string> kindOf;
         for (const FieldCase& c : fieldCases()) kindOf[run_.made.at(c.name)] = c.name;
-        for (const auto& [id, way] : ways_) {
+        std::map<int32_t, std::string> every = ways_;
+        for (int32_t id : everyRecord()) every.emplace(id, "the demo");
+        for (const auto& [id, way] : every) {
             RecordRec r;
             neLoadAdRec(id, r, true, true);
             EXPECT_FALSE(RecordLoadDamaged) << which << ": record " << id << " made by " << way;
@@ -498,6 +623,8 @@ protected:
     // The whole run on the demo copy, converted to Unicode first when asked.
     void everyKindEveryWay(bool unicode) {
         copyDemo(unicode ? "clean-unicode.zqd" : "clean-1252.zqd");
+        // The model's reset put the network hooks back to their defaults.
+        suInstallNetwork();
         MainForm* m = &start();
         ASSERT_FALSE(NoDatabaseOpen);
         if (unicode) {
@@ -513,6 +640,8 @@ protected:
         designFields(*m);
         if (HasFatalFailure()) return;
         makeEveryWay(*m);
+        if (HasFatalFailure()) return;
+        clientWay();
         if (HasFatalFailure()) return;
         importFromCopy();
         if (HasFatalFailure()) return;
@@ -555,6 +684,7 @@ protected:
     }
 
     Parts run_;
+    QProcess peer_;
     std::map<int32_t, std::string> ways_;  // record id -> the way that made it
 };
 
