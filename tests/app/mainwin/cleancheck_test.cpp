@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,10 @@
 #include "records/recadd.h"
 #include "sheets/celledit.h"
 #include "sheets/gridedit.h"
+#include "sheets/gridlists.h"
 #include "sheets/rowfill.h"
+#include "views/delcmds.h"
+#include "views/reccmds.h"
 #include "views/rootopen.h"
 #include "ui_harness.h"
 
@@ -274,6 +278,24 @@ std::vector<int32_t> added(const std::vector<int32_t>& before, const std::vector
     return out;
 }
 
+// A left click on the row of record id in grid (its first shown column):
+// the row becomes the selection. False when the grid lists no such row.
+bool clickRowOf(Grid& grid, int32_t id) {
+    QApplication::processEvents();
+    const int32_t number = grRowOfRecord(grid, id);
+    if (number <= 0) return false;
+    const int32_t index = grid.Model().RowIndexOfNumber(number);
+    grid.EnsureVisible(index);
+    for (int col = 1; col <= grid.Model().Cols(); ++col)
+        if (const QRect rect = grid.CellRect(index, col); !rect.isEmpty()) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rect.center());
+            QApplication::processEvents();
+            const std::vector<int32_t> selected = grSelectedRecordIds(grid, false);
+            return selected.size() == 1 && selected.front() == id;
+        }
+    return false;
+}
+
 class CleanCheckTest : public kzmtest::DemoWindowTest {
 protected:
     void TearDown() override {
@@ -444,19 +466,23 @@ protected:
             ASSERT_TRUE(grCommitEditRow());
             ways_[r.id] = "sheet cells";
         }
-        // Into the Recycle Bin and back, as Delete and Restore move them.
+        // Into the Recycle Bin and back: the row selected in the folder's
+        // list, the Delete command, then the row selected in the bin and
+        // Restore.
         {
             RecordRec r = adAddRecord(folder, run_.clientsForm, -1, -1, 0, std::string(), 0);
             ASSERT_GT(r.id, 0);
             fillEveryKind(run_, r, m);
-            int32_t source = -1;
-            ASSERT_EQ(adMoveRecords({r.id}, Head.recycleBinId, -1, source), -1);
-            RecordRec inBin;
-            neLoadAdRec(r.id, inBin, false, true);
-            const int32_t previous = std::atoi(adGetData(inBin, -27).c_str());
-            ASSERT_EQ(previous, folder);
-            source = -1;
-            ASSERT_EQ(adMoveRecords({r.id}, previous, -1, source), -1);
+            frSetRoot(folder, 0, 0);
+            ASSERT_TRUE(clickRowOf(m.MainGrid, r.id));
+            ASSERT_TRUE(cmdDeleteSelectedRecords(true));
+            ASSERT_TRUE(recordsOf(Head.recycleBinId).size() > 0 && recordsOf(Head.recycleBinId).back() == r.id)
+                << "the deleted record is in the bin";
+            frSetRoot(Head.recycleBinId, 0, 0);
+            ASSERT_TRUE(clickRowOf(m.MainGrid, r.id));
+            cmdRestoreRecords();
+            const std::vector<int32_t> back = recordsOf(folder);
+            ASSERT_NE(std::find(back.begin(), back.end(), r.id), back.end()) << "the restored record is back";
             ways_[r.id] = "restore from the bin";
         }
         // The relation links reach the Translators record too.
