@@ -62,6 +62,7 @@
 #include "parsers/parserdefs.h"
 #include "persist/damagedtext.h"
 #include "persist/dbclose.h"
+#include "persist/dbdamage.h"
 #include "persist/dbfilecheck.h"
 #include "persist/dbopen.h"
 #include "persist/filevalue.h"
@@ -142,12 +143,13 @@ const std::vector<FieldCase>& fieldCases() {
         {"Text", "elma0", typed("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9""e \xE2\x80\x93 \xC3\x86r\xC3\xB8 \xE2\x82\xAC")},
         {"Password", "elma1", typed("s\xC3\xA9same")},
         {"Number", "elma2", typed("1234.5")},
-        // A formula field computed when shown: the designer's formula is
-        // every new record's default (its compiled part is binary).
-        {"Formula shown", "elma3", kept()},
-        // The same computed and stored with the record, and given again by
-        // the formula editor's "save to records" (adSetData of the value).
-        {"Formula stored", "elma3",
+        // A formula field as the tool makes it, "Computed and stored with
+        // the record": the formula the designer gave is every new record's
+        // default (its compiled part is binary).
+        {"Formula stored", "elma3", kept()},
+        // One set to "Computed when shown" on its kind page, its formula
+        // given to the record by the formula editor's save to records.
+        {"Formula shown", "elma3",
          [](Parts&, RecordRec& record, int32_t element) {
              ASSERT_EQ(adSetData(record, element, formulaValue("1.5*4+2/3")), -1);
          },
@@ -162,8 +164,8 @@ const std::vector<FieldCase>& fieldCases() {
          [](Parts& run, RecordRec& record, int32_t element) {
              ASSERT_TRUE(neRelLinkRecords(true, record, 1, {run.translator}, element));
          }},
-        // A relation field: the id of the one related record, and links
-        // made through it as the grid's.
+        // A relation field holds the id of the one related record; a
+        // lookup shows a field of it.
         {"Translator", "elmc2",
          [](Parts& run, RecordRec& record, int32_t element) {
              ASSERT_EQ(adSetData(record, element, std::to_string(run.translator)), -1);
@@ -216,7 +218,8 @@ void fillRecordLevel(Parts& run, RecordRec& record, HostForm& host) {
     ASSERT_EQ(adSetData(record, 987002, lettered("kept \xC3\xA9")), -1) << "a field the form lacks";
 }
 
-// Every value of the table into record, the links last (they save it).
+// Every value of the table into record (a link through the relation grid
+// saves it on the way), the record-level fields, then the save.
 void fillEveryKind(Parts& run, RecordRec& record, HostForm& host) {
     for (const FieldCase& c : fieldCases()) {
         SCOPED_TRACE(c.name);
@@ -264,8 +267,8 @@ std::vector<int32_t> everyRecord() {
         FolderRec f;
         neLoadFolder(folders[k], f, false, true);
         for (int32_t s = 0; s < f.subfolderCount; ++s) folders.push_back(f.subfolderIds[static_cast<size_t>(s)]);
-        const std::vector<int32_t> listed = recordsOf(folders[k]);
-        ids.insert(ids.end(), listed.begin(), listed.end());
+        for (int32_t r = 0; r < f.recordCount && static_cast<size_t>(r) < f.recordIds.size(); ++r)
+            ids.push_back(f.recordIds[static_cast<size_t>(r)]);
     }
     return ids;
 }
@@ -501,9 +504,9 @@ protected:
         RecordRec context;
         ASSERT_EQ(bbRunActionLine(neActionLine("share", std::to_string(port)), context, nullptr, 0), "1");
         ASSERT_EQ(netMode(), kNetServer);
-        std::string out;
+        std::string& out = peerOut_;
         QObject::connect(&peer_, &QProcess::readyReadStandardOutput,
-                         [this, &out] { out += peer_.readAllStandardOutput().toStdString(); });
+                         [this] { peerOut_ += peer_.readAllStandardOutput().toStdString(); });
         auto saw = [&out](const std::string& text) { return out.find(text) != std::string::npos; };
         auto send = [this](const std::string& line) { peer_.write((line + "\n").c_str()); };
         peer_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
@@ -620,6 +623,7 @@ protected:
         QApplication::processEvents();
         for (const kzmtest::RecordedMessage& msg : box.messages())
             EXPECT_EQ(msg.text.find("damaged"), std::string::npos) << which << ": " << msg.text;
+        EXPECT_FALSE(neOpenedDatabaseDamaged()) << which << ": the user was told the database is damaged";
     }
 
     // The record filled by the table holds what the cases wrote, binary
@@ -710,7 +714,8 @@ protected:
     }
 
     Parts run_;
-    QProcess peer_;
+    QProcess peer_;         // kzm-nethost, the network client
+    std::string peerOut_;   // what it wrote
     std::map<int32_t, std::string> ways_;  // record id -> the way that made it
 };
 
