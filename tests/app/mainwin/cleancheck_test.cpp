@@ -164,6 +164,13 @@ const std::vector<FieldCase>& fieldCases() {
          [](Parts& run, RecordRec& record, int32_t element) {
              ASSERT_TRUE(neRelLinkRecords(true, record, 1, {run.translator}, element));
          }},
+        // The same one way (its kind page's check box): only this record
+        // keeps the link.
+        {"Translators one way", "elmc5",
+         [](Parts& run, RecordRec& record, int32_t element) {
+             ASSERT_TRUE(neRelLinkRecords(true, record, 1, {run.translator}, element));
+         },
+         [](ElementRec& el) { ParSet(el.props, "rel_oneway", "1"); }},
         // A relation field holds the id of the one related record; a
         // lookup shows a field of it.
         {"Translator", "elmc2",
@@ -331,7 +338,16 @@ protected:
             cancelled = false;
             return sheet;
         };
-        dialogs.pickRelSet = [](const std::vector<std::string>&, int32_t current) { return current; };
+        // A second grid to Translators takes another relation set.
+        dialogs.askYesNo = [](const std::string& question) {
+            EXPECT_NE(question.find("Choose another set"), std::string::npos) << question;
+            return true;
+        };
+        dialogs.pickRelSet = [](const std::vector<std::string>&, int32_t current) { return current + 1; };
+        dialogs.askText = [](const std::string&, const std::string&, bool& cancelled) {
+            cancelled = false;
+            return std::string("One way");
+        };
         dialogs.pickPicture = [](const std::string&) { return Head.pictureCodes[0]; };
         dialogs.editActionScript = [](const std::string&, const std::string&, bool& cancelled) {
             cancelled = false;
@@ -409,12 +425,14 @@ protected:
         ASSERT_EQ(adCloneRecords({add.id}, folder, -1, -1), -1);
         ASSERT_GT(LastClonedRecordId, 0);
         ways_[LastClonedRecordId] = "clone";
-        // A script's "add record" action, then its values.
+        // A script's "add record" action relating the new record to the
+        // script's record (a link of the plain set), then its values.
         {
             RecordRec context;
+            neLoadAdRec(add.id, context, false, true);
             const std::string made = bbRunActionLine(
-                neActionLine("addrec", std::to_string(run_.clientsForm), std::to_string(folder), "", "nop"), context,
-                nullptr, 0);
+                neActionLine("addrec", std::to_string(run_.clientsForm), std::to_string(folder), "rel", "nop"),
+                context, nullptr, 0);
             RecordRec r;
             neLoadAdRec(std::atoi(made.c_str()), r, false, true);
             ASSERT_GT(r.id, 0) << "the script's add: " << made;
@@ -642,11 +660,13 @@ protected:
             EXPECT_FALSE(adGetData(r, kFieldAttachmentList).empty()) << at << ": attachments";
             EXPECT_FALSE(adGetData(r, kRecordLinksField).empty()) << at << ": Record > Add link...";
             EXPECT_FALSE(adGetData(r, 987002).empty()) << at << ": a field the form lacks";
-            bool linkList = false;
+            // The two grids' sets (and the script's plain set): link lists
+            // holding their ids' raw bytes.
+            int linkLists = 0;
             for (int16_t k = 0; k < r.fieldCount; ++k)
-                linkList = linkList || (r.fieldIds[static_cast<size_t>(k)] <= -200001 &&
-                                        neHoldsStrayControl(r.texts[static_cast<size_t>(k)]));
-            EXPECT_TRUE(linkList) << at << ": a relation link list with its ids' raw bytes";
+                if (r.fieldIds[static_cast<size_t>(k)] <= -200001 && neHoldsStrayControl(r.texts[static_cast<size_t>(k)]))
+                    ++linkLists;
+            EXPECT_GE(linkLists, way == "script action" ? 3 : 2) << at << ": relation link lists";
         }
     }
 
