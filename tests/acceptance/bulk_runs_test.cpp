@@ -237,6 +237,7 @@ TEST(Accept, BulkRestoreSaysHowManyAndListsThemAll) {
 }
 
 TEST(Accept, BulkDamagedPackageIsNamedAndChangesNothing) {
+    acc::damagesDatabaseOnPurpose("an update package whose bytes were written over");
     acc::mainWindow();
     // A database of some megabytes: anything a failed update rewrote (the
     // records, the folder lists) would show in the file's size.

@@ -510,12 +510,20 @@ std::string checkDatabase(const QString& path) {
     return found;
 }
 
+// A link to a shared database, saved under the databases' name ending: a
+// small file whose first line names the network (the program opens it so).
+bool isNetworkLink(const QString& path) {
+    QFile f(path);
+    return f.size() < 4096 && f.open(QIODevice::ReadOnly) && f.readLine(300).contains("network");
+}
+
 }  // namespace
 
 std::string acc::checkDatabasesIn(const QString& folder) {
     std::string found;
     QDirIterator it(folder, {QStringLiteral("*.zqd")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) found += checkDatabase(it.next());
+    while (it.hasNext())
+        if (const QString path = it.next(); !isNetworkLink(path)) found += checkDatabase(path);
     return found;
 }
 

@@ -135,6 +135,7 @@ TEST(Accept, S22ParsedCountriesMatchTheList) {
 }
 
 TEST(Accept, S22RecordsFromAnotherDatabaseAreCleanedAndCounted) {
+    acc::damagesDatabaseOnPurpose("the import's source holds codes an outside program wrote");
     MainForm& m = acc::mainWindow();
     const int32_t clients = childNamed(kMainFolderId, "Clients");
     const int32_t orders = childNamed(kMainFolderId, "Orders");

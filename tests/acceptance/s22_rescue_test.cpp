@@ -71,7 +71,19 @@ FolderRec storedFolder(int32_t id) {
     return f;
 }
 
+// The check window at the rescue's end: its summary read, then Close.
+void readRescueSummary(acc::PathResponder& path, std::string& summary, const std::string& shotName) {
+    path.expect("DbCheckForm", [&summary, shotName](QWidget& w) {
+        auto* form = qobject_cast<DbCheckForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        summary = form->SummaryLab.Caption();
+        shot(shotName);
+        form->CloseButt.Press();
+    });
+}
+
 TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
+    acc::damagesDatabaseOnPurpose("noise over copies' forms and a folder's counts");
     MainForm& m = mainWindow();
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());
@@ -107,13 +119,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
             shot("s22-rescue-damaged-window");
             form->RescueButt->click();
         });
-        path.expect("DbCheckForm", [&](QWidget& w) {
-            auto* form = qobject_cast<DbCheckForm*>(&w);
-            ASSERT_NE(form, nullptr);
-            summary = form->SummaryLab.Caption();
-            shot("s22-rescue-summary");
-            form->CloseButt.Press();
-        });
+        readRescueSummary(path, summary, "s22-rescue-summary");
         acc::pressButton(path, "Yes", "s22-rescue-open-question");
         acc::prepareMenu(*m.mnuFile);
         m.mnuFile2.Item(1).trigger();
@@ -171,13 +177,7 @@ TEST(Accept, S22DamagedDatabaseIsRescuedIntoANewFile) {
         });
         acc::pressButton(path, "OK", "s22-orders-advanced-warning");  // the Advanced page's own warning
         acc::pressButton(path, "Yes", "s22-orders-rescue-question");
-        path.expect("DbCheckForm", [&](QWidget& w) {
-            auto* form = qobject_cast<DbCheckForm*>(&w);
-            ASSERT_NE(form, nullptr);
-            summary = form->SummaryLab.Caption();
-            shot("s22-orders-summary");
-            form->CloseButt.Press();
-        });
+        readRescueSummary(path, summary, "s22-orders-summary");
         acc::pressButton(path, "Yes", "s22-orders-open-question");
         QAction* props = acc::menuItem({QStringLiteral("File"), QStringLiteral("Security and backup...")});
         ASSERT_NE(props, nullptr);
@@ -223,13 +223,7 @@ TEST(Accept, S22RescueOfACutCopyCountsWhatWasLost) {
         ASSERT_NE(form, nullptr);
         form->RescueButt->click();
     });
-    path.expect("DbCheckForm", [&](QWidget& w) {
-        auto* form = qobject_cast<DbCheckForm*>(&w);
-        ASSERT_NE(form, nullptr);
-        summary = form->SummaryLab.Caption();
-        shot("s22-half-summary");
-        form->CloseButt.Press();
-    });
+    readRescueSummary(path, summary, "s22-half-summary");
     acc::pressButton(path, "Yes", "s22-half-open-question");
     MainForm& m = mainWindow();
     acc::prepareMenu(*m.mnuFile);

@@ -83,6 +83,7 @@ std::string listText(int32_t id) {
 }
 
 TEST(Accept, S23DamageMetAfterOpeningIsToldOnce) {
+    acc::damagesDatabaseOnPurpose("records and stored files written over after the opening");
     MainForm& m = mainWindow();
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());

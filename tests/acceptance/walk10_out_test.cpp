@@ -122,6 +122,7 @@ TEST(Accept, P10bMailErrorColumnEndsAtTheListEdge) {
 // database closes and when File > Open of a damaged file fails, while the
 // panel is not left over the empty window; the help says so.
 TEST(Accept, P10bNotificationsOutliveTheDatabase) {
+    acc::damagesDatabaseOnPurpose("a file that is no database, opened with File > Open");
     MainForm& m = acc::mainWindow();
     frNotify("A check of the notification panel", "script", "", "", true);
     ASSERT_TRUE(ACC_EVENTUALLY(m.NotifyPic.isVisible()));

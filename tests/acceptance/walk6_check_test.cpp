@@ -26,6 +26,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
+#include "persist/head.h"
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/storelib.h"
@@ -166,6 +167,7 @@ uint64_t contentByte(const QByteArray& file, int32_t id, int64_t at) {
 }
 
 TEST(Accept, W6CheckSaysWhatItFound) {
+    acc::damagesDatabaseOnPurpose("64 bytes written over a Clients record");
     // The demo database as it is.
     const CheckSeen sound = runCheck("w6-check-sound");
     expectOneQuestionAndOneWindow(sound);
@@ -215,39 +217,17 @@ TEST(Accept, W6CheckSaysWhatItFound) {
     EXPECT_EQ(damaged.summary.find("1 element is damaged: " + named + "."), 0u) << damaged.summary;
 }
 
-// Damage only in the head: a code written over a group's name. Check names
-// the head, not the file's layout or a folder, and its repair passes still
-// run over the folders (the head's users and groups touch no folder list).
+// Damage only in the head: a code in a group's description (as bytes
+// written over it leave; the head's texts are stored encoded, so the code
+// goes in through the head's own writer). Check names the head, not the
+// file's layout or a folder, and its repair passes still run over the
+// folders (the head's users and groups touch no folder list).
 TEST(Accept, W6CheckNamesDamageInTheHead) {
-    const QString dbPath = DbPath;
-    MainForm& m = mainWindow();
-    m.mnuQuit.Item(1).trigger();  // File > Close the database
-    idle();
-    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen));
-    acc::damagesDatabaseOnPurpose("a code written over a group's name in the head");
-    {
-        QFile f(dbPath);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const QByteArray bytes = f.readAll();
-        // The head's content, byte by byte where each lies.
-        QByteArray head;
-        std::vector<uint64_t> where;
-        for (int64_t k = 0;; ++k) {
-            const uint64_t at = contentByte(bytes, 1, k);
-            if (at == 0 || at >= static_cast<uint64_t>(bytes.size())) break;
-            head.append(bytes[static_cast<qsizetype>(at)]);
-            where.push_back(at);
-        }
-        const qsizetype name = head.indexOf("Administrators");
-        ASSERT_GE(name, 0) << "the head holds no group \"Administrators\"";
-        ASSERT_TRUE(f.seek(static_cast<qint64>(where[static_cast<size_t>(name) + 3])));
-        ASSERT_EQ(f.write(QByteArray(1, '\x02')), 1);
-    }
-    acc::prepareMenu(*m.mnuFile);
-    m.mnuRecent.Item(0).trigger();
-    idle();
-    ASSERT_TRUE(ACC_EVENTUALLY(!(NoDatabaseOpen)));
-    ASSERT_EQ(DbPath, dbPath);
+    acc::damagesDatabaseOnPurpose("a code put into a group's description in the head");
+    ASSERT_GT(GroupList.count, 0);
+    GroupList.items[0].description += '\x02';
+    neSaveHead(Head);
+    ASSERT_TRUE(acc::reopenDatabase());
 
     const CheckSeen seen = runCheck("w6-check-head");
     EXPECT_EQ(seen.summary.find("1 element is damaged: the database's head."), 0u) << seen.summary;

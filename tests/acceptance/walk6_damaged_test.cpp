@@ -92,6 +92,7 @@ Seen readWindow(QWidget& w) {
 }
 
 TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
+    acc::damagesDatabaseOnPurpose("a copy whose blocks were written over");
     MainForm& m = mainWindow();
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());
@@ -172,8 +173,9 @@ TEST(Accept, W6DamagedOpenOffersRepairOnACopyAndKeepsTheOriginal) {
     EXPECT_NE(summary.find("Damaged-repaired.zqd"), std::string::npos) << summary;
     EXPECT_NE(summary.find("The original file has not been changed."), std::string::npos) << summary;
     // Its layout is damaged: the repair passes do not run, so no record the
-    // damaged lists name is taken for a lost one and deleted.
-    EXPECT_NE(summary.find(txtGet(7872, 0)), std::string::npos) << summary;
+    // damaged lists name is taken for a lost one and deleted; the summary
+    // names the layout as what kept them from it.
+    EXPECT_NE(summary.find("Nothing was repaired: the file's layout"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("was deleted"), std::string::npos) << summary;
 
     // The repaired copy still could not be read: said so, no second repair.
