@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -40,7 +39,7 @@
 #include "testtime.h"
 #include "mainwin/mainform.h"
 #include "mainwin/treeevents.h"
-#include "persist/dbfilecheck.h"
+#include "persist_fixture.h"
 #include "persist/folders.h"
 #include "sheets/sheetgrid.h"
 #include "responder.h"
@@ -499,33 +498,6 @@ public:
 
 void acc::damagesDatabaseOnPurpose(const char* why) { acc::gDamagedOnPurpose = why; }
 
-namespace {
-
-// Check's words on one database file, "" when it is sound.
-std::string checkDatabase(const QString& path) {
-    const DbCheckFindings findings = dpCheckFile(path, {});
-    if (findings.readable && findings.damaged.empty()) return {};
-    std::string found = "  " + path.toStdString() + ": " + dpCheckSummary(findings) + "\n";
-    for (const DbDamage& d : findings.damaged) found += "    " + d.what + ": " + d.reason + "\n";
-    return found;
-}
-
-// A link to a shared database, saved under the databases' name ending: a
-// small file whose first line names the network (the program opens it so).
-bool isNetworkLink(const QString& path) {
-    QFile f(path);
-    return f.size() < 4096 && f.open(QIODevice::ReadOnly) && f.readLine(300).contains("network");
-}
-
-}  // namespace
-
-std::string acc::checkDatabasesIn(const QString& folder) {
-    std::string found;
-    QDirIterator it(folder, {QStringLiteral("*.zqd")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (const QString path = it.next(); !isNetworkLink(path)) found += checkDatabase(path);
-    return found;
-}
 
 // Removes the run's folder at exit, after the program's own files in it
 // (its instance lock) are released. A folder opened in place belongs to
@@ -633,8 +605,8 @@ int main(int argc, char** argv) {
     // Every database the run leaves is sound by the program's own Check,
     // unless the check damaged one on purpose.
     if (acc::gDamagedOnPurpose.empty()) {
-        const std::string damage = acc::runPaths().inPlace ? checkDatabase(acc::runPaths().db)
-                                                           : acc::checkDatabasesIn(acc::runPaths().home);
+        const std::string damage =
+            kzmtest::checkDatabasesIn(acc::runPaths().inPlace ? acc::runPaths().db : acc::runPaths().home);
         if (!damage.empty())
             return fail(("Check finds damage in a database the run left, and no check of the run damaged one on "
                          "purpose:\n" + damage).c_str());

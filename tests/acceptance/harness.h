@@ -110,11 +110,6 @@ std::vector<QWidget*> visibleWindows();
 // found there fails the run with Check's words.
 void damagesDatabaseOnPurpose(const char* why);
 
-// The program's own Check over every database file (".zqd") under folder:
-// "" when each is sound, else one line per damaged file naming it with
-// Check's summary.
-std::string checkDatabasesIn(const QString& folder);
-
 // Resizes the main window's frame to w x h pixels as a user would (normal
 // state first), and waits for the window manager and the layout.
 void resizeMain(int w, int h);

@@ -1,12 +1,15 @@
 #include "persist_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
 #include "core/idmap.h"
 #include "persist/access.h"
+#include "persist/dbfilecheck.h"
 #include "persist/dbpassword.h"
 #include "persist/editedrecs.h"
 #include "persist/editlocks.h"
@@ -167,6 +170,35 @@ QString TempHome::copyDemo(const QString& name) const {
     if (!QFile::copy(QString::fromStdString(programData() + "/KZM_VN/demo.zqd"), path)) return {};
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+namespace {
+
+// Check's words on one database file, "" when it is sound.
+std::string checkDatabase(const QString& path) {
+    const DbCheckFindings findings = dpCheckFile(path, {});
+    if (findings.readable && findings.damaged.empty()) return {};
+    std::string found = "  " + path.toStdString() + ": " + dpCheckSummary(findings) + "\n";
+    for (const DbDamage& d : findings.damaged) found += "    " + d.what + ": " + d.reason + "\n";
+    return found;
+}
+
+// A link to a shared database, saved under the databases' name ending: a
+// small file whose first line names the network (the program opens it so).
+bool isNetworkLink(const QString& path) {
+    QFile f(path);
+    return f.size() < 4096 && f.open(QIODevice::ReadOnly) && f.readLine(300).contains("network");
+}
+
+}  // namespace
+
+std::string checkDatabasesIn(const QString& folder) {
+    if (QFileInfo(folder).isFile()) return checkDatabase(folder);
+    std::string found;
+    QDirIterator it(folder, {QStringLiteral("*.zqd")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString path = it.next(); !isNetworkLink(path)) found += checkDatabase(path);
+    return found;
 }
 
 }  // namespace kzmtest

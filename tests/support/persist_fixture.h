@@ -95,4 +95,11 @@ private:
     std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
+// The program's own Check over every database file (".zqd", links to
+// shared databases left out) under folder, or over the one file folder
+// names: "" when each is sound, else one
+// block per damaged file naming it with Check's summary and each finding.
+// The tests run it over the databases they leave behind.
+std::string checkDatabasesIn(const QString& folder);
+
 }  // namespace kzmtest

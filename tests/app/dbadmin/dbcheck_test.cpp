@@ -653,7 +653,7 @@ TEST_F(DbCheck, EveryElementFaultIsNamedWithItsReason) {
          [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{9, "a"}, {3, "b"}, {4, "c"}, {9, "d"}})); }, twice,
          "record 6 of F3"},
         {"an impossible number before a repeat",
-         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {99, "y"}, {2, "z"}})); }, impossible,
+         [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {1 << 20, "y"}, {2, "z"}})); }, impossible,
          "record 6 of F3"},
         {"a repeat holding codes",
          [](DbCheck& t) { t.writeEl(6, recordBytes(6, 3, {{2, "x"}, {3, "y"}, {2, "z\x02"}})); }, twice,

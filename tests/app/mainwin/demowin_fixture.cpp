@@ -2,6 +2,7 @@
 #include "demowin_fixture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QRect>
 
 #include "dialogs/options.h"
@@ -69,6 +70,10 @@ int32_t DemoWindowTest::addEmptyFolder(const std::string& name) {
 
 void DemoWindowTest::TearDown() {
     if (!NoDatabaseOpen) neCloseDB();
+    // Every database the test leaves beside its copy is sound by Check.
+    if (damagedOnPurpose_.empty() && !db_.isEmpty())
+        EXPECT_EQ(checkDatabasesIn(QFileInfo(db_).absolutePath()), "")
+            << "Check finds damage in a database the test left, and the test did not damage one on purpose";
     mwUnloadMainForm();
     mainWinHooksReset();
     resetPersistModel();

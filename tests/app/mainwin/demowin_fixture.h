@@ -36,10 +36,15 @@ protected:
     // (as Add > Add a folder... beside a top-level folder makes one), not
     // opened; its id.
     int32_t addEmptyFolder(const std::string& name);
+    // A test that damages a database on purpose says so (why: what it
+    // damages); every other test's databases must pass the program's own
+    // Check when it ends.
+    void damagesDatabaseOnPurpose(const char* why) { damagedOnPurpose_ = why; }
     void TearDown() override;
 
     TempHome home_;
     QString db_;
+    std::string damagedOnPurpose_;
 };
 
 }  // namespace kzmtest
