@@ -164,7 +164,7 @@ TEST(Accept, S28DoneButtonLeavesTheNextOrderInOpen) {
     EXPECT_EQ(RecordNow.id, first);
     const QTreeWidgetItem* chosen = m.MainList.currentItem();
     ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen->text(0), QStringLiteral("Open")) << "the tree chose another folder";
+    EXPECT_EQ(chosen->text(0).toStdString(), "Open") << "the tree chose another folder";
 }
 
 // The database as such a save left it: the first order of Open names Done
@@ -196,7 +196,7 @@ TEST(Accept, S28OrderFiledUnderDoneShownInOpen) {
     EXPECT_EQ(RecordNow.id, first);
     const QTreeWidgetItem* chosen = m.MainList.currentItem();
     ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen->text(0), QStringLiteral("Open"));
+    EXPECT_EQ(chosen->text(0).toStdString(), "Open");
 
     QAbstractButton* button = formButton(QStringLiteral("Done"));
     ASSERT_NE(button, nullptr);
@@ -225,7 +225,7 @@ TEST(Accept, S28RecycleBinNotCloned) {
     clone = cloneItem();
     ASSERT_NE(clone, nullptr);
     EXPECT_FALSE(clone->isEnabled()) << "Clone is offered on the Recycle Bin";
-    EXPECT_EQ(clone->toolTip(), QStringLiteral("The Recycle Bin cannot be cloned: a copy of it would be a second bin."));
+    EXPECT_EQ(clone->toolTip().toStdString(), "The Recycle Bin cannot be cloned: a copy of it would be a second bin.");
     shot("s28-bin-clone-greyed");
 
     // "Pages by language" deleted goes into the bin.
@@ -241,8 +241,8 @@ TEST(Accept, S28RecycleBinNotCloned) {
     clone = cloneItem();
     ASSERT_NE(clone, nullptr);
     EXPECT_FALSE(clone->isEnabled()) << "Clone is offered on a folder in the Recycle Bin";
-    EXPECT_EQ(clone->toolTip(),
-              QStringLiteral("The folder Pages by language lies in the Recycle Bin: drag it out of the bin before cloning it."));
+    EXPECT_EQ(clone->toolTip().toStdString(),
+              "The folder Pages by language lies in the Recycle Bin: drag it out of the bin before cloning it.");
 
     const std::string page = acc::helpPageText("folders.htm");
     EXPECT_NE(page.find("greyed on the Recycle Bin and on the folders in it"), std::string::npos) << page;
