@@ -18,6 +18,7 @@
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "records/bulkwrite.h"
+#include "records/fieldvalues.h"
 #include "records/folderops.h"
 #include "records/paramtexts.h"
 #include "records/recaccess.h"
@@ -69,6 +70,9 @@ void addRec(ActionCall& call) {
     // Shown in the main window, the records layer leaves nothing further to
     // leave, shows the record (or opens its folder again when the folder was
     // shown without its list), stamps it as new in edit and focuses it.
+    // The context record is the main window's current one, which the new
+    // record replaces when it is shown there: its id is taken first.
+    const int32_t contextId = call.record.id;
     const RecordRec made = adAddRecord(tfFolderIdParam(call.p[1], call.vars, true), bbLong(call.p[0]), -1,
                                        inMain ? int16_t{0} : int16_t{-1}, 0, std::string(),
                                        inWindow ? int16_t{-1} : int16_t{0});
@@ -76,7 +80,7 @@ void addRec(ActionCall& call) {
     if (relate) {
         RecordRec linked;
         neLoadAdRec(made.id, linked, false, false);
-        neRelSetLinks(true, linked, 1, {call.record.id}, kPlainLinkSet, false);
+        neRelSetLinks(true, linked, 1, {contextId}, kPlainLinkSet, false);
     }
     call.result = std::to_string(made.id);
 }
@@ -100,10 +104,11 @@ void moveRec(ActionCall& call) {
     bbLoadRecordSet(call.p[1], records, count, call.vars, call.record);
     if (count <= 0) return;
     std::vector<int32_t> ids;
+    const int32_t contextId = call.record.id;
     bool contextMoved = false;
     for (int32_t i = 0; i < count; ++i) {
         ids.push_back(records[static_cast<size_t>(i)].id);
-        contextMoved = contextMoved || ids.back() == call.record.id;
+        contextMoved = contextMoved || ids.back() == contextId;
     }
     int32_t target = tfFolderIdParam(call.p[0], call.vars, false);
     if (!neIsFolderId(target)) {
@@ -114,7 +119,18 @@ void moveRec(ActionCall& call) {
     int32_t source = -1;
     if (adMoveRecords(ids, target, -1, source) == 0) return;
     call.result = "1";
-    if (contextMoved) adSetRecordFolderId(call.record, target);
+    // The context record is often the main window's current one: a moved
+    // current record leaves the shown list and the record beside it becomes
+    // current, so call.record may hold another record now, which must keep
+    // its folder. The moved one, when call.record still holds it, takes its
+    // folder and previous folder as the move stored them (a record in edit
+    // has them already).
+    if (contextMoved && call.record.id == contextId) {
+        RecordRec stored;
+        neLoadAdRec(contextId, stored, false, false);
+        adSetRecordFolderId(call.record, adRecordFolderId(stored));
+        adStoreData(call.record, kFieldPreviousFolder, adGetData(stored, kFieldPreviousFolder), -2);
+    }
 }
 
 void recRight(ActionCall& call) {

@@ -29,6 +29,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/calcfields.h"
+#include "records/folderops.h"
 #include "records/gridops.h"
 #include "records/recaccess.h"
 #include "records/recevents.h"
@@ -55,6 +56,23 @@ int32_t showPageSheetId(const FormRec& form, int32_t page) {
 }
 
 bool showOnPage(const ElementRec& e, int32_t sheetId) { return e.sheetId == sheetId || e.sheetId == 0; }
+
+// The folder a record is shown in: the one whose list holds it. A record
+// whose folder field names another folder (a save of an older copy of it
+// wrote that) is filed, in memory, under the folder that lists it, so that
+// what acts on it (a move, a delete, its next save) starts from there; the
+// check's repair stores that.
+int32_t showFolderOf(RecordRec& record) {
+    const int32_t named = adRecordFolderId(record);
+    if (named == RootNow.id) return named;
+    const int32_t listing = adFolderListingRecord(record.id, named);
+    if (listing == 0 || listing == named) return named;
+    txtDebugLog("Record " + std::to_string(record.id) + " names folder " + std::to_string(named) +
+                    ", which does not list it; folder " + std::to_string(listing) + " does",
+                "WARN");
+    adSetRecordFolderId(record, listing);
+    return listing;
+}
 
 }  // namespace
 
@@ -127,7 +145,7 @@ int16_t frSetRecord(int32_t& recordId, int16_t keepGridRow, int16_t noShow, int1
         }
         RecordNow = std::move(loaded);
         if (MainListOnly == 0) suRegisterEditedRecord(RecordNow, main);
-        const int32_t folderId = adRecordFolderId(RecordNow);
+        const int32_t folderId = showFolderOf(RecordNow);
         RecordViewsService* views = recordViewsService();
         const bool noList = views && views->rootShownWithoutList();
         if ((folderId != RootNow.id || noList) && showHere == 0) {

@@ -12,13 +12,13 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "records/folderops.h"
 #include "records/recaccess.h"
 #include "ui/uitext.h"
+#include "views/foldercmds.h"
 
 namespace {
 
-// The reasons of the folder commands, by line (see reasonLine).
-constexpr int16_t kFolderCommandTexts = 9781;
 // The reason of the record commands: the folder or the record is read only.
 constexpr int16_t kReadOnlyRecordsText = 8486;
 
@@ -38,6 +38,7 @@ CmdState mwCommandState(AccessCmd cmd, const AccessFacts& f) {
     switch (cmd) {
         case AccessCmd::AddFolderBeside:
         case AccessCmd::CloneFolder:
+            if (cmd == AccessCmd::CloneFolder && (f.isBin || f.inBin)) return {false, cmdCloneRefusal(f.isBin, f.folderName)};
             if (f.parentIsMain) return needs(f.parent, kAccessChange, 1, f.parentName);
             return needs(f.parent, kAccessChange, cmd == AccessCmd::CloneFolder ? 5 : 0,
                          cmd == AccessCmd::CloneFolder ? f.folderName : f.parentName);
@@ -81,7 +82,11 @@ AccessFacts mwAccessFactsNow() {
             f.parentName = parent.name;
         }
     }
-    if (neIsFolderId(Head.recycleBinId)) f.bin = level(Head.recycleBinId);
+    if (neIsFolderId(Head.recycleBinId)) {
+        f.bin = level(Head.recycleBinId);
+        f.isBin = RootNow.id == Head.recycleBinId;
+        f.inBin = RootNow.id > 0 && !f.isBin && adFolderInRecycleBin(RootNow.id);
+    }
     // Nobody logged in (a database without users): every right.
     const bool someone = adUserExists(adResolvedUser(-1));
     if (RecordNow.id > 0 && someone) f.record = adRecordAccessLevel(RecordNow, 0, -1, -1);

@@ -31,6 +31,8 @@ enum class AccessCmd {
 struct AccessFacts {
     int folder = 3, parent = 3, bin = 3, record = 3;
     bool parentIsMain = false;
+    // The shown folder is the Recycle Bin, or lies inside it.
+    bool isBin = false, inBin = false;
     std::string folderName, parentName;
 };
 

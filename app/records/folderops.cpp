@@ -20,6 +20,7 @@
 #include "persist/newobjects.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/fieldvalues.h"
 #include "records/gridops.h"
 #include "records/onechange.h"
 #include "records/recaccess.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr char kFolderOpSep = '\x08';
-constexpr int32_t kMovedFromField = -27;
 // Up to this many moved records leave the shown grid row by row; more
 // refill it.
 constexpr size_t kRowByRowLimit = 101;
@@ -59,6 +59,16 @@ int32_t subfolderIndex(const FolderRec& parent, int32_t id) {
 }
 
 bool isRecycleBin(int32_t id) { return id == Head.recycleBinId; }
+
+// True when the folder's record list holds recordId (the list held in
+// memory when there is one, else the stored one, without access filter).
+bool listsRecord(int32_t folderId, int32_t recordId) {
+    if (!neIsFolderId(folderId)) return false;
+    if (const FolderRec* held = neFolderHeld(folderId)) return !neFolderRecordPositions(*held, {recordId}).empty();
+    FolderRec folder;
+    neLoadFolderRaw(folderId, folder);
+    return folder.hidden == 0 && !neFolderRecordPositions(folder, {recordId}).empty();
+}
 
 void logBrokenChain(int32_t folderId, int32_t parentId) {
     txtDbLog("The folder " + std::to_string(folderId) + " has no valid parent folder (" +
@@ -230,7 +240,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     for (int32_t i = 0; i < n; ++i) {
         RecordRec r;
         neLoadAdRec(ids[static_cast<size_t>(i)], r, false, false);
-        adStoreData(adResolve(r), kMovedFromField, std::to_string(sourceId), -2);
+        adStoreData(adResolve(r), kFieldPreviousFolder, std::to_string(sourceId), -2);
         adSetRecordFolderId(r, targetId);
         int32_t writer = -1;
         neWriteRecord(r, writer);
@@ -293,8 +303,39 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     return -1;
 }
 
+int32_t adFolderListingRecord(int32_t recordId, int32_t namedId) {
+    if (listsRecord(namedId, recordId)) return namedId;
+    if (RootNow.id != namedId && listsRecord(RootNow.id, recordId)) return RootNow.id;
+    // Down the tree, level by level; a folder met twice (a damaged tree) is
+    // looked at once, and the two asked above are not asked again.
+    std::vector<int32_t> level{kMainFolderId};
+    std::unordered_set<int32_t> visited;
+    while (!level.empty()) {
+        std::vector<int32_t> next;
+        for (const int32_t id : level) {
+            if (!visited.insert(id).second || !neIsFolderId(id)) continue;
+            FolderRec folder;
+            neLoadFolderRaw(id, folder);
+            if (folder.hidden != 0) continue;
+            if (id != namedId && id != RootNow.id && !neFolderRecordPositions(folder, {recordId}).empty()) return id;
+            for (int32_t i = 0; i < subfolderCount(folder); ++i) {
+                const int32_t sub = folder.subfolderIds[static_cast<size_t>(i)];
+                if (sub > kMainFolderId) next.push_back(sub);
+            }
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
+bool adFolderInRecycleBin(int32_t folderId) {
+    const int32_t bin = Head.recycleBinId;
+    return neIsFolderId(bin) && (folderId == bin || adFolderIsWithin(folderId, bin) != 0);
+}
+
 int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std::string& name,
                     int16_t noOpen, const std::string& icon) {
+    if (templateId > 0 && adFolderInRecycleBin(templateId)) return -1;
     if (!neIsFolderId(parentId)) parentId = kMainFolderId;
     if (name == "N-N-M") name = txtGet(12, 0);
     FolderRec parent;

@@ -34,9 +34,22 @@ void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags)
 int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,
                       int32_t& sourceId);
 
+// The folder whose record list holds recordId: namedId (the folder the
+// record's own field names) when it lists it, else the shown folder, else
+// the first folder met going down the tree from the main folder; 0 when no
+// folder lists it. The list is where a record lives: the tree and the grid
+// show it there, and the check's repair files the record under it.
+int32_t adFolderListingRecord(int32_t recordId, int32_t namedId);
+
+// True for the Recycle Bin and the folders inside it: they are not cloned
+// (a copy of the bin would look and act like a second bin, and a copy of a
+// deleted folder would be born deleted).
+bool adFolderInRecycleBin(int32_t folderId);
+
 // Creates a folder named name ("N-N-M": text 12 line 0) under parentId (no
 // folder: 3), copying a template folder's colour, icon and options. The new
-// id; -1 refused; 0 as a network client.
+// id; -1 refused (also a template in the Recycle Bin); 0 as a network
+// client.
 int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std::string& name,
                     int16_t noOpen, const std::string& icon);
 // Asks for the name of a new folder under parentId (no folder: RootNow's

@@ -84,11 +84,19 @@ void cmdChangeFolderColour() {
     if (!saveRootNow()) frDrawInfoPanel();
 }
 
+std::string cmdCloneRefusal(bool isBin, const std::string& name) {
+    return glMsgArg(txtGet(kFolderCommandTexts, isBin ? kBinCloneLine : kInBinCloneLine), name);
+}
+
 std::string cmdCloneName(const std::string& name) {
     return glReplaceAll(txtGet(kCloneNameText, 0), "[*]", name);
 }
 
 int16_t cmdCloneFolder() {
+    if (adFolderInRecycleBin(RootNow.id)) {
+        suMsgBox(cmdCloneRefusal(RootNow.id == Head.recycleBinId, RootNow.name), vbOKOnly + vbInformation);
+        return 0;
+    }
     if (!mayEditRootNow()) return 0;
     std::string name = suInputBox(txtGet(3950, 0), cmdCloneName(RootNow.name));
     if (LastDialogCancel == "1") return 0;

@@ -44,8 +44,15 @@ void cmdChangeFolderColour();
 // Asks for a name (text 3950/0, cmdCloneName of the folder's name offered;
 // a cancel stops) and makes a folder of it beside the current one from it as template
 // (colour, icon, table sheet and options; no subfolders or records), icon
-// "<ico>root", which is then opened. Always 0.
+// "<ico>root", which is then opened. The Recycle Bin and the folders in it
+// are refused with cmdCloneRefusal. Always 0.
 int16_t cmdCloneFolder();
+// The reasons of the folder commands, one line each (the Folder menu's
+// tooltips and refusals); the last two refuse a clone.
+inline constexpr int16_t kFolderCommandTexts = 9781;
+inline constexpr int16_t kBinCloneLine = 7, kInBinCloneLine = 8;
+// Why the Recycle Bin (isBin) or the folder name inside it is not cloned.
+std::string cmdCloneRefusal(bool isBin, const std::string& name);
 // The name a copy of a folder named name is offered: text kCloneNameText/0
 // with the name in its "[*]" ("Projects (copy)").
 std::string cmdCloneName(const std::string& name);

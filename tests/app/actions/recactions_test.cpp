@@ -11,8 +11,10 @@
 #include "actrecs_fixture.h"
 #include "core/partext.h"
 #include "persist/folders.h"
+#include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
+#include "records/fieldvalues.h"
 #include "records/rulesets.h"
 
 namespace kzmtest {
@@ -136,6 +138,89 @@ TEST_F(RecordActions, MoveToAFolderOrAPickedOne) {
     bbSetVar(vars_, "none", "");
     EXPECT_EQ(run("moverec", {"99", "5 - none"}), "0");
     EXPECT_TRUE(calls("pick").empty());
+}
+
+// The context record of a button is the main window's current record, which
+// a move or a shown new record replaces while the action runs. Whatever the
+// action leaves in the context record, the main window saves as its current
+// record: each case ends with that save, and every record is then still
+// filed under the folder that lists it.
+class ContextReplaced : public RecordActions {
+protected:
+    void SetUp() override {
+        RecordActions::SetUp();
+        // The main window shows Other with its first record current; a
+        // record it is asked to show becomes its current record.
+        showFolder(kOther);
+        record_ = load(15);
+        views_.currentRecord = 15;
+        views_.onShow = [this](int32_t id) {
+            record_ = load(id);
+            views_.currentRecord = id;
+        };
+    }
+    // The main window leaves its current record: saved as it is held.
+    void saveCurrent() {
+        record_.changed = -1;
+        int32_t writer = -1;
+        neWriteRecord(record_, writer);
+    }
+    // Every folder's listed records name that folder, as stored.
+    void expectFiledWhereListed(const std::string& what) {
+        forgetCaches();
+        for (int32_t folder : {kMain, kHidden, kOther, kBin, kBinned, kSecond})
+            for (int32_t id : folderRecords(folder)) {
+                RecordRec stored;
+                neLoadAdRec(id, stored, true, false);
+                EXPECT_EQ(stored.folderId, folder) << what << ": record " << id;
+            }
+    }
+};
+
+TEST_F(ContextReplaced, MovedRecordsStayFiledWhereListed) {
+    struct Case {
+        const char* what;
+        const char* set;     // the records moved ("v" holds ids)
+        const char* ids;
+        std::vector<int32_t> rowsLeft;  // the shown list after the move
+        int32_t current;     // the context record after the move
+        int32_t folder;      // its folder
+    } cases[] = {
+        // The current record moved: the row beside it becomes current and
+        // keeps its folder.
+        {"the current record", "1", "", {16}, 16, kOther},
+        // Both moved: the context record is still the moved one, as stored.
+        {"the whole list", "5 - v", "15 16", {}, 15, kSecond},
+        // Another record moved: the context record stays as it was.
+        {"another record", "5 - v", "16", {15}, 15, kOther},
+    };
+    for (const Case& c : cases) {
+        if (&c != &cases[0]) {
+            // A fresh database for each case.
+            TearDown();
+            SetUp();
+        }
+        views_.rows = c.rowsLeft;
+        bbSetVar(vars_, "v", c.ids);
+        EXPECT_EQ(run("moverec", {std::to_string(kSecond), c.set}), "1") << c.what;
+        EXPECT_EQ(record_.id, c.current) << c.what;
+        EXPECT_EQ(record_.folderId, c.folder) << c.what;
+        if (c.folder == kSecond)
+            EXPECT_EQ(adGetData(record_, kFieldPreviousFolder), std::to_string(kOther)) << c.what;
+        saveCurrent();
+        expectFiledWhereListed(c.what);
+    }
+}
+
+TEST_F(ContextReplaced, ARelatedNewRecordShownIsLinkedToTheOneBefore) {
+    showFolder(kSecond);
+    const std::string made = run("addrec", {"1", "", "rel", ""});
+    ASSERT_GT(std::stoi(made), 0);
+    ASSERT_EQ(record_.id, std::stoi(made)) << "the main window shows the new record";
+    EXPECT_EQ(relatedPlain(std::stoi(made)), (std::vector<int32_t>{15}));
+    EXPECT_EQ(relatedPlain(15), (std::vector<int32_t>{std::stoi(made)}));
+    saveCurrent();
+    expectFiledWhereListed("a related record added");
 }
 
 TEST_F(RecordActions, RightsRestrictTheRecordsForTheNamedGroups) {

@@ -19,7 +19,9 @@
 #include "forms/rights.h"
 #include "forms/showrecord.h"
 #include "forms/values.h"
+#include "persist/editedrecs.h"
 #include "persist/folders.h"
+#include "persist/recvalues.h"
 #include "persist/lookups.h"
 #include "records/formlookups.h"
 #include "records_db.h"
@@ -142,6 +144,40 @@ TEST_F(SetRecordTest, ARecordOfAnotherFolderOpensThatFolder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"setRoot 4 20 0"}));
     EXPECT_EQ(main->FormRecordID, -1);
     EXPECT_EQ(RecordHistory.position, 0);
+}
+
+// A record whose folder field names a folder that does not list it (a save
+// of an older copy wrote that): it is shown in the folder that lists it, and
+// held as filed there, so that a move or its next save starts from there.
+TEST_F(SetRecordTest, ARecordIsShownInTheFolderThatListsIt) {
+    lookupHooks().folderAccess = [](int32_t) -> int16_t { return 3; };
+    constexpr int32_t kDone = 5;
+    putFolder(kMain, -1, "Main", {kHidden, kDone}, {10, 11, 12, 13, 14});
+    putFolder(kDone, kMain, "Done", {}, {});
+    putRecord(11, kPerson, kDone, {{1, "Bob"}});
+    forgetCaches();
+    struct Case {
+        const char* what;
+        int32_t shown;                 // the folder the main window shows
+        std::vector<std::string> calls;  // before the form's own steps
+    } cases[] = {
+        {"shown in the folder that lists it", kMain, {}},
+        {"shown from another folder", kHidden, {"setRoot 3 11 0"}},
+    };
+    for (const Case& c : cases) {
+        suClearEditedRecords();  // each case reads the record as stored
+        RecordNow = RecordRec{};
+        RecordNow.id = -1;
+        neLoadFolderRaw(c.shown, RootNow);
+        show(11);
+        const std::vector<std::string> first(calls.begin(), calls.begin() + std::min(calls.size(), c.calls.size()));
+        EXPECT_EQ(first, c.calls) << c.what;
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.starts_with("setRoot"); }),
+                  static_cast<long>(c.calls.size()))
+            << c.what;
+        EXPECT_EQ(RecordNow.id, 11) << c.what;
+        EXPECT_EQ(adRecordFolderId(RecordNow), kMain) << c.what;
+    }
 }
 
 TEST_F(SetRecordTest, ShownHereItStaysInTheFolderView) {

@@ -40,6 +40,9 @@ public:
     RecordHost* host = nullptr;
     RecordRec* now = nullptr;
     std::function<void(const std::vector<int32_t>&)> onDelete;
+    // Runs after a record was asked to be shown (the main window making it
+    // current).
+    std::function<void(int32_t)> onShow;
 
     std::string recordTitle(const RecordRec& r) override { return "title" + std::to_string(r.id); }
     std::string menuIconIndex(const std::string&) override { return "1"; }
@@ -68,7 +71,10 @@ public:
     }
     bool rootShownWithoutList() override { return withoutList; }
     void addRecordRows(const std::vector<int32_t>& ids, bool) override { note("rows", ids); }
-    void showRecord(int32_t id) override { note("show", {id}); }
+    void showRecord(int32_t id) override {
+        note("show", {id});
+        if (onShow) onShow(id);
+    }
     void newRecordShown(int32_t id) override { note("shown", {id}); }
     void selectRecordRows(int32_t first, int32_t last) override { note("select", {first, last}); }
     void folderChanged(const FolderRec& f) override { note("folder", {f.id, f.recordCount}); }

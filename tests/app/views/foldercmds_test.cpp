@@ -20,6 +20,7 @@
 #include "dialogs/targets.h"
 #include "persist/folders.h"
 #include "persist/nethooks.h"
+#include "records/folderops.h"
 #include "sheets/mainsurface.h"
 #include "ui/treeview.h"
 #include "ui_harness.h"
@@ -204,6 +205,35 @@ TEST_F(FolderCommandsTest, CloneLandsBesideTheFolderAndOpens) {
     EXPECT_EQ(clone.recordCount, 0);
     ASSERT_FALSE(views_.rootsSet.empty());
     EXPECT_EQ(views_.rootsSet.back(), clone.id) << "the clone is opened";
+}
+
+// The Recycle Bin and a folder inside it are not cloned: one plain sentence
+// each, nothing asked or made; the records layer refuses such a template
+// too (a network client's request).
+TEST_F(FolderCommandsTest, TheRecycleBinAndItsFoldersAreNotCloned) {
+    struct Case {
+        int32_t folder;
+        std::string message;
+    } cases[] = {
+        {kBin, "9781/7"},
+        {kOld, "9781/8 Old"},
+    };
+    std::vector<std::string> reasons;
+    for (int line = 0; line <= kInBinCloneLine; ++line) reasons.push_back("9781/" + std::to_string(line));
+    reasons[kInBinCloneLine] += " [*]";
+    setText(kFolderCommandTexts, reasons);
+    for (const Case& c : cases) {
+        makeCurrent(c.folder);
+        takeMessages();
+        input.answer("Copy");
+        EXPECT_EQ(cmdCloneFolder(), 0);
+        EXPECT_EQ(takeMessages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(input.asked().empty()) << "a name was asked for";
+        std::string name = "Copy";
+        EXPECT_EQ(adNewFolder(kMain, -1, c.folder, name, -1, "<ico>root"), -1);
+        EXPECT_EQ(stored(kMain).subfolderCount, 5) << c.folder << ": a folder was made";
+        EXPECT_EQ(stored(kBin).subfolderCount, 1) << c.folder << ": a folder was made in the bin";
+    }
 }
 
 TEST_F(FolderCommandsTest, SubfolderSortByNameOrNumber) {
