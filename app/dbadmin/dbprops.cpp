@@ -46,6 +46,7 @@
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
 #include "ui/geometry.h"
+#include "ui/storedbox.h"
 #include "ui/helpkey.h"
 #include "ui/separator.h"
 #include "ui/keys.h"
@@ -824,6 +825,7 @@ void DBProps::UpdateStatusLabs() {
 }
 
 void DBProps::Apply() {
+    if (uiRefuseUnfitIn(*this)) return;
     switch (static_cast<int>(ccVal(Tag))) {
     case 1:
         neLoadGroupAbilities();
@@ -852,6 +854,9 @@ bool storeHeadAndForms() {
 }  // namespace
 
 void DBProps::OkClick() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     if (!storeHeadAndForms()) return;
     if (ApplyButt.Enabled()) Apply();
     int16_t skip = 0;

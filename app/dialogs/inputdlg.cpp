@@ -22,6 +22,7 @@
 #include "persist/model.h"
 #include "ui/geometry.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 #include "ui/uitext.h"
 
 int16_t InputDialogDepth = 0;
@@ -106,6 +107,9 @@ InputForm::InputForm() {
 InputForm::~InputForm() { --InputDialogDepth; }
 
 void InputForm::confirm() {
+    // The answer is stored text (a name, a value, a password): a letter the
+    // database lacks is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) {
         bbMakeGlobalVarName(Text1.Text());
     }
@@ -219,6 +223,8 @@ std::string DialogInputBox::inputBox(const std::string& prompt, const std::strin
     if (browseFilter.size() > 1) {
         form.BrowseButt.Tag = browseFilter;
         form.BrowseButt.SetVisible(true);
+        // A file's name, which the system keeps in any letters.
+        uiMarkNotStored(form.Text1);
     }
     if (multiLine) {
         form.MText.setPlainText(toEditor(defaultText));
