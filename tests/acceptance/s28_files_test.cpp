@@ -1,0 +1,144 @@
+// Acceptance checks of file names and text stores as a user meets them: a
+// new database whose file name is typed with Polish letters is made under
+// that name (UTF-8, whatever the open database's code page) and the title
+// bar shows it; the same database, which stores Unicode text, damaged in
+// its head and rescued, gives a new file that still stores Unicode text, so
+// its folder "Übersetzungen €5; naïve café" reads as it was. See
+// docs/acceptance.md.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/codec.h"
+#include "damagesteps.h"
+#include "dbadmin/dbcheckwin.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/model.h"
+#include "records/folderops.h"
+#include "responder.h"
+#include "startup/damaged.h"
+#include "startup/welcome.h"
+#include "steps.h"
+
+namespace {
+
+using acc::idle;
+using acc::mainWindow;
+using acc::shot;
+
+const QString kFileName = QString::fromUtf8("Łódź-biuro.zqd");
+const std::string kFolder = "\xC3\x9C" "bersetzungen \xE2\x82\xAC" "5; na\xC3\xAF" "ve caf\xC3\xA9";
+
+// Answers File > New database...'s window: the file name typed over
+// (pasted, as a user pastes) with name in the documents folder, then OK.
+class NewDatabaseNamed final : public acc::ScopedResponder {
+public:
+    explicit NewDatabaseNamed(QString path) : path_(std::move(path)) {}
+    void modalOpened(QWidget& window) override {
+        if (auto* welcome = dynamic_cast<WelcomeForm*>(&window)) {
+            idle();
+            TextBox& box = welcome->NewDBText[0];
+            QApplication::clipboard()->setText(path_);
+            box.setFocus();
+            QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            idle();
+            shown = box.text();
+            shot("s28-files-new-database-named");
+            welcome->NewDBOkButt.Press();
+            if (welcome->isVisible()) welcome->hide();
+            return;
+        }
+        passOn(window);
+    }
+    QString shown;
+
+private:
+    QString path_;
+};
+
+QByteArray headNoise(int n) {
+    QByteArray b(n, '\0');
+    uint32_t seed = 77;
+    for (char& c : b) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST(Accept, S28FilesNewDatabaseNamedInAnyLettersAndRescuedInItsTextStore) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    MainForm& m = mainWindow();
+    const QString folder = QFileInfo(acc::runPaths().db).absolutePath() + "/";
+    const QString wanted = folder + kFileName;
+    {
+        NewDatabaseNamed answer(wanted);
+        QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
+        ASSERT_NE(newDb, nullptr);
+        newDb->trigger();
+        idle();
+        EXPECT_EQ(answer.shown, wanted) << "the file box lost letters";
+    }
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath != acc::runPaths().db)) << "no new database was made";
+    shot("s28-files-new-database-opened");
+    EXPECT_EQ(DbPath, wanted) << "the new database was made under another name";
+    EXPECT_TRUE(QFileInfo::exists(wanted)) << "no file " << wanted.toStdString();
+    EXPECT_TRUE(m.windowTitle().contains(kFileName)) << "the title bar: " << m.windowTitle().toStdString();
+    ASSERT_TRUE(codecIsUnicode()) << "a new database does not store Unicode text";
+
+    // A folder with letters beyond ASCII; the head then damaged and the
+    // file rescued.
+    std::string name = kFolder;
+    ASSERT_GT(adNewFolder(kMainFolderId, CurrentUserIndex, 0, name, -1, "<ico>root"), 0);
+    idle();
+    const QString path = DbPath;
+    ASSERT_TRUE(neCloseDB());
+    QByteArray bytes = acc::fileBytes(path);
+    const qsizetype at = acc::elementContentOffset(bytes, 1, 40);
+    ASSERT_GT(at, 0);
+    bytes.replace(at, 64, headNoise(64));
+    const QString damaged = folder + "Unicode-damaged.zqd";
+    ASSERT_TRUE(acc::writeFileBytes(damaged, bytes));
+
+    acc::PathResponder steps({"DamagedForm", "DbCheckForm"});
+    acc::typeFileName(steps, damaged, "s28-files-open-damaged");
+    steps.expect("DamagedForm", [&](QWidget& w) {
+        auto* form = qobject_cast<DamagedForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        shot("s28-files-damaged-window");
+        form->RescueButt->click();
+    });
+    steps.expect("DbCheckForm", [&](QWidget& w) {
+        auto* form = qobject_cast<DbCheckForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        shot("s28-files-rescue-summary");
+        form->CloseButt.Press();
+    });
+    acc::pressButton(steps, "Yes", "s28-files-rescue-open-question");
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuFile2.Item(1).trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == folder + "Unicode-damaged-rescued.zqd"))
+        << steps.problems();
+    shot("s28-files-rescued-opened");
+    EXPECT_TRUE(codecIsUnicode()) << "the rescued file stores single bytes";
+    const std::vector<std::string> names = acc::topFolderNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), kFolder), names.end())
+        << "the folder's name does not read as it was";
+    bool shownInTree = false;
+    for (int i = 0; i < m.MainList.topLevelItemCount(); ++i)
+        shownInTree = shownInTree || m.MainList.topLevelItem(i)->text(0) == QString::fromStdString(kFolder);
+    EXPECT_TRUE(shownInTree) << "the tree shows the folder's name with other letters";
+}
