@@ -23,6 +23,8 @@
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
 #include "persist/model.h"
 #include "records/folderops.h"
 #include "responder.h"

@@ -8,6 +8,7 @@
 // docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "dialogs/inputdlg.h"
 #include "export/textoutform.h"
 #include "forms/elmenus.h"
+#include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
@@ -73,6 +75,21 @@ std::string unnamed(const std::vector<std::string>& messages, const std::vector<
     return missing;
 }
 
+// Types text letter by letter into w as key events carrying each letter
+// (QTest's key clicks take Latin-1 only).
+void typeLetters(QWidget& w, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString letter = text.mid(i, n);
+        i += n - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+        QApplication::sendEvent(&w, &press);
+        QApplication::sendEvent(&w, &release);
+    }
+    idle();
+}
+
 // The text pasted over a box's text, as a user pastes (Ctrl+A, Ctrl+V).
 template <class Box>
 void pasteOver(Box& box, const QString& text) {
@@ -87,6 +104,20 @@ std::string storedFolderName(int32_t id) {
     FolderRec stored;
     neLoadFolderRaw(id, stored);
     return stored.name;
+}
+
+// Chooses the new-form wizard's template named name with a click.
+bool clickTemplate(NewFormPage& page, const std::string& name) {
+    for (int i = 1; i <= page.frList1.ItemCount(); ++i) {
+        ListItem entry = page.frList1.ItemAt(i);
+        if (entry.Text() != name) continue;
+        entry.EnsureVisible();
+        const QPoint centre(uiTwipsToPx(entry.Left() + entry.Width() / 2), uiTwipsToPx(entry.Top() + entry.Height() / 2));
+        QTest::mouseClick(page.frList1.viewport(), Qt::LeftButton, {}, page.frList1.viewport()->mapFrom(&page.frList1, centre));
+        idle();
+        return true;
+    }
+    return false;
 }
 
 // Every message the run's own responder saw since it was cleared.
@@ -199,13 +230,14 @@ TEST(Accept, S28NamesDesignerAndFormWizardRefuseLettersTheDatabaseLacks) {
         wizardSeen = true;
         auto& page = *static_cast<NewFormPage*>(wiz->Page());
         idle();
+        if (!clickTemplate(page, "Contacts")) failures += "\nno template Contacts";
         click(wiz->NextButt);
         TextBox& name = page.frText[0];
         name.setFocus();
         name.selectAll();
         QTest::keyClick(&name, Qt::Key_Delete);
         // Typed letter by letter: no letter is lost while typing.
-        QTest::keyClicks(&name, formName);
+        typeLetters(name, formName);
         idle();
         typedInWizard = name.text();
         answers.clear();
@@ -319,7 +351,6 @@ TEST(Accept, S28NamesRuleTextAndTemplatePartRefuseLettersTheDatabaseLacks) {
     ASSERT_NE(clients, nullptr);
     const std::string partBefore = clients->parts[1];
     const QString part = QString::fromUtf8("Łódź");
-    acc::AnswerEverything& answers = acc::AnswerEverything::current();
     Refused templ;
     std::vector<std::string> atOk;
     acc::PathResponder path({"TextOutForm"});
@@ -330,17 +361,15 @@ TEST(Accept, S28NamesRuleTextAndTemplatePartRefuseLettersTheDatabaseLacks) {
         ASSERT_TRUE(node);
         QTest::mouseClick(form.ArList.viewport(), Qt::LeftButton, {}, form.ArList.NodeRectPx(node).center());
         idle();
-        answers.clear();
         pasteOver(form.ArEditText, part);
-        templ.messages = messagesSeen();
         templ.kept = form.ArEditText.toPlainText();
-        answers.clear();
         click(form.OkButt);
-        atOk = messagesSeen();
         templ.keptOpen = form.isVisible();
         shot("s28-names-template-refused");
         form.hide();
     });
+    path.expect("kzmMessageBox", noteMessage(templ.messages));
+    path.expect("kzmMessageBox", noteMessage(atOk));
     QAction& item = m.mnuDesigner2.Item(0);
     ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled()));
     item.trigger();

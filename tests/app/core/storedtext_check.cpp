@@ -155,6 +155,9 @@ TEST(StoredTextCheck, WritersThatStoreWhileTypingCheckFirst) {
         {"app/designer/panel.cpp", "uiRefuseUnfitTyped(d.ElPropPic)"},         // element names, label texts
         {"app/queries/queryprops.cpp", "uiRefuseUnfitTyped(NameText)"},        // a query's name
         {"app/export/textoutform.cpp", "uiRefuseUnfitTyped(ArEditText)"},      // an export template's part
+        {"app/scriptwin/timerform.cpp", "uiRefuseUnfitTyped(tNameText)"},      // a timer's name
+        {"app/reports/areapropedit.cpp", "uiRefuseUnfitTyped(Panel->taTextText)"},  // a report item's text
+        {"app/reports/areaprops.cpp", "uiRefuseUnfitTyped(Panel->taSpecName)"},     // its name
         {"app/ui/treeview.cpp", "codecUnfit(typed)"},                          // a folder's name by F2
         {"app/dialogs/inputdlg.cpp", "uiRefuseUnfitIn(*this)"},                // Rename..., Add a folder...
         {"app/wizards/wizform.cpp", "uiRefuseUnfitIn(PageArea)"},              // every wizard's Next, Finish
