@@ -336,11 +336,13 @@ bool textsAreUnicode(const Plan& p) {
             if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t') return true;
         ++beyondAscii;
         QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-        return !utf8.hasError();
+        const QString letters = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        return !utf8.hasError() && !letters.isEmpty();
     };
     for (const auto& [id, folder] : p.folders)
         if (!folder.head.bad && !fitsUtf8(folder.head.name)) return false;
+    // The records as the new file holds them, none kept from another file.
+    neClearRecordCache();
     for (const auto& [id, planned] : p.records) {
         if (beyondAscii >= kEnough) break;
         RecordRec record;

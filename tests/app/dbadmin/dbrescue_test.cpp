@@ -26,6 +26,7 @@
 #include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "persist/dbdamage.h"
@@ -740,9 +741,8 @@ TEST_F(DbRescue, ALostHeadTakesTheTextStoreItsTextsTell) {
         EXPECT_NE(neLoadHead(Head), 0);
         EXPECT_EQ(neStoresUnicode(Head), c.unicode);
         const RecordRec now = stored(changed);
-        ASSERT_EQ(now.texts.size(), 2u);
-        EXPECT_EQ(now.texts[0], c.name);
-        EXPECT_EQ(now.texts[1], c.note);
+        EXPECT_EQ(adGetData(now, 1), c.name);
+        EXPECT_EQ(adGetData(now, 2), c.note);
         f2CloseDB();
         neClearModel();
         Head = DbHead{};

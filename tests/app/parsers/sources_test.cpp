@@ -178,8 +178,8 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
         EXPECT_EQ(psFetchSource(def, RecordNow, vars), c.stored);
     }
     // The parser's own charset may hold letters the database's code page
-    // lacks (0xE8 is č in windows-1250): the source is refused with a
-    // message naming them, never stored with "?".
+    // lacks (0xE8 is č in windows-1250): the sample shows "?" in their place
+    // and a message names them (a run refuses the values holding them).
     ScriptedModals modals;
     modals.expectMessage("has no \xC4\x8D", vbOK);
     std::string def = makeDef({});
@@ -187,7 +187,7 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
     ParSet(def, "src_url", writeFile(dir, "in.txt", "Lumi\xE8re"));
     ParSet(def, "charset", "windows-1250");
     VarFrame vars;
-    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "");
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "Lumi?re");
     modals.verifyAllConsumed();
 }
 
