@@ -3,8 +3,10 @@
 // that name (UTF-8, whatever the open database's code page) and the title
 // bar shows it; the same database, which stores Unicode text, damaged in
 // its head and rescued, gives a new file that still stores Unicode text, so
-// its folder "Übersetzungen €5; naïve café" reads as it was. See
-// docs/acceptance.md.
+// its folder "Übersetzungen €5; naïve café" reads as it was. In the demo
+// (code page 1252) the new-parser wizard reads a UTF-8 sample with letters
+// the database lacks: a message names them, the sample shows "?" in their
+// place and the wizard goes on to its next step. See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -22,6 +24,8 @@
 #include "dbadmin/dbcheckwin.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "parsers/newparserpage.h"
+#include "wizards/wizform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
@@ -143,4 +147,38 @@ TEST(Accept, S28FilesNewDatabaseNamedInAnyLettersAndRescuedInItsTextStore) {
     for (int i = 0; i < m.MainList.topLevelItemCount(); ++i)
         shownInTree = shownInTree || m.MainList.topLevelItem(i)->text(0) == QString::fromStdString(kFolder);
     EXPECT_TRUE(shownInTree) << "the tree shows the folder's name with other letters";
+}
+
+TEST(Accept, S28FilesParserSampleShowsLettersTheDatabaseLacksMarked) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const QString file =
+        acc::writeHomeFile("sample.txt", "Name;City\nAnna;\xC5\x81\xC3\xB3""d\xC5\xBA\nKen;\xE6\x9D\xB1\xE4\xBA\xAC\n");
+    std::string told, sample;
+    int16_t stepAfterNext = -1;
+    acc::PathResponder path({"WizardForm"});
+    acc::pressButton(path, QStringLiteral("Yes"));
+    path.expect("WizardForm", [&](QWidget& window) {
+        auto& wizard = static_cast<WizardForm&>(window);
+        auto& page = *static_cast<NewParserPage*>(wizard.Page());
+        idle();
+        acc::click(page.NewPsButt[1]);
+        idle();
+        sample = page.NewPSText1.Text();
+        shot("s28-files-parser-sample");
+        acc::click(wizard.NextButt);
+        stepAfterNext = wizard.WizStepI;
+        acc::click(wizard.CancelButt);
+    });
+    acc::typeFileName(path, file);
+    acc::readMessage(path, told, "s28-files-parser-sample-message");
+    ASSERT_TRUE(acc::chooseTextParserItem());
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
+        EXPECT_NE(told.find(letter), std::string::npos) << "the message does not name " << letter << ": " << told;
+    EXPECT_NE(sample.find("Anna;?\xF3""d?"), std::string::npos) << "the sample: " << sample;
+    EXPECT_NE(sample.find("Ken;??"), std::string::npos) << "the sample: " << sample;
+    EXPECT_EQ(stepAfterNext, 1) << "the wizard did not go past its first step";
 }
