@@ -17,17 +17,3 @@ std::optional<std::string> codecStoredText(const QString& text, QString* unfit) 
 void stTellUnfit(const QString& letters) {
     suMsgBoxText(QString::fromStdString(codecUnfitMessage(letters)), vbExclamation);
 }
-
-bool stRefuseUnfit(const QString& text) {
-    const QString unfit = codecUnfit(text);
-    if (unfit.isEmpty()) return false;
-    stTellUnfit(unfit);
-    return true;
-}
-
-std::optional<std::string> stStoredText(const QString& text) {
-    QString unfit;
-    std::optional<std::string> bytes = codecStoredText(text, &unfit);
-    if (!bytes) stTellUnfit(unfit);
-    return bytes;
-}

@@ -23,9 +23,3 @@ std::optional<std::string> codecStoredText(const QString& text, QString* unfit =
 
 // Tells the refusal of a text holding letters (as codecUnfit names them).
 void stTellUnfit(const QString& letters);
-// Tells the refusal and returns true when text holds letters the open
-// database cannot store; false, nothing told, when every letter fits.
-bool stRefuseUnfit(const QString& text);
-// The stored bytes of a user's text (codecStoredText), or nothing with the
-// refusal told.
-std::optional<std::string> stStoredText(const QString& text);

@@ -565,7 +565,9 @@ void DBProps::connectControls() {
             [this] { setHeadKey("login_hide_list", std::to_string(lCheck1.Value())); });
     connect(&lCheck2, &CheckBox::Click, this,
             [this] { setHeadKey("login_allow_change_password", std::to_string(lCheck2.Value())); });
-    connect(&lText0, &TextBoxM::Change, this, [this] { setHeadKey("login_greeting", lText0.Text()); });
+    connect(&lText0, &TextBoxM::Change, this, [this] {
+        if (!uiRefuseUnfitTyped(lText0)) setHeadKey("login_greeting", lText0.Text());
+    });
     connect(&lPreviewButt, &CommandButton::Click, this, [] {
         std::string login;
         std::string password;

@@ -108,13 +108,17 @@ InputForm::~InputForm() { --InputDialogDepth; }
 
 void InputForm::confirm() {
     // The answer is stored text (a name, a value, a password): a letter the
-    // database lacks is refused here, the box keeping what was typed.
-    if (uiRefuseUnfitIn(*this)) return;
-    if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) {
-        bbMakeGlobalVarName(Text1.Text());
-    }
+    // database lacks is refused here, the box keeping what was typed. A
+    // file's name (Browse shown) is the system's, in any letters.
+    QWidget& box = MText.isHidden() ? static_cast<QWidget&>(Text1) : MText;
+    const std::optional<std::string> answer =
+        box.isVisible() && !uiIsNotStored(box)
+            ? uiStoredText(box)
+            : std::optional<std::string>(MText.isHidden() ? Text1.Text() : fromEditor(MText.toPlainText()));
+    if (!answer) return;
+    if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) bbMakeGlobalVarName(*answer);
     LastDialogCancel.clear();
-    Tag = MText.isHidden() ? Text1.Text() : fromEditor(MText.toPlainText());
+    Tag = *answer;
     hide();
 }
 

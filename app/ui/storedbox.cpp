@@ -11,7 +11,6 @@
 
 #include "core/codec.h"
 #include "core/storedtext.h"
-#include "ui/uitext.h"
 
 namespace {
 
@@ -20,16 +19,14 @@ constexpr const char* kNotStored = "kzmNotStored";
 // Property holding the letters last told for a box typed into.
 constexpr const char* kToldUnfit = "kzmToldUnfit";
 
-// Whether the user may type into w and its text is one the checks read.
+// Whether the user may type into w and its text is one the checks read:
+// not inside a box left out (an editable combo's or a tree's editor is its
+// box's).
 bool typedInto(const QWidget& w) {
-    if (!w.isVisible() || !w.isEnabled() || uiIsNotStored(w)) return false;
-    // An editable combo's text is its line edit's, checked as that.
-    if (const auto* line = qobject_cast<const QLineEdit*>(&w)) {
-        if (const auto* combo = qobject_cast<const QComboBox*>(line->parentWidget());
-            combo && uiIsNotStored(*combo))
-            return false;
-        return !line->isReadOnly();
-    }
+    if (!w.isVisible() || !w.isEnabled()) return false;
+    for (const QWidget* p = &w; p; p = p->parentWidget())
+        if (uiIsNotStored(*p)) return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(&w)) return !line->isReadOnly();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&w)) return !plain->isReadOnly();
     if (const auto* rich = qobject_cast<const QTextEdit*>(&w)) return !rich->isReadOnly();
     return false;
@@ -88,10 +85,12 @@ bool uiRefuseUnfitTyped(QWidget& area) {
 }
 
 std::optional<std::string> uiStoredText(QWidget& box) {
-    const QString text = uiBoxText(box);
-    if (const QString unfit = codecUnfit(text); !unfit.isEmpty()) {
-        refuse(box, unfit);
-        return std::nullopt;
-    }
-    return uiFromWidget(text);
+    // Line breaks as the model keeps them (CR LF), the letters through the
+    // one routine that refuses what the database lacks.
+    QString text = uiBoxText(box);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
+    QString unfit;
+    std::optional<std::string> bytes = codecStoredText(text, &unfit);
+    if (!bytes) refuse(box, unfit);
+    return bytes;
 }

@@ -74,8 +74,7 @@ std::string argumentAt(const std::string& text, size_t open) {
 
 // The routines through which a window refuses what it would store.
 bool refuses(const std::string& text) {
-    for (const char* routine : {"uiRefuseUnfitIn(", "uiRefuseUnfitTyped(", "uiStoredText(", "stStoredText(",
-                                "stRefuseUnfit("})
+    for (const char* routine : {"uiRefuseUnfitIn(", "uiRefuseUnfitTyped(", "uiStoredText("})
         if (text.find(routine) != std::string::npos) return true;
     return false;
 }
@@ -156,10 +155,12 @@ TEST(StoredTextCheck, WritersThatStoreWhileTypingCheckFirst) {
         {"app/queries/queryprops.cpp", "uiRefuseUnfitTyped(NameText)"},        // a query's name
         {"app/export/textoutform.cpp", "uiRefuseUnfitTyped(ArEditText)"},      // an export template's part
         {"app/scriptwin/timerform.cpp", "uiRefuseUnfitTyped(tNameText)"},      // a timer's name
+        {"app/dbadmin/dbusers.cpp", "uiRefuseUnfitTyped(*this)"},            // users' and groups' names
+        {"app/dbadmin/dbtoolbar.cpp", "uiRefuseUnfitTyped(*this)"},          // tool-bar captions and tips
         {"app/reports/areapropedit.cpp", "uiRefuseUnfitTyped(Panel->taTextText)"},  // a report item's text
         {"app/reports/areaprops.cpp", "uiRefuseUnfitTyped(Panel->taSpecName)"},     // its name
         {"app/ui/treeview.cpp", "codecUnfit(typed)"},                          // a folder's name by F2
-        {"app/dialogs/inputdlg.cpp", "uiRefuseUnfitIn(*this)"},                // Rename..., Add a folder...
+        {"app/dialogs/inputdlg.cpp", "uiStoredText(box)"},                     // Rename..., Add a folder...
         {"app/wizards/wizform.cpp", "uiRefuseUnfitIn(PageArea)"},              // every wizard's Next, Finish
         {"app/props/optionsform.cpp", "uiRefuseUnfitIn(*this)"},               // Properties... of each kind
     };
