@@ -6,10 +6,14 @@
 // its folder "Übersetzungen €5; naïve café" reads as it was. In the demo
 // (code page 1252) the new-parser wizard reads a UTF-8 sample with letters
 // the database lacks: a message names them, the sample shows "?" in their
-// place and the wizard goes on to its next step. See docs/acceptance.md.
+// place and the wizard goes on to its next step. Records imported from a
+// database of Unicode text into a new folder: the source folder's name with
+// letters the demo lacks is refused with them named, and no folder is made.
+// See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -20,8 +24,11 @@
 #include <vector>
 
 #include "core/codec.h"
+#include "core/services.h"
 #include "damagesteps.h"
 #include "dbadmin/dbcheckwin.h"
+#include "dbadmin/dbunicode.h"
+#include "import/importpage.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "parsers/newparserpage.h"
@@ -72,6 +79,18 @@ public:
 private:
     QString path_;
 };
+
+// The subfolder of parent named name (-1 when none).
+int32_t childNamed(int32_t parent, const std::string& name) {
+    FolderRec f;
+    neLoadFolder(parent, f, false, true);
+    for (int32_t i = 0; i < f.subfolderCount; ++i) {
+        FolderRec sub;
+        neLoadFolder(f.subfolderIds[static_cast<size_t>(i)], sub, false, true);
+        if (sub.name == name) return sub.id;
+    }
+    return -1;
+}
 
 QByteArray headNoise(int n) {
     QByteArray b(n, '\0');
@@ -181,4 +200,70 @@ TEST(Accept, S28FilesParserSampleShowsLettersTheDatabaseLacksMarked) {
     EXPECT_NE(sample.find("Anna;?\xF3""d?"), std::string::npos) << "the sample: " << sample;
     EXPECT_NE(sample.find("Ken;??"), std::string::npos) << "the sample: " << sample;
     EXPECT_EQ(stepAfterNext, 1) << "the wizard did not go past its first step";
+}
+
+TEST(Accept, S28FilesImportedFolderNameKeptOrRefusedWithItsLetters) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    const QString demo = DbPath;
+    // The source: a copy of the demo converted to Unicode text, its Clients
+    // renamed with Polish and Chinese letters.
+    const QString source = acc::runPaths().home + "/s28-unicode-source.zqd";
+    QFile::remove(source);
+    ASSERT_TRUE(QFile::copy(demo, source));
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(source, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == source));
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.messageAnswer = vbYes;
+    const bool converted = dpConvertToUnicode();
+    all.messageAnswer = 0;
+    ASSERT_TRUE(converted && codecIsUnicode()) << "the source was not converted";
+    const std::string unicodeName = "Klienci \xC5\x81\xC3\xB3""d\xC5\xBA \xE9\xA1\xA7\xE5\xAE\xA2";
+    const int32_t sourceClients = childNamed(kMainFolderId, "Clients");
+    ASSERT_GT(sourceClients, 0);
+    FolderRec renamed;
+    neLoadFolder(sourceClients, renamed, false, true);
+    renamed.name = unicodeName;
+    neSaveFolder(sourceClients, renamed, false);
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(demo, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == demo));
+    ASSERT_FALSE(codecIsUnicode());
+    const int32_t orders = childNamed(kMainFolderId, "Orders");
+    ASSERT_GT(orders, 0);
+    FolderRec before;
+    neLoadFolder(orders, before, false, true);
+
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("From another database of this program...")});
+    ASSERT_NE(item, nullptr);
+    std::string told, summary;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        acc::onImportPage(path, [](ImportPage& page) {
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[2].isEnabled()));
+            acc::click(page.ImportButt[2]);
+            idle();
+        });
+        acc::typeFileName(path, source);
+        acc::pressButton(path, QStringLiteral("No"));
+        acc::pickKey(path, "ffff0");
+        acc::pickFolder(path, "Klienci");
+        acc::pickFolder(path, "Orders");
+        acc::readMessage(path, told, "s28-files-import-refused");
+        acc::readMessage(path, summary);
+        item->trigger();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE9\xA1\xA7", "\xE5\xAE\xA2"})
+        EXPECT_NE(told.find(letter), std::string::npos) << "the refusal does not name " << letter << ": " << told;
+    FolderRec after;
+    neLoadFolder(orders, after, false, true);
+    EXPECT_EQ(after.subfolderCount, before.subfolderCount) << "a folder was made with the source's name";
+    for (int32_t i = 0; i < after.subfolderCount; ++i) {
+        FolderRec sub;
+        neLoadFolder(after.subfolderIds[static_cast<size_t>(i)], sub, false, true);
+        EXPECT_EQ(sub.name.rfind("Klienci", 0), std::string::npos) << "a folder named " << sub.name;
+    }
 }
