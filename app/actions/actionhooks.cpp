@@ -32,11 +32,13 @@ void setDefaults(ActionHooks& h) {
     memoryClipboard().clear();
     // The desktop's clipboard once the program has its application object
     // (its text read and written in the database's text store, as another
-    // window of the program, with another database, may have put it there);
+    // window of the program, with another database, may have put it there;
+    // a letter the database lacks is marked as in a fetched page's text, so
+    // that a field refuses it and names it);
     // a text kept for the run before that (tools, headless tests).
     h.clipboardText = [] {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return codecFromQString(QGuiApplication::clipboard()->text());
+            return codecFromQStringMarked(QGuiApplication::clipboard()->text());
         return memoryClipboard();
     };
     h.setClipboardText = [](const std::string& text) {

@@ -11,6 +11,7 @@
 #include "actionline.h"
 #include "catalog.h"
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/paths.h"
 #include "core/idlist.h"
 #include "core/partext.h"
@@ -175,7 +176,7 @@ void valueToVariable(ActionCall& call, const Field& field) {
 bool bbRefuseUnfitValue(const std::string& value) {
     const QString letters = codecMarkedLetters(value);
     if (letters.isEmpty()) return false;
-    suMsgBoxText(QString::fromStdString(codecUnfitMessage(letters)), vbExclamation);
+    stTellUnfit(letters);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "dialogs/help.h"
 #include "forms/formglobals.h"
 #include "ui/ctlutil.h"
+#include "ui/storedbox.h"
 #include "ui/panels.h"
 #include "ui/uitext.h"
 
@@ -551,6 +552,9 @@ void ChartDesignerForm::Redraw(int16_t fromStage) {
 }
 
 void ChartDesignerForm::OkButt_Click() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     CancelButt.Tag = "";
     hide();
 }

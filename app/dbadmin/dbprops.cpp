@@ -46,6 +46,7 @@
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
 #include "ui/geometry.h"
+#include "ui/storedbox.h"
 #include "ui/helpkey.h"
 #include "ui/separator.h"
 #include "ui/keys.h"
@@ -564,7 +565,9 @@ void DBProps::connectControls() {
             [this] { setHeadKey("login_hide_list", std::to_string(lCheck1.Value())); });
     connect(&lCheck2, &CheckBox::Click, this,
             [this] { setHeadKey("login_allow_change_password", std::to_string(lCheck2.Value())); });
-    connect(&lText0, &TextBoxM::Change, this, [this] { setHeadKey("login_greeting", lText0.Text()); });
+    connect(&lText0, &TextBoxM::Change, this, [this] {
+        if (!uiRefuseUnfitTyped(lText0)) setHeadKey("login_greeting", lText0.Text());
+    });
     connect(&lPreviewButt, &CommandButton::Click, this, [] {
         std::string login;
         std::string password;
@@ -824,6 +827,7 @@ void DBProps::UpdateStatusLabs() {
 }
 
 void DBProps::Apply() {
+    if (uiRefuseUnfitIn(*this)) return;
     switch (static_cast<int>(ccVal(Tag))) {
     case 1:
         neLoadGroupAbilities();
@@ -852,6 +856,9 @@ bool storeHeadAndForms() {
 }  // namespace
 
 void DBProps::OkClick() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     if (!storeHeadAndForms()) return;
     if (ApplyButt.Enabled()) Apply();
     int16_t skip = 0;

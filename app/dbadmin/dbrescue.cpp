@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,7 @@
 #include "persist/records.h"
 #include "persist/storelib.h"
 #include "persist/storewatch.h"
+#include "persist/textstore.h"
 #include "ui/modal.h"
 
 namespace {
@@ -328,6 +330,41 @@ constexpr int32_t kRebuiltFieldLeft = 1500;
 // Forms made anew from what the records hold: one form per form id the
 // records name, with a text field for every field number its records use,
 // each under its name in a label, in one column.
+// Whether the texts of a database whose head (which names its text store)
+// is lost were stored as UTF-8: some folder name or record value holds
+// letters beyond ASCII, and every such text is whole UTF-8. A single-byte
+// text beyond ASCII is almost never valid UTF-8 ("caf\xE9" is not), and a
+// binary value (ids, a compiled formula) holds control bytes and is passed
+// over. With the new file open.
+bool textsAreUnicode(const Plan& p) {
+    // Enough texts beyond ASCII, all whole UTF-8, decide it: a large file's
+    // every record need not be read.
+    constexpr int kEnough = 200;
+    int beyondAscii = 0;
+    // False for a text beyond ASCII that is not whole UTF-8.
+    const auto fitsUtf8 = [&beyondAscii](std::string_view text) {
+        if (codecIsAscii(text)) return true;
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t') return true;
+        ++beyondAscii;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString letters = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        return !utf8.hasError() && !letters.isEmpty();
+    };
+    for (const auto& [id, folder] : p.folders)
+        if (!folder.head.bad && !fitsUtf8(folder.head.name)) return false;
+    // The records as the new file holds them, none kept from another file.
+    neClearRecordCache();
+    for (const auto& [id, planned] : p.records) {
+        if (beyondAscii >= kEnough) break;
+        RecordRec record;
+        neLoadAdRec(id, record, true, false);
+        for (const std::string& value : record.texts)
+            if (!fitsUtf8(value)) return false;
+    }
+    return beyondAscii > 0;
+}
+
 void rebuildForms(const Plan& p) {
     neClearFormsModel();
     FormsDamaged = false;
@@ -536,6 +573,10 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         if (out.headRebuilt) {
             Head = DbHead{};
             neInitNewHead(Head);
+            // The rescued file keeps the text store of the one it came
+            // from: with the head that named it lost, the texts tell it.
+            if (textsAreUnicode(p)) neMarkUnicode(Head);
+            neApplyTextStorage(Head);
             neDefaultUsersAndGroups(Head);
             neSetUserGroupIndexes();
             out.details.push_back("the database's head: made anew (its users, groups and settings are lost)");

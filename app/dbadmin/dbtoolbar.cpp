@@ -23,6 +23,7 @@
 #include "ui/imagelist.h"
 #include "views/names.h"
 #include "views/viewstate.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ void DBProps::ShowToolbarItem() {
 }
 
 void DBProps::itemFieldChanged(const std::string& which) {
-    if (loading_) return;
+    // A caption or tip with a letter the database lacks is not taken.
+    if (loading_ || uiRefuseUnfitTyped(*this)) return;
     ToolbarRec& bar = slot(tbarINow);
     if (ButtonNow < 0 || ButtonNow >= bar.count) return;
     ToolbarButton& b = bar.buttons[static_cast<size_t>(ButtonNow)];

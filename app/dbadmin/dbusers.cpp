@@ -18,6 +18,7 @@
 #include "persist/userpass.h"
 #include "ui/imagelist.h"
 #include "views/names.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -187,6 +188,9 @@ void DBProps::treeClicked(const TreeNode& node) {
 }
 
 void DBProps::userFieldChanged(const std::string& which) {
+    // What the boxes hold is taken as typed: a letter the database lacks is
+    // refused, and nothing is taken while a box holds one.
+    if (!loading_ && uiRefuseUnfitTyped(*this)) return;
     UserRec* user = userAt(UserNow);
     if (user == nullptr || loading_) return;
     if (which == "login") {
@@ -211,6 +215,9 @@ void DBProps::userFieldChanged(const std::string& which) {
 }
 
 void DBProps::groupFieldChanged(const std::string& which) {
+    // What the boxes hold is taken as typed: a letter the database lacks is
+    // refused, and nothing is taken while a box holds one.
+    if (!loading_ && uiRefuseUnfitTyped(*this)) return;
     GroupRec* group = groupAt(GroupNow);
     if (group == nullptr || loading_) return;
     if (which == "name") {

@@ -24,6 +24,7 @@
 #include "sheets/gridlists.h"
 #include "sheets/mainsurface.h"
 #include "ui/timers.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ bool CodeForm::compileShown(CompiledFormula& compiled, std::string& error) const
 }
 
 void CodeForm::saveClick() {
+    if (uiRefuseUnfitIn(*this)) return;  // the code is stored text
     ConvertedSS = ConvertShownCode({});
     if (ConvertedSS == "@") {
         CodeText.setFocus();
@@ -130,6 +132,7 @@ void CodeForm::saveEntry(int entry) {
 
 void CodeForm::okClick() {
     if (saving_) return;
+    if (uiRefuseUnfitIn(*this)) return;  // the code is stored text
     ConvertedSS = ConvertShownCode({});
     if (ConvertedSS == "@") {
         CodeText.setFocus();

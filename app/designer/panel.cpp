@@ -25,6 +25,7 @@
 #include "persist/model.h"
 #include "records/formlookups.h"
 #include "ui/imagelist.h"
+#include "ui/storedbox.h"
 #include "ui/ctlutil.h"
 #include "ui/panels.h"
 
@@ -353,6 +354,10 @@ void edLoadPanel() {
 
 void edStorePanel() {
     DesignerForm& d = edDesignerForm();
+    // The panel stores as the user types: while a box holds a letter the
+    // database lacks nothing is stored, the box keeps what was typed and
+    // the refusal names the letters (once for the same letters).
+    if (uiRefuseUnfitTyped(d.ElPropPic)) return;
     ensureFormBranch();
     if (DesState.PanelKind >= 0) {
         ElementRec* found = edPanelElement();

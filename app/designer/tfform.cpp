@@ -32,6 +32,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "ui/geometry.h"
+#include "ui/storedbox.h"
 #include "ui/modal.h"
 #include "ui/uitext.h"
 
@@ -504,6 +505,9 @@ void TFForm::htmlActionClick() {
 // ---- OK, Cancel, Help, events ----------------------------------------------
 
 void TFForm::okClick() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     Tag = CodeText.Text();
     hide();
 }

@@ -22,6 +22,7 @@
 #include "persist/model.h"
 #include "ui/geometry.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 #include "ui/uitext.h"
 
 int16_t InputDialogDepth = 0;
@@ -106,11 +107,18 @@ InputForm::InputForm() {
 InputForm::~InputForm() { --InputDialogDepth; }
 
 void InputForm::confirm() {
-    if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) {
-        bbMakeGlobalVarName(Text1.Text());
-    }
+    // The answer is stored text (a name, a value, a password): a letter the
+    // database lacks is refused here, the box keeping what was typed. A
+    // file's name (Browse shown) is the system's, in any letters.
+    QWidget& box = MText.isHidden() ? static_cast<QWidget&>(Text1) : MText;
+    const std::optional<std::string> answer =
+        box.isVisible() && !uiIsNotStored(box)
+            ? uiStoredText(box)
+            : std::optional<std::string>(MText.isHidden() ? Text1.Text() : fromEditor(MText.toPlainText()));
+    if (!answer) return;
+    if (!GlobVarCheck.isHidden() && GlobVarCheck.Value() == 1) bbMakeGlobalVarName(*answer);
     LastDialogCancel.clear();
-    Tag = MText.isHidden() ? Text1.Text() : fromEditor(MText.toPlainText());
+    Tag = *answer;
     hide();
 }
 
@@ -219,6 +227,8 @@ std::string DialogInputBox::inputBox(const std::string& prompt, const std::strin
     if (browseFilter.size() > 1) {
         form.BrowseButt.Tag = browseFilter;
         form.BrowseButt.SetVisible(true);
+        // A file's name, which the system keeps in any letters.
+        uiMarkNotStored(form.Text1);
     }
     if (multiLine) {
         form.MText.setPlainText(toEditor(defaultText));

@@ -262,7 +262,7 @@ std::string fileFieldValue(const Reference& ref, const RecordRec& record, const 
     const int32_t fileId = ParGetNum(stored, "file_id");
     if (!neIsFileElement(fileId)) return {};
     if (!options.extractFiles) return "<FILE=" + stored + ">";
-    const QString folder = codecToQString(options.outputFolder);
+    const QString folder = QString::fromStdString(options.outputFolder);  // the system's (UTF-8)
     const std::string name = "f" + std::to_string(fileId) + "." + safeExtension(ParGet(stored, "file_addedfrom"));
     const QString path = QDir(folder).filePath(codecToQString(name));
     if (folder.isEmpty() || !QDir().mkpath(folder)) {

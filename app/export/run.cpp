@@ -106,7 +106,7 @@ void openUnlessNoOpen(const TextOutTemplate& t, const QString& path) {
 
 // Kinds 0 and 2: header, a body per record and the footer into one file.
 void runOneFile(RunFrame& r, const std::string& path) {
-    const QString qpath = codecToQString(path);
+    const QString qpath = QString::fromStdString(path);
     if (!glCanWriteFile(qpath, false)) return;
     std::string out = r.part(0, 0);
     for (int32_t j = 0; j < r.count; ++j) {
@@ -131,7 +131,7 @@ void runOneFile(RunFrame& r, const std::string& path) {
 void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& folder, const std::string& base,
                       bool hasExpressions, const std::string& ext) {
     const std::string indexPath = hasExpressions ? folder + "index.html" : folder + base + ".html";
-    const QString qindex = codecToQString(indexPath);
+    const QString qindex = QString::fromStdString(indexPath);
     if (!glCanWriteFile(qindex, false)) return;
     QFile index(qindex);
     if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
@@ -156,7 +156,9 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
         const std::string line = toEncodeOutput(
             "<a href=\"" + glFileName(file) + "\" target=_blank>" + glFileBaseName(file) + "</a><br>\r\n", charset);
         index.write(line.data(), static_cast<qint64>(line.size()));
-        const QString qfile = codecToQString(file);
+        // A name made from the record's values holds them in the database's
+        // text store; the folder and a plain name are the system's.
+        const QString qfile = hasExpressions ? codecToQString(file) : QString::fromStdString(file);
         if (!glCanWriteFile(qfile, false)) break;
         const std::string page = r.part(0, j);
         if (const QString unfit = toOutputUnfit(page + file, charset); !unfit.isEmpty()) {
@@ -185,7 +187,7 @@ void runDocument(RunFrame& r, const std::string& folder, const std::string& base
         toWriteTagged(sink, r.part(1, j));
     }
     toWriteTagged(sink, r.part(2, 0));
-    const QString target = codecToQString(folder + base + ".odt");
+    const QString target = QString::fromStdString(folder + base + ".odt");
     if (!glCanWriteFile(target, false)) return;
     if (saveDocument(sink, target)) openOrTell(target);
 }
@@ -196,7 +198,7 @@ void runDocumentPerRecord(RunFrame& r, const std::string& folder, const std::str
         runProgress(j, r.count);
         OdfDocSink sink;
         toWriteTagged(sink, r.part(1, j));
-        if (!saveDocument(sink, codecToQString(folder + base + std::to_string(j + 1) + ".odt"))) return;
+        if (!saveDocument(sink, QString::fromStdString(folder + base + std::to_string(j + 1) + ".odt"))) return;
     }
 }
 
@@ -335,8 +337,9 @@ bool hasDotDotStep(std::string_view rest) {
 // "" when the user cancels.
 std::string chooseOutputFile(const TextOutTemplate& t) {
     const std::string ext = toOutputExtension(t);
-    const std::string proposal =
-        codecFromQString(sysSpecialFolder(kFolderDocuments)) + (t.name.empty() ? std::string("out") : t.name) + "." + ext;
+    const std::string proposal = sysSpecialFolder(kFolderDocuments).toStdString() +
+                                 (t.name.empty() ? std::string("out") : codecToQString(t.name).toStdString()) + "." +
+                                 ext;
     const std::string chosen = suSaveFileDialog("*." + ext + "| *." + ext, "", proposal, false);
     return chosen == "cancel" ? std::string() : chosen;
 }
@@ -419,7 +422,9 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
     const std::string base = glFileBaseName(outputPath);
 
     RunFrame r{records, count, t, vars, {}, {}};
-    r.options.relativeFolder = base + ".files";
+    // The output path is the system's (UTF-8); the folder's name as the
+    // output's links name it is text of the database.
+    r.options.relativeFolder = codecFromQString(QString::fromStdString(base)) + ".files";
     r.options.outputFolder = folder + base + ".files";
     r.options.testMode = testMode;
 

@@ -42,7 +42,8 @@ std::string toOutputExtension(const TextOutTemplate& t);
 
 // Runs template t over entries 0 .. count - 1 of records (entry 0 must
 // exist; with count 0 it becomes a blank record for the header and footer
-// parts) into outputPath. A kind that writes files given no output file
+// parts) into outputPath, a path as the system keeps it (UTF-8, whatever the
+// database's character set). A kind that writes files given no output file
 // asks for one in the save dialog; Cancel runs nothing. Kinds 2 to 8 leave
 // the template's htmlrep and
 // brreturn empty. The published record list and the progress panel are

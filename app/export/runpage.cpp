@@ -30,6 +30,7 @@
 #include "persist/lookups.h"
 #include "records/attachments.h"
 #include "ui/picklists.h"
+#include "ui/storedbox.h"
 #include "ui/separator.h"
 #include "ui/uitext.h"
 
@@ -127,6 +128,7 @@ ExportRunPage::ExportRunPage(QWidget& pageArea)
     toText.Move(120, 1395, 4560, 315);
     toText.SetVisible(true);
     toText.installEventFilter(this);
+    uiMarkNotStored(toText);  // the output file's name
     toText.Tag = defaultOutputPath().toStdString();
     showPath();
     toFrameIn.SetVisible(false);

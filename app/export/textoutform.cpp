@@ -27,6 +27,7 @@
 #include "export/templatelist.h"
 #include "export/templates.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 #include "ui/separator.h"
 #include "ui/uitext.h"
 
@@ -178,7 +179,9 @@ TextOutForm::TextOutForm() {
     connect(&ReplaceButt, &CommandButton::Click, this, [this] { MassReplace(); });
     connect(&PreviewButt, &CommandButton::Click, this, [this] { Preview(); });
     connect(&HelpButt, &CommandButton::Click, this, [] { suShowHelp("to_editor.htm"); });
-    connect(&OkButt, &CommandButton::Click, this, [this] { hide(); });
+    connect(&OkButt, &CommandButton::Click, this, [this] {
+        if (!uiRefuseUnfitIn(*this)) hide();
+    });
     drawSeparators();
     layoutControls();
 }
@@ -255,6 +258,8 @@ void TextOutForm::partEdited() {
     if (showing_) return;
     TextOutTemplate* t = currentTemplate();
     if (!t || partNow_ < 0 || partNow_ >= kTemplateParts) return;
+    // A part with a letter the database lacks is not taken; the box keeps it.
+    if (uiRefuseUnfitTyped(ArEditText)) return;
     t->parts[static_cast<size_t>(partNow_)] = ArEditText.Text();
 }
 

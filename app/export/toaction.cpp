@@ -45,8 +45,11 @@ void exportToAction(ActionCall& call) {
 
     bbLoadRecordSet(call.p[1], ActionRecords, ActionRecordCount, call.vars, call.record);
     bbFilterRecordsByForm(formId, ActionRecords, ActionRecordCount, ExportRecords, ExportRecordCount);
-    const std::string path =
-        call.p[2].empty() ? codecFromQString(suSessionTempFolder()) + toTextOutDefaultName(t) : call.p[2];
+    // The output path as the system keeps it (UTF-8): the script's text and
+    // the template's name are the database's.
+    const std::string path = codecToQString(call.p[2].empty() ? toTextOutDefaultName(t) : call.p[2])
+                                 .prepend(call.p[2].empty() ? suSessionTempFolder() : QString())
+                                 .toStdString();
     std::vector<RecordRec> records = ExportRecords;
     toRunTemplate(path, records, ExportRecordCount, t, call.vars, false);
 }

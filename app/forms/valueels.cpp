@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -81,7 +82,7 @@ bool veRefuseUnfit(HostForm& host, RecordRec& record, int32_t formIndex, int32_t
     if (unfit.isEmpty()) return false;
     control.Tag.clear();
     frShowValues(host, record, formIndex, elementId);
-    suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+    stTellUnfit(unfit);
     return true;
 }
 
@@ -225,7 +226,7 @@ void elComboCommit(HostForm& host, RecordRec& record, int32_t formIndex, int con
     if (typed == held) return;
     if (const QString unfit = codecUnfit(combo->currentText()); !unfit.isEmpty()) {
         veShowComboValue(host, record, formIndex, e.id, *combo);
-        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        stTellUnfit(unfit);
         return;
     }
     // The combo's own list for this record (the control may also hold a

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/services.h"
 #include "ui/imagelist.h"
 #include "ui/keys.h"
@@ -1034,7 +1035,7 @@ void Grid::commitEdit() {
     closeEditor();
     if (write && number > 0) store_.SetCell(number, col, value);
     emit AfterEdit(index, col);
-    if (!unfit.isEmpty()) suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+    if (!unfit.isEmpty()) stTellUnfit(unfit);
 }
 
 void Grid::CancelEdit() { closeEditor(); }

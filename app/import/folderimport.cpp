@@ -17,6 +17,9 @@
 #include "persist/model.h"
 #include "records/folderops.h"
 #include "views/foldercmds.h"
+#include "core/storedtext.h"
+#include "import/storemove.h"
+#include "persist/textstore.h"
 
 namespace {
 
@@ -45,7 +48,13 @@ void importTree(const std::string& sourcePath, int32_t sourceFolderId, int32_t t
     const std::vector<int32_t> subfolders(folder.subfolderIds.begin(),
                                           folder.subfolderIds.begin() + static_cast<std::ptrdiff_t>(subCount));
     ieCarryFolderIcons(folder);
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // Its name and settings in this database's letters, or refused.
+    if (QString unfit; !ieFolderBetweenStores(folder, sourcePage, neTextStorePage(), unfit)) {
+        stTellUnfit(unfit);
+        return;
+    }
 
     // 4-7: the new folder, with the source's record.
     if (targetParentId == -1) targetParentId = pickFolder(-1, kFolderTreeCaption, 1);
@@ -91,7 +100,12 @@ void ieImportFolderIcons(const std::string& sourcePath) {
     FolderRec source;
     neLoadFolder(sourceId, source, false, true);
     ieCarryFolderIcons(source);
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    if (QString unfit; !ieFolderBetweenStores(source, sourcePage, neTextStorePage(), unfit)) {
+        stTellUnfit(unfit);
+        return;
+    }
 
     const int32_t targetId = pickFolder(sourceId, kFolderLookCaption, 1);
     if (targetId == -1) return;

@@ -35,6 +35,9 @@
 #include "sheets/tablesheet.h"
 #include "views/foldermenu.h"
 #include "views/rootopen.h"
+#include "core/storedtext.h"
+#include "import/storemove.h"
+#include "persist/textstore.h"
 
 namespace {
 
@@ -206,7 +209,20 @@ bool ieImportForm(const std::string& sourcePath, int32_t formId, bool matchSameI
         carryFormImages(imported);
         sheets = carriedSheets(imported.id);
     }
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // The form's names and texts, and its sheets, in this database's
+    // letters; a form with letters this database lacks is refused whole.
+    if (imported.id != -1) {
+        const int page = neTextStorePage();
+        QString unfit;
+        bool fits = ieFormBetweenStores(imported, sourcePage, page, unfit);
+        for (std::string& sheet : sheets) fits = neTextBetweenStores(sheet, sourcePage, page, unfit) && fits;
+        if (!fits) {
+            stTellUnfit(unfit);
+            return false;
+        }
+    }
 
     bool added = false;
     if (imported.id != -1) {

@@ -20,6 +20,9 @@
 #include "records/ruleedit.h"
 #include "records/rulesets.h"
 #include "views/queryview.h"
+#include "core/storedtext.h"
+#include "import/storemove.h"
+#include "persist/textstore.h"
 
 namespace {
 
@@ -51,8 +54,24 @@ bool ieImportQuery(const std::string& sourcePath) {
     QueryRec query = Head.queries[static_cast<size_t>(at)];
     const int16_t setAt = frRuleSetIndex(query.ruleSetId);
     const bool hasSet = setAt >= 0;
-    const RuleSet copied = hasSet ? RuleSetList.items[static_cast<size_t>(setAt)] : RuleSet{};
+    RuleSet copied = hasSet ? RuleSetList.items[static_cast<size_t>(setAt)] : RuleSet{};
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // Its name, settings and rules in this database's letters, or refused.
+    {
+        const int page = neTextStorePage();
+        QString unfit;
+        bool fits = ieQueryBetweenStores(query, sourcePage, page, unfit);
+        fits = neTextBetweenStores(copied.name, sourcePage, page, unfit) && fits;
+        for (Rule& r : copied.rules)
+            fits = neTextBetweenStores(r.leftText, sourcePage, page, unfit) &&
+                   neTextBetweenStores(r.value, sourcePage, page, unfit) &&
+                   neTextBetweenStores(r.props, sourcePage, page, unfit) && fits;
+        if (!fits) {
+            stTellUnfit(unfit);
+            return queryImportFailed();
+        }
+    }
 
     // 4: the mapped form.
     query.formId = txtIdMapGet(ImportIdMaps.FormIdMap, query.formId);

@@ -52,6 +52,8 @@
 #include "records/recadd.h"
 #include "views/foldercmds.h"
 #include "views/rootopen.h"
+#include "core/storedtext.h"
+#include "import/storemove.h"
 
 namespace {
 
@@ -462,6 +464,11 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     } else if (mode == kImportModeNewFolder) {
         const int32_t parent = pickRecordFolder(kMainFolderId, kRecordTargetCaptions, 1, true);
         if (parent == -1) return;
+        // The source folder's name and settings in this database's letters.
+        if (QString unfit; !ieFolderBetweenStores(source, storeMove.fromPage, storeMove.toPage, unfit)) {
+            stTellUnfit(unfit);
+            return;
+        }
         std::string name = source.name;
         const int32_t made = adNewFolder(parent, CurrentUserIndex, 0, name, -1, "<ico>root");
         if (made < 1) return;

@@ -32,6 +32,7 @@
 #include "persist/model.h"
 #include "records/paramtexts.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
 #include "ui/subclass.h"
@@ -149,6 +150,9 @@ ParserForm::ParserForm()
     IncomeText.setLineWrapMode(QPlainTextEdit::NoWrap);
     // A sample may be separated by tabs: Tab types a tab.
     IncomeText.setTabChangesFocus(false);
+    // The sample is outside text, shown with the letters the database lacks
+    // marked; the parse refuses the values that hold them.
+    uiMarkNotStored(IncomeText);
     IncomeText.viewport()->installEventFilter(this);
     sysNoContextMenuOn(&IncomeText, kContextSlot);
     sysNoContextMenuOn(IncomeText.viewport(), kContextSlot + 1);
@@ -651,6 +655,9 @@ void ParserForm::SourceFormulaClick() {
 }
 
 void ParserForm::OkClick() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     if (AskUseOnOk) {
         const int answer = suMsgBox(txtGet(3754, 0), vbYesNoCancel + vbQuestion);
         if (answer == vbCancel) return;

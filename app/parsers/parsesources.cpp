@@ -7,6 +7,7 @@
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr int16_t kSourceAskText = 3705;
+// "The character set of this database has no [*]: the sample shows "?" ..."
+constexpr int16_t kSampleUnfitText = 8195;
 // "Reading the text...": the panel's text while a source is read and parsed.
 constexpr int16_t kReadingText = 2082;
 
@@ -59,14 +62,18 @@ std::string psNormBreaks(const std::string& text) {
 }
 
 std::string psSourceText(const QString& text, bool marked) {
-    if (marked) return codecFromQStringMarked(text);
-    // A source with letters the database's code page lacks is not parsed:
-    // its records would hold "?" in their place.
-    if (const QString unfit = codecUnfit(text); !unfit.isEmpty()) {
-        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
-        return {};
-    }
-    return codecFromQString(text);
+    const std::string bytes = codecFromQStringMarked(text);
+    if (marked) return bytes;
+    // A sample to make or test a parser by: the letters the database's code
+    // page lacks are shown as "?" and named once, so that a parser can
+    // still be made; its run marks them and refuses each value that holds
+    // one (never stored with "?").
+    const QString unfit = codecMarkedLetters(bytes);
+    if (unfit.isEmpty()) return bytes;
+    QString told = codecToQString(txtGet(kSampleUnfitText, 0));
+    told.replace(QStringLiteral("[*]"), codecUnfitShown(unfit));
+    suMsgBoxText(told, vbInformation);
+    return codecMarkedPlain(bytes);
 }
 
 std::string psFileText(const std::string& bytes, const std::string& def, bool marked) {

@@ -23,7 +23,7 @@ bool psRun(VarFrame& vars, RecordRec& record, const std::string& def);
 // last line ends there), so that it opens no empty last block.
 // forRun: the text is parsed into records at once (psRun), so the letters
 // of a text file, web page or document that the database's code page lacks
-// are marked (psSourceText) rather than the whole text refused.
+// are marked (psSourceText); else it is a sample, which shows them as "?".
 std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& vars, bool forRun = false);
 
 // text without Chr(7) and with every CR LF, LF, CR (and "[*751*]") as CR LF.
@@ -31,8 +31,9 @@ std::string psNormBreaks(const std::string& text);
 
 // Outside text as stored text: with marked each letter the database's code
 // page lacks is marked (codecFromQStringMarked) so that the parse refuses
-// each value holding one (PsUnfitReport); without it a text with such
-// letters is refused with a message naming them (""). Never "?".
+// each value holding one (PsUnfitReport); without it the text is a sample
+// to make or test a parser by: such letters show as "?" and are named once
+// in a message, and the run refuses the values that hold them.
 std::string psSourceText(const QString& text, bool marked);
 
 // A text file's bytes as stored text (psSourceText): UTF-8 when they are

@@ -19,6 +19,7 @@
 #include "dialogs/options.h"
 #include "persist/head.h"
 #include "ui/geometry.h"
+#include "ui/storedbox.h"
 #include "ui/uitext.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
@@ -326,6 +327,9 @@ void OptionsForm::MainTabClick() {
 }
 
 bool OptionsForm::ApplyPage() {
+    // Every page's names and texts are stored: one with a letter the
+    // database lacks is refused before anything is, its box keeping it.
+    if (uiRefuseUnfitIn(*this)) return false;
     switch (OptTypeNow) {
     case 1: applyDesigner(); break;
     case 2: applyAreaEditor(); break;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -362,7 +363,7 @@ void FindForm::StartClick() {
     if (WhatText.Text().empty()) return;
     // Letters the database cannot hold would be searched as "?".
     if (const QString unfit = codecUnfit(WhatText.text()); !unfit.isEmpty()) {
-        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        stTellUnfit(unfit);
         return;
     }
     runSearch();
@@ -419,7 +420,7 @@ void FindForm::ReplaceChosen(const std::string& key) {
     // A replacement with letters the database's code page cannot hold is
     // refused before anything is asked or changed.
     if (const QString unfit = codecUnfit(ReplaceText.text()); !unfit.isEmpty()) {
-        suMsgBoxText(QString::fromStdString(codecUnfitMessage(unfit)), vbExclamation);
+        stTellUnfit(unfit);
         return;
     }
     const std::string replacement = ReplaceText.Text();

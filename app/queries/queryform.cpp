@@ -29,6 +29,7 @@
 #include "records/rulesets.h"
 #include "sheets/gridlists.h"
 #include "ui/helpkey.h"
+#include "ui/storedbox.h"
 #include "ui/imagelist.h"
 #include "ui/picklists.h"
 #include "ui/modal.h"
@@ -302,12 +303,16 @@ void QueryForm::TestQuery() {
 }
 
 void QueryForm::CloseEditor() {
+    // The window stores what its boxes hold: one with a letter the
+    // database lacks stays open to be corrected.
+    if (uiRefuseUnfitIn(*this)) return;
     neSaveHead(Head);
     frSetReportList();
     hide();
 }
 
 void QueryForm::OkChosen() {
+    if (uiRefuseUnfitIn(*this)) return;
     CancelButt.Tag = "";
     if (const QueryRec* q = query()) DefaultQueryID = q->id;
     hide();

@@ -22,6 +22,7 @@
 #include "records/paramtexts.h"
 #include "views/dbcmds.h"
 #include "views/viewstate.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ void QueryForm::buildLayout() {
     // The window's own events.
     connect(&RepList, &TreeViewCtl::NodeClick, this, [this](TreeNode) { LoadQueryPage(); });
     connect(&NameText, &TextBox::Change, this, [this] {
+        // A name with a letter the database lacks is not taken.
+        if (uiRefuseUnfitTyped(NameText)) return;
         if (QueryRec* q = query()) {
             q->name = NameText.Text();
             TreeNode node = RepList.Node("repr" + std::to_string(QueryIndex));

@@ -32,6 +32,7 @@
 #include "sheets/colourrules.h"
 #include "ui/fieldutil.h"
 #include "ui/picsurface.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ void AreaForm::CheckAnchorLoop(const char* key) {
 
 void AreaForm::TextChange() {
     if (PanelFilling || ElNow < 0) return;
+    // A text with a letter the database lacks is not taken; the box keeps it.
+    if (uiRefuseUnfitTyped(Panel->taTextText)) return;
     ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "text", Panel->taTextText.Text());
     AutoSizeEl(ElNow);
     DrawEditArea();
@@ -163,7 +166,8 @@ void AreaForm::TextChange() {
 
 void AreaForm::EditTextChange() {
     if (PanelFilling) return;
-    Panel->taTextText.SetText(EditText.Text());
+    // Letter for letter: the panel's box refuses what the database lacks.
+    Panel->taTextText.setText(EditText.text());
 }
 
 void AreaForm::EditTextKey(int keyAscii) {

@@ -42,6 +42,7 @@
 #include "ui/imagelist.h"
 #include "ui/panels.h"
 #include "ui/separator.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -419,12 +420,13 @@ void AreaForm::buildPanel() {
     connect(&p.taMathButt, &CommandButton::Click, this, [this] { MathClick(); });
     connect(&p.taSpecCombo, &ComboBox::Click, this, [this] { SpecComboClick(); });
     connect(&p.taSpecName, &TextBox::Change, this, [this] {
-        if (ElNow < 0) return;
+        if (ElNow < 0 || uiRefuseUnfitTyped(Panel->taSpecName)) return;
         ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "specname", Panel->taSpecName.Text());
         DrawEditArea();
     });
     connect(&p.taSpecText, &TextBox::Change, this, [this] {
-        if (ElNow >= 0) ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "spectext", Panel->taSpecText.Text());
+        if (ElNow >= 0 && !uiRefuseUnfitTyped(Panel->taSpecText))
+            ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "spectext", Panel->taSpecText.Text());
     });
     connect(&p.taVarText, &TextBox::Change, this, [this] {
         if (ElNow >= 0) ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "specvar", Panel->taVarText.Text());

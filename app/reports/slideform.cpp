@@ -33,6 +33,7 @@
 #include "repprinter.h"
 #include "repvalues.h"
 #include "ui/drawsurface.h"
+#include "ui/storedbox.h"
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/picsurface.h"
@@ -117,6 +118,7 @@ SlideForm::SlideForm(QWidget* parent) : QDialog(parent) {
     OkButt.Move(kButtonGap, kButtonGap, kButtonWidth, kButtonHeight);
     CancelButt.Move(2 * kButtonGap + kButtonWidth, kButtonGap, kButtonWidth, kButtonHeight);
     connect(&OkButt, &CommandButton::Click, this, [this] {
+        if (uiRefuseUnfitIn(*this)) return;  // the text is stored
         OutRTFSS = SomeRTF.Text() + '\x08' + SomeRTF.TextRTF();
         CancelButt.Tag.clear();
         hide();

@@ -26,6 +26,7 @@
 #include "scriptwin/scriptlist.h"
 #include "sheets/presets.h"
 #include "ui/geometry.h"
+#include "ui/storedbox.h"
 #include "ui/imagelist.h"
 #include "ui/keys.h"
 #include "ui/modal.h"
@@ -650,6 +651,9 @@ bool ScriptForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScriptForm::OkClick() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     if (!CheckScript()) return;
     SharedVarNameLists = VarNameLists{};
     CancelButt.Tag.clear();

@@ -22,6 +22,7 @@
 #include "ui/modal.h"
 #include "ui/separator.h"
 #include "ui/uitext.h"
+#include "ui/storedbox.h"
 
 namespace {
 
@@ -298,7 +299,8 @@ void TimerForm::ShowTimer() {
 
 void TimerForm::NameChanged() {
     TimerDef* t = shown();
-    if (!t) return;
+    // A name with a letter the database lacks is not taken.
+    if (!t || uiRefuseUnfitTyped(tNameText)) return;
     t->name = tNameText.Text();
     UpdateTimerNode(TimerIndexNow);
 }

@@ -19,6 +19,7 @@
 #include "records/paramtexts.h"
 #include "sheets/tablesheet.h"
 #include "ui/ctlutil.h"
+#include "ui/storedbox.h"
 #include "ui/panels.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
@@ -588,6 +589,9 @@ void tsForm::SetEditorCaption() {
 // ---------------------------------------------------------------- closing
 
 void tsForm::okClick() {
+    // What the window's boxes hold is stored: a letter the database lacks
+    // is refused here, the box keeping what was typed.
+    if (uiRefuseUnfitIn(*this)) return;
     SyncPreviewCols();
     hide();
 }

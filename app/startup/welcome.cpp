@@ -264,7 +264,7 @@ WelcomeForm::WelcomeForm() {
     connect(&NewDBCancelButt, &CommandButton::Click, this, [this] { hide(); });
     // The file box is the path itself: what the user types is the file made.
     connect(&NewDBText[0], &QLineEdit::textEdited, this,
-            [this](const QString& text) { NewDBText[0].Tag = suNewDatabasePath(codecFromQString(text)); });
+            [this](const QString& text) { NewDBText[0].Tag = suNewDatabasePath(text); });
     connect(&DocsScroll, &ScrollBar::Change, this, [this] { DrawDocs(); });
 }
 
@@ -300,8 +300,8 @@ void WelcomeForm::Init(const std::string& mode) {
     SetRecentFiles();
     NewDBText[1].SetText("");
     NewDBText[2].SetText("");
-    NewDBText[0].Tag = codecFromQString(
-        txtFreeFileName(sysSpecialFolder(kFolderDocuments) + QStringLiteral("MyDB.zqd")));
+    NewDBText[0].Tag =
+        txtFreeFileName(sysSpecialFolder(kFolderDocuments) + QStringLiteral("MyDB.zqd")).toStdString();
     SetNewDBText0();
 }
 
@@ -491,12 +491,12 @@ void WelcomeForm::ClearFiles() {
 
 void WelcomeForm::SetNewDBText0() {
     // The whole path, editable: a shortened text could not be typed over.
-    NewDBText[0].SetText(NewDBText[0].Tag);
+    NewDBText[0].setText(QString::fromStdString(NewDBText[0].Tag));
     NewDBText[0].setCursorPosition(0);
 }
 
-std::string suNewDatabasePath(const std::string& typed) {
-    QString path = codecToQString(typed).trimmed();
+std::string suNewDatabasePath(const QString& typed) {
+    QString path = typed.trimmed();
     if (path.isEmpty()) return {};
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         path = QDir::homePath() + path.mid(1);
@@ -504,14 +504,14 @@ std::string suNewDatabasePath(const std::string& typed) {
         const QString documents = sysSpecialFolder(kFolderDocuments);
         path = (documents.isEmpty() ? QDir::homePath() + QLatin1Char('/') : documents) + path;
     }
-    return codecFromQString(QDir::cleanPath(path));
+    return QDir::cleanPath(path).toStdString();
 }
 
 void WelcomeForm::ChooseNewFile() {
     // The dialog opens in the proposed file's folder; the documents folder
     // a new user may not have yet is made first, so it does not fall back
     // to the home folder.
-    const QString folder = QFileInfo(codecToQString(NewDBText[0].Tag)).absolutePath();
+    const QString folder = QFileInfo(QString::fromStdString(NewDBText[0].Tag)).absolutePath();
     const QString documents = sysSpecialFolder(kFolderDocuments);
     if (!documents.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(documents)) QDir().mkpath(folder);
     const std::string path = suSaveFileDialog(DbFileFilter, txtGet(2905, 0), NewDBText[0].Tag, false);

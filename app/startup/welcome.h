@@ -135,8 +135,9 @@ private:
 // The file a path typed in the new-database box names: blanks trimmed, a
 // leading "~" the home folder, a relative path taken inside the user's
 // documents folder (the home folder when the system names none); "" for an
-// empty text.
-std::string suNewDatabasePath(const std::string& typed);
+// empty text. The path is UTF-8, as the system keeps file names, whatever
+// the open database's character set.
+std::string suNewDatabasePath(const QString& typed);
 
 // The one window of the run, made on first use with its study documents
 // read (LoadStudyDocs); suUnloadWelcome destroys it.

@@ -5,12 +5,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
+#include "core/codec.h"
+#include "core/storedtext.h"
 #include "ui/imagelist.h"
 #include "ui/keys.h"
+#include "ui/storedbox.h"
 #include "ui/uitext.h"
 #include "ui/viewinput.h"
 
@@ -344,7 +348,26 @@ void TreeViewCtl::commitData(QWidget* editor) {
     auto* line = qobject_cast<QLineEdit*>(editor);
     uint64_t id = idOf(currentItem());
     if (!line || !id) return;
-    std::string text = uiFromWidget(line->text());
+    // A label is a stored name: one with letters the database lacks is not
+    // taken. The refusal is told once the editor has closed (a message box
+    // over the open editor would end the edit a second time), and the
+    // editor then opens again on the same node holding what was typed.
+    const QString typed = line->text();
+    if (const QString unfit = codecUnfit(typed); !unfit.isEmpty() && !uiIsNotStored(*this)) {
+        const QPersistentModelIndex node = currentIndex();
+        QTimer::singleShot(0, this, [this, node, typed, unfit] {
+            stTellUnfit(unfit);
+            if (!node.isValid()) return;
+            setCurrentIndex(node);
+            edit(node);
+            // The editor just opened is the one shown (a closed one is
+            // hidden until it is deleted).
+            for (QLineEdit* shown : viewport()->findChildren<QLineEdit*>())
+                if (shown->isVisible()) shown->setText(typed);
+        });
+        return;
+    }
+    std::string text = uiFromWidget(typed);
     bool cancel = false;
     emit AfterLabelEdit(cancel, text);
     if (!cancel) TreeNode(this, id).SetText(text);

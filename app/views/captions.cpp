@@ -34,11 +34,8 @@ std::string productTitle() {
 }
 
 // The text with its first character upper-cased in the code page in use.
-std::string upperFirst(std::string text) {
-    if (text.empty()) return text;
-    const QChar c = codecToQString(std::string_view(text).substr(0, 1)).at(0).toUpper();
-    const std::string b = codecFromQString(QString(c));
-    if (b.size() == 1) text[0] = b[0];
+QString upperFirst(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
@@ -88,36 +85,39 @@ void frUpdateRecordCount() {
 
 void frUpdateRecordCountFor(int32_t) { frUpdateRecordCount(); }
 
-std::string frCaptionText() {
-    std::string caption;
+QString frCaptionText() {
+    QString caption;
     if (NoDatabase != 0) {
-        caption = productTitle();
+        caption = codecToQString(productTitle());
     } else {
-        caption = codecFromQString(QFileInfo(DbPath).fileName());
+        // The file's name as the system keeps it (UTF-8), whatever the
+        // database's character set.
+        caption = QFileInfo(DbPath).fileName();
         const std::string version = ParGet(Head.props, "update_ver");
-        if (!version.empty()) caption += " (" + version + ")";
+        if (!version.empty()) caption += QStringLiteral(" (") + codecToQString(version) + QLatin1Char(')');
         const FolderViewHooks& hooks = folderViewHooks();
         switch (neNetMode()) {
         case kNetServer:
-            caption += " - Server(" + std::to_string(hooks.netClientCount()) + "):" + hooks.netServerReadyText();
+            caption += codecToQString(" - Server(" + std::to_string(hooks.netClientCount()) +
+                                      "):" + hooks.netServerReadyText());
             break;
         case kNetClient: {
-            caption = hooks.netServerAddress();
-            if (caption.empty()) caption = "Localhost";
+            caption = codecToQString(hooks.netServerAddress());
+            if (caption.isEmpty()) caption = QStringLiteral("Localhost");
             break;
         }
         default:
             break;
         }
-        if (!caption.empty()) caption += " - ";
-        caption += productTitle();
+        if (!caption.isEmpty()) caption += QStringLiteral(" - ");
+        caption += codecToQString(productTitle());
     }
     return upperFirst(caption);
 }
 
 void frSetCaption() {
     MainSurface& s = mainSurface();
-    if (s.mainWindow) s.mainWindow->setWindowTitle(uiToWidget(frCaptionText()));
+    if (s.mainWindow) s.mainWindow->setWindowTitle(frCaptionText());
     if (s.UpdateStatusLabs) s.UpdateStatusLabs();
 }
 

@@ -5,6 +5,8 @@
 // RecordTitleFound (viewstate.h).
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -27,8 +29,9 @@ void frUpdateRecordCountFor(int32_t firstRecordId);
 // database file's name (with " (" update_ver ")" when that is set); a server
 // adds " - Server(" clients "):" and the server-ready text; a client shows
 // the server's address ("Localhost" when empty) instead; then " - " and the
-// product title. The first character is upper-cased in the code page.
-std::string frCaptionText();
+// product title. The first character is upper-cased. The file's name keeps
+// its letters whatever the database's character set.
+QString frCaptionText();
 // Sets the main window's caption to frCaptionText, then its status labels.
 void frSetCaption();
 

@@ -45,7 +45,9 @@ void adHandleDrop(const QMimeData* data, int16_t flag, const std::string& source
     adDropFiles(data);
     // Only text the drop offers itself: Qt also offers dropped files as text.
     if (!data->formats().contains(QStringLiteral("text/plain"))) return;
-    const std::string text = codecFromQString(data->text());
+    // Outside text on its way to be parsed: letters the database lacks are
+    // marked, and the parse refuses the values that hold them.
+    const std::string text = codecFromQStringMarked(data->text());
     if (text.empty() || text.starts_with(kRecordDragPrefix)) return;
     if (recordSlots().autoParse) recordSlots().autoParse(text, RecordNow);
 }

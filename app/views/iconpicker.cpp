@@ -29,6 +29,7 @@
 #include "persist/storedfiles.h"
 #include "persist/storelib.h"
 #include "ui/geometry.h"
+#include "ui/storedbox.h"
 #include "ui/imagelist.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
@@ -362,6 +363,7 @@ void InputIcoForm::DrawPicturePreview() {
 }
 
 void InputIcoForm::OkClick() {
+    if (uiRefuseUnfitIn(*this)) return;  // the picture's name is stored
     if (pickerPictureMode(*this)) {
         const int i = PicCombo.ListIndex();
         if (i >= 0 && i < Head.pictureCount) Tag = Head.pictureCodes[static_cast<size_t>(i)];

@@ -28,6 +28,7 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "ui/separator.h"
+#include "ui/storedbox.h"
 #include "views/foldermenu.h"
 #include "views/rootopen.h"
 #include "persist/folders.h"
@@ -126,6 +127,10 @@ NewDbPage::NewDbPage(WizardHost& host)
     NewDBFields.Move(240, 840, 3240, 2760);
     NewDBFields.SetLabelEdit(TreeViewCtl::tvwManual);
     NewDBFields.SetImageList(&edEditorImages());
+    // The names typed here are the new database's, which stores Unicode
+    // text: the open database's character set does not refuse them.
+    uiMarkNotStored(NewDbFormText);
+    uiMarkNotStored(NewDBFields);
     connect(&NewDBFields, &TreeViewCtl::NodeClick, this, [this](TreeNode node) {
         if (node) nodeClicked(suKeyNumber(node.Key()));
     });
@@ -188,7 +193,9 @@ void NewDbPage::setUp() {
 
 void NewDbPage::setPath(const QString& path) {
     path_ = path;
-    NewDBLab[1].SetCaption(codecFromQString(path));
+    // The file's name as the system keeps it, whatever the open database's
+    // character set.
+    NewDBLab[1].setText(path);
 }
 
 std::string NewDbPage::wzDataTypeName() const {
@@ -284,8 +291,8 @@ void NewDbPage::moveField(int by) {
 
 void NewDbPage::changeLocation() {
     const std::string chosen =
-        suSaveFileDialog(suDbFileFilter(), txtGet(1066, 1), codecFromQString(path_), false);
-    if (chosen != "cancel" && !chosen.empty()) setPath(codecToQString(chosen));
+        suSaveFileDialog(suDbFileFilter(), txtGet(1066, 1), path_.toStdString(), false);
+    if (chosen != "cancel" && !chosen.empty()) setPath(QString::fromStdString(chosen));
 }
 
 QWidget* NewDbPage::frameAt(int16_t step) {

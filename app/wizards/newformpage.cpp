@@ -346,13 +346,19 @@ void NewFormPage::templateClicked(const ListItem& item) {
 }
 
 void NewFormPage::nameChanged(int index) {
-    const std::string name = frText[0].Text();
+    // The name as typed, letter for letter (a letter the database lacks is
+    // refused at Finish, never shown as "?" meanwhile); the plural's
+    // endings are ASCII and read the same in UTF-8.
+    const QString typed = frText[0].text();
     if (index == 0) {
-        frText[2].SetText(wzGetPluralName(name, txtGet(2920, 3)));
+        if (typed.isEmpty()) frText[2].SetText(txtGet(2920, 3));
+        else frText[2].setText(QString::fromStdString(wzGetPluralName(typed.toStdString(), {})));
         setRelationTexts();
         updateFinish();
     }
-    frCheck[0].SetCaption(glMsgArg(txtGet(2920, 0), glCaptionText(name)));
+    QString caption = codecToQString(txtGet(2920, 0));
+    caption.replace(QStringLiteral("[*]"), QString(typed).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    frCheck[0].setText(caption);
     fitToTexts();
 }
 

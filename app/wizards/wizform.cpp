@@ -19,6 +19,7 @@
 #include "dialogs/options.h"
 #include "dialogs/targets.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 #include "ui/reptext.h"
 #include "ui/separator.h"
 
@@ -267,6 +268,10 @@ void WizardForm::wzStepHeader() {
 }
 
 void WizardForm::wzNext() {
+    // A step's names and texts are stored when the wizard finishes: one
+    // with a letter the database lacks is refused before the step is left,
+    // its box keeping what was typed.
+    if (uiRefuseUnfitIn(PageArea)) return;
     const int16_t old = WizStepI;
     ++WizStepI;
     if (page_) page_->nextChecks(old);
@@ -281,6 +286,7 @@ void WizardForm::wzBack() {
 }
 
 void WizardForm::wzFinish() {
+    if (uiRefuseUnfitIn(PageArea)) return;
     setEnabled(false);
     const bool done = page_ ? page_->finish() : false;
     setEnabled(true);

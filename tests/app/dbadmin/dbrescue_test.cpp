@@ -26,6 +26,8 @@
 #include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "persist/dbdamage.h"
 #include "persist/dbpassword.h"
@@ -33,6 +35,7 @@
 #include "persist/defaults.h"
 #include "persist/forms.h"
 #include "persist/head.h"
+#include "persist/textstore.h"
 #include "persist/newobjects.h"
 
 namespace kzmtest {
@@ -698,6 +701,53 @@ TEST_F(DbRescue, ARecordWithDamagedTextsReadsAndIsToldOnce) {
     EXPECT_NE(box.messages()[0].text.find("record " + std::to_string(id)), std::string::npos);
     EXPECT_NE(box.messages()[0].text.find("holds damaged texts"), std::string::npos) << box.messages()[0].text;
     f2CloseDB();
+    DbPath = source_;
+}
+
+// The head names how the texts are stored; when it is lost, the rescued
+// file takes the store its texts tell: UTF-8 letters beyond ASCII make it a
+// Unicode database, single bytes of an older one keep it one. Either way
+// the texts keep their bytes.
+TEST_F(DbRescue, ALostHeadTakesTheTextStoreItsTextsTell) {
+    struct Case {
+        const char* why;
+        std::string name, note;
+        bool unicode;
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xC3\x9C""bersetzungen", "\xE2\x82\xAC""5; na\xC3\xAF""ve caf\xC3\xA9", true},
+        {"code page 1252", "\xDC""bersetzungen", "\x80""5; na\xEF""ve caf\xE9", false},
+        {"ASCII only", "Name", "Note", false},
+    };
+    const int32_t changed = original_.begin()->first;
+    const RecordRec before = original_.begin()->second;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString source = file(QString("store-%1.zqd").arg(c.unicode ? 1 : (c.name == "Name" ? 3 : 2)));
+        ASSERT_TRUE(writeFile(source, sound_));
+        f2OpenDB(source);
+        record(changed, before.folderId, before.formId, {{1, c.name}, {2, c.note}});
+        f2CloseDB();
+        qsizetype from = 0, to = 0;
+        const QString damaged = source + "-damaged.zqd";
+        ASSERT_TRUE(writeFile(damaged, overElement(bytesOfFile(source), 1, 40, 64, from, to)));
+        neClearModel();
+        const QString rescued = dpRescueName(damaged);
+        const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+        ASSERT_TRUE(r.written) << r.failure;
+        ASSERT_TRUE(r.headRebuilt);
+        f2OpenDB(rescued);
+        ASSERT_EQ(DbFile.mode, 1);
+        EXPECT_NE(neLoadHead(Head), 0);
+        EXPECT_EQ(neStoresUnicode(Head), c.unicode);
+        const RecordRec now = stored(changed);
+        EXPECT_EQ(adGetData(now, 1), c.name);
+        EXPECT_EQ(adGetData(now, 2), c.note);
+        f2CloseDB();
+        neClearModel();
+        Head = DbHead{};
+        codecSetUnicode(false);
+    }
     DbPath = source_;
 }
 

@@ -228,6 +228,31 @@ TEST_F(ExportRunTest, ADocumentIsSavedWhereTheUserChoseAndOpened) {
     EXPECT_EQ(QDir(QString::fromStdString(asked[1])), QDir(QString::fromStdString(out_)));
 }
 
+// File names are the system's (UTF-8) whatever the database's code page
+// (1252 here): a file, a document and a file per record made under a folder
+// and names with letters the code page lacks are made under exactly those
+// names.
+TEST_F(ExportRunTest, OutputFilesKeepTheLettersOfTheirNames) {
+    ASSERT_FALSE(codecIsUnicode());
+    const std::string folder = out_ + "\xC5\x81\xC3\xB3""d\xC5\xBA/";  // Łódź
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    struct Case {
+        int16_t kind;
+        std::string path, made;
+    };
+    const Case cases[] = {
+        {0, folder + "\xE6\x9D\xB1\xE4\xBA\xAC.html", folder + "\xE6\x9D\xB1\xE4\xBA\xAC.html"},  // 東京
+        {4, folder + "Zo\xC3\xAB.odt", folder + "Zo\xC3\xAB.odt"},                                   // Zoë
+        {1, folder + "\xC5\x81ista.html", folder + "rec1.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TextOutTemplate t = make(c.kind, "<p>[Name]</p>", "[Name]", "", "ext=html");
+        run(t, c.path, {lamp_});
+        EXPECT_TRUE(exists(c.made)) << "no file " << c.made;
+    }
+}
+
 TEST_F(ExportRunTest, FilePerRecordWithoutBracketsNamesRecordsByNumber) {
     TextOutTemplate t = make(1, "<p>[Name]</p>", "", "", "ext=html;htmlrep=1");
     RecordRec third = chair_;

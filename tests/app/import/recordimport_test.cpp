@@ -598,6 +598,57 @@ TEST_F(RecordImportTest, RecordsOfAUnicodeDatabaseAreWrittenInThisDatabasesLette
     EXPECT_EQ(valueOf(record(made[made.size() - 1]), name), third);
 }
 
+// The folder the records come into under the main folder takes the source
+// folder's name letter for letter from a database of Unicode text: a name
+// this database's character set holds comes in its bytes; one with letters
+// it lacks is refused naming them, and no folder is made.
+TEST_F(RecordImportTest, ANewFolderTakesTheSourcesNameInThisDatabasesLetters) {
+    const int32_t clients = folderAt("Clients");
+    struct Case {
+        const char* why;
+        std::string sourceName;  // UTF-8
+        std::string madeName;    // in this database's bytes, "" when refused
+        const char* letters;
+    };
+    const Case cases[] = {
+        {"letters it holds", "Caf\xC3\xA9 Zo\xC3\xAB", "Caf\xE9 Zo\xEB", ""},
+        {"letters it lacks", "Klienci \xC5\x81\xC3\xB3""d\xC5\xBA \xE9\xA1\xA7\xE5\xAE\xA2", "",
+         "\xC5\x81 \xC5\xBA \xE9\xA1\xA7 \xE5\xAE\xA2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        editSource([&] {
+            neMarkUnicode(Head);
+            neApplyTextStorage(Head);
+            FolderRec f;
+            neLoadFolder(clients, f, false, true);
+            f.name = c.sourceName;
+            neSaveFolder(clients, f, false);
+        });
+        FolderRec mainBefore;
+        neLoadFolder(kMainFolderId, mainBefore, false, true);
+        ImportIdMaps = {};
+        answerFolder(clients);
+        answerFolder(kMainFolderId);
+        ieImportRecords(source_.toStdString(), kImportModeNewFolder);
+        const int32_t made = txtIdMapGet(ImportIdMaps.FolderIdMap, clients);
+        if (c.madeName.empty()) {
+            EXPECT_LE(made, 0) << "a folder was made with a name this database cannot hold";
+            std::string told;
+            for (const auto& m : box().messages()) told += m.text + "\n";
+            EXPECT_NE(told.find(c.letters), std::string::npos) << told;
+            FolderRec mainAfter;
+            neLoadFolder(kMainFolderId, mainAfter, false, true);
+            EXPECT_EQ(mainAfter.subfolderCount, mainBefore.subfolderCount);
+        } else {
+            ASSERT_GT(made, 0);
+            FolderRec f;
+            neLoadFolder(made, f, false, true);
+            EXPECT_EQ(f.name, c.madeName);
+        }
+    }
+}
+
 // A value brought into this database's text storage with letters it lacks
 // marked (as a text of a database of Unicode text comes into an older one)
 // is not stored, never stored with "?": the rest of its record comes, the

@@ -178,8 +178,8 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
         EXPECT_EQ(psFetchSource(def, RecordNow, vars), c.stored);
     }
     // The parser's own charset may hold letters the database's code page
-    // lacks (0xE8 is č in windows-1250): the source is refused with a
-    // message naming them, never stored with "?".
+    // lacks (0xE8 is č in windows-1250): the sample shows "?" in their place
+    // and a message names them (a run refuses the values holding them).
     ScriptedModals modals;
     modals.expectMessage("has no \xC4\x8D", vbOK);
     std::string def = makeDef({});
@@ -187,7 +187,7 @@ TEST_F(ParserSourcesTest, TextFilesAreUtf8WhenValidElseTheParsersCharset) {
     ParSet(def, "src_url", writeFile(dir, "in.txt", "Lumi\xE8re"));
     ParSet(def, "charset", "windows-1250");
     VarFrame vars;
-    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "");
+    EXPECT_EQ(psFetchSource(def, RecordNow, vars), "Lumi?re");
     modals.verifyAllConsumed();
 }
 
@@ -598,6 +598,44 @@ TEST_F(ParserSourcesTest, ChoiceListAndKeywordSelection) {
     EXPECT_TRUE(psAutoSelect("Invoice\r\nCustomer: Lu\r\n", RecordNow));
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "Lu");
     modals.verifyAllConsumed();
+}
+
+// A sample read to make or test a parser keeps its place for every letter:
+// in an older database (code page 1252) the letters it lacks show as "?"
+// and one message names them, so that the parser can still be made (its run
+// refuses the values that hold them); in a Unicode database the sample is
+// the file's text.
+TEST_F(ParserSourcesTest, ASampleShowsLettersTheDatabaseLacksMarked) {
+    startOnClients("pars_sample_unfit.zqd");
+    QTemporaryDir dir;
+    const std::string utf8 = "Name;City\nAnna;\xC5\x81\xC3\xB3""d\xC5\xBA\nKen;\xE6\x9D\xB1\xE4\xBA\xAC";
+    std::string def;
+    ParSet(def, "src_type", "2");
+    ParSet(def, "src_url", writeFile(dir, "sample.csv", utf8 + "\n"));
+    struct Guard {
+        ~Guard() { codecSetUnicode(false); }
+    } guard;
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "Unicode" : "code page 1252");
+        codecSetUnicode(unicode);
+        ScriptedModals modals;
+        std::string told;
+        if (!unicode)
+            modals.expect("QMessageBox", [&](QWidget& w) {
+                told = static_cast<QMessageBox&>(w).text().toStdString();
+                static_cast<QMessageBox&>(w).accept();
+            });
+        VarFrame vars;
+        const std::string sample = psFetchSource(def, RecordNow, vars);
+        modals.verifyAllConsumed();
+        if (unicode) {
+            EXPECT_EQ(sample, "Name;City\r\nAnna;\xC5\x81\xC3\xB3""d\xC5\xBA\r\nKen;\xE6\x9D\xB1\xE4\xBA\xAC");
+        } else {
+            EXPECT_EQ(sample, "Name;City\r\nAnna;?\xF3""d?\r\nKen;??") << "the sample's letters";
+            for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
+                EXPECT_NE(told.find(letter), std::string::npos) << told;
+        }
+    }
 }
 
 }  // namespace

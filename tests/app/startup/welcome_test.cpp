@@ -393,9 +393,11 @@ TEST_F(WelcomeTest, TypedPathBrowseFolderAndCancel) {
         {"~/Shop.zqd", home + "/Shop.zqd"},
         {"Work/Shop.zqd", documents() + "Work/Shop.zqd"},
         {"/srv/data/../Shop.zqd", "/srv/Shop.zqd"},
+        // Letters of any script, whatever the open database's code page.
+        {"\xC5\x81\xC3\xB3""d\xC5\xBA-biuro.zqd", documents() + QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA-biuro.zqd")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(suNewDatabasePath(c.typed), c.expected.toStdString()) << c.typed;
+        EXPECT_EQ(suNewDatabasePath(QString::fromUtf8(c.typed)), c.expected.toStdString()) << c.typed;
 
     // Typed over, then Finish.
     const QString typed = home_.filePath("Elsewhere/Typed.zqd");

@@ -1,0 +1,180 @@
+// No text a user types, pastes, drops or chooses reaches the database's
+// bytes by the lossy conversion, which writes "?" for a letter the
+// database's character set lacks. The sources under app/ are scanned:
+//
+// - codecFromQString is never handed a widget's, the clipboard's or a
+//   drop's text: such a text goes through codecStoredText (refused when a
+//   letter does not fit) or, outside text on its way to be parsed,
+//   codecFromQStringMarked;
+// - every window whose OK, Apply, Next or Finish stores what its boxes hold
+//   refuses such letters there (ui/storedbox.h), unless the table below
+//   names it as a window that stores no typed text, with the reason;
+// - the panels and boxes that store while the user types check before each
+//   store;
+// - the refusal's message is told in one place (core/storedtext.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "paths/testpaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SourceFile {
+    std::string path;  // relative to the source tree, with "/"
+    std::string text;
+};
+
+const std::vector<SourceFile>& appSources() {
+    static const std::vector<SourceFile> files = [] {
+        std::vector<SourceFile> out;
+        const fs::path root = fs::path(kzmtest::sourceDir());
+        for (const auto& entry : fs::recursive_directory_iterator(root / "app")) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            out.push_back({fs::relative(entry.path(), root).generic_string(), ss.str()});
+        }
+        return out;
+    }();
+    return files;
+}
+
+const SourceFile* source(const std::string& path) {
+    for (const SourceFile& f : appSources())
+        if (f.path == path) return &f;
+    return nullptr;
+}
+
+size_t lineOf(const std::string& text, size_t at) {
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+}
+
+// The argument text of the call whose "(" is at open (up to its ")").
+std::string argumentAt(const std::string& text, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        else if (text[i] == ')' && --depth == 0) return text.substr(open + 1, i - open - 1);
+    }
+    return text.substr(open + 1);
+}
+
+// The routines through which a window refuses what it would store.
+bool refuses(const std::string& text) {
+    for (const char* routine : {"uiRefuseUnfitIn(", "uiRefuseUnfitTyped(", "uiStoredText("})
+        if (text.find(routine) != std::string::npos) return true;
+    return false;
+}
+
+// Windows with an OK (Apply, Next, Finish) button that store no text typed
+// into them, or whose typed texts are refused elsewhere.
+const std::map<std::string, std::string> kStoresNoTypedText = {
+    {"app/startup/intro.cpp", "the start's notice: nothing typed"},
+    {"app/startup/login.cpp", "a user name and password compared with the stored ones, never stored"},
+    {"app/startup/welcome.cpp", "the new database's file name: a file name, kept in any letters"},
+    {"app/scriptwin/selectact.cpp", "a choice from a list of actions"},
+    {"app/ui/errreport.cpp", "a report of a fault, not stored"},
+    {"app/dialogs/selectfield.cpp", "a choice from a list of fields"},
+    {"app/dialogs/credask.cpp", "credentials of an outside server, kept in the keyring"},
+    {"app/dialogs/datepick.cpp", "a date picked"},
+    {"app/reports/pdfsetup.cpp", "a PDF file's name and settings of the program"},
+    {"app/forms/recformevents.cpp", "a record window: each field refuses its own text (forms/valueels.cpp)"},
+    {"app/forms/selectroot.cpp", "a folder chosen; its search box is not stored"},
+};
+
+}  // namespace
+
+TEST(StoredTextCheck, NoUserTextTakesTheLossyConversion) {
+    static const std::vector<std::string> userTexts = {"text()",      "Text()",        "toPlainText()",
+                                                       "currentText()", "selectedText()", "displayText()",
+                                                       "itemText(",   "clipboard",     "mimeData"};
+    std::vector<std::string> found;
+    for (const SourceFile& f : appSources()) {
+        // The codec itself; a database server's error message, shown.
+        if (f.path == "app/core/codec.cpp" || f.path == "app/actions/sqlsource.cpp") continue;
+        for (size_t at = f.text.find("codecFromQString("); at != std::string::npos;
+             at = f.text.find("codecFromQString(", at + 1)) {
+            const std::string argument = argumentAt(f.text, at + std::string("codecFromQString").size());
+            for (const std::string& user : userTexts)
+                if (argument.find(user) != std::string::npos) {
+                    found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": codecFromQString(" +
+                                    argument + ")");
+                    break;
+                }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "a user's text converted with \"?\" for the letters the database lacks "
+                                  "(use codecStoredText or ui/storedbox.h):\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const std::string& line : found) all += line + "\n";
+                                      return all;
+                                  }();
+}
+
+TEST(StoredTextCheck, EveryWindowThatStoresRefusesUnfitLetters) {
+    const std::regex okButton(R"((OkButt|OKButt|RealOkButt|NewDBOkButt|FinButt|NextButt|ApplyButt)\s*,\s*&CommandButton::Click)");
+    std::set<std::string> windows;
+    for (const SourceFile& f : appSources()) {
+        if (!std::regex_search(f.text, okButton)) continue;
+        windows.insert(f.path);
+        if (kStoresNoTypedText.count(f.path)) continue;
+        // A window whose handlers live in a file of their own (designer/
+        // codeform.cpp: designer/codesave.cpp) refuses there.
+        std::string handlers = f.text;
+        if (const SourceFile* more = source(fs::path(f.path).replace_filename("codesave.cpp").generic_string());
+            more && f.path == "app/designer/codeform.cpp")
+            handlers += more->text;
+        EXPECT_TRUE(refuses(handlers)) << f.path
+                                       << ": a window with OK stores its boxes' texts without refusing the "
+                                          "letters the database lacks (ui/storedbox.h), and is not in the table "
+                                          "of windows that store no typed text";
+    }
+    EXPECT_GT(windows.size(), 15u) << "the scan found too few windows: is the source tree at KZM_SOURCE_DIR?";
+    for (const auto& [path, reason] : kStoresNoTypedText)
+        EXPECT_TRUE(windows.count(path)) << path << " is in the table but has no OK button any more (" << reason << ")";
+}
+
+TEST(StoredTextCheck, WritersThatStoreWhileTypingCheckFirst) {
+    // The file and the check each makes before it stores.
+    const std::vector<std::pair<std::string, std::string>> writers = {
+        {"app/designer/panel.cpp", "uiRefuseUnfitTyped(d.ElPropPic)"},         // element names, label texts
+        {"app/queries/queryprops.cpp", "uiRefuseUnfitTyped(NameText)"},        // a query's name
+        {"app/export/textoutform.cpp", "uiRefuseUnfitTyped(ArEditText)"},      // an export template's part
+        {"app/scriptwin/timerform.cpp", "uiRefuseUnfitTyped(tNameText)"},      // a timer's name
+        {"app/dbadmin/dbusers.cpp", "uiRefuseUnfitTyped(*this)"},            // users' and groups' names
+        {"app/dbadmin/dbtoolbar.cpp", "uiRefuseUnfitTyped(*this)"},          // tool-bar captions and tips
+        {"app/reports/areapropedit.cpp", "uiRefuseUnfitTyped(Panel->taTextText)"},  // a report item's text
+        {"app/reports/areaprops.cpp", "uiRefuseUnfitTyped(Panel->taSpecName)"},     // its name
+        {"app/ui/treeview.cpp", "codecUnfit(typed)"},                          // a folder's name by F2
+        {"app/dialogs/inputdlg.cpp", "uiStoredText(box)"},                     // Rename..., Add a folder...
+        {"app/wizards/wizform.cpp", "uiRefuseUnfitIn(PageArea)"},              // every wizard's Next, Finish
+        {"app/props/optionsform.cpp", "uiRefuseUnfitIn(*this)"},               // Properties... of each kind
+    };
+    for (const auto& [path, check] : writers) {
+        const SourceFile* f = source(path);
+        ASSERT_NE(f, nullptr) << path;
+        EXPECT_NE(f->text.find(check), std::string::npos) << path << " no longer checks with " << check;
+    }
+}
+
+TEST(StoredTextCheck, TheRefusalIsToldInOnePlace) {
+    for (const SourceFile& f : appSources()) {
+        if (f.path == "app/core/storedtext.cpp") continue;
+        EXPECT_EQ(f.text.find("suMsgBoxText(QString::fromStdString(codecUnfitMessage("), std::string::npos)
+            << f.path << " tells the refusal itself: use stTellUnfit (core/storedtext.h)";
+    }
+}
