@@ -70,6 +70,9 @@ constexpr int32_t kCloseWithoutFormsText = 7756;
 // without them (they count as stored from then on).
 bool saveFolderHeadForms(bool closing) {
     const bool formsChanged = neFormsChanged();
+    // A database open for reading only is never written: nothing to try
+    // unless the user changed its forms (then told that nothing was saved).
+    if (DbFile.readOnly && DbFile.open != 0 && !formsChanged) return true;
     const StoreWriteWatch watch;
     neSaveFolder(RootNow.id, RootNow, false);
     neSaveHead(Head);
