@@ -105,7 +105,11 @@ bool neSaveAll(bool keepRecord) {
     if (NoDatabaseOpen || neNetMode() == kNetClient) return true;
     if (!saveFolderHeadForms(!keepRecord)) return false;
     if (keepRecord) return dbSessionHooks().saveRecord();
-    return dbSessionHooks().leaveRecord(true);
+    if (dbSessionHooks().leaveRecord(true)) return true;
+    // A database open for reading only never takes the change (the user was
+    // told that nothing was saved): closing it, or opening another, goes on
+    // without it instead of keeping the user in it.
+    return DbFile.readOnly && DbFile.open != 0 && dbSessionHooks().leaveRecord(false);
 }
 
 bool neCloseDB() {

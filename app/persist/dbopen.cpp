@@ -54,7 +54,8 @@ QString localPath(QString p) {
 std::string bytesOf(const QString& path) { return codecFromQString(path); }
 
 // "The database [*] is open for reading only: [*]. ...", the reasons of
-// neReadOnlyReason (lines 1 to 3), and line 5: an upgrade it would need.
+// neReadOnlyReason (lines 1 to 3, and 6 for the folder), and line 5: an
+// upgrade it would need.
 constexpr int32_t kReadOnlyTexts = 7764;
 
 std::string fileNameOf(const QString& path) { return bytesOf(QFileInfo(localPath(path)).fileName()); }
@@ -584,7 +585,8 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     neLoadStaticVars();
     dbSessionHooks().prepareWorkMode(false);
     if (readOnlyReason != 0)
-        suMsgBox(glMsgArgs(txtGet(kReadOnlyTexts, 0), {fileNameOf(path), txtGet(kReadOnlyTexts, readOnlyReason)}),
+        suMsgBox(glMsgArgs(txtGet(kReadOnlyTexts, 0),
+                           {fileNameOf(path), txtGet(kReadOnlyTexts, readOnlyReason == 4 ? 6 : readOnlyReason)}),
                  vbOKOnly | vbInformation);
     txtDebugLog("Backing up...");
     if (Head.backupOnOpen != 0) neBackupCopy();

@@ -60,6 +60,11 @@ int neReadOnlyReason(const QString& path) {
     struct statvfs fs {};
     if (::statvfs(p.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return 2;
     if (::access(p.constData(), W_OK) != 0) return errno == EROFS ? 2 : 3;
+    // The journal that keeps each change safe is written beside the file.
+    const QByteArray folder = QFileInfo(checkedLocalPath(path)).absolutePath().toUtf8();
+    struct stat fb {};
+    if (::stat(folder.constData(), &fb) == 0 && ((fb.st_mode & S_IWUSR) == 0 || ::access(folder.constData(), W_OK) != 0))
+        return 4;
     return 0;
 }
 

@@ -156,20 +156,12 @@ TEST_F(NetLostDemoTest, ASaveInFlightWhenTheServerDiedIsReadAfterReconnecting) {
         QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
         h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
         EXPECT_TRUE(h.waitForStarted(5000));
-        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "
-label " + netWindowHooks().buildLabel() + "
-security " +
-                 home_.filePath("hostpins").toStdString() + "
-open " + served.toStdString() +
-                 "	Admin	
-passwd User 1	pw-one
-share " + std::to_string(port) + "
-")
+        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
+                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
                     .c_str());
         EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
-        EXPECT_NE(out.find("PASSWD
-SHARED
-"), std::string::npos) << out;
+        EXPECT_NE(out.find("PASSWD\nSHARED\n"), std::string::npos) << out;
         return h;
     };
     struct NoReconnectOffer {
