@@ -19,6 +19,7 @@
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
 #include "persist/f2dll.h"
+#include "persist/filecheck.h"
 #include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/head.h"
@@ -127,7 +128,10 @@ bool ieOpenSource(const QString& path) {
         return false;
     }
     f2CloseDB();
-    f2OpenDB(path);
+    // A source that may not be written (no write permission for its owner,
+    // a read-only file system) is read without being written, also by a
+    // program run as root.
+    f2OpenDB(path, neReadOnlyReason(path) != 0);
     QString opened = path;
     VersionDiffers = false;
     if (neOpenDBFile(true, opened) != 1) {

@@ -9,6 +9,7 @@
 #include <QHostInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -32,11 +33,21 @@ constexpr int kMailProgramLimitMs = 120000;
 
 bool gStoreOpen = false;
 
+// A mail the mailing could not send: what it was for, why, and whether it
+// was filed into the store's Drafts instead (so that it is not lost).
+struct NotSent {
+    std::string origin;
+    std::string reason;
+    bool filed = false;
+};
+
 // What the running mailing did that MailEnd reports.
 struct MailingCounts {
+    int sent = 0;   // mails handed to the mail program or the SMTP server
     int kept = 0;   // SMTP mails that failed and wait in the queue
     int saved = 0;  // mails written into Drafts
     std::vector<std::string> noRecipient;  // what each mail without a recipient was for
+    std::vector<NotSent> notSent;
 };
 MailingCounts gCounts;
 
@@ -44,33 +55,72 @@ constexpr int16_t kMsKeptTexts = 7611;
 constexpr int16_t kMsSavedTexts = 7612;
 constexpr int16_t kMsConnectTexts = 1767;
 constexpr int16_t kMsNoRecipientTexts = 9742;
+// "Sent: 1 mail." / "Sent: [*] mails." / "Not sent: [*]. Why: [*]" /
+// "Kept in Drafts, to be sent from there: 1 mail." / "... [*] mails."
+constexpr int16_t kMsSentTexts = 7614;
 
-// "1 ..." from line 0 or "n ..." from line 1 of text id.
-std::string msCounted(int16_t id, int n) { return n == 1 ? txtGet(id, 0) : glMsgArg(txtGet(id, 1), n); }
+// "1 ..." from line `first` or "n ..." from the line after it of text id.
+std::string msCounted(int16_t id, int n, int16_t first = 0) {
+    return n == 1 ? txtGet(id, first) : glMsgArg(txtGet(id, static_cast<int16_t>(first + 1)), n);
+}
 
-// The end-of-mailing summary; "" when there is nothing to say.
-std::string msSummary(bool& failed) {
+// The store's Drafts folder as the user reads it.
+std::string msDraftsFolder() {
+    return codecFromQString(QDir::toNativeSeparators(codecToQString(mlMailStoreRoot() + ".Drafts")));
+}
+
+// The mails not sent, one paragraph per reason in the order met: what they
+// were for, why, and how many were kept in Drafts (with the folder).
+std::string msNotSentText() {
+    std::vector<std::string> reasons;
+    for (const NotSent& n : gCounts.notSent)
+        if (std::find(reasons.begin(), reasons.end(), n.reason) == reasons.end()) reasons.push_back(n.reason);
     std::string text;
-    failed = gCounts.kept > 0 || !gCounts.noRecipient.empty();
+    for (const std::string& reason : reasons) {
+        std::string origins;
+        int filed = 0;
+        for (const NotSent& n : gCounts.notSent) {
+            if (n.reason != reason) continue;
+            origins += (origins.empty() ? "" : ", ") + n.origin;
+            if (n.filed) ++filed;
+        }
+        if (!text.empty()) text += "\r\n\r\n";
+        text += glMsgArgs(txtGet(kMsSentTexts, 2), {origins, reason});
+        if (filed > 0)
+            text += "\r\n" + msCounted(kMsSentTexts, filed, 3) + "\r\n" +
+                    glMsgArg(txtGet(kMsSavedTexts, 2), msDraftsFolder());
+    }
+    return text;
+}
+
+// The end-of-mailing summary, its paragraphs in order: what was sent and
+// what was not (and why), the mails without a recipient, those kept in the
+// queue, those saved to Drafts; "" when there is nothing to say.
+std::string msSummary(bool& failed) {
+    failed = gCounts.kept > 0 || !gCounts.noRecipient.empty() || !gCounts.notSent.empty();
+    std::vector<std::string> parts;
+    if (!gCounts.notSent.empty()) {
+        parts.push_back(msCounted(kMsSentTexts, gCounts.sent));
+        parts.push_back(msNotSentText());
+    }
     if (const size_t n = gCounts.noRecipient.size(); n > 0) {
         std::string names;
         for (const std::string& origin : gCounts.noRecipient) names += (names.empty() ? "" : ", ") + origin;
-        text += n == 1 ? glMsgArg(txtGet(kMsNoRecipientTexts, 0), names)
-                       : glMsgArgs(txtGet(kMsNoRecipientTexts, 1), {std::to_string(n), names});
-        if (gCounts.kept > 0 || gCounts.saved > 0) text += "\r\n\r\n";
+        parts.push_back(n == 1 ? glMsgArg(txtGet(kMsNoRecipientTexts, 0), names)
+                               : glMsgArgs(txtGet(kMsNoRecipientTexts, 1), {std::to_string(n), names}));
     }
     if (gCounts.kept > 0) {
+        std::string kept;
         const SmtpState& smtp = smtpState();
         if (!smtp.connected && !smtp.connectError.empty())
-            text += txtGet(kMsConnectTexts, 1) + "\r\n" + smtp.connectError + "\r\n\r\n";
-        text += msCounted(kMsKeptTexts, gCounts.kept);
+            kept = txtGet(kMsConnectTexts, 1) + "\r\n" + smtp.connectError + "\r\n\r\n";
+        parts.push_back(kept + msCounted(kMsKeptTexts, gCounts.kept));
     }
-    if (gCounts.saved > 0) {
-        if (!text.empty()) text += "\r\n\r\n";
-        text += msCounted(kMsSavedTexts, gCounts.saved) + "\r\n" +
-                glMsgArg(txtGet(kMsSavedTexts, 2), codecFromQString(QDir::toNativeSeparators(
-                                                         codecToQString(mlMailStoreRoot() + ".Drafts"))));
-    }
+    if (gCounts.saved > 0)
+        parts.push_back(msCounted(kMsSavedTexts, gCounts.saved) + "\r\n" +
+                        glMsgArg(txtGet(kMsSavedTexts, 2), msDraftsFolder()));
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "\r\n\r\n") + part;
     return text;
 }
 
@@ -162,16 +212,23 @@ std::string mlRunMailProgram(const std::string& message) {
     return {};
 }
 
-bool mailConnectToOutlook() {
+namespace {
+
+// Opens the mail store (its root made when missing); false with the reason.
+bool msOpenStore(std::string& error) {
     if (gStoreOpen) return true;
-    const QString root = codecToQString(mlMailStoreRoot());
-    const std::string error = msMakeMaildir(root);
-    if (!error.empty()) {
-        suMsgBox("Could not open the mail folders:\r\n\r\n" + error, vbOKOnly);
-        return false;
-    }
-    gStoreOpen = true;
-    return true;
+    error = msMakeMaildir(codecToQString(mlMailStoreRoot()));
+    gStoreOpen = error.empty();
+    return gStoreOpen;
+}
+
+}  // namespace
+
+bool mailConnectToOutlook() {
+    std::string error;
+    if (msOpenStore(error)) return true;
+    suMsgBox("Could not open the mail folders:\r\n\r\n" + error, vbOKOnly);
+    return false;
 }
 
 bool MailPrepare(std::string& settings) {
@@ -203,8 +260,15 @@ bool MailPrepare(std::string& settings) {
 }
 
 void MailSend(const std::string& settings, const OutgoingMail& given) {
+    OutgoingMail mail = given;
+    const std::string origin = mail.origin.empty() ? mail.subject : mail.origin;
+    // A mail that fails is told in the summary at the end, with its reason,
+    // never in a box of its own.
+    auto notSent = [&origin](const std::string& reason, bool filed) {
+        txtDbLog("Mail not sent (" + origin + "): " + reason + (filed ? " (kept in Drafts)" : ""), "warning", true);
+        gCounts.notSent.push_back({origin, reason, filed});
+    };
     try {
-        OutgoingMail mail = given;
         const std::string recipients = ParGet(settings, "mail_s_recipients");
         const std::string bcc = ParGet(settings, "mail_s_bcc");
         if (!recipients.empty()) mail.to = recipients;
@@ -212,7 +276,6 @@ void MailSend(const std::string& settings, const OutgoingMail& given) {
         if (msNoAddress(mail.to)) {
             // A template whose recipient field is empty for this record: the
             // mail goes nowhere, not even into a queue; the summary names it.
-            const std::string origin = mail.origin.empty() ? mail.subject : mail.origin;
             txtDbLog("Mail not sent, no recipient: " + origin, "warning", true);
             gCounts.noRecipient.push_back(origin);
             return;
@@ -227,36 +290,52 @@ void MailSend(const std::string& settings, const OutgoingMail& given) {
             std::string error;
             const std::string message = mlBuildMessage(plain, false, error);
             if (error.empty()) error = mlRunMailProgram(message);
-            if (!error.empty()) throw std::runtime_error(error);
+            if (!error.empty()) notSent(error, false);
+            else ++gCounts.sent;
         } else if (route == 2) {
             const std::string failure = smtpSendMail(mail.to, mail.toName, mail.from, mail.bcc, mail.subject,
                                                      mail.body, mail.attachments, 1);
             if (!failure.empty()) {
                 txtDbLog("SMTP Error: " + failure, "Error", false);
                 ++gCounts.kept;
+            } else {
+                ++gCounts.sent;
             }
         }
-        if (route == 1 || save == 1) {
-            if (mailConnectToOutlook()) {
-                OutgoingMail item = mail;
-                item.toName.clear();
-                item.from.clear();
-                std::string error;
-                const std::string message = mlBuildMessage(item, true, error);
-                if (error.empty()) {
-                    if (save != 0) {
-                        error = mlStoreWrite("Drafts", message, "D");
-                        if (error.empty()) ++gCounts.saved;
-                    } else {
-                        error = mlRunMailProgram(message);
-                        if (error.empty()) error = mlStoreWrite("Sent", message, "S");
-                    }
-                }
-                if (!error.empty()) throw std::runtime_error(error);
-            }
+        if (route != 1 && save != 1) return;
+        // The copy beside a mail routes 0 and 2 sent (or did not send: that
+        // is told already) fails alone; otherwise the store is the route.
+        auto storeFailed = [&](const std::string& error) {
+            if (route == 0 || route == 2) txtDbLog("Mail copy not kept in Drafts (" + origin + "): " + error, "warning", true);
+            else notSent(error, false);
+        };
+        std::string error;
+        if (!msOpenStore(error)) return storeFailed(error);
+        OutgoingMail item = mail;
+        item.toName.clear();
+        item.from.clear();
+        const std::string message = mlBuildMessage(item, true, error);
+        if (!error.empty()) return storeFailed(error);
+        if (save != 0) {
+            error = mlStoreWrite("Drafts", message, "D");
+            if (!error.empty()) return storeFailed(error);
+            ++gCounts.saved;
+            return;
         }
+        // Sent through the system's program and filed in Sent; a mail the
+        // program cannot take is filed in Drafts instead, to be sent from
+        // there, so that nothing of it is lost.
+        error = mlRunMailProgram(message);
+        if (error.empty()) {
+            ++gCounts.sent;
+            if (const std::string filing = mlStoreWrite("Sent", message, "S"); !filing.empty())
+                txtDbLog("Mail sent, not filed in Sent (" + origin + "): " + filing, "warning", true);
+            return;
+        }
+        const std::string filing = mlStoreWrite("Drafts", message, "D");
+        notSent(filing.empty() ? error : error + " " + filing, filing.empty());
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
+        notSent(e.what(), false);
     }
 }
 

@@ -46,7 +46,9 @@
 
 namespace {
 
-// "The server [*] cannot be reached ..." / "... does not answer ...".
+// "The server [*] cannot be reached ..." / "... does not answer ..." / the
+// connection lost while a save was on its way (2) / that save kept (3) or
+// not saved (4), read after reconnecting.
 constexpr int32_t kNotReachedText = 7751;
 
 // The grids that list records besides the main grid: the two query
@@ -57,6 +59,12 @@ constexpr int32_t kResultGrids[] = {1, 2};
 constexpr int16_t kMessageFromText = 7870;
 // "The record was not saved: the field "[*]" holds text that is not Unicode..."
 constexpr int16_t kNotUnicodeText = 8191;
+// "The clients' changes are being refused: the disk holding [*] is full..."
+// (line 4) and "... could not be written ..." (line 5).
+constexpr int32_t kClientsRefusedTexts = 7752;
+
+// Set by a client's change the disk refused, cleared by one it stored.
+bool gRefusingClients = false;
 
 std::string lowered(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
@@ -437,14 +445,13 @@ void onRecChanged(int32_t source, const std::string& data, const std::vector<std
             // Not on the disk: the client keeps its edit and its lock and
             // is told why; the others hear nothing, the cache forgets it.
             neForgetCachedRecord(*id);
-            txtDbLog("A record " + netSenderLogin(source) + " saved was not stored: writing " + Head.dbPath +
-                         " failed (" + std::strerror(watch.error()) + ")",
-                     "error", true);
+            netTellClientChangeNotStored("A record " + netSenderLogin(source) + " saved", watch.error());
             if (request > 0)
                 NetToClient(source, "DRES", netDresDiskText(request, watch.error(), netDatabaseFileName()).substr(4));
             return;
         }
         neUnlockRecord(*id);
+        netNoteClientChangeStored();
         if (request > 0) NetToClient(source, "DRES", netDresText(request, true, 0, {}).substr(4));
         // The others: the record when their user may read it, else its lock
         // is simply gone (the notice as a client that does not wait sends it).
@@ -497,7 +504,11 @@ void onRootChanged(int32_t source, const std::string& data, const std::vector<st
         if (id) netApplyFolderChange(*id, "root_changed", data);
         return;
     }
-    netStoreClientFolderChange(source, data);
+    // Sent without waiting: nobody else tells the server's user of a disk
+    // that refused it (the action of that name tells it with its answer).
+    const StoreWriteWatch watch;
+    if (!netStoreClientFolderChange(source, data) && watch.failed())
+        netTellClientChangeNotStored("A folder's change " + netSenderLogin(source) + " sent", watch.error());
 }
 
 }  // namespace
@@ -622,6 +633,17 @@ std::string netDatabaseFileName() {
     return slash == std::string::npos ? Head.dbPath : Head.dbPath.substr(slash + 1);
 }
 
+void netTellClientChangeNotStored(const std::string& what, int error) {
+    const bool first = !gRefusingClients;
+    gRefusingClients = true;
+    const std::string reason = error != 0 ? std::strerror(error) : std::string("a write failed");
+    txtDbLog(what + " was not stored: writing " + Head.dbPath + " failed (" + reason + ")", "error", !first);
+    netWindowHooks().showStatus(
+        glMsgArg(txtGet(kClientsRefusedTexts, neIsDiskFullError(error) ? 4 : 5), netDatabaseFileName()));
+}
+
+void netNoteClientChangeStored() { gRefusingClients = false; }
+
 int netSaveRecordChange(const std::string& notice) {
     const auto f = netSplitFieldsMax(notice, 4);
     const auto id = f.size() == 4 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
@@ -636,12 +658,16 @@ int netSaveRecordChange(const std::string& notice) {
         suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
         return -1;
     }
+    // Sent: until its answer comes, the server may have stored it or not.
+    // A connection lost meanwhile leaves it to be read after reconnecting.
+    NetState.saveInFlight = {server, static_cast<int32_t>(ParGetNum(NetConnectionParSS, "port")), *id, f[3]};
     const int32_t answer = netWaitFor(w);
     mwProgress(200, "");
     if (answer == kNetWaitLost) {
-        if (!NetState.lostChangeTold) suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
+        if (!NetState.lostChangeTold) suMsgBox(glMsgArg(txtGet(kNotReachedText, 2), server), vbExclamation);
         return -1;
     }
+    NetState.saveInFlight = {};
     if (answer != kNetWaitAnswered) {
         suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
         return -1;
@@ -667,6 +693,44 @@ int netSaveRecordChange(const std::string& notice) {
         return -1;
     }
     return 0;
+}
+
+namespace {
+
+// The values of a record that its save sets: every field but the stamps of
+// the change and of the edit, which the server writes itself.
+std::vector<std::pair<int32_t, std::string>> savedValues(const RecordRec& record) {
+    std::vector<std::pair<int32_t, std::string>> out;
+    const size_t n = std::min({record.fieldIds.size(), record.texts.size(),
+                               static_cast<size_t>(std::max<int32_t>(record.fieldCount, 0))});
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t field = record.fieldIds[i];
+        if (field == kFieldChangeTime || field == kFieldChangeUser || field == kFieldEditUser) continue;
+        if (!record.texts[i].empty()) out.emplace_back(field, record.texts[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+void netSettleSaveInFlight() {
+    NetSaveInFlight& sent = NetState.saveInFlight;
+    if (sent.recordId <= 0 || NetState.mode != kNetClient) return;
+    if (sent.address != ParGet(NetConnectionParSS, "address") ||
+        sent.port != static_cast<int32_t>(ParGetNum(NetConnectionParSS, "port")))
+        return;
+    const NetSaveInFlight was = std::exchange(sent, NetSaveInFlight{});
+    RecordRec mine, stored;
+    if (!netDataToRecord(was.packed, mine)) return;
+    neLoadAdRec(was.recordId, stored, true, true);
+    const bool kept = stored.id == was.recordId && !RecordLoadFailed && stored.unavailable == 0 &&
+                      savedValues(stored) == savedValues(mine);
+    const std::string title = viewsRecordTitle(kept ? stored : mine);
+    const std::string told =
+        glMsgArg(txtGet(kNotReachedText, kept ? 3 : 4), title.empty() ? "record " + std::to_string(was.recordId) : title);
+    txtDbLog(told, kept ? "net" : "warning", true);
+    suMsgBox(told, kept ? vbInformation : vbExclamation);
 }
 
 void netOnChange(int32_t source, const std::string& data) {

@@ -56,9 +56,27 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 // or a failed write, so that the client can save again.
 int netSaveRecordChange(const std::string& notice);
 
+// As a client just connected: when a save of a record was in flight to
+// this server (same address and port) when the connection was lost, reads
+// the record and tells the user whether the change was kept or not saved
+// (NetState.saveInFlight, emptied then).
+void netSettleSaveInFlight();
+
 // The open database file's name as a client's message names it (the folder
 // stays on the server).
 std::string netDatabaseFileName();
+
+// As the server: a client's change (what: "A record User 1 saved", "A
+// database action User 1 asked for (move_recs)") that the disk refused with
+// the system's error. The log gets the line with the file and the reason,
+// and the server's user reads on the status line that the clients' saves
+// are being refused (a full disk, or a disk that cannot be written); the
+// first refusal after a stored change also raises a notification, so that
+// a run of refused saves does not raise one each.
+void netTellClientChangeNotStored(const std::string& what, int error);
+// As the server: a client's change reached the disk (the next refusal
+// notifies again).
+void netNoteClientChangeStored();
 
 // As the server: a client's "root_changed" notice (a folder's name, colour,
 // icon and properties), checked against its user's rights (full access to

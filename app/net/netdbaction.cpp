@@ -269,11 +269,11 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
     if (AccessRefused != 0) fail(txtGet(1853, 5));
     AccessRefused = 0;
     if (failed && watch.failed()) {
-        txtDbLog("A database action " + netSenderLogin(clientId) + " asked for (" + action +
-                     ") was not stored: writing " + Head.dbPath + " failed (" + std::strerror(watch.error()) + ")",
-                 "error", true);
+        netTellClientChangeNotStored("A database action " + netSenderLogin(clientId) + " asked for (" + action + ")",
+                                     watch.error());
         NetToClient(clientId, "ACTR", netActrDiskData(request, watch.error(), netDatabaseFileName()));
         return;
     }
+    if (!failed) netNoteClientChangeStored();
     answer(!failed, failed ? failure : success);
 }

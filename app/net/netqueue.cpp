@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cassert>
 #include <chrono>
 #include <memory>
@@ -31,6 +33,7 @@ NetQueueHooks defaults() {
     h.yield = [](int ms) { suWait(ms); };
     h.dispatch = [](int32_t seq, int32_t length) { netDispatch(seq, length); };
     h.databaseLockHeld = [] { return false; };
+    h.giveBackMemory = [] { malloc_trim(0); };
     return h;
 }
 
@@ -82,6 +85,7 @@ void netQueueReset() {
     s.busy = false;
     s.waits.clear();
     s.lastReply.clear();
+    s.handledSinceGiveBack = 0;
 }
 
 void netQueuePush(int32_t seq, int32_t length) {
@@ -98,9 +102,15 @@ void netProcessQueue() {
     do {
         const auto [seq, length] = s.queue.front();
         s.queue.pop_front();
+        ++s.handledSinceGiveBack;
         netQueueHooks().dispatch(seq, length);
     } while (!s.queue.empty() && netNow() - start < kNetTickBudget);
     s.busy = false;
+    if (s.queue.empty() && s.handledSinceGiveBack >= kNetFloodNotices) {
+        s.handledSinceGiveBack = 0;
+        s.queue.shrink_to_fit();
+        netQueueHooks().giveBackMemory();
+    }
 }
 
 int32_t netWaitAdd(int32_t code, const std::string& prefix, int32_t client, int32_t timeoutMs) {

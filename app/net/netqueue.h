@@ -32,6 +32,8 @@ struct NetQueueState {
     std::vector<NetWait> waits;                     // in registration order
     int32_t lastWaitId = 0;
     std::string lastReply;
+    // Notices handled since the memory was last given back.
+    int64_t handledSinceGiveBack = 0;
 };
 NetQueueState& netQueueState();
 
@@ -47,6 +49,9 @@ struct NetQueueHooks {
     // True while this thread holds the database lock; waiting then would
     // deadlock the library's threads, so netWaitFor refuses (asserted).
     std::function<bool()> databaseLockHeld;
+    // Hands the memory the process freed back to the system (malloc_trim):
+    // called when the queue runs empty after a flood.
+    std::function<void()> giveBackMemory;
 };
 NetQueueHooks& netQueueHooks();
 void netQueueHooksReset();
@@ -54,6 +59,11 @@ double netNow();
 
 // The per-tick budget of netProcessQueue, in seconds.
 inline constexpr double kNetTickBudget = 0.4;
+// A flood: this many notices handled since the memory was last given back.
+// When the queue then runs empty, what the flood's frames, texts and log
+// lines took and freed is handed back to the system, so that the program's
+// size falls back once a flood ends instead of staying at its peak.
+inline constexpr int64_t kNetFloodNotices = 1000;
 
 // Empties the queue and the wait table (netInit, tests).
 void netQueueReset();
@@ -61,6 +71,8 @@ void netQueueReset();
 void netQueuePush(int32_t seq, int32_t length);
 // Drains the queue: returns at once while draining or when empty; otherwise
 // dispatches notices oldest first while less than kNetTickBudget passed.
+// A drain that empties the queue after a flood (kNetFloodNotices) gives the
+// freed memory back (giveBackMemory).
 void netProcessQueue();
 
 // Registers a wait; its id (unique for the run).

@@ -22,6 +22,7 @@
 #include "persist/nethooks.h"
 #include "persist/textstore.h"
 #include "records/recevents.h"
+#include "net/netchange.h"
 #include "net/netcheck.h"
 #include "net/netcert.h"
 #include "net/netport.h"
@@ -329,6 +330,7 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     const OpenedDatabase before = neDatabaseToReopen();
     if (!netWindowHooks().closeDatabase()) return false;
     const bool connected = connectClosed(host, port, login, password, quiet);
+    if (connected) netSettleSaveInFlight();
     if (!connected) {
         // The store reads the local file again only once its client side
         // has ended (event 202); a database opened before that would be
@@ -386,12 +388,14 @@ namespace {
 
 // The connection-lost path's closing: the database closed, the user told
 // (a change not saved, the server's closing, or the reconnect page).
-void closeAfterLoss(bool unsaved, const std::string& server) {
+void closeAfterLoss(bool unsaved, bool inFlight, const std::string& server) {
     NetWindowHooks& w = netWindowHooks();
     if (ClosingDepth <= 0) {
         neCloseDB();
         w.setNoDatabaseState();
-        if (unsaved) suMsgBox(glMsgArg(txtGet(kLostChangeText, 0), server), vbExclamation);
+        // A save on its way may have reached the server: that is read when
+        // the client connects again, not guessed now.
+        if (unsaved) suMsgBox(glMsgArg(txtGet(kLostChangeText, inFlight ? 2 : 0), server), vbExclamation);
         if (NetState.closFlag)
             suMsgBox(txtGet(1851, 3), 48);
         else
@@ -408,6 +412,7 @@ void netConnectionLost() {
     // Records this program began to change and has not saved: their change
     // can no longer reach the server, and the user learns so.
     const bool unsaved = !EditLockTable.ownList.empty();
+    const bool inFlight = NetState.saveInFlight.recordId > 0;
     if (unsaved && ClosingDepth <= 0) NetState.lostChangeTold = true;
     const std::string server = ParGet(NetConnectionParSS, "address");
     // A routine waiting for a reply of the server (a lock asked while the
@@ -421,8 +426,8 @@ void netConnectionLost() {
     // a question waiting for one ends now, through this path.
     netWaitsLost();
     if (waiting) {
-        QTimer::singleShot(0, [unsaved, server] { closeAfterLoss(unsaved, server); });
+        QTimer::singleShot(0, [unsaved, inFlight, server] { closeAfterLoss(unsaved, inFlight, server); });
         return;
     }
-    closeAfterLoss(unsaved, server);
+    closeAfterLoss(unsaved, inFlight, server);
 }

@@ -49,6 +49,17 @@ struct NetStaleProbe {
     double deadline = 0;
 };
 
+// A client's save of a record sent to the server whose answer never came
+// because the connection ended: the server may or may not have stored it.
+// Kept until the client connects to that server again, which reads the
+// record and tells the user which.
+struct NetSaveInFlight {
+    std::string address;  // the server as connected to, and its port
+    int32_t port = 0;
+    int32_t recordId = 0;  // 0: none
+    std::string packed;    // the record as sent (netRecordToText)
+};
+
 struct NetStateRec {
     int16_t mode = 0;                      // kNetLocal, kNetServer, kNetClient
     std::vector<NetClientEntry> clients;   // server: the client table
@@ -62,6 +73,7 @@ struct NetStateRec {
     // started: until then its element calls go to the server, not the file.
     bool transportEnded = true;
     bool lostChangeTold = false;           // client: the lost connection said a change was not saved
+    NetSaveInFlight saveInFlight;          // client: a save whose answer the lost connection took
     // client: the last attempt was refused for a changed server certificate
     // and the user did not trust the new one; nothing retries on its own.
     bool certificateRefused = false;
@@ -149,6 +161,8 @@ struct NetWindowHooks {
     std::function<std::string()> timeOfDay;
     // Seconds since midnight (the "welcome" timer field).
     std::function<double()> secondsSinceMidnight;
+    // Shows a sentence (stored bytes) on the main window's status line.
+    std::function<void(const std::string& text)> showStatus = [](const std::string&) {};
 };
 NetWindowHooks& netWindowHooks();
 void netWindowHooksReset();

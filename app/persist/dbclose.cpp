@@ -70,6 +70,9 @@ constexpr int32_t kCloseWithoutFormsText = 7756;
 // without them (they count as stored from then on).
 bool saveFolderHeadForms(bool closing) {
     const bool formsChanged = neFormsChanged();
+    // A database open for reading only is never written: nothing to try
+    // unless the user changed its forms (then told that nothing was saved).
+    if (DbFile.readOnly && DbFile.open != 0 && !formsChanged) return true;
     const StoreWriteWatch watch;
     neSaveFolder(RootNow.id, RootNow, false);
     neSaveHead(Head);
@@ -102,7 +105,11 @@ bool neSaveAll(bool keepRecord) {
     if (NoDatabaseOpen || neNetMode() == kNetClient) return true;
     if (!saveFolderHeadForms(!keepRecord)) return false;
     if (keepRecord) return dbSessionHooks().saveRecord();
-    return dbSessionHooks().leaveRecord(true);
+    if (dbSessionHooks().leaveRecord(true)) return true;
+    // A database open for reading only never takes the change (the user was
+    // told that nothing was saved): closing it, or opening another, goes on
+    // without it instead of keeping the user in it.
+    return DbFile.readOnly && DbFile.open != 0 && dbSessionHooks().leaveRecord(false);
 }
 
 bool neCloseDB() {

@@ -28,7 +28,8 @@ extern bool StaticVarsLoaded;
 // saves the record and keeps it current. Answers true without saving
 // anything when no database is open or as a network client. False when the
 // user refused to leave the current record (everything else has been saved;
-// the record edit stays as it was).
+// the record edit stays as it was). A database open for reading only is
+// left without the record's change its save could not store.
 bool neSaveAll(bool keepRecord = false);
 
 // Closes the open database. With a database open: runs the enabled closing

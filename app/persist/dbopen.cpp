@@ -53,6 +53,21 @@ QString localPath(QString p) {
 
 std::string bytesOf(const QString& path) { return codecFromQString(path); }
 
+// "The database [*] is open for reading only: [*]. ...", the reasons of
+// neReadOnlyReason (lines 1 to 3, and 6 for the folder), and line 5: an
+// upgrade it would need.
+constexpr int32_t kReadOnlyTexts = 7764;
+
+std::string fileNameOf(const QString& path) { return bytesOf(QFileInfo(localPath(path)).fileName()); }
+
+// False, after saying so, when the database opened for reading only: an
+// upgrade or conversion writes the file, so it does not open.
+bool upgradeWritable(const QString& path) {
+    if (!DbFile.readOnly) return true;
+    suMsgBox(glMsgArg(txtGet(kReadOnlyTexts, 5), fileNameOf(path)), vbOKOnly | vbExclamation);
+    return false;
+}
+
 std::string defaultCommandLine() {
     std::string out;
     const QStringList args = QCoreApplication::arguments();
@@ -330,7 +345,7 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
         if (const StrovaneApi* a = strovaneApi()) a->ffClose();
         return result;
     case 4:
-        if (!knownEdition(path, DbFile.headWord2)) return result;
+        if (!knownEdition(path, DbFile.headWord2) || !upgradeWritable(path)) return result;
         if (suMsgBox(txtGet(501, 0), vbYesNo | vbQuestion) != vbYes) return result;
         if (!convertOldLayout(path)) return result;
         converted = true;
@@ -358,6 +373,10 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
     if (w[3] < 101 || w[3] > 122) {
         suMsgBox(txtGet(1068, 2), vbOKOnly | vbExclamation);
         return result;
+    }
+    if (!upgradeWritable(path)) {
+        f2CloseDB();
+        return -1;
     }
     // The copy of the file as it is comes before any write to it.
     if (!agreeToUpgrade(path, converted)) {
@@ -440,8 +459,11 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
         path = QDir::cleanPath(QDir::current().absoluteFilePath(localPath(path)));
     txtDebugLog("neLoadDB");
 
-    // 5-6: the file must be readable and writable, and large enough.
-    if (!neCheckFile(path, false, true, true)) {
+    // 5-6: the file must be readable and large enough; one that may not be
+    // written (no write permission for its owner, a read-only file system)
+    // opens for reading only and says so, and is never written.
+    const int readOnlyReason = neReadOnlyReason(path);
+    if (!neCheckFile(path, false, true, readOnlyReason == 0)) {
         neCloseDB();
         dbSessionHooks().setNoDatabaseState();
         return;
@@ -453,7 +475,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
 
     // 7: open modes, conversion and version upgrade.
     txtDebugLog("ffOpen RealName");
-    f2OpenDB(path);
+    f2OpenDB(path, readOnlyReason != 0);
     // A file of the current layout whose blocks or chains fail the store's
     // structural check is damaged, and so is one whose head was overwritten
     // over a sound layout table (which the store cannot tell from another
@@ -491,6 +513,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     // load: like an engine upgrade, only once the user agreed and the copy
     // of the file as it is was made. A type word damaged to an older
     // version is thus never written over without that copy.
+    if (HeadVersion < kHeadVersionCurrent && !ImportSourceOpen && !upgradeWritable(path)) return loadFailed();
     if (HeadVersion < kHeadVersionCurrent && !ImportSourceOpen && !agreeToUpgrade(path, false))
         return loadFailed();
     DbPath = path;
@@ -561,6 +584,10 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     neInitGlobalVars();
     neLoadStaticVars();
     dbSessionHooks().prepareWorkMode(false);
+    if (readOnlyReason != 0)
+        suMsgBox(glMsgArgs(txtGet(kReadOnlyTexts, 0),
+                           {fileNameOf(path), txtGet(kReadOnlyTexts, readOnlyReason == 4 ? 6 : readOnlyReason)}),
+                 vbOKOnly | vbInformation);
     txtDebugLog("Backing up...");
     if (Head.backupOnOpen != 0) neBackupCopy();
     neRunStartupTimers();

@@ -264,24 +264,27 @@ bool f2CheckCount(int16_t& count, int32_t capacity, int32_t minBytesEach) {
     return ok;
 }
 
-void f2Open(const QString& path) {
+void f2Open(const QString& path, bool readOnly) {
+    DbFile.readOnly = readOnly;
     if (!api()) {
         DbFile.mode = 2;
         return;
     }
     const QByteArray p = path.toUtf8();
-    api()->ffOpen(p.constData(), &DbFile.headWord2, &DbFile.headWord3, &DbFile.mode);
+    if (readOnly) api()->ffOpenReadOnly(p.constData(), &DbFile.headWord2, &DbFile.headWord3, &DbFile.mode);
+    else api()->ffOpen(p.constData(), &DbFile.headWord2, &DbFile.headWord3, &DbFile.mode);
 }
 
-void f2OpenDB(const QString& path) {
+void f2OpenDB(const QString& path, bool readOnly) {
     DbFile.open = -1;
-    f2Open(path);
+    f2Open(path, readOnly);
     DbFile.path = path;
 }
 
 void f2CloseDB() {
     if (DbFile.open == 0) return;
     DbFile.open = 0;
+    DbFile.readOnly = false;
     if (api()) api()->ffClose();
 }
 

@@ -128,13 +128,15 @@ struct DbFileState {
     int32_t headWord2 = 0;
     int32_t headWord3 = 0;
     int32_t mode = 0;        // answer of the last ffOpen
+    bool readOnly = false;   // the last open was for reading only (ffOpenReadOnly)
 };
 extern DbFileState DbFile;
 
-// ffOpen of path, keeping head words 2, 3 and the mode in DbFile.
-void f2Open(const QString& path);
+// ffOpen of path (ffOpenReadOnly with readOnly), keeping head words 2, 3,
+// the mode and readOnly in DbFile.
+void f2Open(const QString& path, bool readOnly = false);
 // Sets the open flag, f2Open, keeps the path.
-void f2OpenDB(const QString& path);
+void f2OpenDB(const QString& path, bool readOnly = false);
 // Closes the database when it was opened through f2OpenDB; else nothing.
 void f2CloseDB();
 

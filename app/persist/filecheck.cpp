@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/sysservices.h"
@@ -44,6 +50,22 @@ bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite) 
         suMsgBox(glMsgArg(txtGet(509, 1), codecFromQString(path)) + " " + codecFromQString(f.errorString()),
                  vbOKOnly | vbExclamation);
     return false;
+}
+
+int neReadOnlyReason(const QString& path) {
+    const QByteArray p = checkedLocalPath(path).toUtf8();
+    struct stat sb {};
+    if (::stat(p.constData(), &sb) != 0) return 0;
+    if ((sb.st_mode & S_IWUSR) == 0) return 1;
+    struct statvfs fs {};
+    if (::statvfs(p.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return 2;
+    if (::access(p.constData(), W_OK) != 0) return errno == EROFS ? 2 : 3;
+    // The journal that keeps each change safe is written beside the file.
+    const QByteArray folder = QFileInfo(checkedLocalPath(path)).absolutePath().toUtf8();
+    struct stat fb {};
+    if (::stat(folder.constData(), &fb) == 0 && ((fb.st_mode & S_IWUSR) == 0 || ::access(folder.constData(), W_OK) != 0))
+        return 4;
+    return 0;
 }
 
 std::string neReadTextFile(const QString& path) {

@@ -95,7 +95,8 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
         frontHooks().beep();
         return false;
     }
-    if (path == "cancel" || !neCheckFile(path, false, true, true)) return false;
+    // A file that may not be written opens for reading only (neLoadDB).
+    if (path == "cancel" || !neCheckFile(path, false, true, neReadOnlyReason(path) == 0)) return false;
     neLoadDB(path, option, login, password);
     return !NoDatabaseOpen;
 }

@@ -7,6 +7,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -30,6 +31,13 @@ struct ServerRefusals {
     int error = 0;
     std::string file;
 } gServer;
+
+// "The database [*] is open for reading only: nothing was saved." for a
+// change refused because the open database may not be written; "" else.
+std::string readOnlyText(int error, const std::string& file) {
+    if (error != EROFS || !DbFile.readOnly || DbFile.open == 0) return {};
+    return glMsgArg(txtGet(7764, 4), file);
+}
 
 int32_t failureCount(int* error) {
     int32_t count = 0, code = 0;
@@ -69,6 +77,7 @@ bool neStoreMessagesHeld() { return gWatches > 0; }
 bool neIsDiskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
 
 std::string neSaveFailureText(int error, const std::string& file) {
+    if (const std::string readOnly = readOnlyText(error, file); !readOnly.empty()) return readOnly;
     return glMsgArg(txtGet(kSaveFailedTexts, neIsDiskFullError(error) ? 0 : 1), file);
 }
 
@@ -82,6 +91,7 @@ void neReportSaveFailure(int error) { suMsgBox(neSaveFailureText(error, Head.dbP
 std::string neChangeFailureText(StoreChangeKind kind, int error, const std::string& file) {
     // A new record that did not reach the disk was not saved, as an edit.
     if (kind == StoreChangeKind::NewRecord) return neSaveFailureText(error, file);
+    if (const std::string readOnly = readOnlyText(error, file); !readOnly.empty()) return readOnly;
     const int line = 2 * (static_cast<int>(kind) - static_cast<int>(StoreChangeKind::DeleteRecords)) +
                      (neIsDiskFullError(error) ? 0 : 1);
     return glMsgArg(txtGet(kChangeFailedTexts, static_cast<int16_t>(line)), file);

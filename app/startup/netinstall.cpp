@@ -61,6 +61,7 @@ void suInstallNetwork() {
     w.ensureMenuIcon = [](const std::string& code) { suEnsureMenuIcon(code); };
     w.buildLabel = [] { return std::string(kBuildLabel); };
     w.shownRecordId = [] { return actionHooks().recordNow().id; };
+    w.showStatus = [](const std::string& text) { mwShowStatus(text); };
     // The deletions of the views layer: a server's notice applied on a
     // client, a client's request run on the server as its user.
     netDoneHooks().applyDeleteNotice = [](const std::string& text) { return cmdApplyDeleteNotice(text); };

@@ -58,6 +58,12 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     it open; w2, w3 untouched), 3 not a database of this format, 4 old
  *     layout, 5 current layout with the flag. The file stays open in modes 1,
  *     3, 4 and 5; w2 and w3 are head words 2 and 3.
+ *   ffOpenReadOnly(path, &w2, &w3, &mode): ffOpen for reading only (a file
+ *     the system lets this process read but not write): a shared lock (mode 2
+ *     while a writer has it), and every change refused before anything is
+ *     written, counted as failed with EROFS (ffLastFailure) without a message.
+ *     A journal left beside the file (an interrupted change) makes it mode 2
+ *     with a message.
  *   ffCreate(path): closes what is open, creates (replaces) an empty database
  *     and keeps it open; nothing is open when it cannot be created. A file
  *     another process has open is left untouched.
@@ -346,6 +352,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffTestSpeed, (void))                                                 \
     X(void, ffOpen, (const char* path, int32_t* headWord2, int32_t* headWord3,    \
                      int32_t* mode))                                              \
+    X(void, ffOpenReadOnly, (const char* path, int32_t* headWord2,              \
+                             int32_t* headWord3, int32_t* mode))                  \
     X(void, ffCreate, (const char* path))                                        \
     X(void, ffClose, (void))                                                     \
     X(void, ffReadHeadBytes, (int32_t* word0, int32_t* word1, int32_t* word2,     \

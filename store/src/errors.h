@@ -2,6 +2,7 @@
 // exports catch them (guard.h), report them and return their failure result.
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,15 @@ private:
 class StoreWriteError : public StoreIoError {
 public:
     using StoreIoError::StoreIoError;
+};
+
+// A change of a database opened for reading only (ffOpenReadOnly): refused
+// before anything is written, counted as a failed change (EROFS) and not
+// shown, since the program said at the opening that nothing is written.
+class StoreReadOnly : public StoreWriteError {
+public:
+    explicit StoreReadOnly(const std::string& path)
+        : StoreWriteError("the database " + path + " is open for reading only", EROFS) {}
 };
 
 // The file's structure contradicts itself (a count, size or chain that cannot

@@ -25,6 +25,13 @@ STROVANE_API void ffOpen(const char* path, int32_t* headWord2, int32_t* headWord
     });
 }
 
+STROVANE_API void ffOpenReadOnly(const char* path, int32_t* headWord2, int32_t* headWord3, int32_t* mode) {
+    guarded("ffOpenReadOnly", [&] {
+        ResetOnThrow reset;
+        flOpen(path, headWord2, headWord3, mode, true);
+    });
+}
+
 STROVANE_API void ffCreate(const char* path) {
     guarded("ffCreate", [&] {
         ResetOnThrow reset;

@@ -66,6 +66,16 @@ bool lockWrite(int fd) {
     return !(errno == EAGAIN || errno == EACCES);
 }
 
+// Takes a shared lock of the whole file: held by readers, refused while a
+// writer holds the file, and keeping writers out meanwhile.
+bool lockRead(int fd) {
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    return !(errno == EAGAIN || errno == EACCES);
+}
+
 // The path anchored to the current folder when it is relative: the open
 // database keeps naming the same file (and its journal the same place)
 // when the process changes its current folder while the file is open.
@@ -126,6 +136,7 @@ StoreFile::~StoreFile() { close(); }
 
 StoreFile::StoreFile(StoreFile&& other) noexcept
     : fd_(other.fd_),
+      readOnly_(std::exchange(other.readOnly_, false)),
       journaled_(other.journaled_),
       sizeKnown_(other.sizeKnown_),
       size_(other.size_),
@@ -150,6 +161,7 @@ StoreFile& StoreFile::operator=(StoreFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        readOnly_ = std::exchange(other.readOnly_, false);
         journaled_ = other.journaled_;
         sizeKnown_ = other.sizeKnown_;
         size_ = other.size_;
@@ -177,6 +189,7 @@ void StoreFile::close() {
     wmapRefused_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    readOnly_ = false;
     journaled_ = false;
     sizeKnown_ = false;
     size_ = 0;
@@ -218,6 +231,28 @@ StoreFile::OpenResult StoreFile::openLocked(const std::string& path, int flags) 
 
 StoreFile::OpenResult StoreFile::openExisting(const std::string& path) {
     return openLocked(path, 0);
+}
+
+StoreFile::OpenResult StoreFile::openExistingReadOnly(const std::string& path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return OpenResult::failed;
+    struct stat sb {};
+    if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        return OpenResult::failed;
+    }
+    if (!lockRead(fd)) {
+        ::close(fd);
+        return OpenResult::locked;
+    }
+    fd_ = fd;
+    readOnly_ = true;
+    path_ = anchoredPath(path);
+    size_ = static_cast<uint64_t>(sb.st_size);
+    sizeKnown_ = true;
+    readAhead_ = true;
+    return OpenResult::ok;
 }
 
 StoreFile::OpenResult StoreFile::createEmpty(const std::string& path, const std::string& companion) {
@@ -422,6 +457,7 @@ int32_t StoreFile::readI32(uint64_t offset) const {
 bool StoreFile::holding() const { return held_.active() || journaled_; }
 
 void StoreFile::write(uint64_t offset, const void* src, size_t n) {
+    if (readOnly_) throw StoreReadOnly(path_);
     if (n == 0) return;
     if (!holding()) {
         writeDisk(offset, src, n);
@@ -502,6 +538,7 @@ bool StoreFile::followImage() {
 }
 
 void StoreFile::writeDisk(uint64_t offset, const void* src, size_t n) {
+    if (readOnly_) throw StoreReadOnly(path_);
     if (journaled_) flJournalBeforeWrite(*this, offset, n);
     clean_.clear();
     ahead_.forget();
@@ -533,6 +570,7 @@ void StoreFile::noteWritten(uint64_t end) {
 // Writes the vectors at offset in as few system calls as the kernel allows,
 // going on after a short write; the vectors are moved on as they go out.
 void StoreFile::writeVectors(iovec* v, size_t count, uint64_t offset) {
+    if (readOnly_) throw StoreReadOnly(path_);
     size_t index = 0;
     uint64_t done = 0;
     while (index < count) {
@@ -557,6 +595,7 @@ void StoreFile::writeVectors(iovec* v, size_t count, uint64_t offset) {
 }
 
 void StoreFile::writeGather(uint64_t offset, const iovec* iov, size_t count) {
+    if (readOnly_) throw StoreReadOnly(path_);
     if (holding()) {
         for (size_t i = 0; i < count; ++i) {
             write(offset, iov[i].iov_base, iov[i].iov_len);
@@ -681,6 +720,7 @@ void StoreFile::copyWithin(uint64_t src, uint64_t dst, size_t n) {
 }
 
 void StoreFile::truncate(uint64_t newSize) {
+    if (readOnly_) throw StoreReadOnly(path_);
     if (!holding()) {
         truncateDisk(newSize);
         return;
@@ -690,6 +730,7 @@ void StoreFile::truncate(uint64_t newSize) {
 }
 
 void StoreFile::truncateDisk(uint64_t newSize) {
+    if (readOnly_) throw StoreReadOnly(path_);
     if (journaled_) flJournalBeforeTruncate(*this, newSize);
     ahead_.forget();
     // Copies of pages inside the new size stay what the disk holds (reads

@@ -94,6 +94,12 @@ public:
     OpenResult createScratch(const std::string& path);
     // Opens a file for reading only, without a lock (inspection tools).
     OpenResult openReadOnly(const std::string& path);
+    // Opens an existing database for reading only: a shared lock (a writer
+    // elsewhere makes it `locked`, and it keeps writers out), and every
+    // write, resize or journal of a change refused with StoreReadOnly before
+    // anything is written.
+    OpenResult openExistingReadOnly(const std::string& path);
+    bool readOnly() const { return readOnly_; }
 
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
@@ -320,6 +326,7 @@ private:
     bool holding() const;
 
     int fd_ = -1;
+    bool readOnly_ = false;
     bool journaled_ = false;
     bool sizeKnown_ = false;  // size_ is the size on disk (the file is ours)
     uint64_t size_ = 0;

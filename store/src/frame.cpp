@@ -1,6 +1,8 @@
 // Open, create and close of the database file; the head words.
 #include "frame.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -66,11 +68,24 @@ void flClose() {
     s.readId = 0;
 }
 
-void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode) {
+void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly) {
     flClose();
     flInit();
     StoreFile file;
-    if (!path || file.openExisting(path) != StoreFile::OpenResult::ok) {
+    const StoreFile::OpenResult opened = !path ? StoreFile::OpenResult::failed
+                                         : readOnly ? file.openExistingReadOnly(path)
+                                                    : file.openExisting(path);
+    if (opened != StoreFile::OpenResult::ok) {
+        *mode = kModeCannotOpen;
+        return;
+    }
+    // A journal left by a crash needs writing to finish or undo its change:
+    // a file open for reading only is not opened over it.
+    if (readOnly && ::access(flJournalPath(file.path()).c_str(), F_OK) == 0) {
+        flMsgBox(std::string("ffOpen(). The database ") + path +
+                     " was left in the middle of a change, which only an opening for writing can finish or "
+                     "undo; it can be opened for reading only and is not opened.",
+                 "Protection system", 0x10);
         *mode = kModeCannotOpen;
         return;
     }

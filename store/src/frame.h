@@ -17,8 +17,10 @@ inline constexpr int32_t kModeFlagged = 5;
 
 // Closes whatever is open, then opens path. Mode 2 (outputs untouched) when
 // the file cannot be opened or another process has it open; otherwise the
-// head words 2 and 3 and the mode of the head found.
-void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode);
+// head words 2 and 3 and the mode of the head found. readOnly: opened for
+// reading only, every change refused (StoreReadOnly); a journal left beside
+// it makes it mode 2 with a message, since only a writer can settle it.
+void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly = false);
 
 // Closes whatever is open, then creates path as an empty database and keeps
 // it open. false (nothing open) when it cannot be created.

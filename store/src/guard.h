@@ -25,6 +25,8 @@ void guarded(const char* exportName, Body&& body) noexcept {
     } catch (const StoreDamaged& e) {
         flMsgBox(std::string(exportName) + ": the database file is damaged: " + e.what(),
                  "Protection system", 0x10);
+    } catch (const StoreReadOnly& e) {
+        flNoteFailure(e.error());
     } catch (const StoreWriteError& e) {
         flNoteFailure(e.error());
         flMsgBox(std::string(exportName) + ": " + e.what(), "Protection system", 0x10);

@@ -181,6 +181,8 @@ void resetState() {
 
 // Opens (or creates) the journal file of db unless it is open.
 void openJournalFile(const StoreFile& db) {
+    // A database open for reading only is never changed: no journal beside it.
+    if (db.readOnly()) throw StoreReadOnly(db.path());
     auto& j = js();
     const std::string path = flJournalPath(db.path());
     if (j.file.isOpen() && j.path == path) return;

@@ -20,7 +20,14 @@
 //   store's own box); No keeps the database open with the new name; with
 //   space again the close stores it (so after reopening); renamed again on
 //   the full disk, Yes closes without the change.
+// - DiskFullReadOnlyFile: a copy of the demo whose file has no write
+//   permission (mode 0444; the check runs as root too, which the system
+//   lets write anyway), opened with File > Open: it opens, one note says
+//   it is open for reading only and why; an edit saved with Ctrl+S is told
+//   "nothing was saved" in one sentence; after closing, the file's bytes
+//   and mode are as before and no journal is left beside it.
 // See docs/acceptance.md.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -550,6 +557,60 @@ TEST(Accept, DiskFullFormChanges) {
     ASSERT_TRUE(acc::waitFor([] { return !NoDatabaseOpen; }, 10000));
     EXPECT_EQ(acc::formSlotNamed(renamed), slot) << "the change the user let go reached the file";
     ASSERT_TRUE(neCloseDB());
+}
+
+// The SHA-256 of a file's bytes (empty when it cannot be read).
+QByteArray fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(Accept, DiskFullReadOnlyFileOpensForReading) {
+    MainForm& m = mainWindow();
+    const QString db = QFileInfo(DbPath).absolutePath() + "/ReadOnly.zqd";
+    QFile::remove(db);
+    ASSERT_TRUE(QFile::copy(DbPath, db));
+    ASSERT_TRUE(QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileDigest(db);
+    ASSERT_FALSE(before.isEmpty());
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.clear();
+    {
+        acc::PathResponder openFile;
+        acc::typeFileName(openFile, db, "readonly-open-dialog");
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuFile2.Item(1).trigger();
+        acc::waitFor([] { return !NoDatabaseOpen; }, 10000);
+    }
+    ASSERT_FALSE(NoDatabaseOpen) << "the read-only copy did not open";
+    ASSERT_EQ(QFileInfo(DbPath).fileName(), QStringLiteral("ReadOnly.zqd"));
+    std::vector<acc::ModalSeen> notes;
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) notes.push_back(s);
+    ASSERT_EQ(notes.size(), 1u) << (notes.empty() ? std::string("no note") : acc::describe(notes.back()));
+    EXPECT_EQ(notes.front().text,
+              "The database ReadOnly.zqd is open for reading only, since its file may not be written (the file has "
+              "no write permission for its owner). Everything in it can be read; nothing you change in it is saved.");
+
+    const Shown shown = openFirstClient();
+    ASSERT_GT(shown.id, 0) << "Clients lists no record";
+    ASSERT_GT(shown.elementId, 0);
+    QLineEdit* box = formBoxShowing(shown.value);
+    ASSERT_NE(box, nullptr);
+    const std::vector<acc::ModalSeen> told = typeAndSave(*box, shown.value + " read only");
+    shot("readonly-save-refused");
+    ASSERT_EQ(told.size(), 1u) << (told.empty() ? std::string("nothing told") : acc::describe(told.back()));
+    EXPECT_EQ(told.front().text, "The database " + DbPath.toStdString() + " is open for reading only: nothing was saved.");
+    EXPECT_NE(StatusNow.Message, "Record saved.");
+    EXPECT_EQ(storedValue(shown.id, shown.elementId), shown.value);
+
+    acc::AnswerEverything::current().messageAnswer = vbYes;
+    ASSERT_TRUE(neCloseDB());
+    acc::AnswerEverything::current().messageAnswer = 0;
+    EXPECT_TRUE(fileDigest(db) == before) << "the read-only file was written";
+    EXPECT_EQ(QFileInfo(db).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Acceptance checks of what export runs and mailings tell the user, through
 // the export menu's wizards, the export template editor and the network
 // window: a run to the clipboard says how many records it copied; a mailing
-// saved to the local mail store says how many mails went to Drafts; the
+// saved to the local mail store says how many mails went to Drafts; one
+// sent through the store with no system mail program files its mails in
+// Drafts and says once what was not sent and why; the
 // SMTP connection test and a mailing to a server that is not there name
 // the server, the port and the reason, and the "Mails not sent" list shows
 // that reason in columns sized to what they hold. See docs/acceptance.md.
@@ -153,6 +155,41 @@ TEST(Accept, W6MailClipboardAndDraftsSayWhatWasDone) {
     const std::string drafts = QDir::toNativeSeparators(store.path() + "/Mail/.Drafts").toStdString();
     EXPECT_EQ(boxes[0], "Saved to Drafts: " + std::to_string(records) + " mails.\nMail folder: " + drafts);
     EXPECT_EQ(static_cast<int>(kzmtest::maildirMails(store.path().toStdString() + "/Mail", "Drafts").size()), records);
+}
+
+// Mail through the mail store of this program where no system mail program
+// can be started: no box per mail; each mail is filed in the store's Drafts
+// to be sent from there, and the end says once what was sent, what was not
+// and why, and where the mails wait.
+TEST(Accept, W6MailWithoutTheMailProgramFilesTheMailsAndSaysSoOnce) {
+    acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    QTemporaryDir store;
+    ParSet(OptionsText, "mail_store", (store.path() + "/Mail").toStdString());
+    const std::string program = (store.path() + "/no-sendmail").toStdString();
+    ParSet(OptionsText, "mail_program", program);
+    std::string mailSettings;
+    ParSet(mailSettings, "mail_send_via", "1");
+    ParSet(mailSettings, "mail_save_outlook", "0");
+    addClientsTemplate(7, "W6 no program", {"kim@example.com", "Kim", "Your order", "Dear client"}, mailSettings);
+
+    std::string failures;
+    std::vector<std::string> boxes;
+    runExportWizard(1, "W6 no program", failures, boxes, 1);
+    EXPECT_EQ(failures, "");
+    ASSERT_EQ(boxes.size(), 1u);
+    const int filed =
+        static_cast<int>(kzmtest::maildirMails(store.path().toStdString() + "/Mail", "Drafts").size());
+    ASSERT_GT(filed, 1) << "the mails the program could not take were not filed";
+    const std::string& told = boxes[0];
+    EXPECT_EQ(told.rfind("Sent: 0 mails.\n\nNot sent: ", 0), 0u) << told;
+    EXPECT_NE(told.find(" Why: The mail program " + program + " cannot be started."), std::string::npos) << told;
+    EXPECT_NE(told.find("Kept in Drafts, to be sent from there: " + std::to_string(filed) + " mails.\nMail folder: " +
+                        QDir::toNativeSeparators(store.path() + "/Mail/.Drafts").toStdString()),
+              std::string::npos)
+        << told;
+    ParSet(OptionsText, "mail_program", "");
 }
 
 TEST(Accept, W6MailUnreachableServerIsNamedWithPortAndReason) {

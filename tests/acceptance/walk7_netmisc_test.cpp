@@ -6,10 +6,14 @@
 //   the server added;
 // - File > Database log..., Log tab: the messages of a login and of a
 //   changed record read as fields separated by " | ", the record as its ids
-//   and texts, the password as "***", no control bytes and no password.
+//   and texts, the password as "***", no control bytes and no password;
+// - a client's save that the program's full disk refuses: the client hears
+//   that it was not saved, and the program's status line and log say that
+//   the clients' changes are being refused.
 // See docs/acceptance.md.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 
@@ -22,21 +26,27 @@
 #include <gtest/gtest.h>
 
 #include "freeport.h"
+#include "fulldisk.h"
 #include "actions/actionline.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "forms/formglobals.h"
 #include "harness.h"
 #include "loopwait.h"
 #include "mainwin/mainform.h"
+#include "mainwin/statusline.h"
 #include "net/netlog.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
 #include "net/window/netform.h"
+#include "persist/dbopen.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/userpass.h"
 #include "responder.h"
 #include "testtime.h"
@@ -134,6 +144,91 @@ TEST(Accept, W7NetmiscMessageNamesItsSender) {
     EXPECT_TRUE(waitFor([&] { return two.saw("DBCHmsg?Lunch at noon???User 1"); })) << two.out;
     // The sender does not get its own message back.
     EXPECT_FALSE(one.saw("DBCHmsg?Lunch at noon")) << one.out;
+    stopAll(hosts);
+}
+
+// The field id of the element named name on the form of the record shown.
+int32_t shownFieldNamed(const std::string& name) {
+    const FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(RecordNow.formId))];
+    for (int16_t k = 0; k < form.elementCount; ++k)
+        if (form.elements[static_cast<size_t>(k)].name == name) return form.elements[static_cast<size_t>(k)].id;
+    return 0;
+}
+
+// A client appends to a record while the disk holding the program's shared
+// database is full: the client is told that its change was not saved (its
+// tool never prints APPENDED for it), and the program's own user reads on
+// the status line, and in the log with one notification, that the clients'
+// changes are being refused. With room again the next save is stored and
+// the refused one is not in the record.
+TEST(Accept, W7NetmiscAClientsSaveRefusedForAFullDiskIsToldOnTheServer) {
+    ASSERT_TRUE(acc::fullDiskStandInsBound()) << "the acceptance program does not export its stand-ins";
+    const std::string password = "pw-w7-full-3";
+    ASSERT_GE(UserList.items.size(), 2u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword(password);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(acc::clickRow(2));
+    idle();
+    const int32_t record = RecordNow.id;
+    ASSERT_GT(record, 0);
+    const int32_t contact = shownFieldNamed("Contact person");
+    ASSERT_GT(contact, 0);
+    const int32_t port = shareOnAFreePort();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<Host>> hosts;
+    hosts.push_back(std::make_unique<Host>());
+    Host& host = *hosts[0];
+    ASSERT_EQ(startHost(host, port, "User 1", password), "");
+    ASSERT_TRUE(waitFor([] { return loggedInClients() == 1; }));
+
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    const QFileInfo file(QFileInfo(DbPath).canonicalFilePath());
+    acc::setFullDiskFolder(file.absolutePath().toStdString());
+    const std::string told = glMsgArg(txtGet(7752, 4), file.fileName().toStdString());
+    const int32_t notes = NotifyList.count;
+    // Appends token; the client's answer line, and whether the status line
+    // showed the refusal meanwhile.
+    auto append = [&](const std::string& token, bool& statusTold) {
+        const size_t from = host.out.size();
+        StatusNow.Message.clear();
+        statusTold = false;
+        host.send("append " + std::to_string(record) + "	" + std::to_string(contact) + "	" + token);
+        std::string answer;
+        waitFor([&] {
+            statusTold = statusTold || StatusNow.Message == told;
+            for (const char* kind : {"APPENDED ", "APPEND_FAILED ", "REFUSED "})
+                if (host.saw(kind + token + "\n", from)) answer = kind;
+            return !answer.empty();
+        });
+        return answer;
+    };
+    bool statusTold = false;
+    EXPECT_EQ(append("<full-1>", statusTold), "APPEND_FAILED ") << host.out;
+    // The client was told (its tool prints the box; it has no texts loaded).
+    EXPECT_TRUE(host.saw("MSG ")) << host.out;
+    EXPECT_TRUE(statusTold) << "the status line did not say that the clients' changes are refused";
+    shot("w7-netmisc-full-disk-refused");
+    std::string logged;
+    for (const NetLogRow& row : netLogRows())
+        if (row.desc.find(" saved was not stored: writing ") != std::string::npos && row.error) logged = row.desc;
+    EXPECT_NE(logged.find("No space left on device"), std::string::npos) << logged;
+    EXPECT_EQ(NotifyList.count, notes + 1);
+    // A second refusal: told on the status line again, no second notification.
+    EXPECT_EQ(append("<full-2>", statusTold), "APPEND_FAILED ") << host.out;
+    EXPECT_TRUE(statusTold);
+    EXPECT_EQ(NotifyList.count, notes + 1);
+
+    acc::setFullDiskFolder({});
+    EXPECT_EQ(append("<room-3>", statusTold), "APPENDED ") << host.out;
+    EXPECT_FALSE(statusTold);
+    RecordRec stored;
+    neLoadAdRec(record, stored, true, true);
+    const std::string value = adGetData(stored, contact);
+    EXPECT_NE(value.find("<room-3>"), std::string::npos) << value;
+    EXPECT_EQ(value.find("<full-"), std::string::npos) << value;
     stopAll(hosts);
 }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -182,6 +184,66 @@ TEST_F(StoreTest, SecondProcessGetsModeTwo) {
     EXPECT_EQ(readEl(id), std::string("kept"));
     ffClose();
     EXPECT_EQ(inChild([&] { return openDatabase(); }), 1) << "free again after close";
+}
+
+// A database opened for reading only: it reads as usual; every change is
+// refused before anything is written (no journal beside it, the file's
+// bytes unchanged), counted as failed with EROFS and not shown; a writer
+// elsewhere is kept out while it is open, and a reader is kept out while a
+// writer has it. A journal left beside the file keeps it from opening.
+TEST_F(StoreTest, AReadOnlyOpenReadsAndRefusesEveryChange) {
+    createDatabase();
+    const int32_t id = createEl("kept");
+    const int32_t other = createEl("other");
+    ffClose();
+    const std::string before = fileBytes();
+    const std::string path = path_;
+    int32_t w2 = 0, w3 = 0, mode = 0;
+    ffOpenReadOnly(path.c_str(), &w2, &w3, &mode);
+    ASSERT_EQ(mode, 1);
+    EXPECT_EQ(readEl(id), std::string("kept"));
+    int32_t count = 0, error = 0;
+    ffLastFailure(&count, &error);
+    const int32_t failedBefore = count;
+    EXPECT_EQ(createEl("more"), 0);
+    updateEl(id, "changed");
+    deleteEl(other);
+    int32_t w[4] = {200, 101, 7, 124};
+    ffWriteHeadBytes(&w[0], &w[1], &w[2], &w[3]);
+    ffLastFailure(&count, &error);
+    EXPECT_EQ(count - failedBefore, 4);
+    EXPECT_EQ(error, EROFS);
+    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(readEl(id), std::string("kept"));
+    EXPECT_EQ(readEl(other), std::string("other"));
+    EXPECT_NE(::access((path + "-journal").c_str(), F_OK), 0);
+    EXPECT_EQ(inChild([&] { return openDatabase(); }), 2) << "a writer while it is read";
+    ffClose();
+    EXPECT_TRUE(fileBytes() == before);
+
+    // A writer holds it: a reader is refused too.
+    EXPECT_EQ(openDatabase(), 1);
+    EXPECT_EQ(inChild([&] {
+                  int32_t a = 0, b = 0, m = 0;
+                  ffOpenReadOnly(path.c_str(), &a, &b, &m);
+                  return m;
+              }),
+              2);
+    ffClose();
+
+    // An interrupted change's journal needs a writer.
+    {
+        FILE* journal = std::fopen((path + "-journal").c_str(), "w");
+        ASSERT_NE(journal, nullptr);
+        std::fclose(journal);
+    }
+    ffOpenReadOnly(path.c_str(), &w2, &w3, &mode);
+    EXPECT_EQ(mode, 2);
+    const auto told = takeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].text.find("reading only"), std::string::npos) << told[0].text;
+    EXPECT_TRUE(fileBytes() == before);
+    ::unlink((path + "-journal").c_str());
 }
 
 // Fails the k-th change of the file.

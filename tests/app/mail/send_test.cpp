@@ -170,21 +170,74 @@ TEST_F(MailSendTest, PerMailingChoicesReplaceTheCallersRecipients) {
     EXPECT_FALSE(contains(program_.messages()[0], "kim@example.com"));
 }
 
-TEST_F(MailSendTest, AFailingMailShowsItsTextAndTheMailingGoesOn) {
+// A mail that fails shows no box of its own: the mailing goes on and its
+// end says in one box what was sent and what was not, and why.
+TEST_F(MailSendTest, AFailingMailIsToldAtTheEndAndTheMailingGoesOn) {
+    std::string settings = settingsOf({{"mail_send_via", "0"}});
+    ASSERT_TRUE(MailPrepare(settings));
     OutgoingMail bad = mail();
     bad.body = "FAIL-ME";
-    MailSend(settingsOf({{"mail_send_via", "0"}}), bad);
-    MailSend(settingsOf({{"mail_send_via", "0"}}), mail());
-    ASSERT_EQ(box_.messages().size(), 1u);
-    EXPECT_EQ(box_.messages()[0].text, "mailbox unavailable");
-    EXPECT_EQ(box_.messages()[0].buttons, vbInformation);
+    bad.origin = "\"Kim\" (record 4)";
+    MailSend(settings, bad);
+    MailSend(settings, mail());
+    EXPECT_TRUE(box_.messages().empty()) << box_.messages().front().text;
     EXPECT_EQ(program_.messages().size(), 1u);
+    MailEnd(settings);
+    ASSERT_EQ(box_.messages().size(), 1u);
+    EXPECT_EQ(box_.messages()[0].text, "Sent: 1 mail.\r\n\r\nNot sent: \"Kim\" (record 4). Why: mailbox unavailable");
+    EXPECT_EQ(box_.messages()[0].buttons, vbExclamation);
     // A store that cannot be made: the open fails with its message.
     ParSet(OptionsText, "mail_store", "/proc/no-store-here");
     mailSendReset();
     EXPECT_FALSE(mailConnectToOutlook());
     EXPECT_TRUE(contains(box_.messages().back().text, "Could not open the mail folders:\r\n\r\n"));
     EXPECT_EQ(box_.messages().back().buttons, vbOKOnly);
+}
+
+// The mail store's route without the system's mail program: no box per
+// mail; each mail the program cannot take is filed in the store's Drafts
+// (nothing is lost), and the end says once what was sent, what was not and
+// why, where the mails wait, and which had no recipient. Through the
+// system's program alone, the mails that could not go are named the same
+// way.
+TEST_F(MailSendTest, WithoutTheMailProgramTheRunFilesWhatItCannotSendAndSaysItOnce) {
+    ParSet(OptionsText, "mail_program", store_.path().toStdString() + "/no-such-sendmail");
+    const std::string missing = "The mail program " + store_.path().toStdString() + "/no-such-sendmail cannot be started.";
+    std::string store = settingsOf({{"mail_send_via", "1"}});
+    ASSERT_TRUE(mailConnectToOutlook());
+    ASSERT_TRUE(MailPrepare(store));
+    for (const char* to : {"ann@example.com", "bob@example.com", "", "cy@example.com"}) {
+        OutgoingMail m = mail(to);
+        m.origin = std::string("record ") + (*to ? std::string(1, to[0]) : std::string("empty"));
+        MailSend(store, m);
+    }
+    EXPECT_TRUE(box_.messages().empty()) << box_.messages().front().text;
+    const std::vector<std::string> drafts = maildirMails(storeRoot(), "Drafts");
+    ASSERT_EQ(drafts.size(), 3u);
+    EXPECT_TRUE(contains(drafts.front(), "Subject: Invoice 7"));
+    EXPECT_TRUE(maildirMails(storeRoot(), "Sent").empty());
+    MailEnd(store);
+    ASSERT_EQ(box_.messages().size(), 1u);
+    EXPECT_EQ(box_.messages()[0].text, "Sent: 0 mails.\r\n\r\nNot sent: record a, record b, record c. Why: " + missing +
+                                           "\r\nKept in Drafts, to be sent from there: 3 mails.\r\nMail folder: " +
+                                           storeRoot() + "/.Drafts\r\n\r\n1 mail was not sent because it has no "
+                                           "recipient: record empty.");
+    EXPECT_EQ(box_.messages()[0].buttons, vbExclamation);
+    const auto logged = std::count_if(log_.lines().begin(), log_.lines().end(),
+                                      [](const auto& line) { return contains(line.text, "Mail not sent (record "); });
+    EXPECT_EQ(logged, 3);
+
+    // The system's program itself missing: nothing can be filed; the two
+    // mails are named as not sent, once.
+    std::string program = settingsOf({{"mail_send_via", "0"}});
+    ASSERT_TRUE(MailPrepare(program));
+    MailSend(program, mail());
+    MailSend(program, mail("ann@example.com"));
+    EXPECT_EQ(box_.messages().size(), 1u);
+    MailEnd(program);
+    ASSERT_EQ(box_.messages().size(), 2u);
+    EXPECT_EQ(box_.messages()[1].text, "Sent: 0 mails.\r\n\r\nNot sent: Invoice 7, Invoice 7. Why: " + missing);
+    EXPECT_EQ(maildirMails(storeRoot(), "Drafts").size(), 3u);
 }
 
 TEST_F(MailSendTest, BlindCopiesAreDeliveredAndNeverInTheHeaders) {

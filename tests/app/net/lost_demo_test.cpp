@@ -4,6 +4,8 @@
 // it cannot answer, the lock request goes out, and the host is killed. The
 // wait ends through the connection-lost path within a second of the kill,
 // not after the lock's minute.
+// A save whose server dies before answering it: the client does not guess,
+// and after connecting again it reads whether the change reached the file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,9 +16,17 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "freeport.h"
+#include "actions/changegate.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
+#include "persist/lookups.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
 #include "core/services.h"
 #include "mainwin/mainform.h"
 #include "net/netchange.h"
@@ -119,6 +129,101 @@ TEST_F(NetLostDemoTest, ALockWaitEndsAtOnceWhenTheServerIsGone) {
     EXPECT_EQ(netMode(), kNetLocal);
     // No time-out message: the connection-lost path spoke instead.
     for (const auto& m : box.messages()) EXPECT_EQ(m.text.find("timeout"), std::string::npos) << m.text;
+}
+
+// Each server of the demo copy below dies at one point of a client's save:
+// after storing it but before answering ("answer"), or before storing it
+// ("store"). The program, as the client, is told at the loss that the
+// change's fate is not known yet; connected again to the server (a new host
+// on the same file and port), it reads the record and says "kept" or "not
+// saved" as the file holds it.
+TEST_F(NetLostDemoTest, ASaveInFlightWhenTheServerDiedIsReadAfterReconnecting) {
+    copyDemo("netinflight.zqd");
+    suInstallNetwork();
+    start();
+    const QString served = home_.copyDemo("netinflightserved.zqd");
+    int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<QProcess>> hosts;
+    std::vector<std::string> outs;
+    outs.reserve(8);
+    // A host that shares the served copy on port; its output in outs.back().
+    auto startServer = [&]() -> QProcess& {
+        hosts.push_back(std::make_unique<QProcess>());
+        outs.emplace_back();
+        QProcess& h = *hosts.back();
+        std::string& out = outs.back();
+        QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
+        h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(h.waitForStarted(5000));
+        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
+                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
+                    .c_str());
+        EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
+        EXPECT_NE(out.find("PASSWD\nSHARED\n"), std::string::npos) << out;
+        return h;
+    };
+    struct NoReconnectOffer {
+        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
+        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
+        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
+    } noOffer;
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    auto toldSince = [&box](size_t from) {
+        std::string all;
+        for (size_t i = from; i < box.messages().size(); ++i) all += box.messages()[i].text + "\n";
+        return all;
+    };
+    startServer();
+    ASSERT_TRUE(netConnect("127.0.0.1", port, "User 1", "pw-one", false)) << outs.back();
+    ASSERT_EQ(netMode(), kNetClient);
+    int32_t record = 0;
+    for (int32_t id = 4; id < 3000 && record == 0; ++id)
+        if (neGetElType(id) == kTypeRecord) record = id;
+    ASSERT_GT(record, 0);
+    constexpr int32_t kField = 987003;
+
+    struct Case {
+        const char* crashAt;
+        const char* value;
+        int32_t told;  // the line of text 7751 after reconnecting
+        bool stored;
+    };
+    for (const Case& c : {Case{"answer", "reached the file", 3, true}, Case{"store", "never stored", 4, false}}) {
+        SCOPED_TRACE(c.crashAt);
+        QProcess& server = *hosts.back();
+        std::string& out = outs.back();
+        ASSERT_NE(bbBeginRecordChange(std::to_string(record)), 0) << out;
+        server.write((std::string("crash ") + c.crashAt + "\n").c_str());
+        ASSERT_TRUE(waitUntil([&out] { return out.find("CRASH_ARMED") != std::string::npos; })) << out;
+        RecordRec changed;
+        neLoadAdRec(record, changed, false, true);
+        adStoreData(changed, kField, c.value, -2);
+        changed.changed = -1;
+        changed.editSlot = -1;
+        const size_t before = box.messages().size();
+        EXPECT_FALSE(neSaveRecord(changed, false, false));
+        ASSERT_TRUE(waitUntil([&server] { return server.state() == QProcess::NotRunning; })) << out;
+        ASSERT_TRUE(waitUntil([] { return NoDatabaseOpen; }));
+        // Not guessed: the change may have reached the server.
+        EXPECT_EQ(toldSince(before), glMsgArg(txtGet(7751, 2), "127.0.0.1") + "\n");
+
+        startServer();
+        const size_t atReconnect = box.messages().size();
+        ASSERT_TRUE(netConnect("127.0.0.1", port, "User 1", "pw-one", false)) << outs.back();
+        RecordRec now;
+        neLoadAdRec(record, now, true, true);
+        EXPECT_EQ(adGetData(now, kField) == c.value, c.stored);
+        // "Your change to <title>, ... it was kept." or "... it was not saved. ..."
+        const std::string told = toldSince(atReconnect);
+        const std::string line = txtGet(7751, c.told);
+        EXPECT_NE(told.find(line.substr(line.find("[*]") + 3)), std::string::npos) << told;
+        // Told once: a later connection says nothing of it.
+        EXPECT_EQ(NetState.saveInFlight.recordId, 0);
+    }
+    netDisconnect();
 }
 
 }  // namespace lostdemo

@@ -16,7 +16,8 @@
 // - stopping the share with clients present closes each of them;
 // - a server killed during a burst of saves: its clients see the drop and
 //   ask for the reconnect page, and the file, opened again, passes the
-//   integrity walk and holds every acknowledged change whole;
+//   integrity walk and holds every change the server answered as stored,
+//   once and whole;
 // - flood: one client's ten thousand messages do not keep another client's
 //   lock request from its answer, and the server's queue of notices stays
 //   bounded (the figures go to the test's result).
@@ -488,9 +489,9 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
         size_t seen = 0;
         int next = 0;
         bool busy = false;
-        std::vector<std::string> appended;
-        // Tokens whose save a later reply of the server followed.
-        std::vector<std::string> acknowledged;
+        // Tokens the server answered as stored, and those whose save had no
+        // such answer (in flight when the server died).
+        std::vector<std::string> appended, unanswered;
     };
     std::vector<Client> clients(kClients);
     for (int c = 0; c < kClients; ++c) {
@@ -507,13 +508,15 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
             Client& k = clients[static_cast<size_t>(c)];
             for (size_t at; (at = k.out.find('\n', k.seen)) != std::string::npos; k.seen = at + 1) {
                 const std::string line = k.out.substr(k.seen, at - k.seen);
-                if (!line.starts_with("APPENDED ") && !line.starts_with("REFUSED ")) continue;
-                // The lock granted for this save answered after the
-                // previous save: that one was handled by the server.
+                if (!line.starts_with("APPENDED ") && !line.starts_with("REFUSED ") &&
+                    !line.starts_with("APPEND_FAILED "))
+                    continue;
+                // APPENDED only for a save the server answered as stored.
                 if (line.starts_with("APPENDED ")) {
-                    if (!k.appended.empty()) k.acknowledged.push_back(k.appended.back());
                     k.appended.push_back(line.substr(9));
                     ++saves;
+                } else if (line.starts_with("APPEND_FAILED ")) {
+                    k.unanswered.push_back(line.substr(14));
                 }
                 k.busy = false;
             }
@@ -572,15 +575,22 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
             at = end + 1;
         }
     }
+    // Every save answered as stored is there once; one without an answer
+    // may or may not have reached the file, but never twice.
     size_t acknowledged = 0;
-    for (const Client& k : clients)
-        for (const std::string& t : k.acknowledged) {
+    for (const Client& k : clients) {
+        for (const std::string& t : k.appended) {
             ++acknowledged;
             const size_t first = stored.find(t);
             EXPECT_NE(first, std::string::npos) << t;
             if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
         }
-    EXPECT_GE(acknowledged, 30u);
+        for (const std::string& t : k.unanswered) {
+            const size_t first = stored.find(t);
+            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+        }
+    }
+    EXPECT_GE(acknowledged, 40u);
     kzmtest::FakeMessageBox box;
     box.expect("ffCheckWholeFile - Begin", vbOK);
     box.expect("ffCheckWholeFile - End", vbOK);
@@ -738,6 +748,7 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
                     const std::string line = k.out.substr(k.seen, at - k.seen);
                     if (line.starts_with("APPENDED ")) k.appended.push_back(line.substr(9));
                     else if (line.starts_with("REFUSED ")) k.refused.push_back(line.substr(8));
+                    else if (line.starts_with("APPEND_FAILED ")) k.refused.push_back(line.substr(14));
                     else if (line.starts_with("ACTION_")) k.answers.push_back(line);
                     else if (line.starts_with("EVENT 300 0 TIME") && k.next > kRounds) k.acked = true;
                     else continue;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -70,6 +72,72 @@ TEST_F(NetQueueTest, TheQueueGrowsInsteadOfRefusing) {
     netProcessQueue();
     ASSERT_EQ(handled.size(), 3000u);
     EXPECT_EQ(handled.back(), 3000);
+}
+
+// A flood's memory: when the queue runs empty after kNetFloodNotices
+// notices, the freed memory is given back once (not while the flood is
+// still queued, not after a few notices).
+TEST_F(NetQueueTest, AFloodsMemoryIsGivenBackWhenTheQueueRunsEmpty) {
+    int givenBack = 0;
+    netQueueHooks().giveBackMemory = [&givenBack] { ++givenBack; };
+    for (int32_t seq = 1; seq <= 10; ++seq) netQueuePush(seq, 0);
+    netProcessQueue();
+    EXPECT_EQ(givenBack, 0) << "a few notices are no flood";
+    perNotice = 0.001;  // 400 notices a tick
+    for (int32_t seq = 1; seq <= kNetFloodNotices; ++seq) netQueuePush(seq, 0);
+    netProcessQueue();
+    EXPECT_FALSE(netQueueState().queue.empty());
+    EXPECT_EQ(givenBack, 0) << "given back while the flood is still queued";
+    while (!netQueueState().queue.empty()) netProcessQueue();
+    EXPECT_EQ(givenBack, 1);
+    netQueuePush(1, 0);
+    netProcessQueue();
+    EXPECT_EQ(givenBack, 1) << "counted anew after the flood";
+}
+
+// The resident size of this process in KiB (0 when unknown).
+long residentKiB() {
+    long kib = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) break;
+        std::fclose(f);
+    }
+    return kib;
+}
+
+// The real give-back: a flood whose handling took 200 MB in small pieces
+// and freed all but one in 64 (those kept, as the program keeps a few texts
+// of a flood, hold the freed room between them, which the system does not
+// get back on its own) leaves the process near its size before.
+TEST_F(NetQueueTest, TheMemoryAFloodFreedLeavesTheProcess) {
+    netQueueHooksReset();
+    NetQueueHooks& h = netQueueHooks();
+    h.now = [this] { return clock; };
+    std::vector<std::unique_ptr<char[]>> pieces;
+    constexpr size_t kPiece = 2000, kPieces = 100000;
+    h.dispatch = [&pieces](int32_t, int32_t) {
+        for (size_t i = 0; i < kPieces / kNetFloodNotices; ++i) {
+            pieces.emplace_back(new char[kPiece]);
+            std::fill_n(pieces.back().get(), kPiece, 'x');
+        }
+    };
+    const long before = residentKiB();
+    for (int32_t seq = 1; seq < kNetFloodNotices; ++seq) netQueuePush(seq, 0);
+    netProcessQueue();
+    const long peak = residentKiB();
+    ASSERT_GT(peak - before, 150 * 1024) << "the flood took less than it should";
+    // Its last notice frees what the flood held but a few pieces.
+    h.dispatch = [&pieces](int32_t, int32_t) {
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (i % 64 != 0) pieces[i].reset();
+    };
+    netQueuePush(kNetFloodNotices, 0);
+    netProcessQueue();
+    const long after = residentKiB();
+    std::printf("resident %ld KiB before the flood, %ld at its peak, %ld after\n", before, peak, after);
+    EXPECT_LT(after - before, (peak - before) / 4);
 }
 
 TEST_F(NetQueueTest, AnUnknownWaitAnswersZero) {

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -34,11 +35,13 @@
 #include "persist/dbupgrade.h"
 #include "persist/defaults.h"
 #include "persist/f2dll.h"
+#include "persist/filecheck.h"
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
+#include "persist/storewatch.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
 #include "fake_services.h"
@@ -62,7 +65,13 @@ const char* kTexts =
     "02857  M2857 update package\r\n"
     "06050  M6050 converted, original kept as \r\n"
     "06220  opened\r\n"
-    "       closed\r\n";
+    "       closed\r\n"
+    "07764  M7764 [*] read only, since [*]\r\n"
+    "       no write permission\r\n"
+    "       read-only mount\r\n"
+    "       not yours\r\n"
+    "       M7764 [*] nothing saved\r\n"
+    "       M7764 [*] needs an upgrade\r\n";
 
 std::string fileBytes(const QString& path) {
     QFile f(path);
@@ -572,6 +581,64 @@ TEST_F(LoadTest, LoadsAQuotedPathLogsTheFirstUserInAndPreparesTheSession) {
     EXPECT_TRUE(QFile::exists(path("1~db.kzm"))) << "backup copy made at opening";
     EXPECT_TRUE(neCloseDB());
     EXPECT_FALSE(QFile::exists(path("1~db.kzm")));
+}
+
+// A database file without write permission for its owner opens for reading
+// only, with one note naming the reason, also for a program run as root
+// (which the system lets write it): nothing of the opening, the login or
+// the close reaches the file, no journal is left beside it, and a change
+// the store is asked for is refused and counted. One that would need an
+// upgrade does not open at all, and is left as it was.
+TEST_F(LoadTest, AFileWithoutWritePermissionOpensForReadingOnlyAndIsNeverWritten) {
+    const QString p = makeUsersDb("ro.kzm");
+    ASSERT_TRUE(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(neReadOnlyReason(p), 1);
+    const std::string before = fileBytes(p);
+    {
+        FakeMessageBox box;
+        box.expect("M7764 ro.kzm read only, since no write permission", vbOK);
+        neLoadDB(p, 0, "", "");
+        box.verifyAllConsumed();
+        ASSERT_FALSE(NoDatabaseOpen);
+        EXPECT_TRUE(DbFile.readOnly);
+        int32_t failedBefore = 0, error = 0, failedAfter = 0;
+        api_->ffLastFailure(&failedBefore, &error);
+        neSaveHead(Head);
+        api_->ffLastFailure(&failedAfter, &error);
+        EXPECT_GT(failedAfter, failedBefore);
+        EXPECT_EQ(error, EROFS);
+        EXPECT_EQ(neSaveFailureText(error, "ro.kzm"), "M7764 ro.kzm nothing saved");
+        EXPECT_TRUE(neCloseDB());
+    }
+    EXPECT_FALSE(DbFile.readOnly);
+    EXPECT_EQ(fileBytes(p), before) << "the read-only file was written";
+    EXPECT_FALSE(QFile::exists(p + "-journal"));
+
+    // A writable file in a folder without write permission for its owner
+    // (where the journal would be made) opens read-only too.
+    ASSERT_TRUE(QDir().mkpath(path("locked")));
+    const QString inLocked = path("locked/db.kzm");
+    ASSERT_TRUE(QFile::copy(p, inLocked));
+    ASSERT_TRUE(QFile::setPermissions(inLocked, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions open = QFile::permissions(path("locked"));
+    ASSERT_TRUE(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_EQ(neReadOnlyReason(inLocked), 4);
+    QFile::setPermissions(path("locked"), open);
+    EXPECT_EQ(neReadOnlyReason(inLocked), 0);
+
+    // An engine version that would be upgraded: refused, file untouched.
+    const QString old = makeFile("old.kzm", 100, 117);
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::ReadOwner));
+    const std::string oldBefore = fileBytes(old);
+    FakeMessageBox box;
+    box.expect("M7764 old.kzm needs an upgrade", vbOK);
+    f2OpenDB(old, neReadOnlyReason(old) != 0);
+    QString opened = old;
+    EXPECT_EQ(neOpenDBFile(false, opened), -1);
+    box.verifyAllConsumed();
+    f2CloseDB();
+    EXPECT_EQ(fileBytes(old), oldBefore);
+    EXPECT_FALSE(QFile::exists(path("old-prev_ver.kzm")));
 }
 
 // Puts the process's current folder back at the end of the scope.

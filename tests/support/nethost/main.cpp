@@ -14,15 +14,21 @@
 //   share PORT                    shares the open database
 //   lock ID                       begins changing record ID (takes its lock)
 //   set ID FIELD VALUE            sets field FIELD (an id) of record ID and
-//                                 saves it (TAB-separated; lock it first)
+//                                 saves it (TAB-separated; lock it first):
+//                                 SAVED when it reached the disk (the
+//                                 server's, as a client), SAVE_FAILED when not
 //   get ID FIELD                  the field's value as stored now
 //   add FOLDER FORM               adds a record of form FORM to folder FOLDER
 //                                 (ids, TAB-separated) as the open
 //                                 database's user: ADDED id or ADD_FAILED
 //   append ID FIELD TOKEN         locks record ID, appends a blank and TOKEN
-//                                 to field FIELD and saves it (TAB-separated);
-//                                 APPENDED TOKEN, or REFUSED TOKEN when the
-//                                 lock was refused
+//                                 to field FIELD and saves it (TAB-separated):
+//                                 APPENDED TOKEN only when the server answered
+//                                 that it stored it, REFUSED TOKEN when the
+//                                 lock was refused, APPEND_FAILED TOKEN when
+//                                 the save was not stored (the server's
+//                                 refusal, its full disk, no answer); the
+//                                 edit then ends
 //   dbac FIELDS                   asks the server for a database action whose
 //                                 fields are TAB-separated (new_record,
 //                                 clone_recs, move_recs, del_recs, ...):
@@ -35,12 +41,18 @@
 //                                 DISKFULL, or NO_DISKFULL when the store
 //                                 library does not reach the stand-ins
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
+//   crash store|answer            as the server, ends at once as a kill would:
+//                                 "store" when the next saved record of a
+//                                 client arrives (before it is stored),
+//                                 "answer" when the answer to it is to go out
+//                                 (stored, not answered): CRASH_ARMED
 //   quit                          ends
 // It writes one line per happening to standard output:
 //   READY, EVENT code value data (data redacted), MSG text, CHARSET page, LOGIN_DIALOG,
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
-//   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED,
-//   VALUE text, NO_DATABASE, ADDED id, ADD_FAILED, APPENDED token, REFUSED token, ACTION_OK detail,
+//   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED, SAVE_FAILED,
+//   VALUE text, NO_DATABASE, ADDED id, ADD_FAILED, APPENDED token, REFUSED token,
+//   APPEND_FAILED token, ACTION_OK detail,
 //   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
 //   asked for), BYE.
 // Its network layer's clock runs timeScale() times slower than real time
@@ -114,6 +126,25 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
+// Saves record as the window's save does; what the save answered (as a
+// client: whether the server stored it). A save not stored ends the edit,
+// so that the next command starts from the stored record.
+bool saveOrDrop(RecordRec& record) {
+    const int32_t id = record.id;
+    if (neSaveRecord(record, false, false)) return true;
+    if (!NoDatabaseOpen) neDropRecordEdit(id);
+    return false;
+}
+
+// What the next client save ends the host at ("store" or "answer").
+std::string gCrashAt;
+
+// Ends the host as a kill would: nothing more is sent, nothing closed.
+[[noreturn]] void crashNow() {
+    say("CRASH");
+    std::_Exit(9);
+}
+
 std::string gLabel;
 std::string gSecurity;
 std::string gLogin, gPassword;
@@ -180,8 +211,7 @@ void command(const std::string& line) {
         adStoreData(record, std::stoi(f[1]), f[2], -2);
         record.changed = -1;
         record.editSlot = -1;
-        neSaveRecord(record, false, false);
-        say("SAVED");
+        say(saveOrDrop(record) ? "SAVED" : "SAVE_FAILED");
     } else if (verb == "append") {
         const auto f = fields(rest);
         if (f.size() < 3) return say("UNKNOWN append");
@@ -195,8 +225,7 @@ void command(const std::string& line) {
         adStoreData(record, field, adGetData(record, field) + " " + f[2], -2);
         record.changed = -1;
         record.editSlot = -1;
-        neSaveRecord(record, false, false);
-        say("APPENDED " + f[2]);
+        say((saveOrDrop(record) ? "APPENDED " : "APPEND_FAILED ") + f[2]);
     } else if (verb == "get") {
         const auto f = fields(rest);
         if (f.size() < 2) return say("UNKNOWN get");
@@ -220,6 +249,9 @@ void command(const std::string& line) {
     } else if (verb == "diskfull") {
         acc::setFullDiskFolder(rest);
         say(acc::fullDiskStandInsBound() ? "DISKFULL" : "NO_DISKFULL");
+    } else if (verb == "crash") {
+        gCrashAt = rest;
+        say("CRASH_ARMED");
     } else if (verb == "disconnect") {
         netDisconnect();
         say("DISCONNECTED");
@@ -265,7 +297,12 @@ int main(int argc, char** argv) {
                                 std::string& data) {
         if (!fetch(seq, length, code, value, data)) return false;
         say("EVENT " + std::to_string(code) + " " + std::to_string(value) + " " + netRedact(data));
+        if (gCrashAt == "store" && code == 300 && data.starts_with("DBCHrec_changed")) crashNow();
         return true;
+    };
+    t.toClient = [toClient = t.toClient](int32_t clientId, const std::string& data) {
+        if (gCrashAt == "answer" && data.starts_with("DRES")) crashNow();
+        return toClient(clientId, data);
     };
     t.share = [share = t.share](const std::string& password, int32_t port) {
         if (!gSecurity.empty())
