@@ -372,21 +372,51 @@ TEST_F(SortIdsTest, UnsortedCases) {
     countReads();
     const auto ids = putNamed({"b", "a"});
     std::vector<int32_t> order;
-    struct Row { const char* sort; int32_t count; };
-    const Row rows[] = {{"99;101", 2}, {"3;101", 1}, {"3;101", 0}};
+    struct Row { const char* sort; int32_t count; SortOutcome outcome; };
+    const Row rows[] = {{"99;101", 2, SortOutcome::NoSort},
+                        {"3;101", 1, SortOutcome::Sorted}, {"3;101", 0, SortOutcome::Sorted}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sort);
-        neSortRecordIds(ids, row.count, row.sort, order, false);
+        EXPECT_EQ(neSortRecordIds(ids, row.count, row.sort, order, false), row.outcome);
         std::vector<int32_t> expected(static_cast<size_t>(row.count));
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + row.count), expected);
     }
-    // More than 200,000 ids stay in their order without a record read.
-    std::vector<int32_t> many(200001, 2);
-    neSortRecordIds(many, 200001, "3;101", order, false);
-    EXPECT_EQ(order[200000], 200000);
-    EXPECT_EQ(order[5], 5);
     EXPECT_EQ(valueReads, 0);
+}
+
+// The program's sort (keys the store cannot compare) takes at most
+// ProgramSortMaxIds ids; a longer list stays in its order, unread, and the
+// caller learns why. The store's sort of plain fields has no such bound.
+TEST_F(SortIdsTest, OnlyTheProgramsSortIsBounded) {
+    countReads();
+    const std::vector<std::string> names = {"k", "c", "a", "j", "e", "i", "b", "h", "d", "g", "f", "l"};
+    const auto ids = putNamed(names);
+    const int32_t n = static_cast<int32_t>(ids.size());
+    const int32_t was = ProgramSortMaxIds;
+    ProgramSortMaxIds = 5;
+    std::vector<int32_t> order;
+    EXPECT_EQ(neSortRecordIds(ids, n, "3;-250", order, false), SortOutcome::TooMany);
+    EXPECT_EQ(valueReads, 0);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    // Few ids (10 or less) take the program's sort whatever their keys.
+    EXPECT_EQ(neSortRecordIds(ids, 6, "3;101", order, false), SortOutcome::TooMany);
+
+    EXPECT_EQ(neSortRecordIds(ids, n, "3;101", order, false), SortOutcome::Sorted);
+    EXPECT_EQ(valueReads, 0);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(inOrder(ids, order, static_cast<size_t>(n)), sorted);
+
+    // The sentence names the list's length and the bound, in a box.
+    setText(8681, {"The [*] records were not sorted, at most [*]."});
+    EXPECT_EQ(neSortBoundText(12), "The 12 records were not sorted, at most 5.");
+    FakeMessageBox box;
+    box.expect("The 12 records were not sorted, at most 5.", vbOK);
+    EXPECT_FALSE(neSortTold(SortOutcome::TooMany, 12, false));
+    EXPECT_TRUE(neSortTold(SortOutcome::Sorted, 12, false));
+    EXPECT_FALSE(neSortTold(SortOutcome::NoSort, 12, false));
+    ProgramSortMaxIds = was;
 }
 
 TEST_F(SortIdsTest, ProgressFollowsTheLoading) {
