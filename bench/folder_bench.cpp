@@ -53,6 +53,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/storelib.h"
 #include "persist/dbclose.h"
 #include "records/fieldvalues.h"
@@ -319,7 +320,12 @@ int main(int argc, char** argv) {
                 sorted.thread / engine.thread);
     std::printf("resident memory: after the open %.0f MB, after the sorts %.0f MB, after the close %.0f MB\n",
                 megabytes(afterOpen), megabytes(afterSort), megabytes(afterClose));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // --n is this program's own.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i)
+        if (std::strncmp(argv[i], "--n=", 4) != 0) rest.push_back(argv[i]);
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
     return 0;
 }

@@ -353,7 +353,8 @@ void ImForm::ExportRecords() {
             for (int32_t i = 0; i < count; ++i) {
                 // The panel and the window are painted and Cancel is heard
                 // a few times a second.
-                if (pace.due(98.0 * i / (count + 1)) && StopAsked) {
+                pace.due(98.0 * i / (count + 1));
+                if (StopAsked) {
                     RunCancelled = true;
                     break;
                 }

@@ -26,6 +26,7 @@
 #include "grids/gridview.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/records.h"
 #include "persist/relations.h"
 #include "records/queries.h"
 #include "sheets/gridlists.h"
@@ -153,12 +154,19 @@ void frShowQueryResults(const QueryResultsShow& show) {
 bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending) {
     Grid* grid = paneGrid(pane == 0 ? 0 : 1);
     if (!grid) return false;
+    const std::vector<int32_t> ids = grListedRecordIds(*grid, false);
+    // The sheet's form, else the query's, else (a list of mixed forms, as
+    // Find copies) the first record's.
     int32_t formId = ParGetNum(grid->Tag, "ts_form_id");
     if (formId <= 0) {
         const int16_t query = adQueryIndexById(QueryShownIds[static_cast<size_t>(pane == 0 ? 0 : 1)], true);
         if (query >= 0) formId = Head.queries[static_cast<size_t>(query)].formId;
     }
-    const std::vector<int32_t> ids = grListedRecordIds(*grid, false);
+    if (formId <= 0 && !ids.empty()) {
+        RecordRec first;
+        neLoadAdRec(ids.front(), first, false, false);
+        formId = first.formId;
+    }
     const auto count = static_cast<int32_t>(ids.size());
     std::vector<int32_t> order;
     const SortOutcome outcome = neSortRecordIds(ids, count, elColumnSortText(formId, columnKey, descending), order, true);

@@ -35,7 +35,8 @@ extern int16_t CurrentResultPane;
 void frShowQueryResults(const QueryResultsShow& show);
 
 // A click on a column heading of pane's result list: its records sorted by
-// that column (the form of the list's sheet, else the query's), the
+// that column (the form of the list's sheet, else the query's, else the
+// first record's), the
 // column's sort mark set; the list is left as it was, without a mark, when
 // the sort cannot be made (the user reads why). True when sorted.
 bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending);

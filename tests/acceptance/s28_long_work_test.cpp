@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/progress.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
@@ -45,6 +46,7 @@
 #include "reports/printerform.h"
 #include "responder.h"
 #include "sheets/gridlists.h"
+#include "sheets/sheetgrid.h"
 #include "steps.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
@@ -176,8 +178,9 @@ TEST(Accept, S28QueryResultsSortByHeading) {
     Grid& results = m.ReportList.isVisible() ? m.ReportList : m.MReportList;
     ASSERT_TRUE(results.isVisible()) << "no query results shown";
     ASSERT_GE(results.Model().DataRows(), 2);
-    const int name = columnCaptioned(results, "Name");
-    ASSERT_GT(name, 0) << "the results list has no Name column";
+    // Find's results list each record's title and folder.
+    const int name = columnCaptioned(results, "Title");
+    ASSERT_GT(name, 0) << "the results list has no Title column";
 
     clickHeading(results, name);
     shot("s28-results-ascending");
@@ -311,9 +314,11 @@ TEST(Accept, S28ExportShowsProgressAndCancelWritesNothing) {
     ASSERT_GE(cancelled.rowsAtCancel, 5) << "the run ended before Cancel";
     EXPECT_EQ(tableRows(target), 0) << "a cancelled export left rows in the table";
     EXPECT_NE(cancelled.message.find(txtGet(8112, 2)), std::string::npos) << cancelled.message;
-    ASSERT_FALSE(cancelled.waitCaptions.empty());
-    EXPECT_NE(cancelled.waitCaptions.front().find('%'), std::string::npos)
-        << "the window shows no progress from the start: " << cancelled.waitCaptions.front();
+    // The run's first word is its progress at 0%, before any row.
+    const auto first = std::find_if(cancelled.waitCaptions.begin(), cancelled.waitCaptions.end(),
+                                    [](const std::string& c) { return c.find('%') != std::string::npos; });
+    ASSERT_NE(first, cancelled.waitCaptions.end()) << "the window showed no progress";
+    EXPECT_NE(first->find(" 0%"), std::string::npos) << "the progress did not show from the start: " << *first;
 
     // Run to its end: every record, the progress moving meanwhile.
     const ExportSeen whole = exportClients(target, clients, -1, "s28-export-whole");
