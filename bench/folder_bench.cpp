@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool small = benchdb::smallRun(argc, argv);
     const int32_t n = small ? 10000 : countArgument(argc, argv, 100000);
+    const long long atStart = coResidentBytes();  // no database open yet
 
     QTemporaryDir dir;
     const StrovaneApi* api = benchdb::openStore(dir);
@@ -318,8 +319,10 @@ int main(int argc, char** argv) {
     std::printf("the store's sort of the same ids:     %.3f s / %.3f s\n", engine.wall, engine.thread);
     std::printf("ratio click / store's sort:           %.2f / %.2f\n", sorted.wall / engine.wall,
                 sorted.thread / engine.thread);
-    std::printf("resident memory: after the open %.0f MB, after the sorts %.0f MB, after the close %.0f MB\n",
-                megabytes(afterOpen), megabytes(afterSort), megabytes(afterClose));
+    std::printf("resident memory: no database %.0f MB, after the open %.0f MB, after the sorts %.0f MB, after the "
+                "close %.0f MB (close / no database %.2f)\n",
+                megabytes(atStart), megabytes(afterOpen), megabytes(afterSort), megabytes(afterClose),
+                static_cast<double>(afterClose) / static_cast<double>(std::max(atStart, 1LL)));
     // --n is this program's own.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i)
