@@ -238,7 +238,7 @@ void neGetRelatedIdsSorted(const RecordRec& record, int32_t otherFormId, int32_t
                            std::vector<int32_t>& ids, const std::string& sortText,
                            std::vector<int32_t>& order, int32_t n) {
     neGetRelatedIds(record, otherFormId, count, ids, n, false);
-    neSortRecordIds(ids, count, sortText, order, false);
+    neSortTold(neSortRecordIds(ids, count, sortText, order, false), count, true);
 }
 
 SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, const std::string& sortText,

@@ -94,7 +94,9 @@ void neGetRelatedIds(const RecordRec& record, int32_t otherFormId, int32_t& coun
                      std::vector<int32_t>& ids, int32_t n, bool keepMissing);
 
 // neGetRelatedIds (dropping unreadable ids), then the ids stay in stored
-// order and order lists their positions in sortText's order.
+// order and order lists their positions in sortText's order (a list too
+// long for the program's sort stays unsorted, with a warning of the
+// database log).
 void neGetRelatedIdsSorted(const RecordRec& record, int32_t otherFormId, int32_t& count,
                            std::vector<int32_t>& ids, const std::string& sortText,
                            std::vector<int32_t>& order, int32_t n);
@@ -106,9 +108,11 @@ void neGetRelatedIdsSorted(const RecordRec& record, int32_t otherFormId, int32_t
 // plain stored fields the store library sorts, however many; otherwise the
 // records are loaded and sorted by their shown values (records of another
 // form sort as "-"), ties by the id's decimal text. With progress the
-// please-wait panel follows the loading.
-SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, const std::string& sortText,
-                            std::vector<int32_t>& order, bool progress);
+// please-wait panel follows the loading. The outcome must be looked at:
+// a list left unsorted is told to the user (neSortTold).
+[[nodiscard]] SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count,
+                                          const std::string& sortText, std::vector<int32_t>& order,
+                                          bool progress);
 
 // The sentence that says a list of count records was left unsorted
 // (SortOutcome::TooMany): which keys take the program's sort and its bound.

@@ -331,14 +331,14 @@ TEST_F(SortIdsTest, FewIdsSortInTheProgram) {
     countReads();
     const auto ids = putNamed({"pear", "apple", "fig", "apple"});
     std::vector<int32_t> order;
-    neSortRecordIds(ids, 4, "3;101", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 4, "3;101", order, false), SortOutcome::Sorted);
     EXPECT_EQ(inOrder(ids, order, 4), (std::vector<std::string>{"apple", "apple", "fig", "pear"}));
     EXPECT_EQ(valueReads, 4);
     // Equal keys go by the id's text: record 3 before record 5.
     EXPECT_EQ(order[0], 1);
     EXPECT_EQ(order[1], 3);
 
-    neSortRecordIds(ids, 4, "3;101z", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 4, "3;101z", order, false), SortOutcome::Sorted);
     EXPECT_EQ(inOrder(ids, order, 4), (std::vector<std::string>{"pear", "fig", "apple", "apple"}));
 }
 
@@ -347,7 +347,7 @@ TEST_F(SortIdsTest, RecordsOfAnotherFormSortAsDash) {
     putRecord(4, kFormB, {{101, "a"}});
     const std::vector<int32_t> all = {2, 3, 4};
     std::vector<int32_t> order;
-    neSortRecordIds(all, 3, "3;101", order, false);
+    EXPECT_EQ(neSortRecordIds(all, 3, "3;101", order, false), SortOutcome::Sorted);
     // "+" < "-" (form 7's record) < "b"
     EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 3), (std::vector<int32_t>{1, 2, 0}));
 }
@@ -357,14 +357,14 @@ TEST_F(SortIdsTest, ElevenPlainFieldsSortInTheStore) {
     const std::vector<std::string> names = {"k", "c", "a", "j", "e", "i", "b", "h", "d", "g", "f"};
     const auto ids = putNamed(names);
     std::vector<int32_t> order;
-    neSortRecordIds(ids, 11, "3;101", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 11, "3;101", order, false), SortOutcome::Sorted);
     EXPECT_EQ(valueReads, 0);
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(inOrder(ids, order, 11), sorted);
 
     // A negative key field keeps the sort in the program.
-    neSortRecordIds(ids, 11, "3;-250", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 11, "3;-250", order, false), SortOutcome::Sorted);
     EXPECT_EQ(valueReads, 11);
 }
 
@@ -415,6 +415,15 @@ TEST_F(SortIdsTest, OnlyTheProgramsSortIsBounded) {
     box.expect("The 12 records were not sorted, at most 5.", vbOK);
     EXPECT_FALSE(neSortTold(SortOutcome::TooMany, 12, false));
     EXPECT_TRUE(neSortTold(SortOutcome::Sorted, 12, false));
+    // A run without a window of its own: a warning of the database log,
+    // which the notifications show.
+    {
+        kzmtest::FakeDbLog log;
+        EXPECT_FALSE(neSortTold(SortOutcome::TooMany, 12, true));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, "The 12 records were not sorted, at most 5.");
+        EXPECT_EQ(log.lines()[0].category, "warning");
+    }
     EXPECT_FALSE(neSortTold(SortOutcome::NoSort, 12, false));
     ProgramSortMaxIds = was;
 }
@@ -423,7 +432,7 @@ TEST_F(SortIdsTest, ProgressFollowsTheLoading) {
     FakeProgress progress;
     const auto ids = putNamed({"b", "a", "c"});
     std::vector<int32_t> order;
-    neSortRecordIds(ids, 3, "3;101", order, true);
+    EXPECT_EQ(neSortRecordIds(ids, 3, "3;101", order, true), SortOutcome::Sorted);
     ASSERT_EQ(progress.calls().size(), 2u);  // rows 1 and 2
     EXPECT_NEAR(progress.calls()[1].percent, 2.0 / 3 * 70, 1e-9);
 }
