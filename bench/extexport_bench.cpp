@@ -8,6 +8,15 @@
 // least of three rounds of each is kept and the ratio printed after them
 // (goal: at most 2).
 //
+// Then the run's pace, from one more export with the progress service
+// watched: the time from the run's start to its first progress (the
+// window's label and the status line moved, the events handled: goal
+// within 1 s), the longest gap between two such turns (each one paints the
+// windows: goal at most 0.5 s), and a run cancelled half-way (the window's
+// Cancel as the progress service sees it pressed): the time from the press
+// to the run's end (goal within 1 s) and the rows the table holds after it
+// (none: the run's rows are taken back).
+//
 //   --small   the test suite's run: 2,000 records, one round; checks that
 //             every record became a row with its six values and judges no
 //             time.
@@ -19,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +214,48 @@ bool checkTable(const std::string& path, int32_t n) {
     return right;
 }
 
+// The progress of one export run as the window's turns show it: their times
+// and, when asked, Cancel pressed at the first turn past the given share.
+class PaceWatch final : public ProgressService {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit PaceWatch(double cancelAtPercent) : cancelAt_(cancelAtPercent), previous_(progressService()) {
+        setProgressService(this);
+    }
+    ~PaceWatch() override { setProgressService(previous_); }
+    void progress(double percent, const std::string&, bool) override {
+        if (percent >= 100) return;
+        turns.push_back(Clock::now());
+        if (cancelAt_ >= 0 && percent >= cancelAt_ && !cancelled) {
+            cancelled = true;
+            pressed = Clock::now();
+            ieImportForm().StopAsked = true;
+        }
+    }
+    std::vector<Clock::time_point> turns;
+    bool cancelled = false;
+    Clock::time_point pressed;
+
+private:
+    double cancelAt_;
+    ProgressService* previous_;
+};
+
+double msBetween(PaceWatch::Clock::time_point a, PaceWatch::Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+int32_t tableRows(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM rows", -1, &st, nullptr);
+    const int32_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +314,33 @@ int main(int argc, char** argv) {
     // The last round's tables stay: both hold every record.
     if (leasttime::ms("Export/Run") > 0 && !checkTable(exported, n)) right = false;
     if (leasttime::ms("Export/ReadAndSqliteInsert") > 0 && !checkTable(floor, n)) right = false;
+    // The run's pace: a whole run watched, then one cancelled half-way.
+    double firstTurn = 0, longestGap = 0, cancelToEnd = 0;
+    int32_t rowsAfterCancel = -1;
+    {
+        makeEmptyTable(exported);
+        PaceWatch watch(-1);
+        const auto start = PaceWatch::Clock::now();
+        exportRun(exported, folder);
+        const auto end = PaceWatch::Clock::now();
+        watch.turns.push_back(end);
+        if (watch.turns.size() > 1) firstTurn = msBetween(start, watch.turns.front());
+        for (size_t i = 1; i < watch.turns.size(); ++i)
+            longestGap = std::max(longestGap, msBetween(watch.turns[i - 1], watch.turns[i]));
+    }
+    {
+        makeEmptyTable(exported);
+        PaceWatch watch(small ? 0.0 : 49.0);
+        exportRun(exported, folder);
+        const auto end = PaceWatch::Clock::now();
+        if (watch.cancelled) cancelToEnd = msBetween(watch.pressed, end);
+        rowsAfterCancel = tableRows(exported);
+        if (!watch.cancelled || !ieImportForm().RunCancelled || rowsAfterCancel != 0) {
+            std::fprintf(stderr, "the cancelled export left %d rows (cancelled: %d)\n", rowsAfterCancel,
+                         watch.cancelled ? 1 : 0);
+            right = false;
+        }
+    }
     ieUnloadImportForm();
     api->ffClose();
     if (!right) {
@@ -272,5 +351,9 @@ int main(int argc, char** argv) {
     std::printf("export run:                       %10.1f ms\n", leasttime::ms("Export/Run"));
     std::printf("record reads + SQLite insert:     %10.1f ms\n", leasttime::ms("Export/ReadAndSqliteInsert"));
     leasttime::judge("export / floor", leasttime::ratio("Export/Run", "Export/ReadAndSqliteInsert"), 2.0, !small);
+    std::printf("first progress after the start:   %10.1f ms (goal: within 1000)\n", firstTurn);
+    std::printf("longest gap between two turns:    %10.1f ms (goal: at most 500)\n", longestGap);
+    std::printf("Cancel half-way to the run's end: %10.1f ms (goal: within 1000); rows left in the table: %d\n",
+                cancelToEnd, rowsAfterCancel);
     return 0;
 }

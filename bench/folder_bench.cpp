@@ -12,9 +12,19 @@
 // Goal: the opening under 1 s. Each time is the best of three rounds, in
 // wall time and in processor time of the thread.
 //
+// Then a click on a column heading of the open folder (elSortByColumn on
+// the first text column, ascending and descending in turn), until the
+// folder's new order is saved, listed and its first screen painted; the
+// baseline, in the same run, is the store library's sort of the same ids by
+// the same key alone (ffSortRecs). Goal: a million records sorted on screen
+// within 2 s. The resident memory of the process is printed after the
+// open, after the sorts and after the database's close.
+//
 //   --small   the test suite's run: 10,000 records; checks the folder, the
-//             current record, the rows and the first row's values, and
-//             times nothing.
+//             current record, the rows and the first row's values, that a
+//             heading click sorts the list and marks its column, and times
+//             nothing.
+//   --n=N     the folder's record count (default 100,000).
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -32,6 +42,8 @@
 #include <vector>
 
 #include "benchdb.h"
+#include "core/memtrim.h"
+#include "forms/colmenu.h"
 #include "core/partext.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
@@ -41,14 +53,18 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/storelib.h"
+#include "persist/dbclose.h"
 #include "records/fieldvalues.h"
 #include "records/install.h"
+#include "records/services.h"
 #include "sheets/mainsurface.h"
 #include "sheets/sheetgrid.h"
 #include "storefix.h"
 #include "ui/controls.h"
 #include "ui/geometry.h"
+#include "views/recordviews.h"
 #include "views/rootopen.h"
 
 namespace {
@@ -171,13 +187,39 @@ QImage bareOpen(Grid& grid, const std::vector<int32_t>& ids) {
     return grid.Snapshot();
 }
 
+// The value of --n=N, else fallback.
+int32_t countArgument(int argc, char** argv, int32_t fallback) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--n=", 4) == 0) return std::max(10, std::atoi(argv[i] + 4));
+    return fallback;
+}
+
+double megabytes(long long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// The F1 values of the folder's records in list order are in order (or in
+// the reverse order when descending).
+bool listSorted(bool descending) {
+    std::string last;
+    const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    for (int32_t i = 0; i < n; ++i) {
+        RecordRec r;
+        neLoadAdRec(RootNow.recordIds[static_cast<size_t>(i)], r, false, false);
+        std::string v = adGetData(r, 1);
+        std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (i > 0 && (descending ? v > last : v < last)) return false;
+        last = std::move(v);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const bool small = benchdb::smallRun(argc, argv);
-    const int32_t n = small ? 10000 : 100000;
+    const int32_t n = small ? 10000 : countArgument(argc, argv, 100000);
+    const long long atStart = coResidentBytes();  // no database open yet
 
     QTemporaryDir dir;
     const StrovaneApi* api = benchdb::openStore(dir);
@@ -230,9 +272,40 @@ int main(int argc, char** argv) {
                      grid.Model().DataRows(), first.c_str());
         return 1;
     }
+    const long long afterOpen = coResidentBytes();
+
+    // The heading click, ascending and descending in turn; the store's sort
+    // of the same ids as the baseline.
+    FolderViewsService views;
+    setRecordViewsService(&views);
+    Times sorted, engine;
+    bool descending = false;
+    for (int round = 0; round < 2 * rounds; ++round) {
+        descending = round % 2 == 1;
+        timeBest(sorted, [&] {
+            elSortByColumn(1, descending);
+            screen = grid.Snapshot();
+        });
+        if (small && (!listSorted(descending) || grid.SortMarkKey() != "1" || grid.SortMarkDescending() != descending ||
+                      grid.Model().DataRows() != n)) {
+            std::fprintf(stderr, "the heading click did not sort the %d records (round %d)\n", n, round);
+            return 1;
+        }
+        std::vector<int32_t> ids(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n), order(static_cast<size_t>(n));
+        timeBest(engine, [&] {
+            int32_t count = n;
+            api->ffSortRecs(descending ? "1;1;1;2;1;" : "1;1;1;2;0;", ids.data(), &count, order.data());
+        });
+    }
+    setRecordViewsService(nullptr);
+    const long long afterSort = coResidentBytes();
     api->ffClose();
+    neClearModel();
+    grid.Model().RemoveAllRows();
+    coReleaseFreedMemory();
+    const long long afterClose = coResidentBytes();
     if (small) {
-        std::printf("%d records: folder open on its first record, rows listed\n", n);
+        std::printf("%d records: folder open on its first record, rows listed; a heading click sorts them\n", n);
         return 0;
     }
     std::printf("%d records x %d columns, best of %d rounds    wall / thread processor time\n", n, kFields, rounds);
@@ -241,7 +314,21 @@ int main(int argc, char** argv) {
     std::printf("bare grid, same rows and screen:      %.3f s / %.3f s\n", bare.wall, bare.thread);
     std::printf("ratio open / bare:                    %.2f / %.2f\n", open.wall / bare.wall,
                 open.thread / bare.thread);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("heading click, sorted on screen:      %.3f s / %.3f s (goal: under 2 s at 1,000,000)\n", sorted.wall,
+                sorted.thread);
+    std::printf("the store's sort of the same ids:     %.3f s / %.3f s\n", engine.wall, engine.thread);
+    std::printf("ratio click / store's sort:           %.2f / %.2f\n", sorted.wall / engine.wall,
+                sorted.thread / engine.thread);
+    std::printf("resident memory: no database %.0f MB, after the open %.0f MB, after the sorts %.0f MB, after the "
+                "close %.0f MB (close / no database %.2f)\n",
+                megabytes(atStart), megabytes(afterOpen), megabytes(afterSort), megabytes(afterClose),
+                static_cast<double>(afterClose) / static_cast<double>(std::max(atStart, 1LL)));
+    // --n is this program's own.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i)
+        if (std::strncmp(argv[i], "--n=", 4) != 0) rest.push_back(argv[i]);
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 1;
     return 0;
 }

@@ -117,7 +117,7 @@ void varRsetSort(ActionCall& call) {
     int32_t count = 0;
     const std::vector<int32_t> ids = listIn(call, call.p[1], count);
     std::vector<int32_t> order;
-    neSortRecordIds(ids, count, call.p[2], order, false);
+    neSortTold(neSortRecordIds(ids, count, call.p[2], order, false), count, true);
     store(call, bbJoinIdsByOrder(ids, count, order));
 }
 

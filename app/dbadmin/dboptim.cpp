@@ -178,6 +178,8 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
         return;
     }
     if (page.layout) page.layout(true);
+    std::string message;
+    int icon = vbExclamation;
     if (dpPurgeRemovedFields(page.stopRequested)) {
         if (page.events) page.events();
         const QString copy = dpOptimizeCopyPath();
@@ -194,16 +196,19 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
             QString backup;
             // The closing message says where the old file was kept: it stays
             // beside the database until the user deletes it.
-            if (replaceWithCopy(copy, backup) && !skipCompleteMsg)
-                suMsgBox(txtGet(432, 0) + "\r\n\r\n" + glMsgArg(txtGet(kKeptBackupText, 1), codecFromQString(backup)),
-                         vbExclamation | vbOKOnly);
+            if (replaceWithCopy(copy, backup) && !skipCompleteMsg) {
+                message = txtGet(432, 0) + "\r\n\r\n" + glMsgArg(txtGet(kKeptBackupText, 1), codecFromQString(backup));
+                icon = vbInformation;
+            }
             break;
         }
-        case kDefragStopped: suMsgBox(txtGet(431, 2), vbExclamation | vbOKOnly); break;
-        default: suMsgBox(txtGet(431, 3), vbExclamation | vbOKOnly); break;
+        case kDefragStopped: message = txtGet(431, 2); break;
+        default: message = txtGet(431, 3); break;
         }
     }
+    // The window's title and the page are back to rest before the end is told.
     if (page.layout) page.layout(false);
     frSetCaption();
     mwProgress(200.0, std::string());
+    if (!message.empty()) suMsgBox(message, icon | vbOKOnly);
 }

@@ -69,7 +69,7 @@ void DBProps::OptimizeDB(bool SkipCompleteMsg) {
         StatLab2.SetCaption(text);
         mwProgress(percent * 0.9, txtGet(431, 1));
         if (QWidget* main = mainSurface().mainWindow)
-            main->setWindowTitle(uiToWidget("Optimization, Complete: " + std::to_string(percent) + "%"));
+            main->setWindowTitle(uiToWidget(text));
         QApplication::processEvents();
     };
     page.events = [] { QApplication::processEvents(); };

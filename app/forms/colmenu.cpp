@@ -137,7 +137,9 @@ void elSortByColumn(int32_t columnKey, bool descending) {
     int32_t formId = -1;
     if (const Grid* grid = mainSurface().MainGrid) formId = ParGetNum(grid->Tag, "ts_form_id");
     if (formId <= 0) formId = ShownFormID;
-    adSortCurrentFolder(elColumnSortText(formId, columnKey, descending), -1);
+    // The column's mark only for a sort made: a list left in its order
+    // keeps the mark it had.
+    if (!adSortCurrentFolder(elColumnSortText(formId, columnKey, descending), -1)) return;
     if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark(std::to_string(columnKey), descending);
 }
 

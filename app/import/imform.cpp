@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "actions/extdb.h"
+#include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/services.h"
@@ -44,6 +45,7 @@
 
 int32_t ImportRowsPerFolder = kMaxFolderRecords;
 int32_t ImportRowsPerBatch = BulkWrite::Limits{}.records;
+int32_t RunPaceMs = 100;
 
 namespace {
 
@@ -54,7 +56,8 @@ constexpr int16_t kRecordSetKind = 120;
 constexpr int16_t kRunCounts = 7630;
 // 0 rows read, 1 no value left out (the import's end counts).
 constexpr int16_t kRunReadCounts = 8110;
-// 0 the source broke off after row n, 1 the user cancelled.
+// 0 the source broke off after row n, 1 the user cancelled the import; an
+// export cancelled: 2 with nothing written, 3 after n rows.
 constexpr int16_t kRunStopped = 8112;
 // The back colour of boxes the user cannot type into (button face).
 constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
@@ -237,7 +240,11 @@ void ImForm::Init(const std::string& defDb, int32_t presetId) {
     WhereButt.Tag = IsImport ? std::to_string(RootNow.id) : std::string("rg0");
     // 5. The general page first.
     MainTab.setCurrentIndex(0);
-    // 6. The database of the last use, or the one given.
+    // 6. The database of the mode's last use, or the one given: an export
+    // does not start on the database an import read, nor the reverse.
+    modePaths_[pathsOfImport_ ? 0 : 1] = DBText.Tag;
+    DBText.Tag = modePaths_[IsImport ? 0 : 1];
+    pathsOfImport_ = IsImport;
     OpenExtDB();
     if (!defDb.empty()) {
         DBText.Tag = defDb;
@@ -486,6 +493,7 @@ void ImForm::ImEx() {
     for (QWidget* w : std::initializer_list<QWidget*>{&MainTab, &psetButt, &ImExButt, &HelpButt}) w->setEnabled(true);
     CancelButt.SetCaption(txt(8, 0));
     WaitFrame.hide();
+    coReleaseFreedMemory();
     // A run the disk stopped told how many records it stored already.
     if (IsImport && RunStoreFailed) return;
     // The end: the counts of the run; values an import could not store are
@@ -503,12 +511,15 @@ void ImForm::ImEx() {
     } else {
         summary = glMsgArg(txt(kRunCounts, 1), RunRows);
         if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, 3), RunReported);
+        // A cancelled export says what the table holds of it: nothing
+        // (the run's rows were taken back) or the rows written before.
+        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgArg(txt(kRunStopped, 3), RunRows);
     }
     if (IsImport && RunReported > 0)
         ieShowImportReport(head + "\r\n" + summary, ReportLines, RunReported);
     else if (IsImport && RunSourceFailed)
         suMsgBox(head + "\r\n" + summary, vbExclamation);
-    else if (NoMsgCheck.Value() != 1 || (IsImport && RunCancelled))
+    else if (NoMsgCheck.Value() != 1 || RunCancelled)
         suMsgBox(head + "\r\n" + summary, vbInformation);
 }
 

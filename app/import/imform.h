@@ -34,6 +34,9 @@ extern int32_t ImportRowsPerFolder;
 // Records an import commits in one batch of the store (at most; a batch
 // also ends after a second). A variable so that tests can lower it.
 extern int32_t ImportRowsPerBatch;
+// Milliseconds between two turns of a run's progress (the panel moved, the
+// windows painted, Cancel heard). A variable so that tests can lower it.
+extern int32_t RunPaceMs;
 
 class ImForm : public QDialog {
     Q_OBJECT
@@ -57,7 +60,8 @@ public:
     // The disk refused a commit: the run stopped at its last commit and
     // said how many records were stored.
     bool RunStoreFailed = false;
-    // Set by Cancel while a run is going; the run stops at its next commit.
+    // Set by Cancel while a run is going; an import stops at its next
+    // commit, an export within a tenth of a second (RunCancelled then too).
     bool StopAsked = false;
     std::vector<ImportReportLine> ReportLines;
 
@@ -152,6 +156,10 @@ private:
     QString connection_;
     int32_t fieldCount_ = 0;
     std::vector<bool> numericColumns_;  // per table field: it holds numbers
+    // The last database of each mode (0 import, 1 export) and the mode
+    // DBText.Tag belongs to.
+    std::array<std::string, 2> modePaths_;
+    bool pathsOfImport_ = true;
 };
 
 // The one window, made on first use.

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "actions/actionhooks.h"
@@ -31,6 +32,7 @@
 #include "records/folderops.h"
 #include "records/bulkwrite.h"
 #include "records/outsidevalue.h"
+#include "records/recaccess.h"
 #include "records/recadd.h"
 #include "views/delcmds.h"
 #include "views/rootopen.h"
@@ -58,6 +60,34 @@ struct RunError {
 };
 
 void loadFolder(int32_t id, FolderRec& folder) { neLoadFolder(id, folder, false, true); }
+
+// The pace of a run: from its start the please-wait panel and the window's
+// wait label show how far it is, and every RunPaceMs (a tenth of a second)
+// they move on and the program's events are handled (the windows painted,
+// Cancel heard).
+class RunPace {
+public:
+    RunPace(Label& label, std::string text) : label_(label), text_(std::move(text)) { show(0); }
+    // Moves the panel and handles the events when RunPaceMs have passed
+    // since the last time; true then.
+    bool due(double percent) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_) return false;
+        show(percent);
+        return true;
+    }
+
+private:
+    void show(double percent) {
+        mwProgress(percent, text_, true);
+        label_.SetCaption(text_ + " " + std::to_string(static_cast<int>(percent)) + "%");
+        QCoreApplication::processEvents();
+        next_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(RunPaceMs);
+    }
+    Label& label_;
+    std::string text_;
+    std::chrono::steady_clock::time_point next_;
+};
 
 }  // namespace
 
@@ -147,9 +177,7 @@ void ImForm::ImportRows() {
     folder = FolderRec();  // the run keeps no copy of the list
     int32_t done = 0;
     int32_t subfolder = 1;
-    // The panel moves every 50 rows, on a large table every half percent.
-    const int32_t progressStep = std::max(50, rowCount / 200);
-    const std::string progressText = txtGet(830, 0);
+    RunPace pace(WaitLab, txtGet(830, 0));
     // 7. Every row, the records committed in batches: each batch writes its
     // records and the folder's grown list in one durable change; Cancel
     // stops the run at the next commit.
@@ -176,7 +204,7 @@ void ImForm::ImportRows() {
         }
         ++done;
         ++RunRead;
-        if (done % progressStep == 0) mwProgress(100.0 * done / std::max(rowCount, 1), progressText);
+        pace.due(100.0 * done / std::max(rowCount, 1));
         if (done % ImportRowsPerFolder == 0) newFolder = true;
         // The record gets its id when it is stored, in the same store call.
         RecordRec record = adNewRecordInMemory(formId);
@@ -255,29 +283,27 @@ void ImForm::ExportRecords() {
     RunError errors;
     RunRows = 0;
     RunReported = 0;
+    RunCancelled = false;
     ReportLines.clear();
     const int32_t formId = MapFormId();
-    // 2. The records of the record type: a record set's, filtered before
-    // the cursor opens, or a folder's ids, each record read as its row is
-    // written (no copy of every record held at once).
-    std::vector<RecordRec> records;
-    std::vector<int32_t> folderIds;
-    int32_t count = 0;
+    const std::string progressText = txtGet(830, 1);
+    RunPace pace(WaitLab, progressText);
+    // 2. The ids of the records: a record set's (records the user may not
+    // read left out as they come) or a folder's; each record is read as its
+    // row is written, so that no copy of every record is held at once.
     const std::string& target = WhereButt.Tag;
     const bool fromFolder = target.rfind("rg", 0) != 0;
+    std::vector<int32_t> ids;
     if (!fromFolder) {
-        std::vector<RecordRec> all;
-        int32_t allCount = 0;
-        bbLoadRecordSetHere(target.substr(2), all, allCount);
-        bbFilterRecordsByForm(formId, all, allCount, records, count);
+        ids = bbResolveRecordSetIds(target.substr(2), actionHooks().recordNow(), VarFrame{});
     } else {
         FolderRec folder;
         loadFolder(vbCLng(ccVal(target)), folder);
-        const auto ids = folder.recordIds.begin();
-        folderIds.assign(ids, ids + std::clamp<int32_t>(folder.recordCount, 0,
-                                                        static_cast<int32_t>(folder.recordIds.size())));
-        count = static_cast<int32_t>(folderIds.size());
+        const auto first = folder.recordIds.begin();
+        ids.assign(first, first + std::clamp<int32_t>(folder.recordCount, 0,
+                                                      static_cast<int32_t>(folder.recordIds.size())));
     }
+    const auto count = static_cast<int32_t>(ids.size());
     // 4. The cursor in the shared slot.
     const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
     ExtDbError error;
@@ -324,18 +350,20 @@ void ImForm::ExportRecords() {
             VarFrame vars;
             bbRunActionLineWithVars(ScriptButt.Tag, RecordNow, actionHooks().mainHost(), vars, 0, -1);
         } else {
-            const std::string progressText = txtGet(830, 1);
-            // The panel moves every 50 rows, on a large run every half percent.
-            const int32_t progressStep = std::max(50, count / 200);
             for (int32_t i = 0; i < count; ++i) {
-                if (i % progressStep == 0) mwProgress(98.0 * i / (count + 1), progressText);
-                RecordRec loaded;
-                if (fromFolder) {
-                    // The folder's records of the record type only.
-                    neLoadAdRec(folderIds[static_cast<size_t>(i)], loaded, false, true);
-                    if (loaded.id <= 0 || loaded.formId != formId) continue;
+                // The panel and the window are painted and Cancel is heard
+                // a few times a second.
+                pace.due(98.0 * i / (count + 1));
+                if (StopAsked) {
+                    RunCancelled = true;
+                    break;
                 }
-                const RecordRec& record = fromFolder ? loaded : records[static_cast<size_t>(i)];
+                const int32_t id = ids[static_cast<size_t>(i)];
+                if (!fromFolder && adRecordAccessById(id, 0, -1) <= 0) continue;
+                // The records of the record type only.
+                RecordRec record;
+                neLoadAdRec(id, record, false, true);
+                if (record.id <= 0 || record.formId != formId) continue;
                 cursor.addNew(error);
                 values.start(record);
                 for (size_t n = 0; n < columns.size(); ++n) {
@@ -357,7 +385,12 @@ void ImForm::ExportRecords() {
             }
         }
     }
-    if (inTransaction) {
+    if (inTransaction && RunCancelled) {
+        // A cancelled run leaves the table as it was: no row half the run wrote.
+        if (ieExtInTransaction(Connection())) ieExtRollback(Connection());
+        ExportedN -= RunRows;
+        RunRows = 0;
+    } else if (inTransaction) {
         // Rows count as exported only once they are in the file.
         const bool kept = ieExtInTransaction(Connection()) && ieExtCommit(Connection(), error);
         if (!kept) {

@@ -102,6 +102,12 @@ void mwAttachGridCells(MainForm& m) {
     }
     QObject::connect(&m.MainGrid, &Grid::HeaderClick, &m,
                      [&m](int col, int button, int, int, int) { mwMainGridHeaderClick(m, col, button); });
+    QObject::connect(&m.ReportList, &Grid::HeaderClick, &m, [&m](int col, int button, int, int, int) {
+        mwResultListHeaderClick(m.ReportList, 0, col, button);
+    });
+    QObject::connect(&m.MReportList, &Grid::HeaderClick, &m, [&m](int col, int button, int, int, int) {
+        mwResultListHeaderClick(m.MReportList, 1, col, button);
+    });
     m.MainGrid.viewport()->setAcceptDrops(true);
     m.MainGrid.viewport()->installEventFilter(new RecordDropFilter(m.MainGrid, &m));
 

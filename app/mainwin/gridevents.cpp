@@ -25,6 +25,7 @@
 #include "sheets/gridevents.h"
 #include "sheets/gridlists.h"
 #include "sheets/sheetgrid.h"
+#include "views/queryview.h"
 #include "views/viewstate.h"
 
 int32_t GridMouseDownX = 0;
@@ -134,16 +135,31 @@ void mwMainGridColumnMoved(MainForm& m, int col, int position, bool& cancel) {
     storeColumns(m.MainGrid);
 }
 
-void mwMainGridHeaderClick(MainForm& m, int col, int button) {
-    if (button != 1) return;
-    Grid& grid = m.MainGrid;
-    if (col < kGridFirstSheetCol || col > grid.Model().Cols()) return;
+namespace {
+
+// The sort a left click on heading col asks for: the column's key and the
+// direction (a second click on the column that sorts the list turns the
+// order); none for another button or a column without a field's key.
+struct HeadingSort {
+    int32_t columnKey = 0;
+    bool descending = false;
+};
+std::optional<HeadingSort> headingSort(const Grid& grid, int col, int button) {
+    if (button != 1 || col < kGridFirstSheetCol || col > grid.Model().Cols()) return std::nullopt;
     const std::string key = grid.Model().Column(col).key;
     const std::optional<int32_t> columnKey = vbCLngChecked(ccVal(key));
-    if (!columnKey) return;
-    // A second click on the column that sorts the list turns the order.
-    const bool descending = grid.SortMarkKey() == key && !grid.SortMarkDescending();
-    elSortByColumn(*columnKey, descending);
+    if (!columnKey) return std::nullopt;
+    return HeadingSort{*columnKey, grid.SortMarkKey() == key && !grid.SortMarkDescending()};
+}
+
+}  // namespace
+
+void mwMainGridHeaderClick(MainForm& m, int col, int button) {
+    if (const auto sort = headingSort(m.MainGrid, col, button)) elSortByColumn(sort->columnKey, sort->descending);
+}
+
+void mwResultListHeaderClick(Grid& grid, int16_t pane, int col, int button) {
+    if (const auto sort = headingSort(grid, col, button)) frSortQueryResults(pane, sort->columnKey, sort->descending);
 }
 
 void mwMainGridColumnResized(MainForm& m, int col) {

@@ -74,6 +74,10 @@ void mwMainGridKeyDown(MainForm& m, int& keyCode);
 // the sort mark. Other buttons do nothing here (the right one opens the
 // column menu on release).
 void mwMainGridHeaderClick(MainForm& m, int col, int button);
+// A left click on a column heading of a query's result list (pane 0 the
+// results pane's, 1 result mode's) sorts the list by that column; a second
+// click on the sorting column turns the order.
+void mwResultListHeaderClick(Grid& grid, int16_t pane, int col, int button);
 
 // The user dropped a column heading at another place: the window moves the
 // column itself (cancel set, so the grid does not move it again) and stores

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/idmap.h"
@@ -153,6 +154,8 @@ bool neCloseDB() {
         Head.enteredPassword.clear();
         CurrentUserIndex = -1;
         CurrentGroupIndex = -1;
+        // What the database's caches and lists held goes back to the system.
+        coReleaseFreedMemory();
         result = true;
     }();
     mwProgress(200, std::string{}, false);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/dblog.h"
 #include "core/idlist.h"
 #include "core/numtext.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/txtutil.h"
 #include "lookups.h"
 #include "nethooks.h"
@@ -21,6 +23,9 @@
 #include "storelib.h"
 
 namespace {
+
+// "The [*] records were not sorted: ..." (neSortBoundText).
+constexpr int16_t kSortBoundText = 8681;
 
 // Field kinds (as the field-kind service gives them) that matter here.
 constexpr int kKindFile = 4, kKindRecordLink = 5, kKindNumber = 8, kKindMultiRel = 9,
@@ -117,6 +122,8 @@ bool sortInStore(const SortSpec& spec, const std::vector<int32_t>& ids, int32_t 
 }
 
 }  // namespace
+
+int32_t ProgramSortMaxIds = kMaxProgramSortIds;
 
 RelationHooks& relationHooks() { return relationHooksStore(); }
 void relationHooksReset() { relationHooksStore() = defaultRelationHooks(); }
@@ -231,17 +238,19 @@ void neGetRelatedIdsSorted(const RecordRec& record, int32_t otherFormId, int32_t
                            std::vector<int32_t>& ids, const std::string& sortText,
                            std::vector<int32_t>& order, int32_t n) {
     neGetRelatedIds(record, otherFormId, count, ids, n, false);
-    neSortRecordIds(ids, count, sortText, order, false);
+    neSortTold(neSortRecordIds(ids, count, sortText, order, false), count, true);
 }
 
-void neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, const std::string& sortText,
-                     std::vector<int32_t>& order, bool progress) {
+SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, const std::string& sortText,
+                            std::vector<int32_t>& order, bool progress) {
     count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(ids.size()));
     const SortSpec spec = neSortSpecFromText(sortText);
     identityOrder(order, count);
     const int32_t formIndex = frFormIndex(spec.formId);
-    if (formIndex < 0 || spec.keyCount <= 0 || count <= 1 || count > kMaxSortIds) return;
-    if (count > 10 && sortInStore(spec, ids, count, order)) return;
+    if (formIndex < 0 || spec.keyCount <= 0) return SortOutcome::NoSort;
+    if (count <= 1) return SortOutcome::Sorted;
+    if (count > 10 && sortInStore(spec, ids, count, order)) return SortOutcome::Sorted;
+    if (count > ProgramSortMaxIds) return SortOutcome::TooMany;
 
     const auto fi = static_cast<int16_t>(formIndex);
     const int keys = std::min<int>(spec.keyCount, kSortKeySlots);
@@ -272,6 +281,21 @@ void neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, const std::
     std::vector<int32_t> index;
     txtSortIndex(table, count, index, keys + 1, descending);
     std::copy(index.begin(), index.end(), order.begin());
+    return SortOutcome::Sorted;
+}
+
+std::string neSortBoundText(int32_t count) {
+    return glMsgArgs(txtGet(kSortBoundText, 0), {std::to_string(count), std::to_string(ProgramSortMaxIds)});
+}
+
+bool neSortTold(SortOutcome outcome, int32_t count, bool quiet) {
+    if (outcome == SortOutcome::TooMany) {
+        if (quiet)
+            txtDbLog(neSortBoundText(count), "warning");
+        else
+            suMsgBox(neSortBoundText(count), vbInformation);
+    }
+    return outcome == SortOutcome::Sorted;
 }
 
 std::string neRelSetName(int32_t a, int32_t b, int32_t n) {

@@ -46,8 +46,22 @@ void relationHooksReset();
 
 // A record not yet stored; it cannot take part in a link.
 inline constexpr int32_t kUnsavedRecordId = -88;
-// Most ids neSortRecordIds sorts; longer lists stay in their order.
-inline constexpr int32_t kMaxSortIds = 200000;
+// Most ids neSortRecordIds sorts in the program (a key the store library
+// cannot compare: a calculated, picture, link or system field), where every
+// record is loaded and its shown value worked out; longer lists stay in
+// their order and the caller says so (neSortBoundText). The store
+// library's sort of plain stored fields takes lists of any length. A
+// variable so that tests can lower it.
+inline constexpr int32_t kMaxProgramSortIds = 200000;
+extern int32_t ProgramSortMaxIds;
+
+// What neSortRecordIds made of a list.
+enum class SortOutcome {
+    Sorted,     // order sorts the ids (a list of 0 or 1 ids counts as sorted)
+    NoSort,     // the sort text names no form of the database or no key: identity
+    TooMany,    // a key needs the program's sort and the list is longer than
+                // ProgramSortMaxIds: identity
+};
 
 // rel_rectype / link_id of the element at elementIndex (0-based) of the form
 // at formIndex (1-based, as frFormIndex gives); 0 when either is absent.
@@ -80,20 +94,34 @@ void neGetRelatedIds(const RecordRec& record, int32_t otherFormId, int32_t& coun
                      std::vector<int32_t>& ids, int32_t n, bool keepMissing);
 
 // neGetRelatedIds (dropping unreadable ids), then the ids stay in stored
-// order and order lists their positions in sortText's order.
+// order and order lists their positions in sortText's order (a list too
+// long for the program's sort stays unsorted, with a warning of the
+// database log).
 void neGetRelatedIdsSorted(const RecordRec& record, int32_t otherFormId, int32_t& count,
                            std::vector<int32_t>& ids, const std::string& sortText,
                            std::vector<int32_t>& order, int32_t n);
 
 // order becomes a permutation of 0..count-1 that sorts ids by sortText (a
-// sort text, sortkeys.h). Unsorted (identity) when the form is unknown,
-// there is no key, count is 1 or less or above kMaxSortIds. Above 10 ids
-// whose keys are all plain stored fields the store library sorts; otherwise
-// the records are loaded and sorted by their shown values (records of
-// another form sort as "-"), ties by the id's decimal text. With progress
-// the please-wait panel follows the loading.
-void neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, const std::string& sortText,
-                     std::vector<int32_t>& order, bool progress);
+// sort text, sortkeys.h). Unsorted (identity) when the form is unknown or
+// there is no key (NoSort), or when the program's sort is needed for more
+// than ProgramSortMaxIds ids (TooMany). Above 10 ids whose keys are all
+// plain stored fields the store library sorts, however many; otherwise the
+// records are loaded and sorted by their shown values (records of another
+// form sort as "-"), ties by the id's decimal text. With progress the
+// please-wait panel follows the loading. The outcome must be looked at:
+// a list left unsorted is told to the user (neSortTold).
+[[nodiscard]] SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count,
+                                          const std::string& sortText, std::vector<int32_t>& order,
+                                          bool progress);
+
+// The sentence that says a list of count records was left unsorted
+// (SortOutcome::TooMany): which keys take the program's sort and its bound.
+std::string neSortBoundText(int32_t count);
+// Tells the user of a list of count records left unsorted (TooMany): in a
+// message box, or with quiet (a run without a window of its own: actions,
+// printing, record sets) as a warning of the database log, which the
+// notifications show. True when outcome is Sorted.
+bool neSortTold(SortOutcome outcome, int32_t count, bool quiet);
 
 // The name of relation set n between forms a and b: property
 // "relset_name<max>-<n>" of the form with the smaller id; when empty after

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/storedtext.h"
 #include "core/partext.h"
@@ -378,7 +379,7 @@ void FindForm::runSearch() {
     setCounter("");
     const std::string stopCaption = txtGet(465, 1);
     StartButt.SetCaption(stopCaption);
-    FindGrid.SetRedraw(false);
+    // The grid keeps painting: each hit shows in the list as it is found.
     ReportButt.SetEnabled(false);
     searching_ = true;
 
@@ -401,16 +402,17 @@ void FindForm::runSearch() {
         }
         const int32_t n = walk.visited;
         setCounter(counterText + std::to_string(n));
-        mwProgress(static_cast<double>(n % 1000) / 10.0, std::to_string(n) + " - " + walk.folder().name);
+        // The share of the records searched; the panel stays up to the end.
+        mwProgress(std::min(walk.percentDone(), 99.0), std::to_string(n) + " - " + walk.folder().name);
     }
     searching_ = false;
-    FindGrid.SetRedraw(true);
     setCounter(txtGet(462, 0) + " " + std::to_string(walk.hits) + " " + txtGet(462, 1) + " " +
                         std::to_string(walk.hitRecords) + " " + txtGet(462, 2));
     StartButt.SetCaption(txtGet(465, 0));
     mwProgress(200, {});
     ReportButt.SetEnabled(FindGrid.Model().DataRows() > 0);
     grRefreshRows(FindGrid, false);
+    coReleaseFreedMemory();
 }
 
 // ---------------------------------------------------------------- replace

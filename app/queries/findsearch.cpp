@@ -472,10 +472,34 @@ FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans
     return out;
 }
 
+namespace {
+
+// The records listed in the folder and, with subfolders, in every folder of
+// its subtree the current user may see.
+int64_t recordsInWalk(int32_t folderId, bool subfolders) {
+    FolderWalker walker;
+    glNextFolderWalk(walker, folderId);
+    int64_t n = std::max<int32_t>(walker.folder.recordCount, 0);
+    while (subfolders) {
+        glNextFolderWalk(walker, 0);
+        if (walker.folder.id == -1) break;
+        n += std::max<int32_t>(walker.folder.recordCount, 0);
+    }
+    return n;
+}
+
+}  // namespace
+
 FindWalk::FindWalk(const FindSettings& settings) : settings_(settings), plans_(settings.fieldId) {
     if (FindNarrowing) candidates_ = fdSelectCandidates(settings_, plans_);
+    total = candidates_.restricts ? static_cast<int64_t>(candidates_.ids.size())
+                                  : recordsInWalk(settings_.folderId, settings_.subfolders);
     glNextRecordWalk(walker_, settings_.folderId, settings_.subfolders);
     if (candidates_.restricts) walker_.only = &candidates_.ids;
+}
+
+double FindWalk::percentDone() const {
+    return total <= 0 ? 0.0 : std::min(100.0, 100.0 * static_cast<double>(visited) / static_cast<double>(total));
 }
 
 bool FindWalk::next(RecordRec& record, std::string& hitText) {

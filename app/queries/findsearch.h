@@ -176,6 +176,11 @@ public:
     int32_t visited = 0;        // records searched so far
     int32_t hits = 0;           // hits found
     int32_t hitRecords = 0;     // records with hits
+    // The records the walk will hand out, as known at its start: the
+    // candidates when they restrict it, else the records of its folders.
+    int64_t total = 0;
+    // visited over total in percent (0 to 100).
+    double percentDone() const;
     // The folder the walk is in.
     const FolderRec& folder() const { return walker_.folder; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -61,13 +62,19 @@ void adEmptyRecycleBin() {
     if (RootNow.id == bin) viewsSetRoot(bin, 0);
 }
 
-void adSortCurrentFolder(const std::string& sortText, int16_t progress) {
+bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     RecordViewsService* views = recordViewsService();
-    if ((views && views->busy()) || RootNow.recordCount < 2) return;
+    if (views && views->busy()) return false;
+    if (RootNow.recordCount < 2) return true;
     const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
     const std::vector<int32_t> old(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n);
     std::vector<int32_t> order;
-    neSortRecordIds(old, n, sortText, order, progress == -1);
+    const SortOutcome outcome = neSortRecordIds(old, n, sortText, order, progress == -1);
+    if (outcome != SortOutcome::Sorted) {
+        // The list keeps its order and is not saved again.
+        if (progress == -1) mwProgress(200, "");
+        return neSortTold(outcome, n, false);
+    }
     FolderRec folder = RootNow;
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i)
         folder.recordIds[static_cast<size_t>(i)] = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
@@ -93,6 +100,8 @@ void adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     // names its new place.
     adAfterFolderChange(folder);
     if (progress == -1) mwProgress(200, "");
+    coReleaseFreedMemory();
+    return true;
 }
 
 void adOpenTreeSelection() {

@@ -20,8 +20,10 @@ void adEmptyRecycleBin();
 // Sorts the shown folder's record list by sortText, saves the new order and
 // shows it (through the folder's filter when it has one). Nothing while the
 // please-wait panel runs or with fewer than 2 records; with progress -1 the
-// panel is closed at the end.
-void adSortCurrentFolder(const std::string& sortText, int16_t progress);
+// panel is closed at the end. A list the sort cannot take (too long for a
+// key that needs the program's sort) keeps its order and the user reads
+// why (neSortBoundText). True when the list stands sorted by sortText.
+bool adSortCurrentFolder(const std::string& sortText, int16_t progress);
 // Opens the folder of the tree's selected node ("root" + id).
 void adOpenTreeSelection();
 // Shows the record of the main-grid row nearest to row (that row, else the

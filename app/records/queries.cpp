@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/memtrim.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -63,10 +64,13 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
                              vars, false, true, distinct) == 0)
         return 0;
     std::vector<int32_t> order;
-    neSortRecordIds(ids, count, ParGet(p, "sort"), order, false);
+    const SortOutcome sorted = neSortRecordIds(ids, count, ParGet(p, "sort"), order, false);
     const int32_t limit = ParGetNum(p, "limitrecn");
+    const int32_t found = count;
     if (ParGetNum(p, "limitrec") == 1 && limit >= 0 && count > limit) count = limit;
     mwProgress(200, {});
+    // The results are listed in the order they were found.
+    neSortTold(sorted, found, false);
     if (count == 0) {
         if (PromptAsked != 0 && ParGetNum(p, "add_op2") != 0) {
             const int answer = suMsgBox(txtGet(1220, 1) + "\r\n" + txtGet(1222, 0), vbYesNoCancel + vbQuestion);
@@ -121,6 +125,8 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     show.showFirst = ParGetNum(p, "add_op1") != 0 || wndtype == 1 ? 1 : 0;
     show.vars = &vars;
     if (RecordViewsService* views = recordViewsService()) views->showQueryResults(show);
+    // The selection's and the sort's working memory goes back to the system.
+    coReleaseFreedMemory();
     if (ParGetNum(p, "action") != 0 && actions) {
         RecordRec record = context;
         actions->runActionLine(ParGet(p, "actionss"), record, nullptr, vars, 0);

@@ -318,7 +318,7 @@ void adQueryRecordIds(int32_t queryIndex, int32_t& count, std::vector<int32_t>& 
         ids.clear();
         return;
     }
-    neSortRecordIds(ids, count, ParGet(query.props, "sort"), order, false);
+    neSortTold(neSortRecordIds(ids, count, ParGet(query.props, "sort"), order, false), count, true);
     const int32_t limit = ParGetNum(query.props, "limitrecn");
     if (ParGetNum(query.props, "limitrec") == 1 && limit >= 0 && limit < count) count = limit;
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/memtrim.h"
 #include "core/colours.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dialogs/codeedit.h"
 #include "dialogs/dlgutil.h"
@@ -52,7 +55,7 @@ namespace {
 constexpr int16_t kPfTextCancel = 4, kPfTextHelp = 5, kPfTextChoices = 470, kPfTextZoom = 474, kPfTextCaption = 475,
                   kPfTextPrinterPanel = 477, kPfTextPrint = 479, kPfTextGroups = 485, kPfTextNoPrinter = 767,
                   kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextPdfFile = 7490, kPfTextAskWizard = 1551, kPfTextProgress = 1700,
-                  kPfTextNoGrouping = 8402;
+                  kPfTextNoGrouping = 8402, kPfTextStopped = 8682;
 // The records kind of the selected rows of the last used record grid.
 constexpr int32_t kPfSelectedRowsKind = 3;
 // The right to choose what to print.
@@ -119,7 +122,7 @@ PrinterForm::PrinterForm(QWidget* parent)
         {&BackPic, "BackPic"},     {&PageImage, "PageImage"},   {&ShadowX, "ShadowX"},
         {&ShadowY, "ShadowY"},     {&HScroll1, "HScroll1"},     {&VScroll1, "VScroll1"},
         {&AlertLab, "AlertLab"},   {&PWPic, "PWPic"},           {&PWBar, "PWBar"},
-        {&PWLab, "PWLab"},         {&PWLab2, "PWLab2"}};
+        {&PWLab, "PWLab"},         {&PWLab2, "PWLab2"},         {&PWCancel, "PWCancel"}};
     for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
 
     placeDesigned();
@@ -134,6 +137,7 @@ PrinterForm::PrinterForm(QWidget* parent)
     connect(&PrintButt, &CommandButton::Click, this, [this] { PrintButt_Click(); });
     connect(&HelpButt, &CommandButton::Click, this, [this] { HelpButt_Click(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] { CancelButt_Click(); });
+    connect(&PWCancel, &CommandButton::Click, this, [this] { PrintStopAsked = true; });
     connect(&GroupButt, &CommandButton::Click, this, [this] { GroupButt_Click(); });
     connect(&PageButt1, &CommandButton::Click, this, [this] { PageButt_Click(1); });
     connect(&PageButt2, &CommandButton::Click, this, [this] { PageButt_Click(2); });
@@ -245,9 +249,11 @@ void PrinterForm::placeDesigned() {
     PWBar.setGeometry(uiTwipsToPx(240), uiTwipsToPx(450), uiTwipsToPx(4000), uiTwipsToPx(300));
     PWBar.setRange(0, 100);
     PWBar.setTextVisible(false);
-    PWLab2.Move(240, 810, 4000, 255);
+    PWLab2.Move(240, 810, 2880, 255);
     PWLab2.SetBackStyle(0);
     PWLab2.SetAlignment(2);
+    PWCancel.Move(3240, 780, 1000, 330);
+    PWCancel.SetVisible(false);
     PWPic.SetVisible(false);
 }
 
@@ -267,6 +273,7 @@ void PrinterForm::Form_Load() {
     addTmpButt.SetCaption(txtGet(kPfTextNewStyle, 0));
     HelpButt.SetCaption(txtGet(kPfTextHelp, 0));
     CancelButt.SetCaption(txtGet(kPfTextCancel, 0));
+    PWCancel.SetCaption(txtGet(kPfTextCancel, 0));
     PrintButt.SetCaption(txtGet(kPfTextPrint, 0));
     PrintOpt0.setText(QString::fromStdString(txtGet(kPfTextPrint, 1)));
     PrintOpt1.setText(QString::fromStdString(txtGet(kPfTextPrint, 2)));
@@ -303,10 +310,15 @@ void PrinterForm::showProgress(int16_t percent) {
     }
     for (QWidget* w : {static_cast<QWidget*>(&WhereCombo), static_cast<QWidget*>(&FormCombo),
                        static_cast<QWidget*>(&TmpCombo), static_cast<QWidget*>(&Frame2),
-                       static_cast<QWidget*>(&Frame3), static_cast<QWidget*>(&Frame4)})
+                       static_cast<QWidget*>(&Frame3), static_cast<QWidget*>(&Frame4),
+                       static_cast<QWidget*>(&addTmpButt), static_cast<QWidget*>(&BackPic)})
         w->setEnabled(!busy);
     if (busy) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Everything but the panel is disabled: the clicks and keys handled
+        // here can only reach its Cancel (or Escape and the close box, which
+        // ask the same).
+        QCoreApplication::processEvents(PWCancel.isVisible() ? QEventLoop::AllEvents
+                                                              : QEventLoop::ExcludeUserInputEvents);
     } else if (focusBefore_ && focusBefore_->isEnabled() && isVisible()) {
         focusBefore_->setFocus();
     }
@@ -334,6 +346,12 @@ void PrinterForm::resizeEvent(QResizeEvent* event) {
 }
 
 void PrinterForm::closeEvent(QCloseEvent* event) {
+    if (Busy()) {
+        // While the pages are printed the close box asks them to stop.
+        PrintStopAsked = true;
+        event->ignore();
+        return;
+    }
     // The close box unloads the window; the wheel hook goes with it.
     sysWheelUnhook(this);
     event->accept();
@@ -349,7 +367,10 @@ void PrinterForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        CancelButt_Click();
+        if (Busy())
+            PrintStopAsked = true;
+        else
+            CancelButt_Click();
         event->accept();
         return;
     }
@@ -538,6 +559,7 @@ void PrinterForm::TmpCombo_Click() {
         DrawPage();
         SetGroupButt();
         repProgress(200);
+        coReleaseFreedMemory();
         BuildTextFields();
         DrawPrinterPanel();
         SetZoom();
@@ -646,6 +668,7 @@ void PrinterForm::PrintButt_Click() {
     // after the style and the folder; its title names them too.
     RepPdfJob pdf;
     if (!repPdfBeginJob(s.PrintReport.name, RootNow.name, pdf)) return;
+    int32_t printed = 0, count = 0;
     {
         PrinterSurface printer(prnCurrentPrinter());
         // A job that cannot start (a PDF file that cannot be written) prints
@@ -657,26 +680,40 @@ void PrinterForm::PrintButt_Click() {
         }
         const int32_t height = pfRound(printer.Height());
         if (PrintOpt0.isChecked()) {
-            const int32_t count = s.PageCount;
+            count = s.PageCount;
+            PrintStopAsked = false;
+            PWCancel.SetVisible(true);
             for (int32_t page = 0; page < count; ++page) {
                 s.CurrentPage = page;
                 repProgress(static_cast<int16_t>(std::lround(100.0 * page / count)));
+                if (PrintStopAsked) break;
+                if (page > 0) printer.NewPage();
                 DrawReportPage(printer, page, true, height);
-                if (page < count - 1) printer.NewPage();
+                ++printed;
             }
+            PWCancel.SetVisible(false);
         } else {
             DrawReportPage(printer, shown, true, height);
         }
         s.CurrentPage = shown;
         printer.EndDoc();
     }
+    const bool cancelled = PrintStopAsked;
+    PrintStopAsked = false;
+    // A cancelled PDF leaves no file half-written.
+    if (cancelled && !pdf.file.isEmpty()) QFile::remove(pdf.file);
     sysPrinterApply(s.PrintReport.props);
     DrawPage();
     repProgress(200);
     ShowPreview(true);
     SetZoom();
     // Told once the progress panel is gone.
-    repPdfEndJob(pdf, true);
+    repPdfEndJob(pdf, !cancelled);
+    coReleaseFreedMemory();
+    if (cancelled)
+        suMsgBox(pdf.file.isEmpty() ? glMsgArgs(txtGet(kPfTextStopped, 1), {std::to_string(printed), std::to_string(count)})
+                                    : glMsgArg(txtGet(kPfTextStopped, 0), uiFromWidget(QFileInfo(pdf.file).absoluteFilePath())),
+                 vbInformation);
 }
 
 // ---- The program's window ------------------------------------------------

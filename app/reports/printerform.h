@@ -142,6 +142,11 @@ public:
     PicBox PWPic{this};
     QProgressBar PWBar{&PWPic};
     Label PWLab{&PWPic}, PWLab2{&PWPic};
+    // Shown while the pages are printed: asks the printing to stop.
+    CommandButton PWCancel{&PWPic};
+    // Set by PWCancel, Escape or the close box while the pages are printed;
+    // the printing stops before its next page.
+    bool PrintStopAsked = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

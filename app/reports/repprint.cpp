@@ -163,7 +163,8 @@ void repPreparePrint(int32_t reportIndex) {
     sysPrinterApply(s.PrintReport.props);
     if (ParGetNum(s.PrintReport.props, "sort_on") > 0) {
         std::vector<int32_t> order;
-        neSortRecordIds(s.SelectedIds, s.SelectedCount, ParGet(s.PrintReport.props, "sort"), order, false);
+        neSortTold(neSortRecordIds(s.SelectedIds, s.SelectedCount, ParGet(s.PrintReport.props, "sort"), order, false),
+                   s.SelectedCount, true);
         std::vector<int32_t> sorted;
         bool whole = order.size() >= static_cast<size_t>(s.SelectedCount);
         for (int32_t i = 0; whole && i < s.SelectedCount; ++i) {

@@ -1,11 +1,14 @@
 // The splash and About window.
 #include "startup/intro.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <QWindow>
 
 #include <future>
 
@@ -34,6 +37,8 @@ constexpr int kWidthTw = 7200;
 constexpr int kHeightTw = 4200;
 constexpr int32_t kBackColour = 0x804020;  // dark blue (model colour: blue in the high byte)
 constexpr int kIconTw = 900;              // the program icon's side
+// The longest wait at the start for the window manager to map the splash.
+constexpr int kExposeWaitMs = 300;
 
 // The window's two pictures: the background read from its file and the
 // program icon drawn at the window's size.
@@ -189,6 +194,13 @@ void suShowIntro(int16_t mode, bool modeless) {
                       std::to_string(++serial));
     if (modeless) {
         f.show();
+        // The window manager maps the window a moment after the show: a
+        // paint before that reaches nothing, and the window would stay
+        // black while the start goes on. A bounded wait for it.
+        QElapsedTimer mapped;
+        mapped.start();
+        while (f.windowHandle() && !f.windowHandle()->isExposed() && mapped.elapsed() < kExposeWaitMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         f.repaint();
     } else {
         uiShowModal(f);

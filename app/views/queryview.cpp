@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/codec.h"
+#include "core/progress.h"
 #include "core/colours.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -20,10 +21,13 @@
 #include "core/toolbar.h"
 #include "core/vbnum.h"
 #include "dialogs/launchers.h"
+#include "forms/colmenu.h"
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/records.h"
+#include "persist/relations.h"
 #include "records/queries.h"
 #include "sheets/gridlists.h"
 #include "sheets/grouprows.h"
@@ -145,6 +149,34 @@ void frShowQueryResults(const QueryResultsShow& show) {
     if (show.openWizard != 0) suShowWizard(7, std::string(), std::string());
     // From here on the results stand; a failing step does not undo them.
     if (show.showFirst != 0 && grid) showFirstRecord(show, *grid);
+}
+
+bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending) {
+    Grid* grid = paneGrid(pane == 0 ? 0 : 1);
+    if (!grid) return false;
+    const std::vector<int32_t> ids = grListedRecordIds(*grid, false);
+    // The sheet's form, else the query's, else (a list of mixed forms, as
+    // Find copies) the first record's.
+    int32_t formId = ParGetNum(grid->Tag, "ts_form_id");
+    if (formId <= 0) {
+        const int16_t query = adQueryIndexById(QueryShownIds[static_cast<size_t>(pane == 0 ? 0 : 1)], true);
+        if (query >= 0) formId = Head.queries[static_cast<size_t>(query)].formId;
+    }
+    if (formId <= 0 && !ids.empty()) {
+        RecordRec first;
+        neLoadAdRec(ids.front(), first, false, false);
+        formId = first.formId;
+    }
+    const auto count = static_cast<int32_t>(ids.size());
+    std::vector<int32_t> order;
+    const SortOutcome outcome = neSortRecordIds(ids, count, elColumnSortText(formId, columnKey, descending), order, true);
+    mwProgress(200, "");
+    if (!neSortTold(outcome, count, false)) return false;
+    const int32_t current = grCurrentRecordId(*grid);
+    tsGroupRows(*grid, ids, order, true);
+    if (current > 0) grShowRecordRow(*grid, current);
+    grid->SetSortMark(std::to_string(columnKey), descending);
+    return true;
 }
 
 void frUpdateResultMenu() {

@@ -34,6 +34,13 @@ extern int16_t CurrentResultPane;
 // record shown (with the list focused and the window arranged).
 void frShowQueryResults(const QueryResultsShow& show);
 
+// A click on a column heading of pane's result list: its records sorted by
+// that column (the form of the list's sheet, else the query's, else the
+// first record's), the
+// column's sort mark set; the list is left as it was, without a mark, when
+// the sort cannot be made (the user reads why). True when sorted.
+bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending);
+
 // Enables item 2 (print the result) of the Reports menu mnuRepM when the
 // current results grid has a row, disables it otherwise.
 void frUpdateResultMenu();

@@ -105,8 +105,9 @@ void cmdSortRecords(std::string text) {
         if (LastDialogCancel == "1") return;
     }
     LastSortSpec = {text, formId};
-    adSortCurrentFolder(text, 0);
-    // Sorted by the dialog's keys, not by one column: no column's mark.
+    // Sorted by the dialog's keys, not by one column: no column's mark. A
+    // sort not made leaves the list and its mark as they were.
+    if (!adSortCurrentFolder(text, 0)) return;
     if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark("", false);
 }
 

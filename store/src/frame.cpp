@@ -15,6 +15,7 @@
 #include "maintenance.h"
 #include "message.h"
 #include "pagebuf.h"
+#include "query/scratch_blocks.h"
 #include "wholefile.h"
 #include "state.h"
 
@@ -64,6 +65,9 @@ void flClose() {
     flTrimSparePages(StoreFile::kSpareKeep);
     flReleaseSpareWholeFile();
     flReleaseHeadTypes();
+    // The sorts' spare blocks (up to 64 MiB) are the closed database's: a
+    // program that closed its database gives them back.
+    scratchBlocksDrop();
     s.readSize = 0;
     s.readId = 0;
 }

@@ -13,6 +13,7 @@
 #include "store_fixture.h"
 #include "storefix.h"
 #include "query/record_sort.h"
+#include "query/scratch_blocks.h"
 #include "strovane.h"
 
 namespace {
@@ -101,7 +102,11 @@ TEST_F(QueryStore, ExportsAnswerAsTheEngineDoesInMemory) {
     std::vector<int32_t> want(ids.size());
     strovane::flSortRecs(memory_, sort, ids.data(), n, want.data(), {});
     EXPECT_EQ(order, want);
+    // The sorts keep their large blocks for the next sort while the
+    // database is open; its close gives them back.
+    EXPECT_GT(strovane::scratchBytesKept(), 0u);
     ffClose();
+    EXPECT_EQ(strovane::scratchBytesKept(), 0u);
 }
 
 // Each export is made three times (the second keeps the columns the third

@@ -92,6 +92,8 @@ TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     const std::string told = messageTexts(box)[0];
     EXPECT_EQ(told.rfind(txtGet(432, 0), 0), 0u) << told;
     EXPECT_NE(told.find(glMsgArg(txtGet(7590, 1), codecFromQString(backupPath()))), std::string::npos) << told;
+    // Success is told as information, once the page is back to rest.
+    EXPECT_EQ(box.messages()[0].buttons & 0x70, vbInformation);
     EXPECT_EQ(layouts, (std::vector<bool>{true, false}));
     EXPECT_EQ(DbFile.open, -1);
     EXPECT_EQ(DbFile.path, DbPath);

@@ -17,6 +17,8 @@
 #include "import_fixture.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "core/progress.h"
+#include "views/cmdhooks.h"
 
 namespace {
 
@@ -65,9 +67,13 @@ TEST_F(ImportRunTest, RowsBecomeRecordsOfTheMappedElements) {
     kzmtest::FakeProgress progress;
     w.ImEx();
     EXPECT_EQ(w.ImportedN, 120);
-    // Progress at rows 50 and 100, then the panel closes.
-    EXPECT_EQ(countText(progress, txtGet(830, 0)), 2);
+    // Progress shown at once at the start (then a few times a second),
+    // and the panel closes.
     ASSERT_FALSE(progress.calls().empty());
+    EXPECT_GE(countText(progress, txtGet(830, 0)), 1);
+    EXPECT_EQ(progress.calls().front().text, txtGet(830, 0));
+    EXPECT_EQ(progress.calls().front().percent, 0);
+    EXPECT_TRUE(progress.calls().front().showNow);
     EXPECT_GE(progress.calls().back().percent, 100);
     const std::vector<int32_t> after = recordIds(clients);
     ASSERT_EQ(after.size(), before.size() + 120);
@@ -245,6 +251,52 @@ TEST_F(ExportRunTest, ARunWhoseTransactionEndsKeepsTheTableAndCountsNothing) {
     EXPECT_EQ(w.RunRows, 2);
     EXPECT_EQ(rows(db, "SELECT ord FROM o ORDER BY rowid"),
               (std::vector<std::vector<std::string>>{{"2026-041"}, {"2026-042"}}));
+}
+
+// Cancel while the rows are written: the run stops at the next turn of its
+// pace, takes its rows back (the table keeps what it held, the emptying
+// included), counts none, and says so even with the end's message turned off.
+TEST_F(ExportRunTest, CancelTakesTheRunsRowsBack) {
+    const QString db = makeDb("cancel.db", {"CREATE TABLE o (ord TEXT)", "INSERT INTO o VALUES ('old')"});
+    ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    w.ClearCheck.SetValue(1);
+    // Cancel pressed at the third turn (after the first row): a turn every row.
+    struct CancelAt final : ProgressService {
+        ImForm& form;
+        ProgressService* previous = progressService();
+        int calls = 0;
+        explicit CancelAt(ImForm& f) : form(f) { setProgressService(this); }
+        ~CancelAt() override { setProgressService(previous); }
+        void progress(double percent, const std::string&, bool) override {
+            if (percent < 100 && ++calls == 3) form.StopAsked = true;
+        }
+    } cancel(w);
+    const int32_t pace = RunPaceMs;
+    RunPaceMs = 0;
+    box().expect(txtGet(8112, 2), vbOK);
+    w.ImEx();
+    RunPaceMs = pace;
+    EXPECT_TRUE(w.RunCancelled);
+    EXPECT_EQ(w.RunRows, 0);
+    EXPECT_EQ(w.ExportedN, 0);
+    EXPECT_EQ(rows(db, "SELECT ord FROM o"), (std::vector<std::vector<std::string>>{{"old"}}));
+    EXPECT_FALSE(ExtDb.connected);
+}
+
+// The window starts on the database of its mode's last use: an export does
+// not start on the file an import read.
+TEST_F(ExportRunTest, EachModeStartsOnItsOwnDatabase) {
+    const QString source = makeDb("source.db", {"CREATE TABLE t (name TEXT)"});
+    const QString target = makeDb("target.db", {"CREATE TABLE o (ord TEXT)"});
+    openWindow(true, source, "t");
+    EXPECT_EQ(ieImportForm().DBText.Tag, source.toStdString());
+    commandHooks().externalInit(false, "", 0);
+    EXPECT_EQ(ieImportForm().DBText.Tag, "");
+    openWindow(false, target, "o");
+    commandHooks().externalInit(true, "", 0);
+    EXPECT_EQ(ieImportForm().DBText.Tag, source.toStdString());
+    commandHooks().externalInit(false, "", 0);
+    EXPECT_EQ(ieImportForm().DBText.Tag, target.toStdString());
 }
 
 TEST_F(ExportRunTest, ScriptOptionExportsNothing) {

@@ -331,14 +331,14 @@ TEST_F(SortIdsTest, FewIdsSortInTheProgram) {
     countReads();
     const auto ids = putNamed({"pear", "apple", "fig", "apple"});
     std::vector<int32_t> order;
-    neSortRecordIds(ids, 4, "3;101", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 4, "3;101", order, false), SortOutcome::Sorted);
     EXPECT_EQ(inOrder(ids, order, 4), (std::vector<std::string>{"apple", "apple", "fig", "pear"}));
     EXPECT_EQ(valueReads, 4);
     // Equal keys go by the id's text: record 3 before record 5.
     EXPECT_EQ(order[0], 1);
     EXPECT_EQ(order[1], 3);
 
-    neSortRecordIds(ids, 4, "3;101z", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 4, "3;101z", order, false), SortOutcome::Sorted);
     EXPECT_EQ(inOrder(ids, order, 4), (std::vector<std::string>{"pear", "fig", "apple", "apple"}));
 }
 
@@ -347,7 +347,7 @@ TEST_F(SortIdsTest, RecordsOfAnotherFormSortAsDash) {
     putRecord(4, kFormB, {{101, "a"}});
     const std::vector<int32_t> all = {2, 3, 4};
     std::vector<int32_t> order;
-    neSortRecordIds(all, 3, "3;101", order, false);
+    EXPECT_EQ(neSortRecordIds(all, 3, "3;101", order, false), SortOutcome::Sorted);
     // "+" < "-" (form 7's record) < "b"
     EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + 3), (std::vector<int32_t>{1, 2, 0}));
 }
@@ -357,14 +357,14 @@ TEST_F(SortIdsTest, ElevenPlainFieldsSortInTheStore) {
     const std::vector<std::string> names = {"k", "c", "a", "j", "e", "i", "b", "h", "d", "g", "f"};
     const auto ids = putNamed(names);
     std::vector<int32_t> order;
-    neSortRecordIds(ids, 11, "3;101", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 11, "3;101", order, false), SortOutcome::Sorted);
     EXPECT_EQ(valueReads, 0);
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(inOrder(ids, order, 11), sorted);
 
     // A negative key field keeps the sort in the program.
-    neSortRecordIds(ids, 11, "3;-250", order, false);
+    EXPECT_EQ(neSortRecordIds(ids, 11, "3;-250", order, false), SortOutcome::Sorted);
     EXPECT_EQ(valueReads, 11);
 }
 
@@ -372,28 +372,67 @@ TEST_F(SortIdsTest, UnsortedCases) {
     countReads();
     const auto ids = putNamed({"b", "a"});
     std::vector<int32_t> order;
-    struct Row { const char* sort; int32_t count; };
-    const Row rows[] = {{"99;101", 2}, {"3;101", 1}, {"3;101", 0}};
+    struct Row { const char* sort; int32_t count; SortOutcome outcome; };
+    const Row rows[] = {{"99;101", 2, SortOutcome::NoSort},
+                        {"3;101", 1, SortOutcome::Sorted}, {"3;101", 0, SortOutcome::Sorted}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sort);
-        neSortRecordIds(ids, row.count, row.sort, order, false);
+        EXPECT_EQ(neSortRecordIds(ids, row.count, row.sort, order, false), row.outcome);
         std::vector<int32_t> expected(static_cast<size_t>(row.count));
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(std::vector<int32_t>(order.begin(), order.begin() + row.count), expected);
     }
-    // More than 200,000 ids stay in their order without a record read.
-    std::vector<int32_t> many(200001, 2);
-    neSortRecordIds(many, 200001, "3;101", order, false);
-    EXPECT_EQ(order[200000], 200000);
-    EXPECT_EQ(order[5], 5);
     EXPECT_EQ(valueReads, 0);
+}
+
+// The program's sort (keys the store cannot compare) takes at most
+// ProgramSortMaxIds ids; a longer list stays in its order, unread, and the
+// caller learns why. The store's sort of plain fields has no such bound.
+TEST_F(SortIdsTest, OnlyTheProgramsSortIsBounded) {
+    countReads();
+    const std::vector<std::string> names = {"k", "c", "a", "j", "e", "i", "b", "h", "d", "g", "f", "l"};
+    const auto ids = putNamed(names);
+    const int32_t n = static_cast<int32_t>(ids.size());
+    const int32_t was = ProgramSortMaxIds;
+    ProgramSortMaxIds = 5;
+    std::vector<int32_t> order;
+    EXPECT_EQ(neSortRecordIds(ids, n, "3;-250", order, false), SortOutcome::TooMany);
+    EXPECT_EQ(valueReads, 0);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    // Few ids (10 or less) take the program's sort whatever their keys.
+    EXPECT_EQ(neSortRecordIds(ids, 6, "3;101", order, false), SortOutcome::TooMany);
+
+    EXPECT_EQ(neSortRecordIds(ids, n, "3;101", order, false), SortOutcome::Sorted);
+    EXPECT_EQ(valueReads, 0);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(inOrder(ids, order, static_cast<size_t>(n)), sorted);
+
+    // The sentence names the list's length and the bound, in a box.
+    setText(8681, {"The [*] records were not sorted, at most [*]."});
+    EXPECT_EQ(neSortBoundText(12), "The 12 records were not sorted, at most 5.");
+    FakeMessageBox box;
+    box.expect("The 12 records were not sorted, at most 5.", vbOK);
+    EXPECT_FALSE(neSortTold(SortOutcome::TooMany, 12, false));
+    EXPECT_TRUE(neSortTold(SortOutcome::Sorted, 12, false));
+    // A run without a window of its own: a warning of the database log,
+    // which the notifications show.
+    {
+        kzmtest::FakeDbLog log;
+        EXPECT_FALSE(neSortTold(SortOutcome::TooMany, 12, true));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, "The 12 records were not sorted, at most 5.");
+        EXPECT_EQ(log.lines()[0].category, "warning");
+    }
+    EXPECT_FALSE(neSortTold(SortOutcome::NoSort, 12, false));
+    ProgramSortMaxIds = was;
 }
 
 TEST_F(SortIdsTest, ProgressFollowsTheLoading) {
     FakeProgress progress;
     const auto ids = putNamed({"b", "a", "c"});
     std::vector<int32_t> order;
-    neSortRecordIds(ids, 3, "3;101", order, true);
+    EXPECT_EQ(neSortRecordIds(ids, 3, "3;101", order, true), SortOutcome::Sorted);
     ASSERT_EQ(progress.calls().size(), 2u);  // rows 1 and 2
     EXPECT_NEAR(progress.calls()[1].percent, 2.0 / 3 * 70, 1e-9);
 }
