@@ -14,6 +14,7 @@
 #include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "designer/designerform.h"
+#include "designer/dsnames.h"
 #include "designer/designstate.h"
 #include "designer/edimages.h"
 #include "designer/panelapply.h"
@@ -106,7 +107,7 @@ void storeFormName() {
     FormRec* form = edPanelForm();
     if (!form) return;
     DesignerForm& d = edDesignerForm();
-    form->name = d.NameTxt.Text();
+    edStoreFormName(*form, d.NameTxt.Text(), d.NameTxt);
     form->positionMode = static_cast<int16_t>(edChoiceValue(d.posCombo[1]));
 }
 
@@ -359,7 +360,7 @@ void edStorePanel() {
         if (!found) return;
         ElementRec& el = *found;
         std::string& p = el.props;
-        el.name = d.NameTxt.Text();
+        edStoreElementName(el, d.NameTxt);
         el.borderStyle = static_cast<int16_t>(edChoiceValue(d.BorderCombo));
         el.backColour = d.ColPic1.BackColor();
         el.foreColour = d.ColPic2.BackColor();

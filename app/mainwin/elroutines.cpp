@@ -33,6 +33,10 @@ void mwInstallValueElementRoutines() {
     r["elTextKeyPress"] = frGuardedRoutine("elTextKeyPress", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elTextKeyPress(h, rec, c.index, c.key);
     });
+    // Escape puts back the value the field had when the edit began.
+    r["elTextKeyDown"] = frGuardedRoutine("elTextKeyDown", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
+        if (c.key == kKeyEscape && elTextEscape(h, rec, c.formIndex, c.index) && c.cancel) *c.cancel = true;
+    });
     r["elHeldRecordKey"] = frGuardedRoutine("elHeldRecordKey", [](HostForm&, RecordRec& rec, const ElementCall& c) {
         elHeldRecordKey(rec, c.control, c.key);
     });

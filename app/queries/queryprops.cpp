@@ -21,6 +21,7 @@
 #include "queries/queryform.h"
 #include "records/paramtexts.h"
 #include "views/dbcmds.h"
+#include "views/names.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -214,12 +215,24 @@ void QueryForm::buildLayout() {
 
     // The window's own events.
     connect(&RepList, &TreeViewCtl::NodeClick, this, [this](TreeNode) { LoadQueryPage(); });
+    // A name another query has is not taken: the query keeps the last name
+    // typed that no other query has, and leaving the box with a taken name
+    // says so and shows the kept one.
     connect(&NameText, &TextBox::Change, this, [this] {
         if (QueryRec* q = query()) {
-            q->name = NameText.Text();
+            const std::string typed = NameText.Text();
+            if (cmdQueryNameTaken(typed, QueryIndex)) return;
+            q->name = typed;
             TreeNode node = RepList.Node("repr" + std::to_string(QueryIndex));
             if (node) node.SetText(q->name);
         }
+    });
+    connect(&NameText, &QLineEdit::editingFinished, this, [this] {
+        const QueryRec* q = query();
+        if (!q || NameText.Text() == q->name) return;
+        const std::string kept = q->name;
+        NameText.SetText(kept);
+        cmdRefuseTakenName(true, kNameTakenQuery);
     });
     connect(&qButt0, &CommandButton::Click, this, [this] { NewQuery(false); });
     connect(&qButt1, &ButtonPlus::MenuClick, this, [this](const std::string& key) { NewQuery(key == "2"); });

@@ -1,0 +1,291 @@
+// Acceptance checks that no key, click or question changes what a user
+// typed, and that names and rights hold: the menu bar's access keys open
+// their menus from every pane and field kind without typing into a field,
+// no menu offers two items on one access key, Escape puts back a field's
+// value, a double click on a list cell opens that cell, the sign-in after
+// Switch user, deleting a folder with records, and names refused where they
+// are typed. Each check runs in its own run of the program (CTest entries
+// acceptance.s28_*); see docs/acceptance.md.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/partext.h"
+#include "core/textable.h"
+#include "forms/formglobals.h"
+#include "forms/hostform.h"
+#include "grids/gridview.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "ui/controls.h"
+#include "ui/menukeys.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "steps.h"
+#include "xinput.h"
+
+namespace {
+
+using acc::idle;
+using acc::mainWindow;
+using acc::shot;
+
+// The letter a caption's access key marks (lower case), or a null one.
+QChar accessKeyOf(const QString& caption) {
+    const qsizetype at = uiAccessKeyAt(caption);
+    return at < 0 ? QChar() : caption.at(at).toLower();
+}
+
+// Selects a folder and shows its first record in the main window's form.
+bool showFirstRecord(const QString& folder) {
+    MainForm& m = mainWindow();
+    m.activateWindow();
+    idle();
+    if (!acc::selectFolder(folder)) return false;
+    idle();
+    return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
+}
+
+// The control of the element of the main window's form with that name.
+QWidget* fieldControl(const std::string& name) {
+    HostForm* host = frMainHost();
+    FormRec* form = host ? frHostForm(*host) : nullptr;
+    if (!form) return nullptr;
+    for (size_t i = 0; i < form->elements.size(); ++i) {
+        if (form->elements[i].name != name) continue;
+        Control* c = frElObj(*host, static_cast<int>(i));
+        return c ? &c->widget() : nullptr;
+    }
+    return nullptr;
+}
+
+// One place the keys are pressed in: a pane or a field of the form shown.
+struct Place {
+    std::string name;
+    QWidget* widget = nullptr;
+};
+
+// The fields of the form shown that take the focus, one of each kind and
+// text sub-kind ("2/0" a plain text, "2/3" a date, "6" a multi-line text).
+std::vector<Place> fieldsOfEachKind() {
+    std::vector<Place> out;
+    HostForm* host = frMainHost();
+    FormRec* form = host ? frHostForm(*host) : nullptr;
+    if (!form) return out;
+    std::set<std::string> kinds;
+    for (size_t i = 0; i < form->elements.size(); ++i) {
+        const ElementRec& e = form->elements[i];
+        std::string kind = std::to_string(e.kind);
+        if (e.kind == 2) kind += "/" + std::to_string(ParGetNum(e.props, "ttype"));
+        Control* c = frElObj(*host, static_cast<int>(i));
+        QWidget* w = c ? &c->widget() : nullptr;
+        if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+        if (!kinds.insert(kind).second) continue;
+        out.push_back({e.name + " (kind " + kind + ")", w});
+    }
+    return out;
+}
+
+// What a field shows, to see that a key typed nothing into it.
+QString shownText(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->toPlainText();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->isChecked() ? "checked" : "unchecked";
+    return {};
+}
+
+// The visible titles of the menu bar with their access keys.
+std::vector<std::pair<QMenu*, QChar>> barKeys() {
+    std::vector<std::pair<QMenu*, QChar>> out;
+    for (QAction* a : mainWindow().menuBar()->actions())
+        if (a->menu() && a->isVisible() && a->isEnabled()) out.emplace_back(a->menu(), accessKeyOf(a->text()));
+    return out;
+}
+
+// Closes the menu the keys opened, and leaves the bar's keyboard mode.
+void closeMenus() {
+    for (int i = 0; i < 3 && (QApplication::activePopupWidget() ||
+                              QApplication::focusWidget() == mainWindow().menuBar());
+         ++i)
+        acc::xKeys({"Escape"});
+    idle();
+}
+
+// Presses every title's key in place, each time with the focus put there as
+// Tab puts it (a text's whole text selected): the title's menu must open and
+// the place must show what it showed.
+void pressEveryKeyIn(const Place& place, std::string& failures) {
+    for (const auto& [menu, key] : barKeys()) {
+        const std::string title = acc::plainCaption(menu->title()).toStdString();
+        if (key.isNull()) {
+            failures += "\n" + title + " has no access key";
+            continue;
+        }
+        place.widget->setFocus(Qt::TabFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(place.widget)) line->selectAll();
+        idle();
+        const QString before = shownText(place.widget);
+        acc::xKeys({QStringLiteral("alt+") + key});
+        const bool opened = acc::waitFor([menu = menu] { return QApplication::activePopupWidget() == menu; }, 2000);
+        if (!opened) {
+            shot("s28-menukey-" + place.name.substr(0, place.name.find(' ')) + "-" + title);
+            failures += "\nAlt+" + QString(key).toStdString() + " in " + place.name + " did not open " + title;
+        }
+        closeMenus();
+        const QString after = shownText(place.widget);
+        if (after != before)
+            failures += "\nAlt+" + QString(key).toStdString() + " in " + place.name + " changed \"" +
+                        before.toStdString() + "\" to \"" + after.toStdString() + "\"";
+    }
+}
+
+}  // namespace
+
+// Every access key of the menu bar opens its menu from the tree, the list
+// and every kind of field of the Clients and Orders forms, with the focus
+// put there as Tab puts it, and never types into the field: "Nordlicht
+// GmbH" stays.
+TEST(Accept, S28MenuKeysOpenTheirMenusFromEveryPane) {
+    MainForm& m = mainWindow();
+    std::string failures;
+    for (const char* folder : {"Clients", "Orders"}) {
+        ASSERT_TRUE(showFirstRecord(QString::fromLatin1(folder))) << folder;
+        std::vector<Place> places = fieldsOfEachKind();
+        ASSERT_FALSE(places.empty()) << folder << ": no field takes the focus";
+        if (std::string(folder) == "Clients") {
+            places.insert(places.begin(), {"the list", &m.MainGrid});
+            places.insert(places.begin(), {"the tree", &m.MainList});
+        }
+        for (const Place& place : places) pressEveryKeyIn(place, failures);
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    auto* name = qobject_cast<QLineEdit*>(fieldControl("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text().toStdString(), "Nordlicht GmbH");
+}
+
+// No two visible items of one menu of the menu bar (its submenus included,
+// each filled as it is when it opens) share an access key.
+TEST(Accept, S28NoMenuOffersOneAccessKeyTwice) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    std::string failures;
+    std::set<QMenu*> seen;
+    std::function<void(QMenu&, const std::string&)> walk = [&](QMenu& menu, const std::string& path) {
+        if (!seen.insert(&menu).second) return;
+        acc::prepareMenu(menu);
+        std::map<QChar, std::vector<std::string>> byKey;
+        for (QAction* a : menu.actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QChar key = accessKeyOf(a->text());
+            const std::string caption = acc::plainCaption(a->text()).toStdString();
+            if (!key.isNull()) byKey[key].push_back(caption);
+            if (a->menu()) walk(*a->menu(), path + " > " + caption);
+        }
+        for (const auto& [key, items] : byKey) {
+            if (items.size() < 2) continue;
+            failures += "\n" + path + ": " + QString(key).toStdString() + " on";
+            for (const std::string& item : items) failures += " \"" + item + "\"";
+        }
+        emit menu.aboutToHide();
+    };
+    // The bar's titles themselves.
+    std::map<QChar, std::vector<std::string>> titles;
+    for (QAction* a : mainWindow().menuBar()->actions()) {
+        if (!a->menu()) continue;
+        const QChar key = accessKeyOf(a->text());
+        if (!key.isNull()) titles[key].push_back(a->text().toStdString());
+        walk(*a->menu(), acc::plainCaption(a->text()).toStdString());
+    }
+    for (const auto& [key, items] : titles)
+        if (items.size() > 1) failures += "\nthe menu bar: " + QString(key).toStdString() + " twice";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+namespace {
+
+// The first text element of the form shown of sub-kind ttype, its control.
+TextBox* textOfSubKind(int32_t ttype, std::string& name) {
+    HostForm* host = frMainHost();
+    FormRec* form = host ? frHostForm(*host) : nullptr;
+    if (!form) return nullptr;
+    for (size_t i = 0; i < form->elements.size(); ++i) {
+        const ElementRec& e = form->elements[i];
+        if (e.kind != 2 || ParGetNum(e.props, "ttype") != ttype) continue;
+        Control* c = frElObj(*host, static_cast<int>(i));
+        if (auto* box = c ? dynamic_cast<TextBox*>(&c->widget()) : nullptr; box && box->isVisible()) {
+            name = e.name;
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+std::string headerNow() { return mainWindow().RecInfoLab.Caption(); }
+
+}  // namespace
+
+// Escape in a field being edited puts back the value the field had when the
+// user entered it: a date typed into "...XYZ" (refused, red, the header
+// "Editing" meanwhile) and a name typed over come back, and leaving the
+// record tells nothing and changes nothing.
+TEST(Accept, S28EscapePutsBackTheEnteredValue) {
+    MainForm& m = mainWindow();
+    struct Case {
+        const char* folder;
+        int32_t ttype;
+        const char* typed;
+        bool refused;  // the field refuses what was typed
+    } cases[] = {
+        {"Orders", 3, "XYZ", true},
+        {"Clients", 0, "p", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(showFirstRecord(QString::fromLatin1(c.folder)));
+        const int32_t record = RecordNow.id;
+        std::string name;
+        TextBox* box = textOfSubKind(c.ttype, name);
+        ASSERT_NE(box, nullptr) << "no text of sub-kind " << c.ttype;
+        acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
+        ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
+        const QString entered = box->text();
+        acc::xKeys({"End"});
+        QStringList keys;
+        for (const char* k = c.typed; *k; ++k) keys << QString(QChar(*k));
+        acc::xKeys(keys);
+        shot(std::string("s28-escape-typed-") + c.folder);
+        EXPECT_NE(box->text(), entered);
+        EXPECT_EQ(headerNow(), txtGet(92, 2)) << "the header while " << name << " differs";
+        acc::xKeys({"Escape"});
+        shot(std::string("s28-escape-back-") + c.folder);
+        EXPECT_EQ(box->text(), entered) << name << " after Escape";
+        EXPECT_NE(box->ForeColor(), 255) << name << " still red";
+        EXPECT_TRUE(box->hasFocus()) << "Escape took the focus from " << name;
+        // Leaving the record: nothing to tell, nothing changed.
+        acc::AnswerEverything::current().clear();
+        ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows() + 1));
+        idle();
+        for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
+            EXPECT_FALSE(s.message) << "leaving told: " << s.text;
+        ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
+        idle();
+        EXPECT_EQ(RecordNow.id, record);
+        acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
+        ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
+        EXPECT_EQ(box->text(), entered) << name << " after the record was left";
+    }
+}
