@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/textable.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
+#include "grids/gridstore.h"
 #include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -33,6 +35,9 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "persist/access.h"
+#include "startup/login.h"
+#include "sheets/sheetgrid.h"
 #include "steps.h"
 #include "xinput.h"
 
@@ -155,13 +160,13 @@ void pressEveryKeyIn(const Place& place, std::string& failures) {
 }  // namespace
 
 // Every access key of the menu bar opens its menu from the tree, the list
-// and every kind of field of the Clients and Orders forms, with the focus
+// and every kind of field of the Clients and the orders' forms, with the focus
 // put there as Tab puts it, and never types into the field: "Nordlicht
 // GmbH" stays.
 TEST(Accept, S28MenuKeysOpenTheirMenusFromEveryPane) {
     MainForm& m = mainWindow();
     std::string failures;
-    for (const char* folder : {"Clients", "Orders"}) {
+    for (const char* folder : {"Clients", "Open"}) {
         ASSERT_TRUE(showFirstRecord(QString::fromLatin1(folder))) << folder;
         std::vector<Place> places = fieldsOfEachKind();
         ASSERT_FALSE(places.empty()) << folder << ": no field takes the focus";
@@ -250,7 +255,7 @@ TEST(Accept, S28EscapePutsBackTheEnteredValue) {
         const char* typed;
         bool refused;  // the field refuses what was typed
     } cases[] = {
-        {"Orders", 3, "XYZ", true},
+        {"Open", 3, "XYZ", true},
         {"Clients", 0, "p", false},
     };
     for (const Case& c : cases) {
@@ -287,5 +292,140 @@ TEST(Accept, S28EscapePutsBackTheEnteredValue) {
         acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
         ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
         EXPECT_EQ(box->text(), entered) << name << " after the record was left";
+    }
+}
+
+namespace {
+
+// The element id of the field of the form shown with that name (0 none).
+int32_t fieldId(const std::string& name) {
+    HostForm* host = frMainHost();
+    FormRec* form = host ? frHostForm(*host) : nullptr;
+    if (!form) return 0;
+    for (const ElementRec& e : form->elements)
+        if (e.name == name) return e.id;
+    return 0;
+}
+
+std::vector<std::string> messagesSeen() {
+    std::vector<std::string> out;
+    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
+        if (s.message) out.push_back(s.text);
+    return out;
+}
+
+}  // namespace
+
+// A double click on an empty cell of a list whose rows are not edited in
+// place goes on in the form at that cell's field, with nothing selected:
+// the keys typed next never replace the client's name.
+TEST(Accept, S28DoubleClickOnACellSelectsNoOtherText) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    Grid& grid = m.MainGrid;
+    const int32_t notes = fieldId("Notes");
+    ASSERT_GT(notes, 0);
+    int col = 0;
+    for (int c = kGridFirstSheetCol; c <= grid.Model().Cols() && col == 0; ++c)
+        if (grid.Model().Column(c).key == std::to_string(notes)) col = c;
+    ASSERT_GT(col, 0) << "no Notes column";
+    // The third client has no notes.
+    const int32_t row = grid.Model().HeaderRows() + 2;
+    const QRect cell = grid.CellRect(row, col);
+    ASSERT_FALSE(cell.isEmpty());
+    const QPoint at = grid.viewport()->mapToGlobal(cell.center());
+    acc::xDoubleClickAt(at);
+    shot("s28-double-click");
+    auto* name = qobject_cast<QLineEdit*>(fieldControl("Name"));
+    ASSERT_NE(name, nullptr);
+    const QString before = name->text();
+    EXPECT_FALSE(name->hasSelectedText() && QApplication::focusWidget() == name)
+        << "the double click left the name \"" << before.toStdString() << "\" selected under the keys";
+    acc::xKeys({"x"});
+    EXPECT_EQ(name->text(), before) << "the key typed went into Name";
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* notesBox = fieldControl("Notes");
+    EXPECT_TRUE(focus && notesBox && (focus == notesBox || notesBox->isAncestorOf(focus)))
+        << "the double click did not go on at Notes";
+}
+
+// Folder > Delete the folder on a folder with records asks first; No keeps
+// the folder with its records where it was.
+TEST(Accept, S28DeletingAFolderWithRecordsAsks) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    const int32_t translators = RootNow.id;
+    const int32_t parent = RootNow.parentId;
+    acc::AnswerEverything::current().clear();
+    acc::prepareMenu(*m.mnuFolder);
+    m.mnuRootAct.Item(7).trigger();
+    idle();
+    const std::vector<std::string> told = messagesSeen();
+    ASSERT_FALSE(told.empty()) << "the folder went without a question";
+    EXPECT_NE(told.front().find("Translators"), std::string::npos) << told.front();
+    EXPECT_NE(told.front().find("records"), std::string::npos) << told.front();
+    FolderRec folder;
+    neLoadFolderRaw(translators, folder);
+    EXPECT_EQ(folder.parentId, parent) << "the folder moved after No";
+}
+
+// Folder > Rename... refuses an empty name with the sentence Properties
+// uses, and the folder keeps its name.
+TEST(Accept, S28RenameRefusesAnEmptyName) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    const int32_t translators = RootNow.id;
+    acc::AnswerEverything::current().clear();
+    // The first question answered with nothing; the one asked again is
+    // closed unanswered.
+    PendingInputAnswer.count = 1;
+    PendingInputAnswer.text.clear();
+    acc::prepareMenu(*m.mnuFolder);
+    m.mnuRootAct.Item(1).trigger();
+    idle();
+    PendingInputAnswer.count = 0;
+    const std::vector<std::string> told = messagesSeen();
+    ASSERT_FALSE(told.empty()) << "the empty name was taken without a word";
+    EXPECT_EQ(told.front(), txtGet(7247, 0));
+    FolderRec folder;
+    neLoadFolderRaw(translators, folder);
+    EXPECT_EQ(folder.name, "Translators");
+}
+
+// Switching user twice: the second sign-in offers the user signed in
+// through the first ("User 1") in the User box, selected, with the cursor
+// there, so that a name typed replaces it; typed "Admin", the sign-in takes
+// it (Password stays empty).
+TEST(Accept, S28SwitchUserOffersTheNameSelected) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const std::string first = neCurrentUser() ? neCurrentUser()->login : std::string();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QString offered, selected;
+        bool cursorInUser = false;
+        acc::PathResponder login;
+        login.expect("LoginForm", [&](QWidget& window) {
+            auto& f = static_cast<LoginForm&>(window);
+            idle();
+            shot("s28-switch-user-" + std::to_string(round));
+            offered = QString::fromStdString(f.UserCombo.Text());
+            QWidget* focus = QApplication::focusWidget();
+            cursorInUser = focus && (focus == &f.UserCombo || f.UserCombo.isAncestorOf(focus));
+            if (QLineEdit* edit = f.UserCombo.lineEdit()) selected = edit->selectedText();
+            // The name typed where the cursor is.
+            if (focus) QTest::keyClicks(focus, round == 0 ? QStringLiteral("User 1") : QString::fromStdString(first));
+            f.OkButt.Press();
+        });
+        acc::AnswerEverything::current().clear();
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuQuit.Item(0).trigger();
+        idle();
+        EXPECT_EQ(login.problems(), "");
+        EXPECT_TRUE(cursorInUser) << "the cursor is not in the User box";
+        EXPECT_EQ(selected, offered) << "the name offered is not selected";
+        ASSERT_NE(neCurrentUser(), nullptr);
+        EXPECT_EQ(neCurrentUser()->login, round == 0 ? std::string("User 1") : first);
+        if (round == 1) EXPECT_EQ(offered.toStdString(), "User 1");
     }
 }
