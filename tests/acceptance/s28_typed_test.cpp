@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -58,6 +59,11 @@ bool showFirstRecord(const QString& folder) {
     MainForm& m = mainWindow();
     m.activateWindow();
     idle();
+    // The orders' folders lie under Orders, shown once it is opened.
+    for (QTreeWidgetItem* orders : m.MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
+        orders->setExpanded(true);
+    if (!acc::waitFor([&] { return !m.MainList.findItems(folder, Qt::MatchExactly | Qt::MatchRecursive).isEmpty(); }))
+        return false;
     if (!acc::selectFolder(folder)) return false;
     idle();
     return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
@@ -157,30 +163,40 @@ void pressEveryKeyIn(const Place& place, std::string& failures) {
     }
 }
 
+// Presses every title's key in the tree, the list (withPanes) and every
+// kind of field of the folder's first record; what failed, one per line.
+std::string pressEveryKeyAround(const char* folder, bool withPanes) {
+    MainForm& m = mainWindow();
+    std::string failures;
+    if (!showFirstRecord(QString::fromLatin1(folder))) return std::string("\n") + folder + " not shown";
+    std::vector<Place> places = fieldsOfEachKind();
+    if (places.empty()) return std::string("\n") + folder + ": no field takes the focus";
+    if (withPanes) {
+        places.insert(places.begin(), {"the list", &m.MainGrid});
+        places.insert(places.begin(), {"the tree", &m.MainList});
+    }
+    for (const Place& place : places) pressEveryKeyIn(place, failures);
+    return failures;
+}
+
 }  // namespace
 
 // Every access key of the menu bar opens its menu from the tree, the list
-// and every kind of field of the Clients and the orders' forms, with the focus
-// put there as Tab puts it, and never types into the field: "Nordlicht
-// GmbH" stays.
+// and every kind of field of the Clients form, with the focus put there as
+// Tab puts it, and never types into the field: "Nordlicht GmbH" stays.
 TEST(Accept, S28MenuKeysOpenTheirMenusFromEveryPane) {
-    MainForm& m = mainWindow();
-    std::string failures;
-    for (const char* folder : {"Clients", "Open"}) {
-        ASSERT_TRUE(showFirstRecord(QString::fromLatin1(folder))) << folder;
-        std::vector<Place> places = fieldsOfEachKind();
-        ASSERT_FALSE(places.empty()) << folder << ": no field takes the focus";
-        if (std::string(folder) == "Clients") {
-            places.insert(places.begin(), {"the list", &m.MainGrid});
-            places.insert(places.begin(), {"the tree", &m.MainList});
-        }
-        for (const Place& place : places) pressEveryKeyIn(place, failures);
-    }
+    const std::string failures = pressEveryKeyAround("Clients", true);
     EXPECT_TRUE(failures.empty()) << failures;
     ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
     auto* name = qobject_cast<QLineEdit*>(fieldControl("Name"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text().toStdString(), "Nordlicht GmbH");
+}
+
+// The same from every kind of field of an order (dates, numbers, lists).
+TEST(Accept, S28MenuKeysOpenTheirMenusFromOrderFields) {
+    const std::string failures = pressEveryKeyAround("Open", false);
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // No two visible items of one menu of the menu bar (its submenus included,
