@@ -63,9 +63,15 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
             if (auto* menu = qobject_cast<QMenu*>(watched)) uiGiveAccessKeys(*menu);
-        // Such a chord types nothing anywhere.
-        return strayAltChord(watched, event);
+        return false;
     }
+};
+
+// Such a chord types nothing anywhere.
+class AltChordGuard final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override { return strayAltChord(watched, event); }
 };
 
 }  // namespace
@@ -133,4 +139,11 @@ void uiMenuAccessKeysInstall() {
     if (filter || !qApp) return;
     filter = new MenuKeysFilter(qApp);
     qApp->installEventFilter(filter);
+}
+
+void uiAltChordGuardInstall() {
+    static AltChordGuard* guard = nullptr;
+    if (guard || !qApp) return;
+    guard = new AltChordGuard(qApp);
+    qApp->installEventFilter(guard);
 }

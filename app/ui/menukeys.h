@@ -31,8 +31,10 @@ void uiGiveAccessKeys(QMenu& menu);
 QString uiTextWithoutGivenKey(const QAction& item);
 
 // Installs, once, the application's filter that runs uiGiveAccessKeys on
-// every menu as it is shown, and that stops an Alt chord no access key or
-// shortcut took (Alt with a letter, digit or sign, neither Ctrl nor Meta
-// held) before it reaches a control, which would type it: such a chord
-// types nothing anywhere.
+// every menu as it is shown.
 void uiMenuAccessKeysInstall();
+// Installs, once, the application's filter that stops an Alt chord no
+// access key or shortcut took (Alt with a letter, digit or sign, neither
+// Ctrl nor Meta held) before it reaches a control, which would type it:
+// such a chord types nothing anywhere.
+void uiAltChordGuardInstall();

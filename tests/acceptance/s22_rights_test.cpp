@@ -177,7 +177,7 @@ TEST(Accept, S22RightsSwitchUserSignIn) {
     EXPECT_EQ(neCurrentUser()->login, "User 1");
 
     const std::string page = acc::helpPageText("users.htm");
-    EXPECT_NE(page.find("offers the name last signed in with through\nit in the <b>User</b> box, selected, with the cursor there"),
+    EXPECT_NE(page.find("offers the name last signed in with through it in the User box, selected, with the cursor there"),
               std::string::npos)
         << page;
 }

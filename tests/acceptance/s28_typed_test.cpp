@@ -36,6 +36,8 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "dialogs/inputdlg.h"
+#include "queries/queryform.h"
 #include "persist/access.h"
 #include "startup/login.h"
 #include "sheets/sheetgrid.h"
@@ -444,4 +446,47 @@ TEST(Accept, S28SwitchUserOffersTheNameSelected) {
         EXPECT_EQ(neCurrentUser()->login, round == 0 ? std::string("User 1") : first);
         if (round == 1) EXPECT_EQ(offered.toStdString(), "User 1");
     }
+}
+
+// The query editor's copy named as a query there is already ("all records"
+// beside "All records") is refused with "A query of this name already
+// exists." and asked again; Cancel then makes no second query.
+TEST(Accept, S28QueryCopyRefusesATakenName) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    QAction* manage = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Manage queries...")});
+    ASSERT_NE(manage, nullptr);
+    const int16_t before = Head.queryCount;
+    std::string taken;
+    for (int16_t i = 0; i < before && taken.empty(); ++i) taken = Head.queries[static_cast<size_t>(i)].name;
+    ASSERT_FALSE(taken.empty());
+    acc::AnswerEverything::current().clear();
+    int asked = 0;
+    acc::PathResponder path;
+    path.expect("ReportForm", [&](QWidget& w) {
+        auto& f = static_cast<QueryForm&>(w);
+        f.qButt1.ChooseItem("2");  // Copy
+        idle();
+        f.CancelButt.Press();
+    });
+    const auto answer = [&](QWidget& w) {
+        auto& in = static_cast<InputForm&>(w);
+        ++asked;
+        if (asked == 1) {
+            in.Text1.setFocus();
+            in.Text1.selectAll();
+            QTest::keyClicks(&in.Text1, QString::fromStdString(taken).toLower());
+            in.OkButt.Press();
+        } else {
+            in.CancelButt.Press();
+        }
+    };
+    path.expect("InputForm", answer);
+    path.expect("InputForm", answer);
+    manage->trigger();
+    idle();
+    EXPECT_EQ(asked, 2) << "the taken name was not asked for again";
+    const std::vector<std::string> told = messagesSeen();
+    ASSERT_FALSE(told.empty()) << "the taken name was taken without a word";
+    EXPECT_EQ(told.front(), txtGet(9851, 2));
+    EXPECT_EQ(Head.queryCount, before) << "a second query of that name was made";
 }

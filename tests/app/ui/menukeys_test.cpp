@@ -61,7 +61,7 @@ TEST(MenuKeys, MenuItemsKeyedAndCaptionsReadPlain) {
 // An Alt chord no access key took types nothing into a text box, nor
 // into a multi-line one; plain letters still type.
 TEST(MenuKeys, StrayAltChordTypesNothing) {
-    uiMenuAccessKeysInstall();
+    uiAltChordGuardInstall();
     QLineEdit line;
     line.setText(QStringLiteral("Nordlicht GmbH"));
     line.selectAll();
