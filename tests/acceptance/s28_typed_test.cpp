@@ -36,6 +36,7 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "dbadmin/dbprops.h"
 #include "dialogs/inputdlg.h"
 #include "queries/queryform.h"
 #include "persist/access.h"
@@ -489,4 +490,42 @@ TEST(Accept, S28QueryCopyRefusesATakenName) {
     ASSERT_FALSE(told.empty()) << "the taken name was taken without a word";
     EXPECT_EQ(told.front(), txtGet(9851, 2));
     EXPECT_EQ(Head.queryCount, before) << "a second query of that name was made";
+}
+
+// A new group typed with the name of a group there is already takes the
+// first free name ("<name> 2"), and the Name box shows that name once the
+// user leaves it; nothing is asked on the way.
+TEST(Accept, S28GroupNamedAsAnotherTakesAFreeName) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(neIsAdmin(false));
+    ASSERT_GT(GroupList.count, 0);
+    const std::string taken = GroupList.items[0].name;
+    const std::string free = taken + " 2";
+    QString shown;
+    acc::AnswerEverything::current().clear();
+    acc::PathResponder path;
+    path.expect("DBProps", [&](QWidget& window) {
+        auto& w = static_cast<DBProps&>(window);
+        idle();
+        w.uButt0.ChooseItem("grou");
+        idle();
+        w.gNameText.setFocus();
+        w.gNameText.selectAll();
+        QTest::keyClicks(&w.gNameText, QString::fromStdString(taken));
+        w.gDescText.setFocus();
+        idle();
+        shown = w.gNameText.text();
+        shot("s28-group-free-name");
+        w.OkButt.Press();
+    });
+    acc::prepareMenu(*m.mnuFile);
+    ASSERT_TRUE(ACC_EVENTUALLY(m.mnuDBOpt.Item(0).isEnabled()));
+    m.mnuDBOpt.Item(0).trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(messagesSeen().empty()) << "a question while typing: " << messagesSeen().front();
+    EXPECT_EQ(shown.toStdString(), free) << "the Name box does not show the name taken";
+    int named = 0;
+    for (int32_t g = 0; g < GroupList.count; ++g) named += GroupList.items[static_cast<size_t>(g)].name == free ? 1 : 0;
+    EXPECT_EQ(named, 1) << "no group is named " << free;
 }
