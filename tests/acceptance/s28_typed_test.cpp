@@ -36,6 +36,9 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "persist/records.h"
+#include "persist/recvalues.h"
+#include "records/recaccess.h"
 #include "dbadmin/dbprops.h"
 #include "dialogs/inputdlg.h"
 #include "queries/queryform.h"
@@ -528,4 +531,59 @@ TEST(Accept, S28GroupNamedAsAnotherTakesAFreeName) {
     int named = 0;
     for (int32_t g = 0; g < GroupList.count; ++g) named += GroupList.items[static_cast<size_t>(g)].name == free ? 1 : 0;
     EXPECT_EQ(named, 1) << "no group is named " << free;
+}
+
+// Signed in as the demo's "User 1", a user without full rights: Share the
+// database, Update... and Security and backup... are greyed, each with the
+// tip "Only administrators can do this."; with the group reading only, the
+// Delete key on a client says why nothing is deleted, and the client stays.
+TEST(Accept, S28LimitedUserSeesWhyCommandsAreRefused) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    acc::PathResponder login;
+    login.expect("LoginForm", [](QWidget& window) {
+        auto& f = static_cast<LoginForm&>(window);
+        f.UserCombo.SetText("User 1");
+        f.OkButt.Press();
+    });
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuQuit.Item(0).trigger();
+    idle();
+    ASSERT_NE(neCurrentUser(), nullptr);
+    ASSERT_EQ(neCurrentUser()->login, "User 1");
+    ASSERT_FALSE(neIsAdmin(false));
+    acc::prepareMenu(*m.mnuFile);
+    shot("s28-limited-file-menu");
+    std::string failures;
+    const std::pair<const char*, QAction*> entries[] = {
+        {"Security and backup", &m.mnuDBOpt.Item(1)},
+        {"Share the database", &m.mnuFile2.Item(4)},
+        {"Update", m.mnuUpdate},
+    };
+    for (const auto& [name, item] : entries) {
+        if (!item->isVisible()) continue;
+        if (item->isEnabled()) failures += std::string("\n") + name + " is offered";
+        else if (item->toolTip().toStdString() != txtGet(2548, 0))
+            failures += std::string("\n") + name + " is greyed with \"" + item->toolTip().toStdString() + "\"";
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+    emit m.mnuFile->aboutToHide();
+
+    // The group reads only.
+    const int32_t group = CurrentGroupIndex;
+    ASSERT_GE(group, 0);
+    GroupList.items[static_cast<size_t>(group)].access = kAccessRead;
+    adClearAccessCache();
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const int32_t record = RecordNow.id;
+    const int32_t clients = RootNow.id;
+    acc::AnswerEverything::current().clear();
+    m.MainGrid.setFocus();
+    QTest::keyClick(&m.MainGrid, Qt::Key_Delete);
+    idle();
+    shot("s28-limited-delete");
+    EXPECT_FALSE(messagesSeen().empty()) << "the Delete key said nothing";
+    RecordRec r;
+    neLoadAdRec(record, r, false, false);
+    EXPECT_EQ(adRecordFolderId(r), clients) << "the client left its folder";
 }
