@@ -266,7 +266,7 @@ void fpStoreForm() {
     form->icon = f.FormPic->Tag;
     // 3. The cleaner tells the user of any change; the box shows what is
     // stored without storing again.
-    edStoreFormName(*form, cmdCleanName(d.NameTxt.Text()), d.NameTxt);
+    edStoreFormName(*form, cmdCleanName(d.NameTxt.Text()));
     // 4.
     form->border = static_cast<int16_t>(edChoiceValue(d.BorderCombo));
     // 5.

@@ -107,7 +107,7 @@ void storeFormName() {
     FormRec* form = edPanelForm();
     if (!form) return;
     DesignerForm& d = edDesignerForm();
-    edStoreFormName(*form, d.NameTxt.Text(), d.NameTxt);
+    edStoreFormName(*form, d.NameTxt.Text());
     form->positionMode = static_cast<int16_t>(edChoiceValue(d.posCombo[1]));
 }
 

@@ -22,6 +22,8 @@
 #include "records/paramtexts.h"
 #include "views/dbcmds.h"
 #include "views/names.h"
+#include "ui/enteredtext.h"
+#include "ui/uitext.h"
 #include "views/viewstate.h"
 
 namespace {
@@ -227,11 +229,15 @@ void QueryForm::buildLayout() {
             if (node) node.SetText(q->name);
         }
     });
+    uiRememberEnteredText(NameText);
     connect(&NameText, &QLineEdit::editingFinished, this, [this] {
-        const QueryRec* q = query();
+        QueryRec* q = query();
         if (!q || NameText.Text() == q->name) return;
-        const std::string kept = q->name;
-        NameText.SetText(kept);
+        // The query takes back the name it had when the user went into the
+        // box (the free beginnings of the taken name were stored on the way).
+        q->name = uiFromWidget(uiEnteredText(NameText));
+        NameText.SetText(q->name);
+        if (TreeNode node = RepList.Node("repr" + std::to_string(QueryIndex))) node.SetText(q->name);
         cmdRefuseTakenName(true, kNameTakenQuery);
     });
     connect(&qButt0, &CommandButton::Click, this, [this] { NewQuery(false); });

@@ -36,6 +36,9 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "responder.h"
+#include "designer/designerform.h"
+#include "designerwalk.h"
+#include "ui/geometry.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/recaccess.h"
@@ -586,4 +589,83 @@ TEST(Accept, S28LimitedUserSeesWhyCommandsAreRefused) {
     RecordRec r;
     neLoadAdRec(record, r, false, false);
     EXPECT_EQ(adRecordFolderId(r), clients) << "the client left its folder";
+}
+
+namespace {
+
+// How many fields of form formIndex are named name, letter case aside.
+int fieldsNamed(int32_t formIndex, const std::string& name) {
+    int n = 0;
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    for (const ElementRec& e : form.elements)
+        if (QString::fromStdString(e.name).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0 &&
+            e.kind != 1)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+// In the designer a new text field named as a field the form has ("name"
+// beside "Name") is refused with "A field of this name already exists."
+// and the name asked again; a field renamed in the panel to another field's
+// name keeps its own, and leaving the name box says why.
+TEST(Accept, S28DesignerRefusesATakenFieldName) {
+    MainForm& m = mainWindow();
+    const int32_t clients = acc::formSlotNamed("Clients");
+    ASSERT_GT(clients, 0);
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    const std::vector<std::string> names = {"name", "Phone"};
+    size_t named = 0;
+    answers.onWindow = [&](QWidget& window) {
+        auto* input = dynamic_cast<InputForm*>(&window);
+        if (!input || named >= names.size()) return;
+        input->Text1.setFocus();
+        QTest::keyClicks(&input->Text1, QString::fromStdString(names[named++]));
+        input->OkButt.click();
+        idle();
+    };
+    std::string panelName;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        for (int i = 1; i <= d.FormsList.NodeCount(); ++i) {
+            const TreeNode node = d.FormsList.NodeAt(i);
+            if (node.Text() == "Clients")
+                QTest::mouseClick(d.FormsList.viewport(), Qt::LeftButton, {}, d.FormsList.NodeRectPx(node).center());
+        }
+        idle();
+        if (d.FormFormI != clients) return;
+        QTest::mouseClick(d.EditorBar[0].ButtonWidget("elma0"), Qt::LeftButton);
+        idle();
+        QTest::mouseClick(&d.MainPic, Qt::LeftButton, {}, QPoint(uiTwipsToPx(2400), uiTwipsToPx(3150)));
+        idle();
+        shot("s28-designer-named");
+        // The new field renamed in the panel to the name of another.
+        d.NameTxt.setFocus();
+        d.NameTxt.selectAll();
+        QTest::keyClicks(&d.NameTxt, QStringLiteral("Notes"));
+        d.FormsList.setFocus();
+        idle();
+        panelName = d.NameTxt.Text();
+        shot("s28-designer-renamed");
+        d.close();
+        idle();
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(entry, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    entry->trigger();
+    idle();
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_EQ(named, 2u) << "the taken name was not asked for again";
+    const std::vector<std::string> told = messagesSeen();
+    ASSERT_GE(told.size(), 2u) << "a taken name was taken without a word";
+    EXPECT_EQ(told[0], txtGet(9851, 0));
+    EXPECT_EQ(told[1], txtGet(9851, 0));
+    EXPECT_EQ(panelName, "Phone") << "the name box does not show the kept name";
+    EXPECT_EQ(fieldsNamed(clients, "Name"), 1);
+    EXPECT_EQ(fieldsNamed(clients, "Notes"), 1);
+    EXPECT_EQ(fieldsNamed(clients, "Phone"), 1);
 }
