@@ -612,6 +612,10 @@ void DBProps::connectControls() {
     connect(&uActiveCheck, &CheckBox::Click, this, [this] { userFieldChanged("active"); });
     connect(&uGroupCombo, &ComboBox::Click, this, [this] { userFieldChanged("group"); });
     connect(&gNameText, &TextBox::Change, this, [this] { groupFieldChanged("name"); });
+    // Leaving a name box shows the name the row took (a free one for a name
+    // another row has, the old one for an empty box).
+    connect(&uLogText, &QLineEdit::editingFinished, this, [this] { showTakenName(false); });
+    connect(&gNameText, &QLineEdit::editingFinished, this, [this] { showTakenName(true); });
     connect(&gDescText, &TextBoxM::Change, this, [this] { groupFieldChanged("description"); });
     connect(&gAccessCombo, &ComboBox::Click, this, [this] { groupFieldChanged("access"); });
     connect(&gOwnerCheck, &CheckBox::Click, this, [this] { groupFieldChanged("owner"); });

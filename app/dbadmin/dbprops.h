@@ -254,6 +254,8 @@ private:
     void statusLabClick(int which);
     void userFieldChanged(const std::string& which);
     void groupFieldChanged(const std::string& which);
+    // The group's (or the user's) name box shows the name the row took.
+    void showTakenName(bool group);
     void abilitiesListed();
     void abilityToggled();
     void treeClicked(const TreeNode& node);

@@ -4,6 +4,7 @@
 // password change (stored as its hash) and the abilities page.
 #include "dbadmin/dbprops.h"
 
+#include "core/txtutil.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -45,20 +46,21 @@ void trimTable(T& table) {
     if (static_cast<size_t>(table.count) < table.items.size()) table.items.resize(static_cast<size_t>(table.count));
 }
 
-// The name made acceptable and, when another row (compared without letter
-// case, as sign-in compares) has it already, given a random suffix once.
+// The name a typed text gives a row while it is typed: an empty text (or
+// blanks) keeps the row's name; otherwise the text made acceptable
+// (cmdCleanName) and, when another row (compared without letter case, as
+// sign-in compares) has it already, the first free "name 2", "name 3", ...
+// The box shows the name taken once the user leaves it (showTakenName).
 template <typename Rows, typename NameOf>
 std::string acceptableName(const std::string& typed, int32_t self, int32_t count, const Rows& rows, NameOf nameOf) {
-    std::string name = cmdCleanName(typed);
-    const std::string lower = codecLower(name);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i == self) continue;
-        if (codecLower(nameOf(rows[static_cast<size_t>(i)])) == lower) {
-            name = cmdRenameDuplicate(name);
-            break;
-        }
-    }
-    return name;
+    if (txtTrimBlanks(typed).empty()) return nameOf(rows[static_cast<size_t>(self)]);
+    const std::string name = cmdCleanName(typed);
+    return cmdFreeName(name, [&](const std::string& candidate) {
+        const std::string lower = codecLower(candidate);
+        for (int32_t i = 0; i < count; ++i)
+            if (i != self && codecLower(nameOf(rows[static_cast<size_t>(i)])) == lower) return true;
+        return false;
+    });
 }
 
 // The signed-in user and group, by id, to find them again after a deletion
@@ -185,6 +187,18 @@ void DBProps::treeClicked(const TreeNode& node) {
     const int32_t id = suKeyNumber(key);
     if (key.rfind("user", 0) == 0) SetU(static_cast<int16_t>(neUserIndexById(id)));
     if (key.rfind("grou", 0) == 0) SetG(static_cast<int16_t>(neGroupIndexById(id)));
+}
+
+void DBProps::showTakenName(bool group) {
+    TextBox& box = group ? gNameText : uLogText;
+    const GroupRec* g = groupAt(GroupNow);
+    const UserRec* u = userAt(UserNow);
+    const std::string* taken = group ? (g ? &g->name : nullptr) : (u ? &u->login : nullptr);
+    if (!taken || box.Text() == *taken) return;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    box.SetText(*taken);
+    loading_ = wasLoading;
 }
 
 void DBProps::userFieldChanged(const std::string& which) {

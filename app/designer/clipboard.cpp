@@ -20,6 +20,7 @@
 #include "persist/newobjects.h"
 #include "records/formlookups.h"
 #include "views/elementdeps.h"
+#include "views/names.h"
 
 namespace {
 
@@ -68,6 +69,16 @@ std::string_view clipBaseName(std::string_view name) {
 }
 
 }  // namespace
+
+bool edFieldNameTaken(const FormRec& form, int16_t elementIndex, std::string_view name) {
+    return clipFieldNamed(form, elementIndex < 0 ? clipCountOf(form) : static_cast<size_t>(elementIndex), name);
+}
+
+bool edRefuseTakenFieldName(const FormRec& form, int16_t elementIndex, std::string_view name) {
+    if (!edFieldNameTaken(form, elementIndex, name)) return false;
+    suMsgBox(txtGet(kNameTakenText, kNameTakenField), vbExclamation);
+    return true;
+}
 
 std::string edFreeElementName(const FormRec& form, int16_t elementIndex) {
     if (elementIndex < 0 || static_cast<size_t>(elementIndex) >= clipCountOf(form)) return {};

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "persist/model.h"
@@ -46,6 +47,12 @@ void edUpdatePasteButton();
 // trailing " <number>" followed by " 2", " 3", ... whichever comes free
 // first ("Phone" gives "Phone 2", "Phone 2" gives "Phone 3").
 std::string edFreeElementName(const FormRec& form, int16_t elementIndex);
+// Whether a field of form other than the element at elementIndex (-1: any
+// field) is named name, letter case aside.
+bool edFieldNameTaken(const FormRec& form, int16_t elementIndex, std::string_view name);
+// The same, telling the user when it is ("A field of this name already
+// exists.", text kNameTakenText line kNameTakenField).
+bool edRefuseTakenFieldName(const FormRec& form, int16_t elementIndex, std::string_view name);
 
 // Deletes element elementIndex of the form at FormsTable position
 // formIndex after its checks; the caller sees the outcome in the count.

@@ -17,6 +17,7 @@
 #include "core/textable.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
+#include "designer/clipboard.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
 #include "designer/elkinds.h"
@@ -139,9 +140,17 @@ bool askKindPrompts(FormRec& form, int16_t index, int16_t kind, int16_t subKind)
     if (kind == ekCombo && !edChooseComboSource(index)) return false;
     if (kind != ekStaticImage) {
         LastDialogCancel.clear();
-        const std::string name = suInputBox(txtGet(503, 0), "");
+        const auto named = [&](const std::string& typed) {
+            return typed.empty() ? "Field " + std::to_string(el().id) : typed;
+        };
+        std::string name = suInputBox(txtGet(503, 0), "");
+        // A field takes no name another field of the form has: the user is
+        // told and asked again.
+        while (LastDialogCancel != "1" && neElementHoldsData(el(), false) &&
+               edRefuseTakenFieldName(form, index, named(name)))
+            name = suInputBox(txtGet(503, 0), name);
         if (LastDialogCancel == "1") return false;
-        el().name = name.empty() ? "Field " + std::to_string(el().id) : name;
+        el().name = named(name);
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "designer/designerform.h"
+#include "designer/dsnames.h"
 #include "designer/designstate.h"
 #include "designer/edimages.h"
 #include "designer/kindpages.h"
@@ -265,8 +266,7 @@ void fpStoreForm() {
     form->icon = f.FormPic->Tag;
     // 3. The cleaner tells the user of any change; the box shows what is
     // stored without storing again.
-    const std::string typed = d.NameTxt.Text();
-    form->name = cmdCleanName(typed);
+    edStoreFormName(*form, cmdCleanName(d.NameTxt.Text()));
     // 4.
     form->border = static_cast<int16_t>(edChoiceValue(d.BorderCombo));
     // 5.

@@ -14,6 +14,7 @@
 #include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "designer/designerform.h"
+#include "designer/dsnames.h"
 #include "designer/designstate.h"
 #include "designer/edimages.h"
 #include "designer/panelapply.h"
@@ -107,7 +108,7 @@ void storeFormName() {
     FormRec* form = edPanelForm();
     if (!form) return;
     DesignerForm& d = edDesignerForm();
-    form->name = d.NameTxt.Text();
+    edStoreFormName(*form, d.NameTxt.Text());
     form->positionMode = static_cast<int16_t>(edChoiceValue(d.posCombo[1]));
 }
 
@@ -364,7 +365,7 @@ void edStorePanel() {
         if (!found) return;
         ElementRec& el = *found;
         std::string& p = el.props;
-        el.name = d.NameTxt.Text();
+        edStoreElementName(el, d.NameTxt);
         el.borderStyle = static_cast<int16_t>(edChoiceValue(d.BorderCombo));
         el.backColour = d.ColPic1.BackColor();
         el.foreColour = d.ColPic2.BackColor();

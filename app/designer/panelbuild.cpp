@@ -13,6 +13,8 @@
 #include "designer/create.h"
 #include "designer/designerform.h"
 #include "designer/designstate.h"
+#include "designer/dsnames.h"
+#include "ui/enteredtext.h"
 #include "designer/elmenu.h"
 #include "designer/pagecontrol.h"
 #include "designer/sheets.h"
@@ -475,6 +477,8 @@ void DesignerForm::setPanelTexts() {
 
 void DesignerForm::connectPanel() {
     connect(&NameTxt, &TextBox::Change, this, [] { edPanelChanged("name"); });
+    uiRememberEnteredText(NameTxt);
+    connect(&NameTxt, &QLineEdit::editingFinished, this, [this] { edNameBoxLeft(NameTxt); });
     connect(&(*LText1)[0], &TextBox::Change, this, [] { edPanelChanged(""); });
     connect(&BorderCombo, &ComboBox::Click, this, [] { edPanelChanged(""); });
     connect(&TranspCheck, &CheckBox::Click, this, [] { edPanelChanged(""); });

@@ -49,6 +49,7 @@ const std::vector<ElForwardRow>& frElementRouteRows() {
         {kElText, E::GotFocus, "elTextGotFocus", nullptr, kFwdFormIndex},
         {kElText, E::LostFocus, "elTextLostFocus", nullptr, kFwdFormIndex},
         {kElText, E::KeyPress, "elTextKeyPress", nullptr, kFwdKey},
+        {kElText, E::KeyDown, "elTextKeyDown", nullptr, kFwdFormIndex | kFwdKey | kFwdUsed},
         {kElMultiText, E::Change, "elMultiTextChange", nullptr, kFwdNone},
         {kElMultiText, E::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
         {kElMultiText, E::KeyPress, "elHeldRecordKey", nullptr, kFwdKey},
@@ -117,6 +118,7 @@ bool frRouteElementEvent(const std::vector<ElForwardRow>& table, HostForm& host,
             c.cancel = args.cancel;
         }
         if (row.args & kFwdData) c.data = args.data;
+        if (row.args & kFwdUsed) c.cancel = args.cancel;
         frCallElementRoutine(row.routine, c);
         if (row.then) frCallElementRoutine(row.then, c);
         return true;
@@ -144,7 +146,7 @@ bool frForwardEventOf(HostForm& host, const ElementEvent& routed, ElForwardEvent
     return true;
 }
 
-void frForwardInputEvent(const QEvent& event, ElementCall c,
+bool frForwardInputEvent(const QEvent& event, ElementCall c,
                          const std::function<void(ElForwardEvent, const ElementCall&)>& forward) {
     using E = ElForwardEvent;
     switch (event.type()) {
@@ -154,7 +156,11 @@ void frForwardInputEvent(const QEvent& event, ElementCall c,
         const auto& e = static_cast<const QKeyEvent&>(event);
         c.shift = uiShiftState(e.modifiers());
         c.key = uiVkFromQtKey(e.key());
+        bool used = false;
+        c.cancel = &used;
         forward(E::KeyDown, c);
+        c.cancel = nullptr;
+        if (used) return true;
         if (const int ascii = uiKeyAscii(e); ascii != 0) {
             c.key = ascii;
             forward(E::KeyPress, c);
@@ -192,6 +198,7 @@ void frForwardInputEvent(const QEvent& event, ElementCall c,
     }
     default: break;
     }
+    return false;
 }
 
 void frWireGridEvents(Grid& grid, QObject& context, bool cellEdits,

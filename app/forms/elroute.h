@@ -49,7 +49,7 @@ struct ElementCall {
     double x = 0, y = 0;  // twips on the control
     int32_t row = 0;   // grid events: the row index (BeforeEdit, AfterEdit)
     int col = 0;       // grid events: the column number
-    bool* cancel = nullptr;  // BeforeEdit: cancel; Validate: keep the focus
+    bool* cancel = nullptr;  // BeforeEdit: cancel; Validate: keep the focus; KeyDown: the key was used
     // Drop: the dropped data, valid only during the call.
     const QMimeData* data = nullptr;
 };
@@ -99,6 +99,7 @@ enum ElForwardArgs : unsigned {
     kFwdMouse = 8,  // button, shift, x, y
     kFwdCell = 16,  // row, col and cancel
     kFwdData = 32,  // the dropped data
+    kFwdUsed = 64,  // cancel: set by the routine when it used the key
 };
 
 struct ElForwardRow {
@@ -130,8 +131,10 @@ bool frForwardEventOf(HostForm& host, const ElementEvent& routed, ElForwardEvent
 // KeyPress with its code; a key release KeyUp; mouse presses, releases and
 // double clicks MouseDown, MouseUp and DblClick with button, shift and the
 // point in twips; a drop Drop with its data. Each goes to forward with call (its control set by the
-// caller) completed; other events give none.
-void frForwardInputEvent(const QEvent& event, ElementCall call,
+// caller) completed; other events give none. True when a routine used the
+// key of a KeyDown (its call's cancel set): no KeyPress follows, and the
+// caller stops the event there.
+bool frForwardInputEvent(const QEvent& event, ElementCall call,
                          const std::function<void(ElForwardEvent, const ElementCall&)>& forward);
 
 // Connects the events a multi-relational grid raises (double click, key

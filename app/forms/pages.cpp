@@ -1,6 +1,9 @@
 // Pages, tab order and the element id check (see pages.h).
 #include "forms/pages.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -145,6 +148,33 @@ void frFocusFirstEl() {
     if (!host || ShownFormI < 0 || static_cast<size_t>(ShownFormI) >= FormsTable.size()) return;
     if (host->FormFormI != ShownFormI) return;
     frFocusFirstEl(*host);
+}
+
+void frFocusFieldEl(int32_t fieldId) {
+    if (MainListOnly == -1) return;
+    HostForm* host = frMainHost();
+    if (!host || ShownFormI < 0 || static_cast<size_t>(ShownFormI) >= FormsTable.size()) return;
+    if (host->FormFormI != ShownFormI) return;
+    const FormRec* form = frHostForm(*host);
+    if (!form) return;
+    QWidget* target = nullptr;
+    for (size_t i = 0; i < form->elements.size() && !target && fieldId > 0; ++i) {
+        if (form->elements[i].id != fieldId || form->elements[i].kind == kElLabel) continue;
+        const Control* c = frElObj(*host, static_cast<int>(i));
+        if (c && c->widget().isVisibleTo(&host->hostWindow()) && c->widget().isEnabled() &&
+            (c->widget().focusPolicy() & Qt::TabFocus) != 0)
+            target = &c->widget();
+    }
+    if (target) suSetFocus(target);
+    else frFocusFirstEl(*host);
+    // The keys that follow add to the value: nothing is left selected.
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        line->deselect();
+        line->end(false);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
+        plain->moveCursor(QTextCursor::End);
+    }
 }
 
 void frFocusFirstEl(HostForm& host) {

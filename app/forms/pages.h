@@ -33,6 +33,13 @@ void frApplyTabOrder(HostForm& host, int16_t designMode);
 // Focuses the first field of the main window's form by frFocusFirstEl(host).
 // Nothing while MainListOnly is -1 or the main window shows another form.
 void frFocusFirstEl();
+// Focuses the element of the main window's form that shows field fieldId
+// (one that takes the focus by Tab), else the first field as
+// frFocusFirstEl does; its text is left with the cursor at its end and
+// nothing selected, so that the keys typed next add to the value instead
+// of replacing it. Nothing while MainListOnly is -1 or the main window shows
+// another form.
+void frFocusFieldEl(int32_t fieldId);
 // Focuses the element of the host's page with the lowest tabo below 32000
 // whose control takes the focus by Tab (shown, enabled; labels and other
 // pages' elements left out; the earlier wins on equal values), else

@@ -362,6 +362,6 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
     c.control = qobject_cast<QWidget*>(watched);
     const auto k = static_cast<int16_t>(kind.toInt());
     const int index = watched->property(kRecWinIndexProp).toInt();
-    frForwardInputEvent(*event, c, [this, k, index](Ev e, const ElementCall& call) { ForwardElementEvent(k, index, e, call); });
-    return false;
+    return frForwardInputEvent(*event, c,
+                               [this, k, index](Ev e, const ElementCall& call) { ForwardElementEvent(k, index, e, call); });
 }

@@ -19,6 +19,7 @@
 #include "forms/placeform.h"
 #include "forms/recmenus.h"
 #include "forms/rights.h"
+#include "forms/textentry.h"
 #include "forms/values.h"
 #include "persist/access.h"
 #include "persist/editedrecs.h"
@@ -313,7 +314,7 @@ void frShowRecAccess(RecordRec& record, HostForm& host) {
     } else {
         info = txtGet(92, 1);
     }
-    if (neIsRecordEditedHere(record.id)) {
+    if (neIsRecordEditedHere(record.id) || elHostHoldsRefusedText(host)) {
         info = txtGet(92, 2);
         colour = kAccessBlue;
         if (ccVal(adGetData(record, kShowNewRecordField)) > 0) info = txtGet(92, 5);

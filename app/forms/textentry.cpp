@@ -155,6 +155,19 @@ void teAcceptTyped(TextBox& box, const ElementRec& e) {
 // Whether the box holds a text its field refused (and the message then).
 QString teRefusal(const TextBox& box) { return box.property(kRefusedProperty).toString(); }
 
+// Puts the editable form of the field's value into the box (a compiled
+// formula value leaves the box as it is; a date box already showing the
+// value keeps its text) and selects the whole text.
+void teShowEditable(TextBox& box, RecordRec& record, const ElementRec& e) {
+    if (!neIsMathValue(adGetData(record, e.id))) {
+        ElEventsMute mute;
+        const std::string value = adGetFieldValue(record, e.id, 0, -1, {});
+        if (ParGetNum(e.props, "ttype") != kTextDate || box.Text() != value) box.SetText(adEditableValue(e, value));
+    }
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.text().size()));
+}
+
 // The text box of controlIndex while its record may be edited; a box
 // showing a record that may not is locked, and nullptr comes back then as
 // when the box is missing.
@@ -231,6 +244,12 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec e = *found;
     bool keepBlanks = false;
     const std::string text = box->Text();
+    // The record's header says "Editing" while a box holds a text its field
+    // refused: it is shown again whenever that changes.
+    const bool wasRefused = !teRefusal(*box).isEmpty();
+    const auto showState = [&] {
+        if (wasRefused != !teRefusal(*box).isEmpty()) frShowRecAccess(record, host);
+    };
     // The first change of an edit remembers what the field held, so that a
     // refused text gives the field that value back.
     if (box->Tag != "1") {
@@ -242,6 +261,7 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     if (const QString unfit = codecUnfit(box->text()); !unfit.isEmpty()) {
         teRefuseTypedText(*box, record, e, QString::fromStdString(codecUnfitMessage(unfit)));
         box->Tag = "1";
+        showState();
         return;
     }
     const int32_t subKind = ParGetNum(e.props, "ttype");
@@ -279,6 +299,7 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     }
     if (!keepBlanks && txtTrimBlanks(box->Text()).empty()) teStoreTyped(record, e.id, "");
     box->Tag = "1";
+    showState();
 }
 
 void elHeldRecordKey(const RecordRec& record, const QWidget* control, int key) {
@@ -302,15 +323,34 @@ void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!box || !e) return;
     const int32_t subKind = ParGetNum(e->props, "ttype");
-    if (!neIsMathValue(adGetData(record, e->id))) {
-        ElEventsMute mute;
-        const std::string value = adGetFieldValue(record, e->id, 0, -1, {});
-        if (subKind != kTextDate || box->Text() != value) box->SetText(adEditableValue(*e, value));
-    }
+    teShowEditable(*box, record, *e);
     if (subKind == kTextDate && !box->Locked()) formHooks().setStatusIcon(kDateStatusMessage);
-    box->SetSelStart(0);
-    box->SetSelLength(static_cast<int>(box->text().size()));
     box->Tag.clear();
+}
+
+bool elTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (NoDatabaseOpen || elControlsBeingSet() || formIndex < 0) return false;
+    TextBox* box = host.SomeText.find(controlIndex);
+    if (!box || box->Tag != "1") return false;
+    int16_t elementIndex = -1;
+    const ElementRec* found = elFindElement(formIndex, kElText, controlIndex, elementIndex);
+    if (!found) return false;
+    const ElementRec e = *found;
+    // The field gets back what it held when the edit began; nothing of the
+    // edit is left to commit.
+    const QVariant entry = box->property(kEntryValueProperty);
+    if (entry.isValid()) teStoreTyped(record, e.id, entry.toByteArray().toStdString());
+    teAcceptTyped(*box, e);
+    box->Tag.clear();
+    teShowEditable(*box, record, e);
+    frShowRecAccess(record, host);
+    return true;
+}
+
+bool elHostHoldsRefusedText(const HostForm& host) {
+    for (const int i : host.SomeText.Indices())
+        if (const TextBox* box = host.SomeText.find(i); box && !teRefusal(*box).isEmpty()) return true;
+    return false;
 }
 
 void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
@@ -344,6 +384,7 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
             ElEventsMute mute;
             box->SetText(adGetFieldValue(record, id, 0, 0, {}));
         }
+        frShowRecAccess(record, host);
         // A message naming letters the code page lacks is shown as it is.
         if (codecUnfit(refusal).isEmpty())
             suMsgBox(codecFromQString(refusal), vbExclamation);

@@ -39,6 +39,7 @@ inline constexpr int32_t kInvalidTextColour = 255;
 // Character codes the handlers act on.
 inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEscape = 27;
 
 // The character code of the last key pressed in any text element (written
 // by elTextKeyPress only; 8 is Backspace).
@@ -90,6 +91,15 @@ void elHeldRecordKey(const RecordRec& record, const QWidget* control, int key);
 // whole text and clears Tag. Nothing while no database is open, while the
 // program writes, or for a negative form index.
 void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Escape in text element controlIndex while its edit changed the box: the
+// field gets back the value it held when the edit began, a refusal is
+// forgotten, the box shows the editable form again with its text selected
+// and nothing is left to commit. False (nothing done) when the box holds no
+// change of its edit, so that Escape keeps its other meanings.
+bool elTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Whether a text box of the host holds a text its field refused: the value
+// the user sees differs from the stored one.
+bool elHostHoldsRefusedText(const HostForm& host);
 // Puts the formatted value into the box and commits (elTextCommit), as a
 // program write. Nothing while no database is open, while the program
 // writes, or for a negative form index.

@@ -18,6 +18,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "mainwin/barkeys.h"
 #include "mainwin/menus_print.h"
 #include "mainwin/statusline.h"
 #include "ui/geometry.h"
@@ -121,6 +122,7 @@ void mwBuildMainWindow() {
         m.RecLinkPic.SetMouseIcon(QCursor(pointer));
     // 6, 7.
     mwSetCaptions();
+    mwKeepMenuBarKeys(*m.menuBar());
     loadCharSets(m);
     // 8. Entries that depend on the installation.
     m.mnuDesigner.Item(0).setVisible(true);

@@ -2,12 +2,12 @@
 // the chosen language, and the texts of the date and colour pickers.
 #include <QMenu>
 #include <QMenuBar>
-#include <QSet>
 
 #include <algorithm>
 
 #include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "mainwin/barkeys.h"
 #include "mainwin/recmenu.h"
 #include "ui/uitext.h"
 
@@ -25,28 +25,6 @@ std::string lines(int16_t id, int16_t first, int16_t last) {
         out += txtGet(id, i);
     }
     return out;
-}
-
-// Gives every title of the menu bar an access key: a title whose text has
-// none takes the first of its letters that no other title's key uses.
-void giveMenuBarKeys(QMenuBar& bar) {
-    QSet<QChar> used;
-    for (const QAction* a : bar.actions()) {
-        const QString t = a->text();
-        const qsizetype i = t.indexOf(QLatin1Char('&'));
-        if (i >= 0 && i + 1 < t.size()) used.insert(t.at(i + 1).toLower());
-    }
-    for (QAction* a : bar.actions()) {
-        const QString t = a->text();
-        if (t.contains(QLatin1Char('&')) || !a->menu()) continue;
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            const QChar c = t.at(i).toLower();
-            if (!c.isLetter() || used.contains(c)) continue;
-            used.insert(c);
-            a->setText(t.left(i) + QLatin1Char('&') + t.mid(i));
-            break;
-        }
-    }
 }
 
 }  // namespace
@@ -177,7 +155,7 @@ void mwSetCaptions() {
     CommandButton& refresh = m.RefreshRepButt[0];
     refresh.resize(std::max(40, refresh.fontMetrics().horizontalAdvance(refresh.text()) + 16), refresh.height());
 
-    giveMenuBarKeys(*m.menuBar());
+    mwGiveMenuBarKeys(*m.menuBar());
 
     std::string title;
     mwSetInputTexts(title);

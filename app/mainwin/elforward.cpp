@@ -63,10 +63,10 @@ public:
         }
         ElementCall c;
         c.control = qobject_cast<QWidget*>(control);
-        frForwardInputEvent(*event, c, [this, k, index](E e, const ElementCall& call) {
+        const bool used = frForwardInputEvent(*event, c, [this, k, index](E e, const ElementCall& call) {
             mwForwardElementEvent(host_, k, index, e, call);
         });
-        return k == kElLabel && event->type() == QEvent::Drop;
+        return used || (k == kElLabel && event->type() == QEvent::Drop);
     }
 
 private:

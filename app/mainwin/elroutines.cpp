@@ -5,6 +5,7 @@
 
 #include "forms/elinstall.h"
 #include "forms/elroute.h"
+#include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms/textentry.h"
@@ -32,6 +33,13 @@ void mwInstallValueElementRoutines() {
     });
     r["elTextKeyPress"] = frGuardedRoutine("elTextKeyPress", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
         elTextKeyPress(h, rec, c.index, c.key);
+    });
+    // Escape in the main window's form puts back the value the field had
+    // when the edit began. In a record window Escape keeps its meaning: it
+    // closes the window as OK does.
+    r["elTextKeyDown"] = frGuardedRoutine("elTextKeyDown", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
+        if (c.key != kKeyEscape || !frIsMainHost(&h)) return;
+        if (elTextEscape(h, rec, c.formIndex, c.index) && c.cancel) *c.cancel = true;
     });
     r["elHeldRecordKey"] = frGuardedRoutine("elHeldRecordKey", [](HostForm&, RecordRec& rec, const ElementCall& c) {
         elHeldRecordKey(rec, c.control, c.key);

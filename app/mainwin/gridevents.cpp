@@ -82,14 +82,20 @@ bool mwOpenGridRecord(MainForm& m) {
     // The row's record is current already after the click or the keys that
     // reached the row; one that is not yet is made current first.
     if (id != RecordNow.id && frSetRecord(id, -1, 0, 0) == 0) return false;
-    return mwOpenRecordNow(m);
+    // The form goes on at the field of the cell's column.
+    const int col = grid.Col();
+    const std::optional<int32_t> field =
+        col >= kGridFirstSheetCol && col <= grid.Model().Cols() ? vbCLngChecked(ccVal(grid.Model().Column(col).key))
+                                                                 : std::nullopt;
+    return mwOpenRecordNow(m, field.value_or(0));
 }
 
-bool mwOpenRecordNow(MainForm& m) {
+bool mwOpenRecordNow(MainForm& m, int32_t fieldId) {
     if (RecordNow.id <= 0) return false;
     if (FormAreaHidden == 0) {
-        // The form area shows the record: the user goes on in its form.
-        frFocusFirstEl();
+        // The form area shows the record: the user goes on in its form, at
+        // the field asked for, typing after its text.
+        frFocusFieldEl(fieldId);
         return true;
     }
     const int32_t shown = RecordNow.id;

@@ -43,15 +43,17 @@ bool mwMainGridDrag(MainForm& m, int x, int y);
 // Opens the record of MainGrid's current row, unless a cell editor is open
 // or the current cell can be edited in place (the grid edits it then): the
 // row's record is made current when it is not yet (a refusal ends it);
-// with the form area shown the focus goes to the first element of its
-// form; with the form area hidden ("list only") the window lets go of the
+// with the form area shown the focus goes to the form's element of the
+// current cell's field (else the first element), its text not selected;
+// with the form area hidden ("list only") the window lets go of the
 // record and opens the record window on it. True when the record opened.
 bool mwOpenGridRecord(MainForm& m);
 
 // Opens the main window's current record (RecordNow) as mwOpenGridRecord
-// does once the row's record is current: the focus to its form, or the
-// record window in the "list only" layout. False when no record is shown.
-bool mwOpenRecordNow(MainForm& m);
+// does once the row's record is current: the focus to its form (at the
+// element of field fieldId, else the first: frFocusFieldEl), or the record
+// window in the "list only" layout. False when no record is shown.
+bool mwOpenRecordNow(MainForm& m, int32_t fieldId = 0);
 
 // The Record menu's Open: the record window on the main window's current
 // record, whether or not the form area shows it. With the form area shown

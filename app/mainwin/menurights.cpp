@@ -19,6 +19,9 @@ namespace {
 
 // Why a user may not change the own password.
 constexpr int16_t kOwnPasswordRefusedText = 8485;
+// What a user who is not an administrator reads on the entries only
+// administrators may run.
+constexpr int16_t kAdminOnlyText = 2548;
 
 }  // namespace
 
@@ -47,9 +50,15 @@ MenuRights mwMenuRights(const MenuRightsInput& in) {
         else if (in.accessLevel != 3 && !in.allowChangePassword)
             m.dbOpt0Enabled = false;
     }
-    m.dbOpt1Enabled = m.quit0Enabled = m.imExEnabled = m.saveAsEnabled = on && local;
-    m.printEnabled = m.updateEnabled = m.closeEnabled = m.quit1Enabled = on;
-    m.shareEnabled = on && in.netMode != 2;
+    m.quit0Enabled = m.imExEnabled = m.saveAsEnabled = on && local;
+    m.printEnabled = m.closeEnabled = m.quit1Enabled = on;
+    // What only an administrator may run is greyed for everyone else (its
+    // tip says so) rather than offered and then refused: the security and
+    // backup page, starting to share the database and an update.
+    m.dbOpt1Enabled = on && local && in.admin;
+    m.updateEnabled = on && in.admin;
+    m.shareEnabled = on && in.netMode != 2 && (in.admin || in.netMode == 1);
+    m.adminOnlyGreyed = on && !in.admin;
     m.dbOpt0Visible = r(41);
     // An administrator of a damaged database keeps Check, Rescue and Restore
     // even when the damage took the group's abilities.
@@ -129,6 +138,11 @@ void mwApplyFileMenuRights(bool enabled) {
     w.mnuDBOpt.Item(0).setVisible(m.dbOpt0Visible);
     w.mnuDBOpt.Item(1).setVisible(m.dbOpt1Visible);
     w.mnuQuit.Item(0).setVisible(m.quit0Visible);
+    // The entries only an administrator may run say so while greyed.
+    const QString adminOnly = m.adminOnlyGreyed ? uiToWidget(txtGet(kAdminOnlyText, 0)) : QString();
+    for (QAction* item : {&w.mnuDBOpt.Item(1), &w.mnuFile2.Item(4), w.mnuUpdate})
+        item->setToolTip(item->isEnabled() ? QString() : adminOnly);
+    w.mnuFile->setToolTipsVisible(true);
     // A greyed change of one's own password says why: the database does
     // not let its users change their passwords.
     QAction& own = w.mnuDBOpt.Item(0);

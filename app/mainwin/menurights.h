@@ -36,6 +36,7 @@ struct MenuRights {
     bool dbOpt1Enabled = false, quit0Enabled = false, imExEnabled = false, saveAsEnabled = false;
     bool printEnabled = false, updateEnabled = false, closeEnabled = false, quit1Enabled = false;
     bool shareEnabled = false;
+    bool adminOnlyGreyed = false;  // the administrators' entries greyed with text 2548
     bool dbOpt0Visible = false, dbOpt1Visible = false, quit0Visible = false;
     // The work-mode rows.
     bool add = false, help = false, help0 = false, help4 = false, print = false, update = false;

@@ -337,7 +337,7 @@ void mwTreeKeyUp(MainForm& m, int keyCode) {
         // The folder the keyboard has just moved to opens first (it would
         // open a moment later), so the name asked for is the selected one's.
         mwOpenSelectedFolder(m);
-        if (mwMayRun(AccessCmd::RenameFolder)) cmdRenameFolder();
+        if (mwMayRun(AccessCmd::RenameFolder)) cmdRenameFolder(true);
     }
     suSetFocus(&m.MainList);
 }

@@ -34,6 +34,7 @@
 #include "ui/picklists.h"
 #include "ui/modal.h"
 #include "views/foldertree.h"
+#include "views/names.h"
 #include "views/queryview.h"
 
 namespace {
@@ -258,7 +259,9 @@ void QueryForm::NewQuery(bool copy) {
     } else {
         QueryRec* current = query();
         if (!current) return;
-        const std::string name = suInputBox(txtGet(1212, 1), current->name + txtGet(13, 0));
+        std::string name = suInputBox(txtGet(1212, 1), current->name + txtGet(13, 0));
+        while (LastDialogCancel != "1" && cmdRefuseTakenName(cmdQueryNameTaken(name, -1), kNameTakenQuery))
+            name = suInputBox(txtGet(1212, 1), name);
         if (LastDialogCancel == "1") return;
         int16_t at = Head.queryCount;
         neInitNewQuery(Head, at, current->formId);

@@ -21,6 +21,9 @@
 #include "queries/queryform.h"
 #include "records/paramtexts.h"
 #include "views/dbcmds.h"
+#include "views/names.h"
+#include "ui/enteredtext.h"
+#include "ui/uitext.h"
 #include "views/viewstate.h"
 #include "ui/storedbox.h"
 
@@ -215,14 +218,30 @@ void QueryForm::buildLayout() {
 
     // The window's own events.
     connect(&RepList, &TreeViewCtl::NodeClick, this, [this](TreeNode) { LoadQueryPage(); });
+    // A name another query has is not taken: the query keeps the last name
+    // typed that no other query has, and leaving the box with a taken name
+    // says so and shows the kept one.
     connect(&NameText, &TextBox::Change, this, [this] {
         // A name with a letter the database lacks is not taken.
         if (uiRefuseUnfitTyped(NameText)) return;
         if (QueryRec* q = query()) {
-            q->name = NameText.Text();
+            const std::string typed = NameText.Text();
+            if (cmdQueryNameTaken(typed, QueryIndex)) return;
+            q->name = typed;
             TreeNode node = RepList.Node("repr" + std::to_string(QueryIndex));
             if (node) node.SetText(q->name);
         }
+    });
+    uiRememberEnteredText(NameText);
+    connect(&NameText, &QLineEdit::editingFinished, this, [this] {
+        QueryRec* q = query();
+        if (!q || NameText.Text() == q->name) return;
+        // The query takes back the name it had when the user went into the
+        // box (the free beginnings of the taken name were stored on the way).
+        q->name = uiFromWidget(uiEnteredText(NameText));
+        NameText.SetText(q->name);
+        if (TreeNode node = RepList.Node("repr" + std::to_string(QueryIndex))) node.SetText(q->name);
+        cmdRefuseTakenName(true, kNameTakenQuery);
     });
     connect(&qButt0, &CommandButton::Click, this, [this] { NewQuery(false); });
     connect(&qButt1, &ButtonPlus::MenuClick, this, [this](const std::string& key) { NewQuery(key == "2"); });

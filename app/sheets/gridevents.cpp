@@ -72,10 +72,14 @@ void grMainKeyDown(Grid& grid, int keyCode) {
                 // The folder forbids deleting: the key says so instead of
                 // doing nothing.
                 suMsgBox(glMsgArg(txtGet(kFolderRefusalTexts, kNoDeleteInFolderLine), RootNow.name), vbExclamation);
-            } else if (recordDeleteShown() && hooks.hasRight(kRightDeleteRecords) && hooks.hasRight(kRightDeleteRecords2))
+            } else if (!hooks.hasRight(kRightDeleteRecords) || !hooks.hasRight(kRightDeleteRecords2)) {
+                // The user's group may not delete records: the key says so.
+                suMsgBox(txtGet(kGroupMayNotDeleteText, 0), vbExclamation);
+            } else if (recordDeleteShown()) {
                 hooks.deleteSelectedRecords();
-            else
+            } else {
                 hooks.beep();
+            }
         } else if (keyCode == kGridKeyInsert) {
             grInsertGridRecord(grid);
         }

@@ -37,6 +37,8 @@ inline constexpr int32_t kRightDeleteRecords2 = 29;
 // properties forbid deleting its records ("[*]" the folder's name).
 inline constexpr int16_t kFolderRefusalTexts = 2530;
 inline constexpr int16_t kNoDeleteInFolderLine = 3;
+// What the Delete key tells a user whose group may not delete records.
+inline constexpr int16_t kGroupMayNotDeleteText = 9852;
 inline constexpr int32_t kRightAddRecord = 8;
 
 // The system field a record made in the grid holds its maker's user id in.

@@ -100,6 +100,7 @@ void suInstallProgram() {
     uiKeyTrackerInstall();
     // Every menu item with an access key, as each menu opens.
     uiMenuAccessKeysInstall();
+    uiAltChordGuardInstall();
     // F1 everywhere, and the help window's size kept in the options.
     suInstallHelp();
     // The real routines of the lower layers' hooks.

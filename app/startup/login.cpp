@@ -90,10 +90,10 @@ void LoginForm::closeEvent(QCloseEvent* event) {
 
 void LoginForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!UserCombo.Text().empty())
-        suSetFocus(&PassText);
-    else
-        suSetFocus(&UserCombo);
+    // The cursor starts in the User box, a name offered there selected: the
+    // first keys typed replace it rather than going into Password unseen.
+    suSetFocus(&UserCombo);
+    if (QLineEdit* edit = UserCombo.lineEdit()) edit->selectAll();
 }
 
 LoginForm& suLoginForm() {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
 #include <QVariant>
@@ -43,6 +44,19 @@ qsizetype freeKeyAt(const QString& caption, const QSet<QChar>& used) {
     return -1;
 }
 
+// An Alt chord no access key or shortcut took: it reaches a control as a
+// plain key press, and a text box would type its letter over what the user
+// typed (Alt+P replacing a selected name with "p").
+bool strayAltChord(QObject* watched, const QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    if (qobject_cast<QMenu*>(watched) || watched->inherits("QMenuBar")) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 class MenuKeysFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -51,6 +65,13 @@ public:
             if (auto* menu = qobject_cast<QMenu*>(watched)) uiGiveAccessKeys(*menu);
         return false;
     }
+};
+
+// Such a chord types nothing anywhere.
+class AltChordGuard final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override { return strayAltChord(watched, event); }
 };
 
 }  // namespace
@@ -69,10 +90,16 @@ qsizetype uiAccessKeyAt(const QString& caption) {
 }
 
 std::vector<QString> uiWithAccessKeys(const std::vector<QString>& captions) {
+    // A key written in a caption stays unless an earlier caption has it:
+    // that caption loses its mark and is given a free key as one without.
     QSet<QChar> used;
-    for (const QString& c : captions)
-        if (const qsizetype at = uiAccessKeyAt(c); at >= 0) used.insert(c.at(at).toLower());
     std::vector<QString> out = captions;
+    for (QString& c : out) {
+        const qsizetype at = uiAccessKeyAt(c);
+        if (at < 0) continue;
+        if (!used.contains(c.at(at).toLower())) used.insert(c.at(at).toLower());
+        else c.remove(at - 1, 1);
+    }
     for (QString& c : out) {
         if (uiAccessKeyAt(c) >= 0) continue;
         const qsizetype at = freeKeyAt(c, used);
@@ -112,4 +139,11 @@ void uiMenuAccessKeysInstall() {
     if (filter || !qApp) return;
     filter = new MenuKeysFilter(qApp);
     qApp->installEventFilter(filter);
+}
+
+void uiAltChordGuardInstall() {
+    static AltChordGuard* guard = nullptr;
+    if (guard || !qApp) return;
+    guard = new AltChordGuard(qApp);
+    qApp->installEventFilter(guard);
 }

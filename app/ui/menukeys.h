@@ -16,7 +16,8 @@ class QMenu;
 // when it has none.
 qsizetype uiAccessKeyAt(const QString& caption);
 
-// The captions with an access key given to each caption that has none:
+// The captions with an access key given to each caption that has none (or
+// whose written key an earlier caption has: its mark is taken off):
 // the first letter or digit (before a tab, which starts the shortcut text)
 // that no other caption's key uses, preferring the first letter of a word.
 // A caption with no free letter stays as it is.
@@ -32,3 +33,8 @@ QString uiTextWithoutGivenKey(const QAction& item);
 // Installs, once, the application's filter that runs uiGiveAccessKeys on
 // every menu as it is shown.
 void uiMenuAccessKeysInstall();
+// Installs, once, the application's filter that stops an Alt chord no
+// access key or shortcut took (Alt with a letter, digit or sign, neither
+// Ctrl nor Meta held) before it reaches a control, which would type it:
+// such a chord types nothing anywhere.
+void uiAltChordGuardInstall();

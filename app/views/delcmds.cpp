@@ -414,6 +414,27 @@ bool cmdApplyDeleteNotice(const std::string& text) {
     return cmdDeleteRecords(folder, ids, -1, true, true);
 }
 
+int64_t cmdRecordsWithinFolder(int32_t folderId) {
+    int64_t count = 0;
+    std::vector<int32_t> todo{folderId};
+    std::vector<int32_t> seen;
+    // A damaged tree may list a folder twice or under itself: each folder
+    // counts once.
+    while (!todo.empty()) {
+        const int32_t id = todo.back();
+        todo.pop_back();
+        if (id <= 0 || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        FolderRec folder;
+        neLoadFolderHeadRaw(id, folder);
+        count += std::max<int32_t>(folder.recordCount, 0);
+        const size_t subs = std::min(static_cast<size_t>(std::max<int32_t>(folder.subfolderCount, 0)),
+                                     folder.subfolderIds.size());
+        for (size_t i = 0; i < subs; ++i) todo.push_back(folder.subfolderIds[i]);
+    }
+    return count;
+}
+
 std::optional<bool> cmdDeleteFolder(bool* refusedRemote) {
     // The operation that changes the folder structure.
     constexpr int32_t kRightEditFolders = 21;
@@ -431,5 +452,12 @@ std::optional<bool> cmdDeleteFolder(bool* refusedRemote) {
         return adDeleteCurrentFolder() != 0;
     }
     if (!suHasRight(kRightEditFolders) || GroupMayEditFolders == 0) return std::nullopt;
+    // A folder that holds records goes to the bin only when the user says so.
+    if (const int64_t held = cmdRecordsWithinFolder(RootNow.id); held > 0) {
+        const std::string question = held == 1 ? glMsgArg(txtGet(kMoveFolderWithRecordsText, 1), RootNow.name)
+                                               : glMsgArgs(txtGet(kMoveFolderWithRecordsText, 0),
+                                                           {RootNow.name, std::to_string(held)});
+        if (suMsgBox(question, vbYesNo + vbQuestion) != vbYes) return std::nullopt;
+    }
     return adMoveFolder(RootNow.id, bin, -1, -1) != 0;
 }

@@ -103,5 +103,11 @@ bool cmdApplyDeleteNotice(const std::string& text);
 // local mode (otherwise the local-only refusal, no result and, when given,
 // refusedRemote set); any other folder moves under the bin for the current
 // user (adMoveFolder's result) when the user has right 21 and may change the
-// folder structure (GroupMayEditFolders), silently no result otherwise.
+// folder structure (GroupMayEditFolders), silently no result otherwise. A
+// folder that holds records (in it or its subfolders) moves only after the
+// user answered Yes to text kMoveFolderWithRecordsText (no result on No).
 std::optional<bool> cmdDeleteFolder(bool* refusedRemote = nullptr);
+inline constexpr int16_t kMoveFolderWithRecordsText = 9850;
+// The records in folder folderId and in its subfolders, each folder counted
+// once.
+int64_t cmdRecordsWithinFolder(int32_t folderId);

@@ -57,9 +57,13 @@ bool keyBefore(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool cmdRenameFolder() {
+bool cmdRenameFolder(bool emptyAllowed) {
     if (!mayEditRootNow()) return false;
-    RootNow.name = suInputBox(txtGet(kRenameFolderText, 0), RootNow.name);
+    const std::string prompt = txtGet(kRenameFolderText, 0);
+    std::string name = suInputBox(prompt, RootNow.name);
+    while (!emptyAllowed && LastDialogCancel != "1" && adRefuseEmptyFolderName(name))
+        name = suInputBox(prompt, RootNow.name);
+    RootNow.name = name;
     return saveRootNow();
 }
 
@@ -99,6 +103,8 @@ int16_t cmdCloneFolder() {
     }
     if (!mayEditRootNow()) return 0;
     std::string name = suInputBox(txtGet(3950, 0), cmdCloneName(RootNow.name));
+    while (LastDialogCancel != "1" && adRefuseEmptyFolderName(name))
+        name = suInputBox(txtGet(3950, 0), cmdCloneName(RootNow.name));
     if (LastDialogCancel == "1") return 0;
     adNewFolder(RootNow.parentId, -1, RootNow.id, name, 0, kCloneIcon);
     return 0;

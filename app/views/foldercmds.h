@@ -22,11 +22,12 @@ inline constexpr int16_t kExpandedFoldersMax = 32;
 inline constexpr int kExpandedRestorePasses = 10;
 
 // Asks for the folder's new name (text kRenameFolderText/0, the name
-// offered; a cancel keeps the name) and
-// stores the answer as it is, an empty name included; the node follows
-// and the folder is saved with its notice to the network peers. False
-// when the access check refused.
-bool cmdRenameFolder();
+// offered; a cancel keeps the name) and stores the answer as it is; the
+// node follows and the folder is saved with its notice to the network
+// peers. An empty name (or blanks) is refused with adRefuseEmptyFolderName
+// and asked for again, unless emptyAllowed (F2 on the tree keeps an empty
+// name). False when the access check refused.
+bool cmdRenameFolder(bool emptyAllowed = false);
 inline constexpr int16_t kRenameFolderText = 6452;
 
 // Edits the folder's description ("info") in the multi-line input box;

@@ -1,12 +1,16 @@
 // Names, hotkeys, tab order and the start-up lists (see names.h).
 #include "views/names.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <limits>
 
+#include "codepages.h"
+#include "core/codec.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -114,10 +118,31 @@ std::string cmdCleanName(const std::string& name) {
     return result;
 }
 
-std::string cmdRenameDuplicate(const std::string& name) {
-    const std::string result = name + nameRandomSuffix();
-    suMsgBox(glMsgArg(txtGet(2666, 0), name) + result + "\"", vbOKOnly + vbExclamation);
-    return result;
+std::string cmdFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken) {
+    if (!taken(name)) return name;
+    for (int n = 2;; ++n)
+        if (std::string candidate = name + " " + std::to_string(n); !taken(candidate)) return candidate;
+}
+
+bool cmdQueryNameTaken(const std::string& name, int32_t skip) {
+    const int page = codecCodePage();
+    const auto n = std::min(Head.queries.size(), static_cast<size_t>(std::max<int16_t>(Head.queryCount, 0)));
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<int32_t>(i) != skip && cp::equalNoCase(page, Head.queries[i].name, name)) return true;
+    return false;
+}
+
+bool cmdFormNameTaken(const std::string& name, int32_t formId) {
+    const int page = codecCodePage();
+    const size_t n = std::min(FormsTable.size(), static_cast<size_t>(std::max<int32_t>(Head.formCount, 0)) + 1);
+    for (size_t i = 1; i < n; ++i)
+        if (FormsTable[i].id != formId && cp::equalNoCase(page, FormsTable[i].name, name)) return true;
+    return false;
+}
+
+bool cmdRefuseTakenName(bool taken, int16_t line) {
+    if (taken) suMsgBox(txtGet(kNameTakenText, line), vbExclamation);
+    return taken;
 }
 
 std::string cmdHotkeyText(int16_t code) {

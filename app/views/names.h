@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,29 @@ extern std::vector<ParserFileDef> ParserFileList;
 // Trimming alone is not told.
 std::string cmdCleanName(const std::string& name);
 
-// The name with a random number 0..99 appended, after a warning (text
-// 2666/0 naming the name, the result and a double quote). The caller has
-// found the duplicate.
-std::string cmdRenameDuplicate(const std::string& name);
+// The sentences that refuse a name another item of its kind has (text
+// kNameTakenText, a line each), and the one that refuses a report style
+// without a name.
+inline constexpr int16_t kNameTakenText = 9851;
+inline constexpr int16_t kNameTakenField = 0;
+inline constexpr int16_t kNameTakenForm = 1;
+inline constexpr int16_t kNameTakenQuery = 2;
+inline constexpr int16_t kNameTakenStyle = 3;
+inline constexpr int16_t kStyleNameMissing = 4;
+
+// Whether a query other than the one at position skip (-1: none) of the
+// head's queries is named name, letter case aside.
+bool cmdQueryNameTaken(const std::string& name, int32_t skip);
+// Whether a form (positions 1 to the head's form count) other than the one
+// with id formId is named name, letter case aside.
+bool cmdFormNameTaken(const std::string& name, int32_t formId);
+// When taken, tells the user line line of text kNameTakenText ("A ... of
+// this name already exists."); answers taken.
+bool cmdRefuseTakenName(bool taken, int16_t line);
+
+// The name itself when taken(name) is false, else the first of "name 2",
+// "name 3", ... that is not taken.
+std::string cmdFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken);
 
 // "Shift+" when bit 0x100 is set, then "Ctrl+" when bit 0x800 is set, then
 // the name of the low byte's key.

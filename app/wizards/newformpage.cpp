@@ -1,5 +1,6 @@
 // The new-form wizard's page (see newformpage.h).
 #include "wizards/newformpage.h"
+#include "views/names.h"
 
 #include <QFontMetricsF>
 #include <QTimer>
@@ -457,6 +458,11 @@ bool NewFormPage::finish() {
     // Finish is disabled while the form has no name; nothing is made
     // without one, however Finish was reached.
     if (!named()) return false;
+    // A form takes no name another form has; the name box gets the focus.
+    if (!creating() && cmdRefuseTakenName(cmdFormNameTaken(frText[0].Text(), -1), kNameTakenForm)) {
+        QTimer::singleShot(0, &frText[0], [this] { frText[0].setFocus(); });
+        return false;
+    }
     // A folder without a name is refused before anything is imported; the
     // folder name box gets the focus back.
     if (!creating() && frCheck[0].Value() == 1 && adRefuseEmptyFolderName(frText[2].Text())) {

@@ -12,6 +12,8 @@
 #include "sheets/gridlists.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
+#include "views/names.h"
+#include "dialogs/dlgutil.h"
 
 namespace {
 
@@ -88,6 +90,10 @@ bool QueryPage::finish() {
     }
     if (Head.queryCount >= kWizardMaxQueries) {
         suMsgBox(txtGet(1212, 0), vbExclamation);
+        return false;
+    }
+    if (cmdRefuseTakenName(cmdQueryNameTaken(qText.Text(), -1), kNameTakenQuery)) {
+        suSetFocus(&qText);
         return false;
     }
     const int32_t formId = qCombo[0].ItemData(form);

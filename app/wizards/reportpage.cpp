@@ -1,6 +1,10 @@
 // The report-style wizard's pages (see reportpage.h).
 #include "wizards/reportpage.h"
 
+#include <QTimer>
+#include "views/names.h"
+#include "core/txtutil.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -357,6 +361,13 @@ ReportStyleChoice ReportPage::choice() const {
 bool ReportPage::finish() {
     const ReportStyleChoice c = choice();
     if (c.formId <= 0) return false;
+    // A style needs a name of its own; the name box gets the focus back.
+    const bool nameless = txtTrimBlanks(c.name).empty();
+    if (nameless || cmdRefuseTakenName(wzStyleNameTaken(c.name), kNameTakenStyle)) {
+        if (nameless) suMsgBox(txtGet(kNameTakenText, kStyleNameMissing), vbExclamation);
+        QTimer::singleShot(0, &tmpNamText, [this] { tmpNamText.setFocus(); });
+        return false;
+    }
     if (c.useWizard && c.templateId <= 0) {
         suMsgBox(txtGet(1951, 4), vbInformation, "");
         return false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "codepages.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -280,6 +281,14 @@ void wzLayoutFormStyle(const ReportStyleChoice& c) {
         item.width = vbCLng(B);
         item.height = y;
     }
+}
+
+bool wzStyleNameTaken(const std::string& name) {
+    const int page = codecCodePage();
+    const auto n = std::min(ReportTemplateList.items.size(), static_cast<size_t>(std::max<int32_t>(ReportTemplateList.count, 0)));
+    for (size_t i = 0; i < n; ++i)
+        if (cp::equalNoCase(page, ReportTemplateList.items[i].name, name)) return true;
+    return false;
 }
 
 bool wzMakeReportStyle(const ReportStyleChoice& c, const QString& templatePath) {

@@ -80,3 +80,5 @@ void wzLayoutFormStyle(const ReportStyleChoice& choice);
 // False, with the report tables untouched, when the template cannot be
 // imported.
 bool wzMakeReportStyle(const ReportStyleChoice& choice, const QString& templatePath);
+// Whether a report style of the head is named name, letter case aside.
+bool wzStyleNameTaken(const std::string& name);

@@ -124,13 +124,13 @@ TEST(Accept, DbAdminUsers) {
     acc::prepareMenu(*m.mnuFile);
     EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled() && m.mnuDBOpt.Caption(0) == txtGet(2560, 0))
         << "File offers the users window to the clerk";
+    // Security and backup is greyed for the clerk, its tip saying why, and
+    // opens nothing.
+    EXPECT_FALSE(m.mnuDBOpt.Item(1).isEnabled()) << "File offers Security and backup to the clerk";
+    EXPECT_EQ(m.mnuDBOpt.Item(1).toolTip().toStdString(), txtGet(2548, 0));
     m.mnuDBOpt.Item(1).trigger();
     idle();
     EXPECT_EQ(dpWindow(), nullptr) << "the properties window opened for the clerk";
-    bool refused = false;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message && s.text.find(txtGet(2548, 0)) != std::string::npos) refused = true;
-    EXPECT_TRUE(refused) << "the properties window was not refused with the administrator message";
 
     QFile file(QString::fromStdString(Head.dbPath));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << Head.dbPath;

@@ -139,7 +139,7 @@ TEST(Accept, S22RightsReadOnlyUserFolderCommands) {
 // signing in, with a notification on screen: the panel closes with the
 // database; the sign-in window's empty User box has the cursor and a hint
 // of what to type; "User 1" typed there signs in. The help says that a
-// name offered puts the cursor in Password (the sign-in window's rule).
+// name offered is selected in the User box, with the cursor there.
 TEST(Accept, S22RightsSwitchUserSignIn) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -177,7 +177,7 @@ TEST(Accept, S22RightsSwitchUserSignIn) {
     EXPECT_EQ(neCurrentUser()->login, "User 1");
 
     const std::string page = acc::helpPageText("users.htm");
-    EXPECT_NE(page.find("offers the name last signed in with through it and puts the cursor in Password"),
+    EXPECT_NE(page.find("offers the name last signed in with through it in the User box, selected, with the cursor there"),
               std::string::npos)
         << page;
 }

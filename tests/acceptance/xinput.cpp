@@ -77,4 +77,12 @@ void xClickAt(QPoint global, int button) {
          QEvent::MouseButtonPress, QEvent::MouseButtonRelease, 1);
 }
 
+void xDoubleClickAt(QPoint global) {
+    // Two presses with a short pause, well inside the double-click time.
+    send({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
+          QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+          QStringLiteral("1")},
+         QEvent::MouseButtonPress, QEvent::MouseButtonRelease, 2);
+}
+
 }  // namespace acc

@@ -23,4 +23,7 @@ void xWindowManagerKey(const QString& chord);
 // xdotool mousemove X Y click BUTTON, at a point of the screen.
 void xClickAt(QPoint global, int button);
 
+// A double click of the left button at a point of the screen.
+void xDoubleClickAt(QPoint global);
+
 }  // namespace acc

@@ -123,14 +123,17 @@ TEST_F(DbPropsPathTest, AUserAddedHereSignsInWithoutAdministration) {
 
     // The tool bar editor stays closed (right 30); the users entry is not
     // offered to a non-administrator (it becomes the own-password entry,
-    // disabled here), and the properties window refuses with the
-    // administrator message when reached through the security entry.
+    // disabled here), and the security entry is greyed with the
+    // administrator message as its tip; the properties window reached
+    // otherwise refuses with that message.
     EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled());
     EXPECT_EQ(m.mnuDBOpt.Caption(0), txtGet(2561, 0));
+    EXPECT_FALSE(m.mnuDBOpt.Item(1).isEnabled());
+    EXPECT_EQ(m.mnuDBOpt.Item(1).toolTip().toStdString(), txtGet(2548, 0));
     ScriptedModals refused;
     refused.expectMessage(txtGet(2548, 0), vbOK);
     cmdEditToolbar(0, 0);
-    m.mnuDBOpt.Item(1).trigger();
+    cmdShowDbProperties(2);
     refused.verifyAllConsumed();
     EXPECT_EQ(dpWindow(), nullptr);
 

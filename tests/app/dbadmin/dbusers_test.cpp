@@ -103,21 +103,23 @@ TEST_F(DbUsersTest, NamesAreRepairedAndKeptApartWithoutLetterCase) {
     messages_->expect("x______", vbOK);
     w.uLogText.SetText("x[]^#$%");
     EXPECT_EQ(user(0).login, "x______");
-    // Blanks only: a name is made up.
-    messages_->expect(txtGet(2675, 0), vbOK);
+    // Blanks only: the user keeps the name, and the box shows it once left.
     w.uLogText.SetText("   ");
-    EXPECT_EQ(user(0).login.rfind(txtGet(2674, 0), 0), 0u);
-    // Another user's login in other letter case: renamed.
-    messages_->expect("anna", vbOK);
+    EXPECT_EQ(user(0).login, "x______");
+    emit w.uLogText.editingFinished();
+    EXPECT_EQ(w.uLogText.Text(), "x______");
+    // Another user's login in other letter case: the first free name,
+    // without a word, shown in the box once it is left.
     w.uLogText.SetText("anna");
-    EXPECT_NE(codecLower(user(0).login), "anna");
-    EXPECT_EQ(user(0).login.rfind("anna", 0), 0u);
+    EXPECT_EQ(user(0).login, "anna 2");
+    emit w.uLogText.editingFinished();
+    EXPECT_EQ(w.uLogText.Text(), "anna 2");
     // The same for group names.
     clickNode("grou2");
-    messages_->expect("administrators", vbOK);
     w.gNameText.SetText("administrators");
-    EXPECT_NE(group(1).name, "administrators");
-    EXPECT_EQ(group(1).name.rfind("administrators", 0), 0u);
+    EXPECT_EQ(group(1).name, "administrators 2");
+    emit w.gNameText.editingFinished();
+    EXPECT_EQ(w.gNameText.Text(), "administrators 2");
 }
 
 TEST_F(DbUsersTest, DeletionsAreRefusedWhereTheyWouldBreakTheTables) {

@@ -712,10 +712,15 @@ TEST_F(RecWinRouting, EachKindReachesItsRoutine) {
     EXPECT_EQ(calls[0].formIndex, form);
     calls.clear();
     QTest::keyClick(&w.SomeText[0], Qt::Key_Q);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0].name, "elTextKeyPress") << "the key comes before the change it makes";
-    EXPECT_EQ(calls[0].key, 'q');
-    EXPECT_EQ(calls[0].formIndex, -1) << "a key press gets no form index";
+    ASSERT_GE(calls.size(), 2u);
+    // The key going down (with the form index, for Escape), then the typed
+    // character, both before the change it makes.
+    EXPECT_EQ(calls[0].name, "elTextKeyDown");
+    EXPECT_EQ(calls[0].key, 'Q');
+    EXPECT_EQ(calls[0].formIndex, form);
+    EXPECT_EQ(calls[1].name, "elTextKeyPress") << "the key comes before the change it makes";
+    EXPECT_EQ(calls[1].key, 'q');
+    EXPECT_EQ(calls[1].formIndex, -1) << "a key press gets no form index";
     calls.clear();
     QTest::mouseDClick(&w.SomeText[0], Qt::LeftButton);
     const std::vector<std::string> dbl = names();

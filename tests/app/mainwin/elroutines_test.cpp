@@ -34,8 +34,9 @@ TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
     // The list forwards its key presses and mouse releases; the multi-line
     // and rich-text boxes their key presses (typing into a record another
     // user holds is told); the three text boxes their right-click menu;
-    // the combo its leaving (a typed value read against its list).
-    EXPECT_EQ(rows, 21);
+    // the combo its leaving (a typed value read against its list); the text
+    // box its keys going down (Escape puts back the entered value).
+    EXPECT_EQ(rows, 22);
     EXPECT_TRUE(formHooks().elTextCommit);
     mwElementRoutines().clear();
     formHooksReset();

@@ -62,6 +62,10 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
              EXPECT_FALSE(m.modify);
              EXPECT_FALSE(m.tsConf[0] || m.tsConf[1] || m.tsConf[4]);
              EXPECT_TRUE(m.tsConf[2] && m.tsConf[3]);  // columns keep their separator
+             // The administrators' entries are greyed, with their reason.
+             EXPECT_FALSE(m.dbOpt1Enabled || m.shareEnabled || m.updateEnabled);
+             EXPECT_TRUE(m.adminOnlyGreyed);
+             EXPECT_TRUE(m.printEnabled && m.closeEnabled && m.imExEnabled);
          }},
         {"administrator as client", adminClient,
          [](const MenuRights& m) {

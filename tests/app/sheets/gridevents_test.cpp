@@ -199,22 +199,28 @@ protected:
 };
 
 TEST_F(GridEventsTest, DeleteActsOnlyInMainGridWithItsMenuItemAndRights) {
+    setText(kGroupMayNotDeleteText, {"Your group may not delete records."});
     struct Case {
         const char* grid;
         bool itemShown;
         std::set<int32_t> rights;
         std::vector<std::string> calls;
+        size_t messages;  // the refusal told
     } cases[] = {
-        {"MainGrid", true, {9, 29}, {"delete"}},
-        {"MainGrid", false, {9, 29}, {"beep"}},
-        {"MainGrid", true, {9}, {"beep"}},
-        {"MainGrid", true, {29}, {"beep"}},
+        {"MainGrid", true, {9, 29}, {"delete"}, 0},
+        {"MainGrid", false, {9, 29}, {"beep"}, 0},
+        // A group without the rights hears why.
+        {"MainGrid", true, {9}, {}, 1},
+        {"MainGrid", true, {29}, {}, 1},
+        {"MainGrid", false, {29}, {}, 1},
         // The query result lists and the multi-relational grids: nothing.
-        {"ReportList", true, {9, 29}, {}},
-        {"MReportList", true, {9, 29}, {}},
-        {"SomeMR2", true, {9, 29}, {}},
+        {"ReportList", true, {9, 29}, {}, 0},
+        {"MReportList", true, {9, 29}, {}, 0},
+        {"SomeMR2", true, {9, 29}, {}, 0},
     };
     for (const Case& c : cases) {
+        FakeMessageBox box;
+        if (c.messages > 0) box.expect("Your group may not delete records.", vbOK);
         Grid& grid = makeGrid(c.grid, {1, 5}, false, {10, 11});
         showWindow();
         ops.Item(0).setVisible(c.itemShown);
@@ -224,13 +230,15 @@ TEST_F(GridEventsTest, DeleteActsOnlyInMainGridWithItsMenuItemAndRights) {
         QTest::keyClick(&grid, Qt::Key_Delete);
         settle();
         EXPECT_EQ(calls, c.calls) << c.grid << " " << c.itemShown << " " << c.rights.size();
+        EXPECT_EQ(box.messages().size(), c.messages) << c.grid << " " << c.rights.size();
+        box.verifyAllConsumed();
         grids.clear();
     }
 }
 
 // In a folder whose properties forbid deleting, the Delete key tells the user
 // so (naming the folder) instead of doing nothing; a user without the
-// delete rights still only hears the beep.
+// delete rights hears that the group may not delete.
 TEST_F(GridEventsTest, DeleteInAFolderThatForbidsItSaysWhy) {
     setText(kFolderRefusalTexts, {"", "", "", "No deleting in [*]."});
     struct Case {
@@ -240,11 +248,13 @@ TEST_F(GridEventsTest, DeleteInAFolderThatForbidsItSaysWhy) {
         size_t messages;
     } cases[] = {
         {"the user may delete elsewhere", {9, 29}, {}, 1},
-        {"the user may not delete at all", {9}, {"beep"}, 0},
+        {"the user may not delete at all", {9}, {}, 1},
     };
+    setText(kGroupMayNotDeleteText, {"Your group may not delete records."});
     for (const Case& c : cases) {
         FakeMessageBox box;
-        if (c.messages > 0) box.expect("No deleting in Target.", vbOK);
+        if (c.messages > 0)
+            box.expect(c.rights.size() > 1 ? "No deleting in Target." : "Your group may not delete records.", vbOK);
         showFolder(propsText({{"root_block_delete", "1"}}));
         Grid& grid = makeGrid("MainGrid", {1, 5}, false, {10, 11});
         showWindow();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include "ui/controls.h"
 #include "ui/menukeys.h"
@@ -23,6 +26,8 @@ TEST(MenuKeys, EachCaptionGetsAFreeKey) {
         {"the shortcut text is not used", {"Cut\tCtrl+X", "Copy\tCtrl+C", "C\tX"}, {"&Cut\tCtrl+X", "C&opy\tCtrl+C", "C\tX"}},
         {"digits when letters run out", {"A", "a1"}, {"&A", "a&1"}},
         {"case does not count", {"abc", "ABC", "Abc"}, {"&abc", "A&BC", "Ab&c"}},
+        {"a written key an earlier caption has is given another", {"&Save", "&Send", "&send"},
+         {"&Save", "S&end", "se&nd"}},
     };
     for (const Case& c : cases) EXPECT_EQ(uiWithAccessKeys(c.in), c.out) << c.what;
     EXPECT_EQ(uiAccessKeyAt("R&&D &team"), 6);
@@ -51,6 +56,25 @@ TEST(MenuKeys, MenuItemsKeyedAndCaptionsReadPlain) {
     EXPECT_EQ(items.Caption(1), "Remove");
     uiGiveAccessKeys(menu);
     EXPECT_EQ(items.Item(1).text(), "R&emove");
+}
+
+// An Alt chord no access key took types nothing into a text box, nor
+// into a multi-line one; plain letters still type.
+TEST(MenuKeys, StrayAltChordTypesNothing) {
+    uiAltChordGuardInstall();
+    QLineEdit line;
+    line.setText(QStringLiteral("Nordlicht GmbH"));
+    line.selectAll();
+    QTest::sendKeyEvent(QTest::Click, &line, Qt::Key_P, QStringLiteral("p"), Qt::AltModifier);
+    EXPECT_EQ(line.text(), "Nordlicht GmbH");
+    QPlainTextEdit plain;
+    plain.setPlainText(QStringLiteral("Notes"));
+    plain.selectAll();
+    QTest::sendKeyEvent(QTest::Click, &plain, Qt::Key_Z, QStringLiteral("z"), Qt::AltModifier);
+    EXPECT_EQ(plain.toPlainText(), "Notes");
+    line.selectAll();
+    QTest::keyClick(&line, Qt::Key_Q);
+    EXPECT_EQ(line.text(), "q");
 }
 
 }  // namespace

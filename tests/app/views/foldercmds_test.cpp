@@ -24,6 +24,7 @@
 #include "sheets/mainsurface.h"
 #include "ui/treeview.h"
 #include "ui_harness.h"
+#include "records/folderops.h"
 #include "views/foldercmds.h"
 #include "views/foldertree.h"
 
@@ -100,22 +101,28 @@ TEST_F(FolderCommandsTest, EditingNeedsChangeAccess) {
 
 TEST_F(FolderCommandsTest, RenameStoresTheAnswerAsItIsAndUpdatesTheNode) {
     makeCurrent(kWork);
+    const std::string refusal = txtGet(kFolderNameMissingText, 0);
     struct Case {
         const char* why;
-        bool cancel;
-        std::string answer, name;
+        bool emptyAllowed;  // F2 on the tree
+        std::vector<std::string> answers;  // "" answers nothing; "<cancel>" cancels
+        std::string name;
+        std::vector<std::string> told;
     } cases[] = {
-        {"a new name", false, "Jobs [1]", "Jobs [1]"},
-        {"cancelled: the name stays", true, "", "Jobs [1]"},
-        {"an empty name is stored", false, "", ""},
+        {"a new name", false, {"Jobs [1]"}, "Jobs [1]", {}},
+        {"cancelled: the name stays", false, {"<cancel>"}, "Jobs [1]", {}},
+        {"an empty name is refused and asked again", false, {"", "<cancel>"}, "Jobs [1]", {refusal}},
+        {"blanks are refused, then a name taken", false, {"  ", "Jobs [2]"}, "Jobs [2]", {refusal}},
+        {"F2 stores an empty name", true, {""}, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        c.cancel ? input.cancel() : input.answer(c.answer);
-        EXPECT_TRUE(cmdRenameFolder());
+        for (const std::string& a : c.answers) a == "<cancel>" ? input.cancel() : input.answer(a);
+        EXPECT_TRUE(cmdRenameFolder(c.emptyAllowed));
         EXPECT_EQ(input.asked().back().prompt, "6452/0") << "the folder's own question, not the shared \"New name:\"";
         EXPECT_EQ(stored(kWork).name, c.name);
         EXPECT_EQ(tree.Node("root5").Text(), c.name);
+        EXPECT_EQ(takeMessages(), c.told);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,14 +72,14 @@ TEST_F(NamesTest, CleanNameTrimsReplacesAndTellsTheUser) {
     }
 }
 
-TEST_F(NamesTest, RenameDuplicateAddsANumberAndWarns) {
+TEST_F(NamesTest, FreeNameCountsOnFromTwoWithoutAWord) {
     kzmtest::FakeMessageBox box;
-    box.answerAllWithDefault();
-    const std::string got = cmdRenameDuplicate("Bob");
-    EXPECT_TRUE(std::regex_match(got, std::regex("Bob[0-9]{1,2}"))) << got;
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "DUP Bob becomes \"" + got + "\"");
-    EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
+    const std::vector<std::string> names = {"Users", "Users 2", "Admin"};
+    const auto taken = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    EXPECT_EQ(cmdFreeName("Users", taken), "Users 3");
+    EXPECT_EQ(cmdFreeName("Admin", taken), "Admin 2");
+    EXPECT_EQ(cmdFreeName("Clerks", taken), "Clerks");
+    EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_F(NamesTest, HotkeyTextNamesShiftThenCtrlThenTheKey) {

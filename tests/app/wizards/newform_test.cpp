@@ -493,6 +493,29 @@ TEST_F(NewFormWizardTest, FinishWaitsForAFormName) {
     EXPECT_EQ(Head.formCount, forms);
 }
 
+// A form named as a form there is already (letter case aside) is refused
+// on Finish before anything is imported: the message, the window kept, no
+// form and no folder added.
+TEST_F(NewFormWizardTest, ATakenFormNameIsRefusedBeforeAnyImport) {
+    startFaked("wiznewformtaken.zqd");
+    const int16_t forms = Head.formCount;
+    const std::string taken = FormsTable[1].name;
+    bool imported = false;
+    wzNewFormHooks().importForm = [&](const std::string&, int32_t) { return imported = true; };
+    ScriptedModals modals;
+    run<NewFormPage>(kNewFormWizard, [&](WizardForm& f, NewFormPage& p) {
+        f.NextButt.Press();
+        p.frText[0].SetText(QString::fromStdString(taken).toLower().toStdString());
+        modals.expectMessage(txtGet(9851, 1), vbOK);
+        f.FinButt.Press();
+        EXPECT_TRUE(f.isVisible()) << "the wizard finished with a taken name";
+        f.CancelButt.Press();
+    }, modals);
+    modals.verifyAllConsumed();
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(Head.formCount, forms);
+}
+
 // A folder without a name is refused before the template is imported: the
 // message, the window kept, the folder name box focused, no form added.
 TEST_F(NewFormWizardTest, AnEmptyFolderNameIsRefusedBeforeAnyImport) {

@@ -221,6 +221,37 @@ TEST_F(ReportWizardDemoTest, ThePrintWindowsFormIsPresetAndAnEmptyStyleTakesTheS
     EXPECT_EQ(areaOfLast(kRepSlotRecord).itemCount, 0);
 }
 
+// Finish with the style's name empty, or with the name of a style there is
+// already (letter case aside), makes nothing and says why; the page stays
+// for a name; a name of its own then makes the style.
+TEST_F(ReportWizardDemoTest, AStyleNeedsANameOfItsOwn) {
+    copyDemo("wizreport5.zqd");
+    start();
+    const int32_t translators = formId("Translators");
+    const int32_t before = ReportTemplateList.count;
+    ASSERT_GT(before, 0);
+    const std::string taken = ReportTemplateList.items[0].name;
+    EXPECT_TRUE(openFromPrintWindow(translators, [&](WizardForm& f, ReportPage& p) {
+        f.UseWizOpt[0].click();
+        f.NextButt.Press();
+        ScriptedModals told;
+        told.expectMessage(txtGet(9851, 4), vbOK);
+        told.expectMessage(txtGet(9851, 3), vbOK);
+        p.tmpNamText.SetText("   ");
+        f.FinButt.Press();
+        EXPECT_EQ(ReportTemplateList.count, before) << "a style without a name was made";
+        QString upper = QString::fromStdString(taken).toUpper();
+        p.tmpNamText.SetText(upper.toStdString());
+        f.FinButt.Press();
+        EXPECT_EQ(ReportTemplateList.count, before) << "a second style named " << taken << " was made";
+        told.verifyAllConsumed();
+        p.tmpNamText.SetText("Blank of its own");
+        f.FinButt.Press();
+    }));
+    ASSERT_EQ(ReportTemplateList.count, before + 1);
+    EXPECT_EQ(ReportTemplateList.items[static_cast<size_t>(before)].name, "Blank of its own");
+}
+
 TEST_F(ReportWizardDemoTest, FormsFromTheCardsTemplateAndNoFinishWithoutAModel) {
     copyDemo("wizreport3.zqd");
     start();
