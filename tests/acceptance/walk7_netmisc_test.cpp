@@ -33,6 +33,9 @@
 #include "core/textroutines.h"
 #include "forms/formglobals.h"
 #include "harness.h"
+#include "steps.h"
+#include "persist/dbfilecheck.h"
+#include "persist/dbdamage.h"
 #include "loopwait.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
@@ -230,6 +233,45 @@ TEST(Accept, W7NetmiscAClientsSaveRefusedForAFullDiskIsToldOnTheServer) {
     EXPECT_NE(value.find("<room-3>"), std::string::npos) << value;
     EXPECT_EQ(value.find("<full-"), std::string::npos) << value;
     stopAll(hosts);
+}
+
+// A client stores a value in a field the record's form does not have (as
+// a script or a program for another form may): the server keeps it, and
+// the program's own Check and the record's showing call nothing damaged.
+TEST(Accept, W7NetmiscAFieldTheFormLacksIsNoDamage) {
+    const std::string password = "pw-w7-field-5";
+    ASSERT_GE(UserList.items.size(), 2u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword(password);
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(acc::clickRow(1));
+    idle();
+    const int32_t record = RecordNow.id;
+    ASSERT_GT(record, 0);
+    const int32_t port = shareOnAFreePort();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<Host>> hosts;
+    hosts.push_back(std::make_unique<Host>());
+    Host& host = *hosts[0];
+    ASSERT_EQ(startHost(host, port, "User 1", password), "");
+    ASSERT_TRUE(waitFor([] { return loggedInClients() == 1; }));
+    constexpr int32_t kFieldTheFormLacks = 987002;
+    host.send("append " + std::to_string(record) + "\t" + std::to_string(kFieldTheFormLacks) + "\t<extra>");
+    ASSERT_TRUE(waitFor([&] { return host.saw("APPENDED <extra>\n") || host.saw("FAILED <extra>") ||
+                                     host.saw("REFUSED <extra>"); }));
+    EXPECT_TRUE(host.saw("APPENDED <extra>\n")) << host.out;
+    stopAll(hosts);
+    RecordRec stored;
+    neLoadAdRec(record, stored, true, true);
+    EXPECT_NE(adGetData(stored, kFieldTheFormLacks).find("<extra>"), std::string::npos);
+    ASSERT_TRUE(acc::reopenDatabase());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(acc::clickRow(1));
+    idle();
+    shot("w7-netmisc-field-the-form-lacks");
+    EXPECT_FALSE(neOpenedDatabaseDamaged());
+    const DbCheckFindings checked = dpCheckFile(DbPath, {});
+    EXPECT_TRUE(checked.readable && checked.damaged.empty()) << dpCheckSummary(checked);
 }
 
 TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
