@@ -29,6 +29,13 @@ struct FileValueHooks {
 FileValueHooks& fileValueHooks();
 void fileValueHooksReset();
 
+// Writes stored file id to target whole or not at all (core/safewrite.h):
+// through writeStoredFile into a temporary file beside target, renamed over
+// it only when it holds all the stored file's bytes. A failure is told in
+// one plain sentence naming target and the reason (with failureOut given,
+// the sentence goes there instead); target stays as it was.
+bool neWriteStoredFile(int32_t id, const QString& target, std::string* failureOut = nullptr);
+
 // True when text contains "file_addedfrom" and its file_id is above 0.
 // The name of an element's temporary copy: "f", the id, "." and the
 // extension of the file-name part of addedFrom with every character other
@@ -64,6 +71,8 @@ QString neSaveFileValue(const std::string& value, int32_t n, const QString& fold
 // part after the last separator with its control characters shown as spaces
 // (neShownFileName), and a name of "", "." or ".." falls back to
 // the temporary-copy name; the extension keeps letters, digits, "_" and "-"
-// only. The stored path (bytes) is read in the database's code page.
+// only. The stored path (bytes) is read in the database's code page. Each
+// file is written by neWriteStoredFile: one that could not be written whole
+// is told, and "" is returned for it.
 QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& folder,
                       const std::string& mode);
