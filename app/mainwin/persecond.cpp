@@ -49,6 +49,8 @@ bool sameStamp(const FileStampRec& a, const FileStampRec& b) {
 // "The planned backup copy [*] was not made: [*]; it is tried again ...".
 constexpr int16_t kCopyTexts = 511;
 constexpr int16_t kPlannedCopyFailedLine = 3;
+constexpr const char* kPlannedCopyFailedFallback =
+    "The planned backup copy [*] was not made: [*]; it is tried again at the next planned time.";
 
 void makeBackup(const QDateTime& now) {
     std::string& props = Head.props;
@@ -62,7 +64,7 @@ void makeBackup(const QDateTime& now) {
     // Told at once and at every later try that fails, until a copy is made
     // or the planned copies are turned off: on the status line and, through
     // the database log's error line, in the notifications.
-    const std::string told = glMsgArgs(txtGet(kCopyTexts, kPlannedCopyFailedLine),
+    const std::string told = glMsgArgs(txtGetOr(kCopyTexts, kPlannedCopyFailedLine, kPlannedCopyFailedFallback),
                                        {codecFromQString(path), suFileFailureReason(path, error)});
     mwShowStatus(told);
     txtDbLog(told, "error");

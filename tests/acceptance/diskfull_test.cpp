@@ -20,12 +20,16 @@
 //   store's own box); No keeps the database open with the new name; with
 //   space again the close stores it (so after reopening); renamed again on
 //   the full disk, Yes closes without the change.
+// - DiskFullAddAfterRefusedSave: a client's edit refused on the full disk,
+//   then Add > (the form): the folder lists no new record and the file
+//   holds no new record element, also after room is made and the database
+//   is closed and opened again.
 // - DiskFullPdfPrintout: File > Print into the PDF file chosen for
-//   printouts, the file beside the database on the full disk: one plain
-//   sentence names the file and the full disk, nothing says the printout
-//   was saved, and no file (not even half a one) stands under its name;
-//   with room the printout is saved and told; full again, a printout that
-//   would replace it leaves the earlier file as it was.
+//   printouts, the file's folder on a small disk of its own: with room the
+//   printout is saved and told; with the disk full, one plain sentence names
+//   the file and the full disk, nothing says the printout was saved, a
+//   printout that would replace the file leaves it as it was, and one under
+//   a new name leaves no file (not even half a one) under that name.
 // - PlannedBackupFailureTold: planned copies of the database into a folder
 //   that is then removed: the status line and the notifications say at
 //   once that the copy was not made and why, and again at the next try;
@@ -71,6 +75,8 @@
 #include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/lookups.h"
+#include "persist/storelib.h"
 #include "core/partext.h"
 #include "records/fieldvalues.h"
 #include "responder.h"
@@ -359,6 +365,21 @@ bool refusal(const acc::ModalSeen& s) {
            s.title.find("Protection") != std::string::npos || s.text.find("No space") != std::string::npos;
 }
 
+// The ids of the record elements in the file, read past every cache.
+std::vector<int32_t> recordElements() {
+    std::vector<int32_t> ids;
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return ids;
+    int32_t next = 0;
+    api->ffProGetElN(&next);
+    for (int32_t id = 1; id < next; ++id) {
+        int32_t q = id, type = 0;
+        api->ffProGetElType(&q, &type);
+        if (type == kTypeRecord) ids.push_back(id);
+    }
+    return ids;
+}
+
 // The Add menu's entry for a new record of the shown folder's form.
 QAction* addRecordItem() {
     MainForm& m = mainWindow();
@@ -381,6 +402,7 @@ TEST(Accept, DiskFullChanges) {
     const int32_t clients = RootNow.id;
     const std::vector<int32_t> before = storedRecords(clients);
     ASSERT_FALSE(before.empty());
+    const std::vector<int32_t> elementsBefore = recordElements();
     const std::vector<std::string> topBefore = acc::topFolderNames();
     const std::string folderName = "Made on a full disk";
 
@@ -392,6 +414,7 @@ TEST(Accept, DiskFullChanges) {
     shot("diskfull-new-record");
     EXPECT_EQ(toldOnce(told, sentence("the record was not saved.", "save again.")), "") << "a new record";
     EXPECT_EQ(storedRecords(clients), before) << "a new record on the full disk";
+    EXPECT_EQ(recordElements(), elementsBefore) << "a refused new record left a record in the file";
 
     // Delete: the record into the Recycle Bin.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -621,14 +644,36 @@ QStringList leftBehind(const QString& folder, const QString& name) {
 
 }  // namespace
 
+// A folder on a small disk of its own (8 MB: room for a printout), made
+// full and given room again as DatabaseOnSmallDisk does.
+class FolderOnSmallDisk {
+public:
+    explicit FolderOnSmallDisk(const QString& folder) : folder_(folder), disk_(folder, 8 << 20) {}
+    ~FolderOnSmallDisk() { acc::setFullDiskFolder({}); }
+    bool fill() {
+        if (disk_.mounted()) return fillDisk(folder_ + "/filler") > 0;
+        if (!acc::fullDiskStandInsBound()) return false;
+        acc::setFullDiskFolder(QFileInfo(folder_).canonicalFilePath().toStdString());
+        return true;
+    }
+    bool makeRoom() {
+        if (disk_.mounted()) return QFile::remove(folder_ + "/filler");
+        acc::setFullDiskFolder({});
+        return true;
+    }
+
+private:
+    QString folder_;
+    SmallDisk disk_;
+};
+
 TEST(Accept, DiskFullPdfPrintout) {
     if (prnAvailable()) GTEST_SKIP() << "a printer is installed on this computer";
     prnCurrentPrinter().setOutputFileName(QString());
-    DatabaseOnSmallDisk disk;
-    ASSERT_TRUE(disk.open());
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
-    const QString folder = QFileInfo(DbPath).absolutePath();
+    const QString folder = QFileInfo(DbPath).absolutePath() + "/printouts";
+    FolderOnSmallDisk disk(folder);
     const QString pdf = folder + "/clients.pdf";
     struct ChosenFile {
         QString kept = repPdfChosenFile();
@@ -638,22 +683,14 @@ TEST(Accept, DiskFullPdfPrintout) {
     const std::string notSaved = "The file " + pdf.toStdString() + " was not saved: no space left on device.";
     const std::string saved = "The printout was saved in the PDF file " + pdf.toStdString();
 
-    ASSERT_TRUE(disk.fill());
+    // With room the printout is saved and told.
     std::vector<acc::ModalSeen> told = printToPdf();
-    shot("diskfull-pdf-refused");
-    ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text, notSaved);
-    EXPECT_FALSE(QFileInfo::exists(pdf)) << "a file stands under the printout's name";
-    EXPECT_EQ(leftBehind(folder, "clients.pdf"), QStringList());
-
-    ASSERT_TRUE(disk.makeRoom());
-    told = printToPdf();
     ASSERT_EQ(told.size(), 1u) << described(told);
     EXPECT_EQ(told[0].text.rfind(saved, 0), 0u) << described(told);
     ASSERT_TRUE(repPdfFileComplete(pdf)) << "the saved printout is no whole PDF file";
     const QByteArray before = fileBytes(pdf);
 
-    // Full again: Yes to replacing it, then the refusal; the file stays.
+    // The disk full: Yes to replacing it, then the refusal; the file stays.
     ASSERT_TRUE(disk.fill());
     told = printToPdf();
     shot("diskfull-pdf-replace-refused");
@@ -662,8 +699,17 @@ TEST(Accept, DiskFullPdfPrintout) {
     EXPECT_EQ(told[1].text, notSaved);
     EXPECT_EQ(fileBytes(pdf), before) << "the earlier printout was changed";
     EXPECT_EQ(leftBehind(folder, "clients.pdf"), QStringList());
+
+    // A new name on the full disk: refused, and no file stands under it.
+    const QString fresh = folder + "/clients-2.pdf";
+    repPdfChosenFile() = fresh;
+    told = printToPdf();
+    shot("diskfull-pdf-refused");
+    ASSERT_EQ(told.size(), 1u) << described(told);
+    EXPECT_EQ(told[0].text, "The file " + fresh.toStdString() + " was not saved: no space left on device.");
+    EXPECT_FALSE(QFileInfo::exists(fresh)) << "a file stands under the printout's name";
+    EXPECT_EQ(leftBehind(folder, "clients-2.pdf"), QStringList());
     ASSERT_TRUE(disk.makeRoom());
-    ASSERT_TRUE(neCloseDB());
 }
 
 TEST(Accept, PlannedBackupFailureTold) {
@@ -731,4 +777,31 @@ TEST(Accept, PlannedBackupFailureTold) {
     notes = NotifyList.count;
     nextTry();
     EXPECT_EQ(toldNotes(notes), 0) << "a copy was tried with the planned copies turned off";
+}
+
+TEST(Accept, DiskFullAddAfterRefusedSave) {
+    DatabaseOnSmallDisk disk;
+    ASSERT_TRUE(disk.open());
+    const Shown shown = openFirstClient();
+    ASSERT_GT(shown.id, 0) << "Clients lists no record";
+    QLineEdit* box = formBoxShowing(shown.value);
+    ASSERT_NE(box, nullptr);
+    const int32_t clients = RootNow.id;
+    const std::vector<int32_t> listed = storedRecords(clients);
+    const std::vector<int32_t> elements = recordElements();
+
+    ASSERT_TRUE(disk.fill());
+    const std::vector<acc::ModalSeen> refused = typeAndSave(*box, shown.value + " on a full disk");
+    ASSERT_FALSE(refused.empty()) << "the save on the full disk was not refused";
+    QAction* add = addRecordItem();
+    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
+    const std::vector<acc::ModalSeen> told = answeredYes([add] { add->trigger(); });
+    shot("diskfull-add-after-refused-save");
+    EXPECT_EQ(storedRecords(clients), listed) << "the refused add listed a record";
+    EXPECT_EQ(recordElements(), elements) << "the refused add left a record in the file:" << described(told);
+
+    ASSERT_TRUE(disk.makeRoom());
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_EQ(recordElements(), elements) << "a record of the refused add reached the file later";
+    ASSERT_TRUE(neCloseDB());
 }

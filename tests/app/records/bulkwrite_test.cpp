@@ -443,8 +443,11 @@ TEST_F(BulkWriteTest, ARefusedAddLeavesNoRecordInTheFile) {
         }
         return ids;
     };
-    const std::vector<int32_t> before = recordElements();
-    const std::vector<int32_t> listed = storedList(kMain);
+    std::string name = "Clients";
+    const int32_t clients = adNewFolder(kMain, -1, 0, name, -1, "");
+    ASSERT_GT(clients, 0);
+    std::vector<int32_t> before = recordElements();
+    std::vector<int32_t> listed = storedList(clients);
 
     acc::setFullDiskFolder(folder);
     // A save refused first, then the add.
@@ -456,13 +459,19 @@ TEST_F(BulkWriteTest, ARefusedAddLeavesNoRecordInTheFile) {
         neWriteRecord(edited, writer);
         EXPECT_FALSE(change.stored());
     }
-    EXPECT_EQ(adAddRecord(kMain, kPerson, CurrentUserIndex, 0, 0, "", 0).id, 0);
-    EXPECT_EQ(adAddRecord(kMain, kPerson, CurrentUserIndex, -1, -1, "", 0).id, 0);
+    EXPECT_EQ(adAddRecord(clients, kPerson, CurrentUserIndex, 0, 0, "", 0).id, 0);
+    EXPECT_EQ(adAddRecord(clients, kPerson, CurrentUserIndex, -1, -1, "", 0).id, 0);
     acc::setFullDiskFolder({});
     forgetCaches();
-    EXPECT_EQ(storedList(kMain), listed);
+    EXPECT_EQ(storedList(clients), listed);
     EXPECT_EQ(recordElements(), before) << "a refused add left a record element";
-    // What reaches the file after the refusal (the next change, the close)
+    // With room one add makes one record.
+    const int32_t made = adAddRecord(clients, kPerson, CurrentUserIndex, -1, -1, "", 0).id;
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(recordElements().size(), before.size() + 1);
+    before.push_back(made);
+    listed.push_back(made);
+    // What reaches the file after the refusal (the store opened again)
     // brings no record back either.
     api().ffClose();
     forgetCaches();
@@ -470,10 +479,7 @@ TEST_F(BulkWriteTest, ARefusedAddLeavesNoRecordInTheFile) {
     api().ffOpen(path_.c_str(), &w2, &w3, &mode);
     ASSERT_EQ(mode, 1);
     EXPECT_EQ(recordElements(), before) << "a refused add reached the file later";
-    EXPECT_EQ(storedList(kMain), listed);
-    // With room one add makes one record.
-    EXPECT_GT(adAddRecord(kMain, kPerson, CurrentUserIndex, -1, -1, "", 0).id, 0);
-    EXPECT_EQ(recordElements().size(), before.size() + 1);
+    EXPECT_EQ(storedList(clients), listed);
 }
 
 }  // namespace
