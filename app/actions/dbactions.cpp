@@ -129,12 +129,14 @@ bool bbBackupDatabase(const QString& target, const std::string& suffixCode, cons
     const bool made = neCopyDatabaseTo(name, true, &failure);
     const bool quiet = bbModeWord(messageCode) == "nop";
     if (!made) {
-        // Without messages the failure still reaches the notifications.
-        txtDbLog(failure, "error", !quiet);
+        // Logged also without messages ("nop").
+        txtDbLog(failure, "error", true);
         if (!quiet) suMsgBox(failure, vbExclamation);
     } else if (!quiet) {
         suMsgBox(glMsgArg(txtGet(511, 0), codecFromQString(name)), vbInformation);
     }
+    // The progress panel goes however far the copy came.
+    mwProgress(200, std::string{}, false);
     return made;
 }
 

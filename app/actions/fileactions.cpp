@@ -42,13 +42,11 @@ bool subfoldersWord(const std::string& raw) {
 }
 
 // The file is written whole or not at all; "1" only when all of it reached
-// the disk, else "0" and the reason in the script's error log.
+// the disk, else "0" and nothing told (the script reads the result).
 void writeFile(ActionCall& call) {
     const std::string text = bbTrimmed(call, 1) + "\r\n";
     std::string failure;
-    const bool written = suWriteFileWhole(pathParam(call, 0), text, "Write file", true, &failure);
-    if (!written) bbLogScriptError(failure);
-    call.result = written ? "1" : "0";
+    call.result = suWriteFileWhole(pathParam(call, 0), text, "Write file", true, &failure) ? "1" : "0";
 }
 
 void readFile(ActionCall& call) {

@@ -277,7 +277,7 @@ bool commitOrTell(SafeFile& file, std::string_view callerLabel, bool quiet, std:
     if (file.commit()) return true;
     if (failureOut) *failureOut = file.failure();
     if (!quiet) suTellFileNotSaved(file, callerLabel);
-    else txtDbLog(std::string(callerLabel) + " failed: " + file.failure(), "error", true);
+    else if (!failureOut) txtDbLog(std::string(callerLabel) + " failed: " + file.failure(), "error", true);
     return false;
 }
 

@@ -104,8 +104,9 @@ std::string suFileFailureReason(const QString& path, int systemError);
 // "error" line "<callerLabel> failed: <sentence>" in the database log.
 void suTellFileNotSaved(const SafeFile& file, std::string_view callerLabel);
 
-// Writes bytes as the whole file at path. On failure tells it (unless
-// quiet: then failureOut, when given, gets the sentence) and returns false.
+// Writes bytes as the whole file at path. On failure tells it and returns
+// false; quiet, the sentence goes to failureOut for the caller to tell, or
+// without one to the database log.
 bool suWriteFileWhole(const QString& path, std::string_view bytes, std::string_view callerLabel, bool quiet = false,
                       std::string* failureOut = nullptr);
 

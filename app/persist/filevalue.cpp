@@ -166,12 +166,10 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
     const QString tempName = neTempCopyName(id, from);
     const QString shown = neShownFileName(from);
     const QString ownName = safeName(shown) ? shown : tempName;
-    // A target that did not get the whole file is told and never returned.
-    QString failed;
-    auto write = [&](const QString& target) {
-        if (!neWriteStoredFile(id, target)) failed = target;
-    };
-    auto written = [&](const QString& target) { return failed == target ? QString() : target; };
+    // The store writes the file whole or not at all (a temporary file
+    // renamed over the target), and tells a failure itself.
+    auto write = [&](const QString& target) { fileValueHooks().writeStoredFile(id, target); };
+    auto written = [](const QString& target) { return target; };
 
     if (mode.empty()) {
         const QString target = folder + tempName;

@@ -71,8 +71,6 @@ QString neSaveFileValue(const std::string& value, int32_t n, const QString& fold
 // part after the last separator with its control characters shown as spaces
 // (neShownFileName), and a name of "", "." or ".." falls back to
 // the temporary-copy name; the extension keeps letters, digits, "_" and "-"
-// only. The stored path (bytes) is read in the database's code page. Each
-// file is written by neWriteStoredFile: one that could not be written whole
-// is told, and "" is returned for it.
+// only. The stored path (bytes) is read in the database's code page.
 QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& folder,
                       const std::string& mode);
