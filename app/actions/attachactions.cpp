@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/codec.h"
+#include "core/safewrite.h"
 #include "core/dblog.h"
 #include "core/idlist.h"
 #include "core/mask.h"
@@ -154,13 +155,11 @@ bool bbAttachCreateAction(ActionCall& call) {
     }
     const QString path = QDir(suSessionTempFolder()).filePath(codecToQString(name));
     const std::string content = bbExpanded(call, 1) + "\r\n";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
-        bbLogScriptError("Error while creating attachment: " + codecFromQString(file.errorString()));
+    std::string failure;
+    if (!suWriteFileWhole(path, content, "Create attachment", true, &failure)) {
+        bbLogScriptError("Error while creating attachment: " + failure);
         return false;
     }
-    file.close();
     if (adAddFileToRecord(call.record, codecFromQString(path)) == -1) return true;
     bbLogScriptError("Error while creating attachment: the file could not be attached");
     return false;

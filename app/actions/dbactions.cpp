@@ -50,17 +50,6 @@ bool forbiddenTarget(const QString& name) {
     return info.canonicalFilePath() == QFileInfo(DbPath).canonicalFilePath();
 }
 
-// The byte copy through the store library, its progress on the panel.
-enum class CopyOutcome { Made, Failed, NoLibrary };
-CopyOutcome makeCopy(const QString& name) {
-    const StrovaneApi* api = strovaneApi();
-    if (!api) return CopyOutcome::NoLibrary;
-    const QByteArray path = name.toUtf8();
-    int32_t result = 1;
-    api->ffProMakeCopy(path.constData(), &neCopyProgress, nullptr, &result);
-    return result == 0 && QFileInfo(name).isFile() ? CopyOutcome::Made : CopyOutcome::Failed;
-}
-
 void designAction(ActionCall& call) {
     const std::string code = bbModeWord(call.p[0]);
     const char* key = code.empty() || code == "de1" ? "editor"
@@ -134,16 +123,19 @@ bool bbBackupDatabase(const QString& target, const std::string& suffixCode, cons
     }
     if (QFileInfo::exists(name) && !neCheckFile(name, false, false, true)) return false;
 
-    const CopyOutcome outcome = makeCopy(name);
-    const bool made = outcome == CopyOutcome::Made;
-    const std::string shown = codecFromQString(name);
+    // The copy is written whole or not at all: a cut-off copy never stands
+    // under the name, and a file that had it stays as it was.
+    std::string failure;
+    const bool made = neCopyDatabaseTo(name, true, &failure);
+    const bool quiet = bbModeWord(messageCode) == "nop";
     if (!made) {
-        // A cut-off copy is no backup: it is removed and the failure told.
-        if (outcome == CopyOutcome::Failed) QFile::remove(name);
-        txtDbLog(glMsgArg(txtGet(511, 1), shown), "error", true);
+        // Logged also without messages ("nop").
+        txtDbLog(failure, "error", true);
+        if (!quiet) suMsgBox(failure, vbExclamation);
+    } else if (!quiet) {
+        suMsgBox(glMsgArg(txtGet(511, 0), codecFromQString(name)), vbInformation);
     }
-    if (bbModeWord(messageCode) != "nop")
-        suMsgBox(glMsgArg(txtGet(511, made ? 0 : 1), shown), made ? vbInformation : vbExclamation);
+    // The progress panel goes however far the copy came.
     mwProgress(200, std::string{}, false);
     return made;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/codec.h"
+#include "core/safewrite.h"
 #include "core/datetext.h"
 #include "core/sysfiles.h"
 #include "dispatcher.h"
@@ -40,16 +41,12 @@ bool subfoldersWord(const std::string& raw) {
     return bbModeWord(raw) == "yes";
 }
 
+// The file is written whole or not at all; "1" only when all of it reached
+// the disk, else "0" and nothing told (the script reads the result).
 void writeFile(ActionCall& call) {
-    QFile file(pathParam(call, 0));
     const std::string text = bbTrimmed(call, 1) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        call.result = "0";
-        return;
-    }
-    const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-    file.close();
-    call.result = written == static_cast<qint64>(text.size()) && file.error() == QFileDevice::NoError ? "1" : "0";
+    std::string failure;
+    call.result = suWriteFileWhole(pathParam(call, 0), text, "Write file", true, &failure) ? "1" : "0";
 }
 
 void readFile(ActionCall& call) {

@@ -21,16 +21,21 @@ constexpr const char* kOpenFailedFallback[] = {
     "The file [*] could not be opened for writing: [*].",
 };
 
-// The system's reason in lower case, as it continues a sentence.
+// The reason of a failed open: the system's, else the file's own.
 std::string reasonText(int systemError, const QFile& file) {
-    std::string reason = systemError != 0 ? std::strerror(systemError) : codecFromQString(file.errorString());
+    return systemError != 0 ? suSystemErrorText(systemError) : suReasonText(codecFromQString(file.errorString()));
+}
+}  // namespace
+
+std::string suReasonText(std::string reason) {
     if (reason.empty()) reason = "unknown error";
     if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && !(reason[1] >= 'A' && reason[1] <= 'Z'))
         reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
     while (!reason.empty() && reason.back() == '.') reason.pop_back();
     return reason;
 }
-}  // namespace
+
+std::string suSystemErrorText(int systemError) { return suReasonText(std::strerror(systemError)); }
 
 bool suOpenFileChecked(QFile& file, bool forReading, std::string_view callerLabel) {
     errno = 0;

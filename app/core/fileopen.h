@@ -4,7 +4,15 @@
 
 #include <QFile>
 
+#include <string>
 #include <string_view>
+
+// A reason as it continues a sentence: lower case first letter (unless the
+// text starts with an abbreviation), no closing full stop, "unknown error"
+// for "".
+std::string suReasonText(std::string reason);
+// The system's words for an errno value, as suReasonText gives them.
+std::string suSystemErrorText(int systemError);
 
 // Opens `file` (its name already set) for reading, or for writing (creating or
 // emptying it). On failure the user gets one plain sentence (text 9741)

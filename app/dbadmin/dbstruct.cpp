@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "designer/elkinds.h"
@@ -94,11 +95,7 @@ std::string dpStructReportText() {
 
 bool StructExportToFile(const QString& path) {
     const std::string text = dpStructReportText() + kReportCrLf;
-    QFile file;
-    if (!suOpenFileChecked(file, path, false, "StructExportToFile")) return false;
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    file.close();
-    return true;
+    return suWriteFileWhole(path, text, "StructExportToFile");
 }
 
 void dpExportStructure() {

@@ -150,16 +150,6 @@ std::vector<int32_t> allFolderIds() {
     return ids;
 }
 
-bool makeCopy(const QString& target) {
-    QFile::remove(target);
-    int32_t result = 1;
-    if (const StrovaneApi* api = strovaneApi()) {
-        const QByteArray path = target.toUtf8();
-        api->ffProMakeCopy(path.constData(), &neCopyProgress, nullptr, &result);
-    }
-    return result == 0 && QFileInfo::exists(target);
-}
-
 }  // namespace
 
 bool dpUnicodeConversionOffered() { return !NoDatabaseOpen && !codecIsUnicode() && neNetMode() == kNetLocal; }
@@ -173,8 +163,11 @@ bool dpConvertToUnicode() {
         copy.toStdString() + "\r\n\r\nOlder versions of the program show the converted letters wrongly.";
     if (suMsgBoxText(QString::fromStdString(question), vbYesNo | vbQuestion) != vbYes) return false;
     if (RecordNow.id > 0 && frSaveRecordNow(0, 0) == 0) return false;
-    if (!makeCopy(copy)) {
-        suMsgBoxText(QStringLiteral("The copy %1 could not be made: nothing was converted.").arg(copy), vbExclamation);
+    // The copy is written whole or not at all (the sentence names it and
+    // why); the database is converted only once its copy is on the disk.
+    std::string failure;
+    if (!neCopyDatabaseTo(copy, true, &failure)) {
+        suMsgBoxText(codecToQString(failure) + QStringLiteral(" Nothing was converted."), vbExclamation);
         return false;
     }
     const int page = codecSingleBytePage();

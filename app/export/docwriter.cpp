@@ -1,6 +1,7 @@
 // The document writer (see docwriter.h).
 #include "export/docwriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QTextBlockFormat>
@@ -8,7 +9,10 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <cerrno>
+
 #include "core/codec.h"
+#include "core/safewrite.h"
 
 OdfDocSink::OdfDocSink() : cursor_(&doc_) {}
 
@@ -54,10 +58,17 @@ void OdfDocSink::picture(const QString& path) {
     cursor_.insertImage(f);
 }
 
-bool OdfDocSink::save(const QString& path, QString& error) {
-    QTextDocumentWriter writer(path, "odf");
-    if (writer.write(&doc_)) return true;
-    error = writer.device() ? writer.device()->errorString() : QString();
-    if (error.isEmpty()) error = QFileInfo(path).absolutePath();
-    return false;
+bool OdfDocSink::save(const QString& path, std::string& failure) {
+    // Made in memory first: the file is then written whole through one
+    // routine that tells what did not reach the disk.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&bytes, "odf");
+    if (!writer.write(&doc_)) {
+        failure = suFileNotSavedText(path, EIO);
+        return false;
+    }
+    const QByteArray& data = bytes.data();
+    return suWriteFileWhole(path, std::string_view(data.constData(), static_cast<size_t>(data.size())),
+                            "Export document", true, &failure);
 }

@@ -24,8 +24,9 @@ public:
     void pageBreak() override;
     void picture(const QString& path) override;
 
-    // Saves the document at path; false with the writer's reason in error.
-    bool save(const QString& path, QString& error);
+    // Saves the document at path, whole or not at all (core/safewrite.h);
+    // false with the plain sentence of what failed in failure.
+    bool save(const QString& path, std::string& failure);
     const QTextDocument& document() const { return doc_; }
 
 private:

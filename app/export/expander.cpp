@@ -269,9 +269,9 @@ std::string fileFieldValue(const Reference& ref, const RecordRec& record, const 
         logExtractFailure(path);
         return {};
     }
-    fileValueHooks().writeStoredFile(fileId, path);
-    if (!QFileInfo::exists(path)) {
-        logExtractFailure(path);
+    std::string failure;
+    if (!neWriteStoredFile(fileId, path, &failure)) {
+        txtDbLog(failure, "error");
         return {};
     }
     return options.relativeFolder + "/" + name;

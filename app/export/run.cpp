@@ -15,6 +15,7 @@
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/progress.h"
+#include "core/safewrite.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
@@ -82,11 +83,9 @@ struct RunFrame {
 
 void runProgress(int32_t j, int32_t n) { mwProgress(n > 0 ? double(j) / n * 100 : 0, ""); }
 
-bool writeBytes(const QString& path, const std::string& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-}
+// Writes an output file whole (core/safewrite.h); a failure is told in one
+// plain sentence and nothing is said to be saved.
+bool writeBytes(const QString& path, const std::string& bytes) { return suWriteFileWhole(path, bytes, "Export"); }
 
 // Opens a written file with the desktop's program for it. When none opens
 // it (no program set for the kind), the message names the file's full path
@@ -120,10 +119,7 @@ void runOneFile(RunFrame& r, const std::string& path) {
         toTellOutputUnfit(unfit, charset);
         return;
     }
-    if (!writeBytes(qpath, toEncodeOutput(std::move(out), charset))) {
-        glCanWriteFile(qpath, false);
-        return;
-    }
+    if (!writeBytes(qpath, toEncodeOutput(std::move(out), charset))) return;
     openUnlessNoOpen(r.t, qpath);
 }
 
@@ -133,8 +129,11 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
     const std::string indexPath = hasExpressions ? folder + "index.html" : folder + base + ".html";
     const QString qindex = QString::fromStdString(indexPath);
     if (!glCanWriteFile(qindex, false)) return;
-    QFile index(qindex);
-    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    SafeFile index(qindex);
+    if (!index.open()) {
+        suTellFileNotSaved(index, "Export");
+        return;
+    }
     const std::string charset = toOutputCharset(r.t);
     index.write(("<H2>" + std::to_string(r.count) + " File(s) Created:</H1>\r\n").c_str());
     for (int32_t j = 0; j < r.count; ++j) {
@@ -165,16 +164,20 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
             toTellOutputUnfit(unfit, charset);
             break;
         }
-        writeBytes(qfile, toEncodeOutput(page, charset));
+        // A page that did not reach the disk ends the run (told once).
+        if (!writeBytes(qfile, toEncodeOutput(page, charset))) return;
     }
-    index.close();
+    if (!index.commit()) {
+        suTellFileNotSaved(index, "Export");
+        return;
+    }
     openUnlessNoOpen(r.t, qindex);
 }
 
 bool saveDocument(OdfDocSink& sink, const QString& path) {
-    QString error;
-    if (sink.save(path, error)) return true;
-    suMsgBox(txtGet(2002, 0) + "\r\n(" + codecFromQString(error) + ")", vbOKOnly | vbExclamation);
+    std::string failure;
+    if (sink.save(path, failure)) return true;
+    suMsgBox(failure, vbOKOnly | vbExclamation);
     return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/recorder.h"
@@ -29,7 +30,7 @@ constexpr char kSep = '\x05';
 constexpr int16_t kUpdatePage = 17;
 constexpr int16_t kPackageTexts = 2855;  // 1: the save dialog's title
 constexpr int16_t kSaved = 2865;
-constexpr int16_t kOwnTexts = 7140;      // 0 refused path, 1 not written
+constexpr int16_t kOwnTexts = 7140;      // 0 refused path
 
 // A step text as stored: the separator cannot stand inside a field.
 std::string field(std::string text) {
@@ -46,10 +47,10 @@ bool sameFile(const QString& a, const QString& b) {
     return ca == cb;
 }
 
-// Copies the source database to the package path, replacing a file there.
+// Copies the source database to the package path, replacing a file there
+// only by a whole copy (a failure is told, and the file there stays).
 bool copySource(const QString& source, const QString& package) {
-    if (QFile::exists(package) && !QFile::remove(package)) return false;
-    return QFile::copy(source, package);
+    return suCopyFileWhole(source, package, "Update package");
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ void ImportPage::ImportSaveButt_Click() {
         } else if (sameFile(packagePath, DbPath) || sameFile(packagePath, sourcePath)) {
             suMsgBox(txtGet(kOwnTexts, 0), vbExclamation);
         } else if (!copySource(sourcePath, packagePath)) {
-            suMsgBox(txtGet(kOwnTexts, 1), vbExclamation);
+            // Told by the copy: the file and the reason.
         } else if (ieOpenSource(packagePath)) {
             ParSet(Head.props, "update_is", "1");
             ParSet(Head.props, "update_from_ver", page.updFromVerCheck != 0 ? "1" : "0");

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "core/codec.h"
+#include "core/safewrite.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -164,20 +165,12 @@ std::string mlStoreWrite(const std::string& folder, const std::string& message, 
     std::string error = msMakeMaildir(dir);
     if (!error.empty()) return error;
     const QString name = msUniqueName();
-    const QString tmp = dir + "/tmp/" + name;
-    QFile file(tmp);
-    if (!file.open(QIODevice::WriteOnly) || file.write(message.data(), static_cast<qint64>(message.size())) !=
-                                                static_cast<qint64>(message.size()) ||
-        !file.flush()) {
-        file.remove();
-        return "The mail cannot be written into " + codecFromQString(tmp) + ".";
-    }
-    file.close();
     const QString target = dir + "/cur/" + name + ":2," + QString::fromStdString(flags);
-    if (!QFile::rename(tmp, target)) {
-        QFile::remove(tmp);
-        return "The mail cannot be moved into " + codecFromQString(dir) + "/cur.";
-    }
+    // Whole or not at all: the mail reaches cur/ under its name only once
+    // all of it is on the disk (its temporary file is a dot file, which
+    // mail programs pass over).
+    std::string failure;
+    if (!suWriteFileWhole(target, message, "File a mail", true, &failure)) return failure;
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/codec.h"
+#include "core/safewrite.h"
 #include "core/datetext.h"
 #include "mail/gmimeptr.h"
 #include "mail/mailsend.h"
@@ -205,21 +206,13 @@ std::string msCrLf(const std::string& text) {
     return out;
 }
 
-// Writes bytes to path through a temporary file in tmpDir and a rename.
-void msWriteThroughTmp(const QString& tmpDir, const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(tmpDir);
-    const QString tmp = tmpDir + "/" + QFileInfo(path).fileName() + ".rewrite";
-    QFile file(tmp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        throw std::runtime_error("The mail " + codecFromQString(path) + " cannot be written.");
-    }
-    file.close();
-    QFile::remove(path);
-    if (!QFile::rename(tmp, path)) {
-        QFile::remove(tmp);
-        throw std::runtime_error("The mail " + codecFromQString(path) + " cannot be replaced.");
-    }
+// Writes bytes as the whole file at path (core/safewrite.h): the mail that
+// was there stays as it was when the new text cannot be written.
+void msWriteWhole(const QString& path, const QByteArray& bytes) {
+    std::string failure;
+    if (!suWriteFileWhole(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), "Mail store",
+                          true, &failure))
+        throw std::runtime_error(failure);
 }
 
 // Removes the parts that carry a file name from a multipart, depth first.
@@ -437,20 +430,18 @@ std::vector<QString> mlSaveAttachments(const MailFile& file, const QString& fold
             folder + "/" +
                 codecToQString(mlSafeFileName(msStored(api.g_mime_part_get_filename(part)))),
             keepExisting);
-        // A file or link of that name in the folder is replaced; the link's
-        // target is never written.
-        if (QFileInfo(target).isSymLink() || QFileInfo::exists(target)) QFile::remove(target);
+        // A file or link of that name in the folder is replaced whole (the
+        // link itself, never its target); one that cannot be written leaves
+        // it as it was.
         MlGPtr<GMimeStream> out(api.g_mime_stream_mem_new());
         if (GMimeDataWrapper* content = api.g_mime_part_get_content(part))
             api.g_mime_data_wrapper_write_to_stream(content, out.get());
         GByteArray* bytes = api.g_mime_stream_mem_get_byte_array(mlAs<GMimeStreamMem>(out.get()));
-        QFile f(target);
-        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-            throw std::runtime_error("The attachment " + codecFromQString(target) + " cannot be written.");
-        const qint64 n = bytes ? static_cast<qint64>(bytes->len) : 0;
-        if (n > 0 && f.write(reinterpret_cast<const char*>(bytes->data), n) != n)
-            throw std::runtime_error("The attachment " + codecFromQString(target) + " cannot be written.");
-        f.close();
+        const size_t n = bytes ? static_cast<size_t>(bytes->len) : 0;
+        std::string failure;
+        if (!suWriteFileWhole(target, std::string_view(n > 0 ? reinterpret_cast<const char*>(bytes->data) : "", n),
+                              "Save attachments", true, &failure))
+            throw std::runtime_error(failure);
         paths.push_back(target);
     }
     return paths;
@@ -474,9 +465,7 @@ void mlRemoveAttachments(const MailFile& file) {
     api.g_mime_object_write_to_stream(mlAs<GMimeObject>(message.get()), nullptr, out.get());
     GByteArray* bytes = api.g_mime_stream_mem_get_byte_array(mlAs<GMimeStreamMem>(out.get()));
     const QByteArray written(reinterpret_cast<const char*>(bytes->data), static_cast<qsizetype>(bytes->len));
-    // cur/ or new/ sits in the folder whose tmp/ takes the new text.
-    const QString folder = QFileInfo(QFileInfo(file.file).path()).path();
-    msWriteThroughTmp(folder + "/tmp", file.file, written);
+    msWriteWhole(file.file, written);
 }
 
 void mlMoveMail(const MailFile& file, const MailFolder& target) {

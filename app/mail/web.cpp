@@ -9,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <libxml/HTMLparser.h>
@@ -17,6 +16,7 @@
 #include <libxml/tree.h>
 
 #include "actions/variables.h"
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/dynlib.h"
@@ -80,14 +80,11 @@ bool DownloadWebFile(const std::string& url, const QString& file) {
         txtDbLog("Can not load file from URL: " + url, "error");
         return false;
     }
-    // Written beside the target and renamed over it, so that a failed write
-    // never leaves half a file.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reply.body.data(), static_cast<qint64>(reply.body.size())) !=
-            static_cast<qint64>(reply.body.size()) ||
-        !out.commit()) {
-        txtDbLog("Can not load file from URL: " + url, "error");
+    // Written whole or not at all: a failed write never leaves half a file,
+    // and the log says which file and why.
+    std::string failure;
+    if (!suWriteFileWhole(file, reply.body, "Load a file from a web address", true, &failure)) {
+        txtDbLog("Can not load file from URL: " + url + ": " + failure, "error");
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -49,17 +50,10 @@ constexpr int kButtonHeight = 330;
 
 const char* const kCrLf = "\r\n";
 
-// Writes bytes into the user data folder's file name (replaced); false
-// after reporting when it cannot be written.
+// Writes bytes into the user data folder's file name (replaced whole or not
+// at all); false after telling why when it cannot be written.
 bool writeConsoleFile(const char* name, const std::string& bytes) {
-    const QString path = suUserDataFolder() + QString::fromLatin1(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        suMsgBox(glMsgArg(txtGet(kNotWrittenText, 0), codecFromQString(path)), vbExclamation);
-        return false;
-    }
-    return true;
+    return suWriteFileWhole(suUserDataFolder() + QString::fromLatin1(name), bytes, "Console dump");
 }
 
 // The block of one record element of the open file, or "" when it is no
@@ -102,11 +96,8 @@ void saveDatabaseCopy() {
         suMsgBox(glMsgArg(txtGet(kNotWrittenText, 0), chosen), vbExclamation);
         return;
     }
-    const StrovaneApi* api = strovaneApi();
-    if (!api) return;
-    const QByteArray path = target.toUtf8();
-    int32_t result = 1;
-    api->ffProMakeCopy(path.constData(), &neCopyProgress, nullptr, &result);
+    std::string failure;
+    if (!neCopyDatabaseTo(target, true, &failure)) suMsgBox(failure, vbExclamation);
     mwProgress(200, std::string());
 }
 

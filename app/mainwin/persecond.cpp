@@ -5,9 +5,11 @@
 #include <QLocale>
 
 #include "core/codec.h"
+#include "core/dblog.h"
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/progress.h"
+#include "core/safewrite.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
@@ -44,18 +46,28 @@ bool sameStamp(const FileStampRec& a, const FileStampRec& b) {
            a.second == b.second;
 }
 
+// "The planned backup copy [*] was not made: [*]; it is tried again ...".
+constexpr int16_t kCopyTexts = 511;
+constexpr int16_t kPlannedCopyFailedLine = 3;
+constexpr const char* kPlannedCopyFailedFallback =
+    "The planned backup copy [*] was not made: [*]; it is tried again at the next planned time.";
+
 void makeBackup(const QDateTime& now) {
     std::string& props = Head.props;
     const QString path = mwBackupPath(DbPath, now, ParGetNum(props, "rbackup_folder_use") == 1,
                                       ParGet(props, "rbackup_folder"));
     // Written before the copy: a failing copy is not retried every second.
     ParSet(props, "rbackup_last", mwBackupStampText(now));
-    int32_t result = 1;
-    if (const StrovaneApi* api = strovaneApi()) {
-        const QByteArray target = path.toUtf8();
-        api->ffProMakeCopy(target.constData(), &neCopyProgress, nullptr, &result);
-    }
-    mwProgress(200, std::string{}, false);
+    std::string failure;
+    int error = 0;
+    if (neCopyDatabaseTo(path, true, &failure, &error)) return;
+    // Told at once and at every later try that fails, until a copy is made
+    // or the planned copies are turned off: on the status line and, through
+    // the database log's error line, in the notifications.
+    const std::string told = glMsgArgs(txtGetOr(kCopyTexts, kPlannedCopyFailedLine, kPlannedCopyFailedFallback),
+                                       {codecFromQString(path), suFileFailureReason(path, error)});
+    mwShowStatus(told);
+    txtDbLog(told, "error");
 }
 
 void watchOpenedFiles() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "core/idmap.h"
 #include "core/partext.h"
 #include "core/progress.h"
+#include "core/safewrite.h"
+#include "core/textroutines.h"
 #include "core/textable.h"
 #include "access.h"
 #include "dbopen.h"
@@ -194,21 +197,42 @@ void neCopyProgress(void*, int32_t*, int32_t* percent) {
     mwProgress(percent ? *percent : 0, txtGet(815, 1), false);
 }
 
+bool neCopyDatabaseTo(const QString& target, bool progress, std::string* failureOut, int* errorOut) {
+    const auto failed = [&](const std::string& sentence, int error) {
+        if (failureOut) *failureOut = sentence;
+        if (errorOut) *errorOut = error;
+        return false;
+    };
+    const QFileInfo info(target);
+    if (info.isDir() || (info.exists() && !DbFile.path.isEmpty() &&
+                         info.canonicalFilePath() == QFileInfo(DbFile.path).canonicalFilePath()))
+        return failed(glMsgArg(txtGet(511, 2), codecFromQString(target)), EEXIST);
+    SafeFile out(target);
+    if (!out.open()) return failed(out.failure(), out.systemError());
+    int writerError = 0;
+    {
+        // The store's own boxes are held: the caller tells the failure once.
+        StoreWriteWatch watch;
+        int32_t result = 1;
+        if (const StrovaneApi* api = strovaneApi()) {
+            const QByteArray path = QFile::encodeName(out.tempPath());
+            api->ffProMakeCopy(path.constData(), progress ? &neCopyProgress : nullptr, nullptr, &result);
+        }
+        if (watch.failed()) writerError = watch.error();
+        if ((result != 0 || watch.failed()) && writerError == 0) writerError = EIO;
+    }
+    if (progress) mwProgress(200, std::string{}, false);
+    if (!out.commitWrittenFile({}, writerError)) return failed(out.failure(), out.systemError());
+    return true;
+}
+
 void neBackupCopy() {
     if (neNetMode() != kNetLocal) return;
     neDeleteBackupCopy();
     mwProgress(0, txtGet(815, 1), false);
     const QString target = neBackupCopyPath(DbFile.path);
-    int32_t copyResult = 1;
-    if (const StrovaneApi* api = strovaneApi()) {
-        const QByteArray path = target.toUtf8();
-        api->ffProMakeCopy(path.constData(), &neCopyProgress, nullptr, &copyResult);
-    }
-    if (copyResult == 0 && QFileInfo::exists(target)) {
-        BackupCopyName = target;
-    } else {
-        QFile::remove(target);
-        txtDbLog("The backup copy could not be made: " + target.toStdString(), "warning");
-    }
+    std::string failure;
+    if (neCopyDatabaseTo(target, true, &failure)) BackupCopyName = target;
+    else txtDbLog("The backup copy could not be made: " + failure, "warning");
     mwProgress(200, std::string{}, false);
 }

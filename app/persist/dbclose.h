@@ -49,6 +49,16 @@ bool neCloseDB();
 // and the static-variables-loaded flag.
 void neClearModel();
 
+// Copies the open database byte for byte to target, whole or not at all: the
+// store library writes a temporary file beside target, which is synced and
+// renamed over target only when the copy is complete (core/safewrite.h);
+// with progress, the progress panel shows the copy. Never onto the open
+// database file itself. True when made; otherwise failureOut (when given)
+// gets the plain sentence naming target and the reason, errorOut the system
+// error (nothing is told here, the store's own boxes are held), and a file
+// named target that was there stays as it was.
+bool neCopyDatabaseTo(const QString& target, bool progress, std::string* failureOut, int* errorOut = nullptr);
+
 // Makes the backup copy of the open database (only in a local session):
 // deletes the previous copy, then copies the file byte for byte to the
 // first free name "<folder>/<n>~<file name>" (n = 1, 2, ...) with a

@@ -81,10 +81,11 @@ bool defaultBackupAction(const QString& target) {
     if (QFileInfo::exists(localPath(target)) &&
         suMsgBox(glMsgArg(txtGet(502, 0), bytesOf(target)), vbYesNo | vbQuestion) != vbYes)
         return false;
-    const QByteArray t = localPath(target).toUtf8();
-    int32_t result = 1;
-    a->ffProMakeCopy(t.constData(), nullptr, nullptr, &result);
-    if (result != 0) return false;
+    std::string failure;
+    if (!neCopyDatabaseTo(localPath(target), false, &failure)) {
+        suMsgBox(failure, vbExclamation);
+        return false;
+    }
     suMsgBox(glMsgArg(txtGet(511, 0), bytesOf(target)), vbOKOnly | vbInformation);
     return true;
 }

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
+#include "core/safewrite.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -18,6 +20,7 @@
 #include "dbdamage.h"
 #include "filecheck.h"
 #include "storelib.h"
+#include "storewatch.h"
 
 namespace {
 
@@ -117,6 +120,30 @@ std::string neMakeFileValue(const std::string& path, int32_t id) {
     return value;
 }
 
+bool neWriteStoredFile(int32_t id, const QString& target, std::string* failureOut) {
+    SafeFile out(target);
+    const auto fail = [&] {
+        if (failureOut) *failureOut = out.failure();
+        else suTellFileNotSaved(out, "Save a stored file");
+        return false;
+    };
+    if (!out.open()) return fail();
+    int32_t size = -1;
+    int writerError = 0;
+    {
+        // The store's own boxes are held: a failure is told once, below.
+        StoreWriteWatch watch;
+        int32_t q = id;
+        if (const StrovaneApi* api = strovaneApi()) api->ffFileSize(&q, &size);
+        fileValueHooks().writeStoredFile(id, out.tempPath());
+        if (watch.failed()) writerError = watch.error() != 0 ? watch.error() : EIO;
+    }
+    // The stored file is whole when the file holds as many bytes as it has.
+    const auto complete = [size](const QString& path) { return size < 0 || QFileInfo(path).size() == size; };
+    if (out.commitWrittenFile(complete, writerError)) return true;
+    return fail();
+}
+
 QString neSaveFileValue(const std::string& value, int32_t n, const QString& folder,
                         const std::string& mode) {
     std::string idText, from;
@@ -139,38 +166,38 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
     const QString tempName = neTempCopyName(id, from);
     const QString shown = neShownFileName(from);
     const QString ownName = safeName(shown) ? shown : tempName;
+    // The store writes the file whole or not at all (a temporary file
+    // renamed over the target), and tells a failure itself.
     auto write = [&](const QString& target) { fileValueHooks().writeStoredFile(id, target); };
+    auto written = [](const QString& target) { return target; };
 
     if (mode.empty()) {
         const QString target = folder + tempName;
         if (!QFileInfo::exists(target)) write(target);
-        return target;
+        return written(target);
     }
     if (mode == kExtractTryOldName) {
         const QString target = txtFreeFileName(folder + ownName);
         write(target);
-        return target;
+        return written(target);
     }
     if (mode == kExtractUseFileName) {
         QString target = from;
         target.replace('\\', '/');
         write(target);
-        return target;
+        return written(target);
     }
     if (mode == kExtractOldNameOrCancel) {
         const QString target = folder + ownName;
         if (!QFileInfo::exists(target)) {
             write(target);
-            return target;
+            return written(target);
         }
         const std::string shown = codecFromQString(ownName);
-        if (suMsgBox(glMsgArg(txtGet(502, 1), shown), vbYesNoCancel + vbQuestion) == vbYes) {
-            if (QFile::remove(target))
-                write(target);
-            else
-                suMsgBox(glMsgArg(txtGet(502, 2), shown), vbExclamation);
-        }
-        return target;
+        // The file is replaced only by a whole new one (the old one stays
+        // when the new one cannot be written).
+        if (suMsgBox(glMsgArg(txtGet(502, 1), shown), vbYesNoCancel + vbQuestion) == vbYes) write(target);
+        return written(target);
     }
     return folder;
 }

@@ -29,6 +29,13 @@ struct FileValueHooks {
 FileValueHooks& fileValueHooks();
 void fileValueHooksReset();
 
+// Writes stored file id to target whole or not at all (core/safewrite.h):
+// through writeStoredFile into a temporary file beside target, renamed over
+// it only when it holds all the stored file's bytes. A failure is told in
+// one plain sentence naming target and the reason (with failureOut given,
+// the sentence goes there instead); target stays as it was.
+bool neWriteStoredFile(int32_t id, const QString& target, std::string* failureOut = nullptr);
+
 // True when text contains "file_addedfrom" and its file_id is above 0.
 // The name of an element's temporary copy: "f", the id, "." and the
 // extension of the file-name part of addedFrom with every character other

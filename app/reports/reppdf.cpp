@@ -1,9 +1,13 @@
 // Printing into a PDF file when no printer is installed (see reppdf.h).
 #include "reppdf.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 
+#include <algorithm>
+
+#include "core/safewrite.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
@@ -16,8 +20,40 @@ namespace {
 
 constexpr int16_t kPdfTextReplace = 7491, kPdfTextWritten = 7492;
 constexpr char kPdfFilter[] = "PDF (*.pdf)|*.pdf";
+// How far from its end a PDF file names its cross-reference table.
+constexpr qint64 kPdfTailBytes = 1024;
+
+// Points the printer at a temporary file beside file for this job; false
+// (told) when none can be made there.
+bool writeThroughTempFile(QPrinter& printer, const QString& file, RepPdfJob& job) {
+    job.out = std::make_shared<SafeFile>(file);
+    if (!job.out->open()) {
+        suTellFileNotSaved(*job.out, "Print to a PDF file");
+        job.out.reset();
+        return false;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(job.out->tempPath());
+    job.file = file;
+    return true;
+}
 
 }  // namespace
+
+bool repPdfFileComplete(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = f.size();
+    if (size < 16 || !f.seek(std::max<qint64>(0, size - kPdfTailBytes))) return false;
+    const QByteArray tail = f.readAll().trimmed();
+    if (!tail.endsWith("%%EOF")) return false;
+    const int at = tail.lastIndexOf("startxref");
+    if (at < 0) return false;
+    bool ok = false;
+    const qint64 xref = tail.mid(at + 9, tail.size() - 5 - at - 9).trimmed().toLongLong(&ok);
+    if (!ok || xref <= 0 || xref >= size || !f.seek(xref)) return false;
+    return f.read(4) == "xref";
+}
 
 QString& repPdfChosenFile() {
     static QString file;
@@ -46,8 +82,8 @@ bool repPdfBeginJob(std::string_view report, std::string_view folder, RepPdfJob&
     QPrinter& printer = prnCurrentPrinter();
     printer.setDocName(repPdfTitle(report, folder));
     if (!printer.outputFileName().isEmpty()) {
-        job.file = printer.outputFileName();
-        return true;
+        job.printerFile = printer.outputFileName();
+        return writeThroughTempFile(printer, job.printerFile, job);
     }
     if (prnAvailable()) return true;
     QString file = repPdfChosenFile().isEmpty()
@@ -63,17 +99,26 @@ bool repPdfBeginJob(std::string_view report, std::string_view folder, RepPdfJob&
             file = uiToWidget(chosen);
         }
     }
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    job.file = file;
+    if (!writeThroughTempFile(printer, file, job)) return false;
     job.told = true;
     return true;
 }
 
-void repPdfEndJob(const RepPdfJob& job, bool written) {
-    if (!job.told) return;
-    prnCurrentPrinter().setOutputFileName(QString());
-    if (written)
+bool repPdfEndJob(const RepPdfJob& job, bool written) {
+    if (!job.out) return true;
+    // Qt's printer closes its file when the painter ends; a printout that
+    // did not start leaves the file as it was.
+    prnCurrentPrinter().setOutputFileName(job.printerFile);
+    if (!written) {
+        job.out->cancel();
+        return false;
+    }
+    if (!job.out->commitWrittenFile(repPdfFileComplete)) {
+        suTellFileNotSaved(*job.out, "Print to a PDF file");
+        return false;
+    }
+    if (job.told)
         suMsgBox(glMsgArg(txtGet(kPdfTextWritten, 0), uiFromWidget(QFileInfo(job.file).absoluteFilePath())),
                  vbOKOnly | vbInformation);
+    return true;
 }

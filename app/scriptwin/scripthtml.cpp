@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "core/safewrite.h"
 #include "core/colours.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -80,14 +81,13 @@ QString swScriptHtmlPath() {
 bool swExportScriptHtml(const GridStore& list) {
     const std::string page = swScriptHtmlPage(swScriptHtmlRows(list));
     const QString path = swScriptHtmlPath();
-    QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                         file.write(page.data(), static_cast<qint64>(page.size())) ==
-                             static_cast<qint64>(page.size());
-    std::string reason = codecFromQString(file.errorString());
-    file.close();
-    if (written && uiOpenUrl(path)) return true;
-    if (written) reason = txtGet(2625, 3);  // the desktop could not open the page
-    suMsgBox(txtGet(2625, 2) + kHtmlCrLf + codecFromQString(path) + kHtmlCrLf + reason, vbExclamation);
+    std::string failure;
+    if (!suWriteFileWhole(path, page, "Script as a web page", true, &failure)) {
+        suMsgBox(failure, vbExclamation);
+        return false;
+    }
+    if (uiOpenUrl(path)) return true;
+    // The desktop could not open the page.
+    suMsgBox(txtGet(2625, 2) + kHtmlCrLf + codecFromQString(path) + kHtmlCrLf + txtGet(2625, 3), vbExclamation);
     return false;
 }

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/paths.h"
@@ -218,8 +219,9 @@ QString suDamagedDatabase(const QString& path) {
     case DamagedForm::Choice::Repair: {
         // The original is only read: the check works on a copy of it.
         const QString copy = repairCopyName(path);
-        if (!QFile::copy(path, copy)) {
-            suMsgBox(codecFromQString(withPath(9, copy)), vbOKOnly | vbExclamation);
+        std::string failure;
+        if (!suCopyFileWhole(path, copy, "Repair copy", true, &failure)) {
+            suMsgBox(codecFromQString(withPath(9, copy)) + "\r\n" + failure, vbOKOnly | vbExclamation);
             return {};
         }
         txtDebugLog(codecFromQString(withPath(10, copy)));

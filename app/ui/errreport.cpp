@@ -6,10 +6,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "ui/dialogs.h"
@@ -97,20 +97,9 @@ void ErrorReportWindow::CancelButt_Click() {
 void ErrorReportWindow::OkButt_Click() { hide(); }
 
 bool uiSaveErrorReport(const std::string& path, const std::string& report) {
-    QSaveFile file(QString::fromStdString(path));
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        QByteArray bytes = codecToQString(report).toUtf8();
-        ok = file.write(bytes) == bytes.size();
-    }
-    if (ok) ok = file.commit();
-    if (!ok) {
-        suMsgBox("The report could not be saved to " + codecFromQString(QString::fromStdString(path)) +
-                     ": " +
-                     codecFromQString(file.errorString()),
-                 vbOKOnly | vbExclamation);
-    }
-    return ok;
+    const QByteArray bytes = codecToQString(report).toUtf8();
+    return suWriteFileWhole(QString::fromStdString(path),
+                            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), "Error report");
 }
 
 UiErrorReport::UiErrorReport(std::function<void()> shutdownHook) : hook_(std::move(shutdownHook)) {}

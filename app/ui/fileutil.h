@@ -6,9 +6,10 @@
 
 // True when the file at path can be opened for writing. An existing file is
 // left as it is (its contents and size unchanged); a missing file is created
-// for the test and removed again. When the test fails: unless quiet, text 523
-// line 0 with "[*]" filled with the path, shown with an OK button and the
-// exclamation sign; false.
+// for the test and removed again. When the test fails: unless quiet, the
+// sentence of a file that was not saved, naming it and the reason
+// (suFileNotSavedText), shown with an OK button and the exclamation sign;
+// false.
 bool glCanWriteFile(const QString& path, bool quiet);
 
 // The user's spell-check dictionary of the current language: the per-user

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "core/safewrite.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -399,11 +400,9 @@ void NetClientPage::saveLinkFile() {
     const std::string initial = codecFromQString(sysSpecialFolder(0)) + "Remote DB";
     const std::string name = suSaveFileDialog(suDbFileFilter(), txtGet(kPortLabels, 2), initial, false);
     if (name == "cancel") return;
-    QFile f(codecToQString(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     const std::string line = wzNetLinkLine(netCCombo[0].Text(), portOf(netCCombo[1].Text()));
-    f.write(line.data(), static_cast<qint64>(line.size()));
-    f.close();
+    // Told as saved only when the whole link file reached the disk.
+    if (!suWriteFileWhole(codecToQString(name), line, "Save the link file")) return;
     suMsgBox(txtGet(kSaveTexts, 3), vbInformation);
 }
 

@@ -26,6 +26,21 @@
 //   it is open for reading only and why; an edit saved with Ctrl+S is told
 //   "nothing was saved" in one sentence; after closing, the file's bytes
 //   and mode are as before and no journal is left beside it.
+// - DiskFullAddAfterRefusedSave: a client's edit refused on the full disk,
+//   then Add > (the form): the folder lists no new record and the file
+//   holds no new record element, also after room is made and the database
+//   is closed and opened again.
+// - DiskFullPdfPrintout: File > Print into the PDF file chosen for
+//   printouts, the file's folder on a small disk of its own: with room the
+//   printout is saved and told; with the disk full, one plain sentence names
+//   the file and the full disk, nothing says the printout was saved, a
+//   printout that would replace the file leaves it as it was, and one under
+//   a new name leaves no file (not even half a one) under that name.
+// - PlannedBackupFailureTold: planned copies of the database into a folder
+//   that is then removed: the status line and the notifications say at
+//   once that the copy was not made and why, and again at the next try;
+//   once the folder is back the copy is made and nothing more is told,
+//   nor after the planned copies are turned off.
 // See docs/acceptance.md.
 #include <QCryptographicHash>
 #include <QDir>
@@ -55,12 +70,21 @@
 #include "harness.h"
 #include "dialogs/inputdlg.h"
 #include "mainwin/mainform.h"
+#include "mainwin/persecond.h"
+#include "reports/printerform.h"
+#include "reports/reppdf.h"
+#include "ui/picklists.h"
+#include "ui/printer.h"
+#include "views/notify.h"
 #include "persist/folders.h"
 #include "mainwin/statusline.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/lookups.h"
+#include "persist/storelib.h"
+#include "core/partext.h"
 #include "records/fieldvalues.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
@@ -348,6 +372,21 @@ bool refusal(const acc::ModalSeen& s) {
            s.title.find("Protection") != std::string::npos || s.text.find("No space") != std::string::npos;
 }
 
+// The ids of the record elements in the file, read past every cache.
+std::vector<int32_t> recordElements() {
+    std::vector<int32_t> ids;
+    const StrovaneApi* api = strovaneApi();
+    if (!api) return ids;
+    int32_t next = 0;
+    api->ffProGetElN(&next);
+    for (int32_t id = 1; id < next; ++id) {
+        int32_t q = id, type = 0;
+        api->ffProGetElType(&q, &type);
+        if (type == kTypeRecord) ids.push_back(id);
+    }
+    return ids;
+}
+
 // The Add menu's entry for a new record of the shown folder's form.
 QAction* addRecordItem() {
     MainForm& m = mainWindow();
@@ -370,6 +409,7 @@ TEST(Accept, DiskFullChanges) {
     const int32_t clients = RootNow.id;
     const std::vector<int32_t> before = storedRecords(clients);
     ASSERT_FALSE(before.empty());
+    const std::vector<int32_t> elementsBefore = recordElements();
     const std::vector<std::string> topBefore = acc::topFolderNames();
     const std::string folderName = "Made on a full disk";
 
@@ -381,6 +421,7 @@ TEST(Accept, DiskFullChanges) {
     shot("diskfull-new-record");
     EXPECT_EQ(toldOnce(told, sentence("the record was not saved.", "save again.")), "") << "a new record";
     EXPECT_EQ(storedRecords(clients), before) << "a new record on the full disk";
+    EXPECT_EQ(recordElements(), elementsBefore) << "a refused new record left a record in the file";
 
     // Delete: the record into the Recycle Bin.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -614,3 +655,214 @@ TEST(Accept, DiskFullReadOnlyFileOpensForReading) {
 }
 
 }  // namespace
+
+namespace {
+
+// File > Print, and in the print window Print for the folder shown (into
+// the PDF file chosen for printouts), every question answered Yes; the
+// message boxes shown meanwhile.
+std::vector<acc::ModalSeen> printToPdf() {
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.clear();
+    all.messageAnswer = vbYes;
+    all.onWindow = [](QWidget& w) {
+        if (w.objectName() != QLatin1String(kPrinterFormObjectName)) return;
+        auto& form = static_cast<PrinterForm&>(w);
+        idle();
+        glSelectByItemData(form.WhereCombo, kSetCurrentFolder);
+        idle();
+        QTest::mouseClick(&form.PrintButt, Qt::LeftButton);
+        idle();
+        QTest::mouseClick(&form.CancelButt, Qt::LeftButton);
+        idle();
+    };
+    acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
+    idle();
+    all.messageAnswer = 0;
+    all.onWindow = nullptr;
+    std::vector<acc::ModalSeen> boxes;
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) boxes.push_back(s);
+    return boxes;
+}
+
+std::string described(const std::vector<acc::ModalSeen>& boxes) {
+    std::string out;
+    for (const acc::ModalSeen& s : boxes) out += "\n  " + acc::describe(s);
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files of folder whose name starts with "." + name (a writer's temporary
+// files of that target).
+QStringList leftBehind(const QString& folder, const QString& name) {
+    return QDir(folder).entryList({QLatin1Char('.') + name + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+// A folder on a small disk of its own (8 MB: room for a printout), made
+// full and given room again as DatabaseOnSmallDisk does.
+class FolderOnSmallDisk {
+public:
+    explicit FolderOnSmallDisk(const QString& folder) : folder_(folder), disk_(folder, 8 << 20) {}
+    ~FolderOnSmallDisk() { acc::setFullDiskFolder({}); }
+    bool fill() {
+        if (disk_.mounted()) return fillDisk(folder_ + "/filler") > 0;
+        if (!acc::fullDiskStandInsBound()) return false;
+        acc::setFullDiskFolder(QFileInfo(folder_).canonicalFilePath().toStdString());
+        return true;
+    }
+    bool makeRoom() {
+        if (disk_.mounted()) return QFile::remove(folder_ + "/filler");
+        acc::setFullDiskFolder({});
+        return true;
+    }
+
+private:
+    QString folder_;
+    SmallDisk disk_;
+};
+
+TEST(Accept, DiskFullPdfPrintout) {
+    if (prnAvailable()) GTEST_SKIP() << "a printer is installed on this computer";
+    prnCurrentPrinter().setOutputFileName(QString());
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const QString folder = QFileInfo(DbPath).absolutePath() + "/printouts";
+    FolderOnSmallDisk disk(folder);
+    const QString pdf = folder + "/clients.pdf";
+    struct ChosenFile {
+        QString kept = repPdfChosenFile();
+        ~ChosenFile() { repPdfChosenFile() = kept; }
+    } chosen;
+    repPdfChosenFile() = pdf;
+    const std::string notSaved = "The file " + pdf.toStdString() + " was not saved: no space left on device.";
+    const std::string saved = "The printout was saved in the PDF file " + pdf.toStdString();
+
+    // With room the printout is saved and told.
+    std::vector<acc::ModalSeen> told = printToPdf();
+    ASSERT_EQ(told.size(), 1u) << described(told);
+    EXPECT_EQ(told[0].text.rfind(saved, 0), 0u) << described(told);
+    ASSERT_TRUE(repPdfFileComplete(pdf)) << "the saved printout is no whole PDF file";
+    const QByteArray before = fileBytes(pdf);
+
+    // The disk full: Yes to replacing it, then the refusal; the file stays.
+    ASSERT_TRUE(disk.fill());
+    told = printToPdf();
+    shot("diskfull-pdf-replace-refused");
+    ASSERT_EQ(told.size(), 2u) << described(told);
+    EXPECT_NE(told[0].text.find("already exists"), std::string::npos) << described(told);
+    EXPECT_EQ(told[1].text, notSaved);
+    EXPECT_EQ(fileBytes(pdf), before) << "the earlier printout was changed";
+    EXPECT_EQ(leftBehind(folder, "clients.pdf"), QStringList());
+
+    // A new name on the full disk: refused, and no file stands under it.
+    const QString fresh = folder + "/clients-2.pdf";
+    repPdfChosenFile() = fresh;
+    told = printToPdf();
+    shot("diskfull-pdf-refused");
+    ASSERT_EQ(told.size(), 1u) << described(told);
+    EXPECT_EQ(told[0].text, "The file " + fresh.toStdString() + " was not saved: no space left on device.");
+    EXPECT_FALSE(QFileInfo::exists(fresh)) << "a file stands under the printout's name";
+    EXPECT_EQ(leftBehind(folder, "clients-2.pdf"), QStringList());
+    ASSERT_TRUE(disk.makeRoom());
+}
+
+TEST(Accept, PlannedBackupFailureTold) {
+    MainForm& m = mainWindow();
+    ASSERT_FALSE(NoDatabaseOpen);
+    const QString backups = QFileInfo(DbPath).absolutePath() + "/planned-copies/";
+    ASSERT_TRUE(QDir().mkpath(backups));
+    std::string& props = Head.props;
+    const std::string keptProps = props;
+    struct Restore {
+        std::string& props;
+        std::string kept;
+        ~Restore() { props = kept; }
+    } restore{props, keptProps};
+    // As the Backup tab keeps them: a copy every minute into the folder.
+    ParSet(props, "rbackup", "1");
+    ParSet(props, "rbackup_time", "1");
+    ParSet(props, "rbackup_folder_use", "1");
+    ParSet(props, "rbackup_folder", backups.toStdString());
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+
+    const std::string start = "The planned backup copy " + backups.toStdString();
+    const std::string why = "was not made: the folder " + backups.left(backups.size() - 1).toStdString() +
+                            " does not exist; it is tried again at the next planned time.";
+    // The next planned try: now (the last one is forgotten), then one tick.
+    const auto nextTry = [&props] {
+        ParSet(props, "rbackup_last", "");
+        StatusNow.Message.clear();
+        QTest::qWait(1300);
+        idle();
+    };
+    const auto toldNotes = [&](int32_t from) {
+        int count = 0;
+        for (int32_t i = from; i < NotifyList.count && i < static_cast<int32_t>(NotifyList.entries.size()); ++i) {
+            const std::string& text = NotifyList.entries[static_cast<size_t>(i)].Text;
+            if (text.rfind(start, 0) == 0 && text.find(why) != std::string::npos) ++count;
+        }
+        return count;
+    };
+    int32_t notes = NotifyList.count;
+    nextTry();
+    shot("planned-backup-not-made");
+    EXPECT_EQ(StatusNow.Message.rfind(start, 0), 0u) << "the status line says: " << StatusNow.Message;
+    EXPECT_NE(StatusNow.Message.find(why), std::string::npos) << StatusNow.Message;
+    EXPECT_EQ(toldNotes(notes), 1) << "the notifications do not tell the copy that was not made";
+    EXPECT_TRUE(m.isVisible());
+
+    // Told again at the next try.
+    notes = NotifyList.count;
+    nextTry();
+    EXPECT_EQ(toldNotes(notes), 1) << "the next try that failed was not told";
+    EXPECT_EQ(StatusNow.Message.rfind(start, 0), 0u) << StatusNow.Message;
+
+    // The folder back: the copy is made, nothing is told.
+    ASSERT_TRUE(QDir().mkpath(backups));
+    notes = NotifyList.count;
+    nextTry();
+    EXPECT_EQ(toldNotes(notes), 0);
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1) << "no copy was made";
+    EXPECT_NE(StatusNow.Message.rfind(start, 0), 0u) << StatusNow.Message;
+
+    // Turned off: the folder gone again, nothing tried, nothing told.
+    ParSet(props, "rbackup", "0");
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    notes = NotifyList.count;
+    nextTry();
+    EXPECT_EQ(toldNotes(notes), 0) << "a copy was tried with the planned copies turned off";
+}
+
+TEST(Accept, DiskFullAddAfterRefusedSave) {
+    DatabaseOnSmallDisk disk;
+    ASSERT_TRUE(disk.open());
+    const Shown shown = openFirstClient();
+    ASSERT_GT(shown.id, 0) << "Clients lists no record";
+    QLineEdit* box = formBoxShowing(shown.value);
+    ASSERT_NE(box, nullptr);
+    const int32_t clients = RootNow.id;
+    const std::vector<int32_t> listed = storedRecords(clients);
+    const std::vector<int32_t> elements = recordElements();
+
+    ASSERT_TRUE(disk.fill());
+    const std::vector<acc::ModalSeen> refused = typeAndSave(*box, shown.value + " on a full disk");
+    ASSERT_FALSE(refused.empty()) << "the save on the full disk was not refused";
+    QAction* add = addRecordItem();
+    ASSERT_NE(add, nullptr) << "the Add menu offers no form";
+    const std::vector<acc::ModalSeen> told = answeredYes([add] { add->trigger(); });
+    shot("diskfull-add-after-refused-save");
+    EXPECT_EQ(storedRecords(clients), listed) << "the refused add listed a record";
+    EXPECT_EQ(recordElements(), elements) << "the refused add left a record in the file:" << described(told);
+
+    ASSERT_TRUE(disk.makeRoom());
+    ASSERT_TRUE(acc::reopenDatabase());
+    EXPECT_EQ(recordElements(), elements) << "a record of the refused add reached the file later";
+    ASSERT_TRUE(neCloseDB());
+}

@@ -84,6 +84,17 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
     return next(fd, buf, n, offset);
 }
 
+// Sequential writes (Qt's files, the program's own whole-file writer, the
+// store's copies) refuse the same way where the program exports this one.
+ssize_t write(int fd, const void* buf, size_t n) {
+    static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (refused(fd, -1, n)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(fd, buf, n);
+}
+
 ssize_t pwritev(int fd, const iovec* iov, int count, off_t offset) {
     static const auto next = real<ssize_t (*)(int, const iovec*, int, off_t)>("pwritev");
     if (refused(fd, offset, total(iov, count))) {

@@ -202,13 +202,13 @@ TEST_F(BackupTest, FailedCopyIsReportedAsFailed) {
     if (!QFileInfo("/proc/self").exists()) GTEST_SKIP() << "no /proc";
     const QString target = "/proc/kzm_backup_test.zqd";
     FakeMessageBox box;
-    box.expect("could not be made", vbOK);
+    box.expect("was not saved", vbOK);
     EXPECT_FALSE(bbBackupDatabase(target, "nxx", "", ""));
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
     bool logged = false;
     for (const auto& line : log.lines())
-        logged = logged || (line.category == "error" && line.text.find("could not be made") != std::string::npos);
+        logged = logged || (line.category == "error" && line.text.find("The file " + target.toStdString() + " was not saved: ") != std::string::npos);
     EXPECT_TRUE(logged);
     EXPECT_EQ(progress.calls().back().percent, 200);
     // With "nop" the failure is still logged but not shown.

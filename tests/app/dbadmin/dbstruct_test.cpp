@@ -108,11 +108,12 @@ TEST_F(StructReport, RegisteredForTheConsoleAndReportsAFileItCannotWrite) {
     EXPECT_TRUE(QFile::exists(out.path() + "/console.html"));
 
     kzmtest::FakeMessageBox box;
-    box.expect("could not be opened for writing", vbOK);
+    box.expect("was not saved", vbOK);
     EXPECT_FALSE(StructExportToFile(out.path() + "/no/such/folder/stat.html"));
     box.verifyAllConsumed();
     EXPECT_EQ(box.messages().at(0).text, "The file " + (out.path() + "/no/such/folder/stat.html").toStdString() +
-                                             " could not be opened for writing: no such file or directory.");
+                                             " was not saved: the folder " + (out.path() + "/no/such/folder").toStdString() +
+                                             " does not exist.");
     dialogTargetsReset();
 }
 

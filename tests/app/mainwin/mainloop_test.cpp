@@ -477,6 +477,60 @@ TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPasse
     EXPECT_TRUE(copyAt("2026-12-10_14-06"));
 }
 
+// A planned copy that cannot be made (its folder is gone) is told at once on
+// the status line and in the notifications, and again at every later try
+// that fails; once the folder is back the copy is made and nothing is told;
+// turned off, nothing is tried.
+TEST_F(MainLoopTest, APlannedCopyThatCannotBeMadeIsToldAtEveryTryUntilOneIsMade) {
+    const QString folder = QFileInfo(QString::fromStdString(path_)).absolutePath() + "/copies/";
+    DbPath = QString::fromStdString(path_);
+    QDateTime now(QDate(2026, 12, 10), QTime(14, 5, 30));
+    mainLoopHooks().now = [&] { return now; };
+    Head.props.clear();
+    ParSet(Head.props, "rbackup", "1");
+    ParSet(Head.props, "rbackup_time", "60");
+    ParSet(Head.props, "rbackup_folder_use", "1");
+    ParSet(Head.props, "rbackup_folder", folder.toStdString());
+    QDir(folder).removeRecursively();
+    FakeNotifications notes;
+    const std::string told = "The planned backup copy " + folder.toStdString() +
+                             QFileInfo(DbPath).completeBaseName().toStdString();
+    const std::string why = "was not made: the folder " + folder.chopped(1).toStdString() +
+                            " does not exist; it is tried again at the next planned time.";
+    const auto toldCount = [&] {
+        int n = 0;
+        for (const auto& note : notes.notes())
+            if (note.text.rfind(told, 0) == 0 && note.text.find(why) != std::string::npos) ++n;
+        return n;
+    };
+    StatusNow.Message.clear();
+    uiTimersAdvance(1000);
+    EXPECT_EQ(toldCount(), 1);
+    EXPECT_EQ(StatusNow.Message.rfind(told, 0), 0u) << StatusNow.Message;
+    EXPECT_NE(StatusNow.Message.find(why), std::string::npos) << StatusNow.Message;
+    EXPECT_TRUE(takeMessages().empty()) << "a planned copy never stops the user with a box";
+    // Not again before the next planned time, then at it.
+    uiTimersAdvance(1000);
+    EXPECT_EQ(toldCount(), 1);
+    now = now.addSecs(3600);
+    uiTimersAdvance(1000);
+    EXPECT_EQ(toldCount(), 2) << "the next try that failed was not told";
+    // The folder back: the copy is made, nothing is told.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    now = now.addSecs(3600);
+    StatusNow.Message.clear();
+    uiTimersAdvance(1000);
+    EXPECT_EQ(toldCount(), 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(StatusNow.Message.rfind(told, 0), std::string::npos);
+    // Turned off: the folder gone, nothing tried or told.
+    ParSet(Head.props, "rbackup", "0");
+    QDir(folder).removeRecursively();
+    now = now.addSecs(3600);
+    uiTimersAdvance(1000);
+    EXPECT_EQ(toldCount(), 2);
+}
+
 TEST_F(MainLoopTest, AnOpenedFileIsOfferedBackOnceItsWholeTimeChanged) {
     becomeUser(-1);  // every right
     const QString file = QString::fromStdString(path_) + ".txt";

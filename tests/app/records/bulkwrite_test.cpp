@@ -22,6 +22,8 @@
 #include "persist/storewatch.h"
 #include "core/stoprun.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/recwrite.h"
 #include "persist/nethooks.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
@@ -413,6 +415,71 @@ TEST_F(BulkWriteTest, UserChangesTheDiskRefusesAreToldOnceAndLeaveNothing) {
     EXPECT_EQ(adMoveRecords({mainRecords.front()}, made, -1, source), -1);
     EXPECT_EQ(storedList(made).size(), 2u);
     EXPECT_EQ(box.messages().size(), 3u) << "a change with room said something";
+}
+
+
+// An add the full disk refuses leaves nothing of the record in the file:
+// no element of a record beyond those there before (read from the disk
+// after the database is closed and opened again), also after a save of an
+// edited record was refused first, and the add with room again makes one.
+TEST_F(BulkWriteTest, ARefusedAddLeavesNoRecordInTheFile) {
+    if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+    const std::string folder =
+        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
+    struct Room {
+        ~Room() { acc::setFullDiskFolder({}); }
+    } room;
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    // The ids of the record elements in the file.
+    const auto recordElements = [this] {
+        std::vector<int32_t> ids;
+        int32_t next = 0;
+        api().ffProGetElN(&next);
+        for (int32_t id = 1; id < next; ++id) {
+            int32_t q = id, type = 0;
+            api().ffProGetElType(&q, &type);
+            if (type == kTypeRecord) ids.push_back(id);
+        }
+        return ids;
+    };
+    std::string name = "Clients";
+    const int32_t clients = adNewFolder(kMain, -1, 0, name, -1, "");
+    ASSERT_GT(clients, 0);
+    std::vector<int32_t> before = recordElements();
+    std::vector<int32_t> listed = storedList(clients);
+
+    acc::setFullDiskFolder(folder);
+    // A save refused first, then the add.
+    RecordRec edited = load(10);
+    adStoreData(edited, 1, "Ann on a full disk", -2);
+    int32_t writer = -1;
+    {
+        OneStoreChange change(StoreChangeKind::NewRecord);
+        neWriteRecord(edited, writer);
+        EXPECT_FALSE(change.stored());
+    }
+    EXPECT_EQ(adAddRecord(clients, kPerson, CurrentUserIndex, 0, 0, "", 0).id, 0);
+    EXPECT_EQ(adAddRecord(clients, kPerson, CurrentUserIndex, -1, -1, "", 0).id, 0);
+    acc::setFullDiskFolder({});
+    forgetCaches();
+    EXPECT_EQ(storedList(clients), listed);
+    EXPECT_EQ(recordElements(), before) << "a refused add left a record element";
+    // With room one add makes one record.
+    const int32_t made = adAddRecord(clients, kPerson, CurrentUserIndex, -1, -1, "", 0).id;
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(recordElements().size(), before.size() + 1);
+    before.push_back(made);
+    listed.push_back(made);
+    // What reaches the file after the refusal (the store opened again)
+    // brings no record back either.
+    api().ffClose();
+    forgetCaches();
+    int32_t w2 = 0, w3 = 0, mode = 0;
+    api().ffOpen(path_.c_str(), &w2, &w3, &mode);
+    ASSERT_EQ(mode, 1);
+    EXPECT_EQ(recordElements(), before) << "a refused add reached the file later";
+    EXPECT_EQ(storedList(clients), listed);
 }
 
 }  // namespace

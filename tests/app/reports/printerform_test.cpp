@@ -419,10 +419,13 @@ TEST_F(PrinterFormTest, PrintingAllPagesThePageShownAndFailures) {
         EXPECT_EQ(progress.back(), 200);
         EXPECT_EQ(f.PageLab.Caption(), "1/3");  // a new preparation starts on page 1
 
-        // A job that cannot start: text 767, nothing printed.
+        // A job into a file that cannot be written: the file and why,
+        // nothing printed.
         usePdf(QStringLiteral("/nonexistent-folder/x.pdf"));
         ScriptedModals fails;
-        fails.expectMessage(txtGet(767, 0), vbOK);
+        fails.expectMessage("The file /nonexistent-folder/x.pdf was not saved: the folder /nonexistent-folder does not "
+                            "exist.",
+                            vbOK);
         f.PrintButt.Press();
         fails.verifyAllConsumed();
         // The printer gone: the printout goes into a PDF file in the

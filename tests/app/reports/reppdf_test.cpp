@@ -43,7 +43,7 @@ TEST(RepPdf, NamedOutputFileIsKeptAndTitled) {
     EXPECT_EQ(job.file, QStringLiteral("/tmp/kept.pdf"));
     EXPECT_FALSE(job.told);
     EXPECT_EQ(printer.docName(), QStringLiteral("Orders - Open"));
-    repPdfEndJob(job, true);  // nothing to tell, the name stays
+    repPdfEndJob(job, false);  // nothing printed, nothing to tell, the name stays
     EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/kept.pdf"));
     printer.setOutputFileName(QString());
 }

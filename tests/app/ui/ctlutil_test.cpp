@@ -200,13 +200,16 @@ TEST_F(WritableFiles, TestsWithoutEmptyingOrLeavingFiles) {
     const QString nowhere = dir_.path() + "/no such folder/out.txt";
     EXPECT_FALSE(glCanWriteFile(nowhere, true));  // quiet: no message
     kzmtest::FakeMessageBox box;
-    box.expect("Cannot write to " + nowhere.toStdString(), vbOK);
+    // The sentence of a file not saved: the file and the reason.
+    box.expect("The file " + nowhere.toStdString() + " was not saved: the folder " + dir_.path().toStdString() +
+                   "/no such folder does not exist.",
+               vbOK);
     EXPECT_FALSE(glCanWriteFile(nowhere, false));
     box.verifyAllConsumed();
     EXPECT_EQ(box.messages().at(0).buttons, vbOKOnly | vbExclamation);
 
     // A folder is no file to write.
-    box.expect("Cannot write to", vbOK);
+    box.expect("was not saved: is a directory.", vbOK);
     EXPECT_FALSE(glCanWriteFile(dir_.path(), false));
     box.verifyAllConsumed();
 }

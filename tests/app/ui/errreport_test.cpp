@@ -135,7 +135,7 @@ TEST(ErrorReportSave, UnwritableTargetIsReportedAndLeavesNoFile) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("missing/report.txt").toStdString();
     kzmtest::FakeMessageBox box;
-    box.expect("could not be saved", vbOK);
+    box.expect("was not saved", vbOK);
     EXPECT_FALSE(uiSaveErrorReport(path, "text"));
     box.verifyAllConsumed();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
