@@ -301,6 +301,8 @@ int main(int argc, char** argv) {
     // imported is exactly what the folder holds.
     probe.cancelAt = 50;
     if (small) ImportRowsPerBatch = 100;
+    // Progress at every row, so that the small run is asked at half-way.
+    RunPaceMs = 0;
     const int32_t cancelled = folders.back();
     importRun(table, cancelled);
     setProgressService(nullptr);

@@ -3,10 +3,17 @@
 
 #include <algorithm>
 
+#include "persist/damagedtext.h"
+
 namespace {
 
-// The bytes no value from outside may hold.
-bool reservedOutsideByte(unsigned char c) { return c == 0 || (c >= 5 && c <= 8); }
+// The bytes no value from outside may hold: the separators, NUL, and the
+// control codes no text the program stores holds (Check would call a text
+// holding one damaged).
+bool reservedOutsideByte(unsigned char c) {
+    const char byte = static_cast<char>(c);
+    return c == 0 || (c >= 5 && c <= 8) || neHoldsStrayControl(std::string_view(&byte, 1));
+}
 
 // How much of a refused value the log and the reports repeat.
 constexpr size_t kOutsideShownMax = 200;

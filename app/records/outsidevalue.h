@@ -14,7 +14,9 @@
 #include <string_view>
 
 // True when text holds none of the bytes NUL, Chr(5), Chr(6), Chr(7),
-// Chr(8); an empty text fits.
+// Chr(8), nor a control code no text the program stores holds (Chr(2) to
+// Chr(4), Chr(14) to Chr(29): Check calls a text holding one damaged); an
+// empty text fits.
 bool adOutsideValueFits(std::string_view text);
 
 // The text for the log and the reports: text with each of those bytes

@@ -45,6 +45,7 @@
 #include "persist/recvalues.h"
 #include "records/attachments.h"
 #include "records/fieldvalues.h"
+#include "core/services.h"
 #include "responder.h"
 #include "sheets/sheetgrid.h"
 #include "pagesteps.h"
@@ -124,8 +125,11 @@ TEST(Accept, S22RecycleBinAsTheHelpSays) {
     const int32_t records = RootNow.recordCount;
     QAction* del = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Delete the folder")});
     ASSERT_NE(del, nullptr);
+    // A folder holding records asks first: Yes.
+    acc::AnswerEverything::current().messageAnswer = vbYes;
     del->trigger();
     ASSERT_TRUE(ACC_EVENTUALLY(storedFolder(clients).parentId == bin)) << "Clients did not go into the Recycle Bin";
+    acc::AnswerEverything::current().messageAnswer = 0;
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients));
     idle();

@@ -18,6 +18,8 @@ run=$(mktemp -d "${TMPDIR:-/tmp}/kzm-smoke.XXXXXX")
 trap 'rm -rf "$run"' EXIT
 db="$run/$(basename "$demo")"
 cp "$demo" "$db"
+# The copy is the user's own, writable whatever the installation's modes.
+chmod u+w "$db"
 fail() { echo "smoke: FAILED: $*" >&2; import -window root "$shots/smoke-failed.png" 2>/dev/null; exit 1; }
 
 # start_and_quit NAME: one run of the program, ended with File > Quit.
@@ -54,5 +56,7 @@ start_and_quit() {
 start_and_quit first
 # The user restores the database from a copy, then starts the program on it.
 cp "$demo" "$db"
+# The copy is the user's own, writable whatever the installation's modes.
+chmod u+w "$db"
 start_and_quit restored
 echo "smoke: passed"

@@ -57,6 +57,7 @@ struct WorkingState {
 };
 
 TEST_F(ImportSourceTest, RefusalsAndFailuresLeaveTheWorkingDatabaseOpen) {
+    damagesDatabaseOnPurpose("sources that are no databases or are damaged");
     const QString notDb = home_.filePath("notes.zqd");
     {
         QFile f(notDb);
@@ -157,6 +158,7 @@ TEST_F(ImportSourceTest, TheSwitchShowsTheSourceAndComesBack) {
 }
 
 TEST_F(ImportSourceTest, AnUnreadableSourceIsNamedInOneMessageAndTheWorkingFileKeepsItsSize) {
+    damagesDatabaseOnPurpose("a source whose blocks were written over");
     // A copy of the source with its slot table spoiled, and one whose head
     // element holds a few bytes of junk.
     const QString spoiled = home_.filePath("spoiled.zqd");
@@ -218,6 +220,7 @@ TEST_F(ImportSourceTest, AnUnreadableSourceIsNamedInOneMessageAndTheWorkingFileK
 }
 
 TEST_F(ImportSourceTest, AWorkingDatabaseThatCannotBeReadAgainIsClosed) {
+    damagesDatabaseOnPurpose("the working database written over while it is open");
     ASSERT_TRUE(ieOpenSource(source_));
     // Meanwhile another program spoils the working file.
     {

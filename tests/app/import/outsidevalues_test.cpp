@@ -80,8 +80,9 @@ const std::vector<ByteCase>& byteCases() {
         {"Chr(8) last", "Kite\x08", true},
         {"NUL", std::string("Kite\0Ltd", 8), true},
         {"all of them", std::string("\x05\x06\x07\x08\0", 5), true},
-        // Neighbours of the separators and ordinary line breaks stay.
-        {"Chr(4)", "Kite\x04Ltd", false},
+        // A control code no stored text holds (Check would call it damage).
+        {"Chr(4)", "Kite\x04Ltd", true},
+        // Tabs and ordinary line breaks stay.
         {"tab", "Kite\tLtd", false},
         {"line break", "Kite\r\nLtd", false},
         {"plain", "Kite Ltd", false},

@@ -513,6 +513,7 @@ int32_t elementNamed(const std::string& name) {
 // stored, a combo takes an item of its list in the list's spelling and
 // refuses one its list lacks; the refused values are counted in the summary.
 TEST_F(RecordImportTest, ValuesAreCleanedMatchedAgainstTheListsAndCounted) {
+    damagesDatabaseOnPurpose("the import's source holds codes an outside program wrote");
     const int32_t clients = folderAt("Clients");
     const int32_t open = folderAt("Orders/Open");
     const std::vector<int32_t> ids = recordsOf(clients);

@@ -157,7 +157,7 @@ const std::vector<FieldCase>& fieldCases() {
         {"Date", "elma4", typed("2026-04-01")},
         {"Time", "elma5", typed("13:45:07")},
         // Link fields by what they do.
-        {"E-mail", "elmc0", typed("ana.m\xC3\xBCller@example.org")},
+        {"Mail address", "elmc0", typed("ana.m\xC3\xBCller@example.org")},
         {"Web", "elmc1", typed("https://example.org/a?b=1&c=%20")},
         // The relation grid: links made through it ("Link records of ...").
         {"Translators grid", "elmc5",
@@ -183,7 +183,7 @@ const std::vector<FieldCase>& fieldCases() {
              ASSERT_EQ(adSetData(record, element, std::to_string(run.clientsFolder)), -1);
          }},
         {"Combo", "elmb1", typed("Gr\xC3\xBCn")},
-        {"Notes", "elmb2", typed("First line\r\n\tsecond line \xE2\x80\x9Cquoted\xE2\x80\x9D\r\n\r\nlast")},
+        {"Long notes", "elmb2", typed("First line\r\n\tsecond line \xE2\x80\x9Cquoted\xE2\x80\x9D\r\n\r\nlast")},
         {"Check box", "elmb4", typed("1")},
         {"List", "elmb5", typed("Rot\r\nBlau")},
         {"Number id", "elmb13", kept()},  // the form's counter
@@ -544,7 +544,7 @@ protected:
         ASSERT_GT(id, 0) << out;
         send("lock " + std::to_string(id));
         ASSERT_TRUE(waitUntil([&] { return saw("LOCKED") || saw("LOCK_REFUSED"); })) << out;
-        send("set " + std::to_string(id) + "\t" + std::to_string(run_.made.at("Notes")) + "\tfrom the client");
+        send("set " + std::to_string(id) + "\t" + std::to_string(run_.made.at("Long notes")) + "\tfrom the client");
         ASSERT_TRUE(waitUntil([&] { return saw("SAVED"); })) << out;
         send("append " + std::to_string(id) + "\t987002\tnet-token");
         ASSERT_TRUE(waitUntil([&] { return saw("APPENDED net-token") || saw("REFUSED net-token"); })) << out;

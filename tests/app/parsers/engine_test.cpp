@@ -202,9 +202,10 @@ TEST_F(ParsersTest, RulesReadOnceServeEveryBlock) {
 }
 
 // Text, document and mail values on their way into a record: a value
-// holding the program's separator bytes (Chr(5) to Chr(8)) or a NUL is
-// refused whole (the field keeps what it held, a warning is logged), other
-// control characters come through; the test mode shows the bytes readably.
+// holding the program's separator bytes (Chr(5) to Chr(8)), a NUL or a
+// control code no stored text holds (Chr(4)) is refused whole (the field
+// keeps what it held, a warning is logged), tabs come through; the test
+// mode shows the bytes readably.
 TEST_F(ParsersTest, ValuesHoldingSeparatorBytesAreRefused) {
     startOnClients("pars_bytes.zqd");
     const std::string def = makeDef({{"Name", "n=", ";", "who"}, {"Contact person", "c=", ";", ""}});
@@ -219,7 +220,7 @@ TEST_F(ParsersTest, ValuesHoldingSeparatorBytesAreRefused) {
         {"Chr(7)", "Kite\x07Ltd", true},
         {"Chr(8)", "Kite\x08", true},
         {"NUL", std::string("Kite\0Ltd", 8), true},
-        {"Chr(4)", "Kite\x04Ltd", false},
+        {"Chr(4)", "Kite\x04Ltd", true},
         {"tab", "Kite\tLtd", false},
     };
     PsRules rules = psReadRules(def);
@@ -240,7 +241,7 @@ TEST_F(ParsersTest, ValuesHoldingSeparatorBytesAreRefused) {
             EXPECT_EQ(ParGet(ParserTestResults, "0").find(c.value), std::string::npos);
         }
     }
-    EXPECT_EQ(rules.refusedValues, 5);
+    EXPECT_EQ(rules.refusedValues, 6);
     ParserTestResults.clear();
     VarFrame vars;
     psExtractFields("n=Kite\x07Ltd;", RecordNow, def, vars, true);
