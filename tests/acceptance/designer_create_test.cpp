@@ -93,14 +93,9 @@ TEST(Accept, DesignerPlacesNewElements) {
         d.close();
         idle();
     });
-    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
-    ASSERT_NE(entry, nullptr);
-    acc::prepareMenu(*m.mnuMod);
-    ASSERT_TRUE(entry->isEnabled());
-    entry->trigger();
-    idle();
+    const bool opened = acc::openDesigner(walk);
     answers.onWindow = nullptr;
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_TRUE(opened) << "the designer did not open";
     EXPECT_EQ(named, 2u) << "the names were not asked";
     const ElementRec* label = placed(clients, "Notice", 1);
     const ElementRec* fax = placed(clients, "Fax", 2);

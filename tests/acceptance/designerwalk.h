@@ -4,6 +4,7 @@
 // slot of a form by name; and a click on a page of the property panel.
 #pragma once
 
+#include <QAction>
 #include <QTest>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "designer/designerform.h"
 #include "harness.h"
+#include "mainwin/mainform.h"
 #include "persist/model.h"
 #include "responder.h"
 #include "ui/geometry.h"
@@ -43,6 +45,18 @@ inline int32_t formSlotNamed(const std::string& name) {
     for (int32_t i = 1; i <= Head.formCount; ++i)
         if (FormsTable[static_cast<size_t>(i)].name == name) return i;
     return 0;
+}
+
+// Opens the form designer as a user does, with the Tools menu's "Form
+// designer..." (the walk runs on it while it is open), and waits for the
+// program to come to rest; true when the walk ran.
+inline bool openDesigner(const DesignerWalk& walk) {
+    QAction* entry = menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    if (!entry) return false;
+    prepareMenu(*mainWindow().mnuMod);
+    entry->trigger();
+    idle();
+    return walk.walked;
 }
 
 // Puts the form named name on the canvas by a click on its node in the

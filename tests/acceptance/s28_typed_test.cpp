@@ -451,7 +451,9 @@ TEST(Accept, S28SwitchUserOffersTheNameSelected) {
         EXPECT_EQ(selected, offered) << "the name offered is not selected";
         ASSERT_NE(neCurrentUser(), nullptr);
         EXPECT_EQ(neCurrentUser()->login, round == 0 ? std::string("User 1") : first);
-        if (round == 1) EXPECT_EQ(offered.toStdString(), "User 1");
+        if (round == 1) {
+            EXPECT_EQ(offered.toStdString(), "User 1");
+        }
     }
 }
 
@@ -611,7 +613,7 @@ int fieldsNamed(int32_t formIndex, const std::string& name) {
 // and the name asked again; a field renamed in the panel to another field's
 // name keeps its own, and leaving the name box says why.
 TEST(Accept, S28DesignerRefusesATakenFieldName) {
-    MainForm& m = mainWindow();
+    mainWindow();
     const int32_t clients = acc::formSlotNamed("Clients");
     ASSERT_GT(clients, 0);
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -652,13 +654,9 @@ TEST(Accept, S28DesignerRefusesATakenFieldName) {
         d.close();
         idle();
     });
-    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
-    ASSERT_NE(entry, nullptr);
-    acc::prepareMenu(*m.mnuMod);
-    entry->trigger();
-    idle();
+    const bool opened = acc::openDesigner(walk);
     answers.onWindow = nullptr;
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_TRUE(opened) << "the designer did not open";
     EXPECT_EQ(named, 2u) << "the taken name was not asked for again";
     const std::vector<std::string> told = messagesSeen();
     ASSERT_GE(told.size(), 2u) << "a taken name was taken without a word";

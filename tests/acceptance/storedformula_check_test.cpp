@@ -36,7 +36,7 @@ using acc::mainWindow;
 using acc::shot;
 
 TEST(Accept, StoredFormulaFieldIsNoDamage) {
-    MainForm& m = mainWindow();
+    mainWindow();
     const int32_t clients = acc::formSlotNamed("Clients");
     ASSERT_GT(clients, 0);
     std::string failures;
@@ -77,13 +77,9 @@ TEST(Accept, StoredFormulaFieldIsNoDamage) {
         d.close();
         idle();
     });
-    QAction* designer = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
-    ASSERT_NE(designer, nullptr);
-    acc::prepareMenu(*m.mnuMod);
-    designer->trigger();
-    idle();
+    const bool opened = acc::openDesigner(walk);
     answers.onWindow = nullptr;
-    ASSERT_TRUE(walk.walked) << "the designer did not open";
+    ASSERT_TRUE(opened) << "the designer did not open";
     ASSERT_TRUE(named) << "the field's name was not asked" << failures;
     int32_t field = 0;
     const FormRec& form = FormsTable[static_cast<size_t>(clients)];

@@ -421,7 +421,7 @@ std::string cutTexts(NewFormPage& page, const std::string& when) {
 // link) shows every label, option and kind of link whole, with a related
 // record type chosen and for each kind of link.
 TEST(Accept, W7WizardsFormStepTextsWhole) {
-    MainForm& m = acc::mainWindow();
+    acc::mainWindow();
     std::string failures;
     bool done = false;
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -457,13 +457,9 @@ TEST(Accept, W7WizardsFormStepTextsWhole) {
         d.close();
         idle();
     });
-    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
-    ASSERT_NE(entry, nullptr);
-    acc::prepareMenu(*m.mnuMod);
-    entry->trigger();
-    idle();
+    const bool opened = acc::openDesigner(walk);
     answers.onWindow = nullptr;
-    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_TRUE(opened) << "the designer did not open";
     EXPECT_TRUE(done) << "the wizard did not open";
     EXPECT_EQ(failures, "");
 }
