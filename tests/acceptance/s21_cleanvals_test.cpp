@@ -207,7 +207,7 @@ TEST(Accept, S21ImportRefusesSeparatorBytes) {
     EXPECT_NE(summary.find("Rows imported: 3."), std::string::npos) << summary;
     EXPECT_NE(summary.find("Values not stored: 2"), std::string::npos) << summary;
     ASSERT_EQ(why.size(), 2u);
-    EXPECT_NE(why[0].find("Chr(5) to Chr(8)"), std::string::npos) << why[0];
+    EXPECT_NE(why[0].find("Chr(2) to Chr(8)"), std::string::npos) << why[0];
 
     const std::vector<int32_t> ids = recordsOf(clients);
     ASSERT_EQ(ids.size(), before + 3);
