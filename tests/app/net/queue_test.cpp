@@ -112,6 +112,11 @@ long residentKiB() {
 // of a flood, hold the freed room between them, which the system does not
 // get back on its own) leaves the process near its size before.
 TEST_F(NetQueueTest, TheMemoryAFloodFreedLeavesTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own allocator keeps freed memory in quarantine and
+    // never hands it to the C library's allocator, whose room is given back.
+    GTEST_SKIP() << "memory is given back by the C library's allocator, which the address sanitizer replaces";
+#endif
     netQueueHooksReset();
     NetQueueHooks& h = netQueueHooks();
     h.now = [this] { return clock; };
