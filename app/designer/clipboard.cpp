@@ -75,9 +75,7 @@ bool edFieldNameTaken(const FormRec& form, int16_t elementIndex, std::string_vie
 }
 
 bool edRefuseTakenFieldName(const FormRec& form, int16_t elementIndex, std::string_view name) {
-    if (!edFieldNameTaken(form, elementIndex, name)) return false;
-    suMsgBox(txtGet(kNameTakenText, kNameTakenField), vbExclamation);
-    return true;
+    return cmdRefuseTakenName(edFieldNameTaken(form, elementIndex, name), kNameTakenField);
 }
 
 std::string edFreeElementName(const FormRec& form, int16_t elementIndex) {

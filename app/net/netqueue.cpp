@@ -7,14 +7,13 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <cassert>
 #include <chrono>
 #include <memory>
 #include <mutex>
 
 #include "core/dblog.h"
+#include "core/memtrim.h"
 #include "core/waitservice.h"
 #include "persist/editlocks.h"
 #include "persist/storelib.h"
@@ -33,7 +32,7 @@ NetQueueHooks defaults() {
     h.yield = [](int ms) { suWait(ms); };
     h.dispatch = [](int32_t seq, int32_t length) { netDispatch(seq, length); };
     h.databaseLockHeld = [] { return false; };
-    h.giveBackMemory = [] { malloc_trim(0); };
+    h.giveBackMemory = coReleaseFreedMemory;
     return h;
 }
 

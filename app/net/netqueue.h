@@ -49,7 +49,8 @@ struct NetQueueHooks {
     // True while this thread holds the database lock; waiting then would
     // deadlock the library's threads, so netWaitFor refuses (asserted).
     std::function<bool()> databaseLockHeld;
-    // Hands the memory the process freed back to the system (malloc_trim):
+    // Hands the memory the process freed back to the system
+    // (coReleaseFreedMemory):
     // called when the queue runs empty after a flood.
     std::function<void()> giveBackMemory;
 };

@@ -137,8 +137,10 @@ bool UpgradeAgreed = false;
 // question 501 and makes the "-prev_ver" copy of the file as it is, checked
 // against the file (neither with the switch "-convert " or right after an
 // old-layout conversion, whose original is kept). false, with nothing
-// written, when the user declines or no sound copy can be made.
+// written, when the file opened for reading only (said so), the user
+// declines or no sound copy can be made.
 bool agreeToUpgrade(const QString& path, bool converted) {
+    if (!upgradeWritable(path)) return false;
     if (UpgradeAgreed) return true;
     const bool convertSwitch = neHasSwitch("-convert ");
     if (!convertSwitch && !converted &&
@@ -375,10 +377,6 @@ int16_t neOpenDBFile(bool importSource, QString& path) {
         suMsgBox(txtGet(1068, 2), vbOKOnly | vbExclamation);
         return result;
     }
-    if (!upgradeWritable(path)) {
-        f2CloseDB();
-        return -1;
-    }
     // The copy of the file as it is comes before any write to it.
     if (!agreeToUpgrade(path, converted)) {
         f2CloseDB();
@@ -514,7 +512,6 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     // load: like an engine upgrade, only once the user agreed and the copy
     // of the file as it is was made. A type word damaged to an older
     // version is thus never written over without that copy.
-    if (HeadVersion < kHeadVersionCurrent && !ImportSourceOpen && !upgradeWritable(path)) return loadFailed();
     if (HeadVersion < kHeadVersionCurrent && !ImportSourceOpen && !agreeToUpgrade(path, false))
         return loadFailed();
     DbPath = path;

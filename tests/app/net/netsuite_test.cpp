@@ -97,6 +97,13 @@ long unreadBytes(quint16 local, quint16 remote) {
 }
 
 // The resident size of this process in KiB (0 when unknown).
+// How many times token stands in text.
+int timesIn(const std::string& text, const std::string& token) {
+    int n = 0;
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) ++n;
+    return n;
+}
+
 long residentKiB() {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -581,13 +588,10 @@ TEST_F(NetSuiteTest, AServerKilledDuringABurstOfSavesLeavesAWholeFile) {
     for (const Client& k : clients) {
         for (const std::string& t : k.appended) {
             ++acknowledged;
-            const size_t first = stored.find(t);
-            EXPECT_NE(first, std::string::npos) << t;
-            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+            EXPECT_EQ(timesIn(stored, t), 1) << t;
         }
         for (const std::string& t : k.unanswered) {
-            const size_t first = stored.find(t);
-            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+            EXPECT_LE(timesIn(stored, t), 1) << t;
         }
     }
     EXPECT_GE(acknowledged, 40u);
@@ -794,9 +798,7 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     for (const Client& k : clients) {
         for (const std::string& t : k.appended) {
             ++appended;
-            const size_t first = stored.find(t);
-            EXPECT_NE(first, std::string::npos) << t;
-            if (first != std::string::npos) EXPECT_EQ(stored.find(t, first + 1), std::string::npos) << t;
+            EXPECT_EQ(timesIn(stored, t), 1) << t;
         }
         for (const std::string& t : k.refused) EXPECT_EQ(stored.find(t), std::string::npos) << t;
     }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/memtrim.h"
 #include "net/netqueue.h"
 #include "persist/storelib.h"
 
@@ -96,16 +97,7 @@ TEST_F(NetQueueTest, AFloodsMemoryIsGivenBackWhenTheQueueRunsEmpty) {
 }
 
 // The resident size of this process in KiB (0 when unknown).
-long residentKiB() {
-    long kib = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) break;
-        std::fclose(f);
-    }
-    return kib;
-}
+long residentKiB() { return static_cast<long>(coResidentBytes() / 1024); }
 
 // The real give-back: a flood whose handling took 200 MB in small pieces
 // and freed all but one in 64 (those kept, as the program keeps a few texts
