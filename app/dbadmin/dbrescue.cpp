@@ -27,6 +27,7 @@
 #include "core/dblog.h"
 #include "core/lebytes.h"
 #include "core/paths.h"
+#include "core/safewrite.h"
 #include "core/services.h"
 #include "core/textroutines.h"
 #include "dbadmin/dbcheckwin.h"
@@ -554,7 +555,14 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
     // The new file, every element under its old id.
     int32_t w[4];
     headWords(source, w);
-    bool ok = writeElements(*api, target, w, p);
+    // The system error of the first write that failed (the reason told).
+    int writeError = 0;
+    bool ok = false;
+    {
+        StoreWriteWatch watch;
+        ok = writeElements(*api, target, w, p);
+        if (!ok) writeError = watch.error();
+    }
     say(75);
 
     // The head, the forms and the folders, with the new file open.
@@ -615,6 +623,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         out.records = static_cast<int32_t>(p.records.size());
         for (const std::string& note : neDamageNotes()) txtDebugLog("Rescue: " + note);
         ok = foldersOk && !watch.failed();
+        if (!ok) writeError = watch.error();
     }
     f2CloseDB();
     ok = ok && !passwordRefused;
@@ -629,7 +638,9 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         out.failure = passwordLost ? std::string("the database is protected by a password, and its forms, which "
                                                  "hold it, cannot be read")
                       : passwordRefused ? std::string("the database password was not given")
-                                      : "the new file " + codecFromQString(target) + " could not be written";
+                                      : "the new file " + codecFromQString(target) + " could not be written" +
+                                            (writeError != 0 ? ": " + suFileFailureReason(target, writeError)
+                                                             : std::string());
     }
     return out;
 }

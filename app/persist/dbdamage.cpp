@@ -146,7 +146,11 @@ DamagedReadsQuiet::DamagedReadsQuiet() : was_(damagedReadsQuiet()) { damagedRead
 DamagedReadsQuiet::~DamagedReadsQuiet() { damagedReadsQuiet() = was_; }
 
 StoreReadWatch::StoreReadWatch() : outer_(currentReadWatch()) { currentReadWatch() = this; }
-StoreReadWatch::~StoreReadWatch() { currentReadWatch() = outer_; }
+StoreReadWatch::~StoreReadWatch() {
+    currentReadWatch() = outer_;
+    // A watch around this one saw the damage too.
+    if (outer_ && damaged_) outer_->damaged_ = true;
+}
 bool StoreReadWatch::damaged() const { return damaged_; }
 
 bool neHoldStoreMessage(const std::string& text, const std::string& title) {

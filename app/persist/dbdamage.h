@@ -81,7 +81,7 @@ bool neOpenedDatabaseDamaged();
 
 // While one lives, the store's messages that an element it reads is
 // damaged are not shown but noted (damaged()): the caller tells the user in
-// the plain sentence above.
+// the plain sentence above. A watch inside another notes for both.
 class StoreReadWatch {
 public:
     StoreReadWatch();

@@ -18,7 +18,10 @@
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dbdamage.h"
+#include "f2dll.h"
 #include "filecheck.h"
+#include "headhooks.h"
+#include "nethooks.h"
 #include "storelib.h"
 #include "storewatch.h"
 
@@ -131,11 +134,30 @@ bool neWriteStoredFile(int32_t id, const QString& target, std::string* failureOu
     int32_t size = -1;
     int writerError = 0;
     {
-        // The store's own boxes are held: a failure is told once, below.
+        // The store's own boxes are held: a failure is told once, below, and
+        // a stored file that is damaged or missing once as the database's
+        // damage (the file then is not written, and nothing more is told).
         StoreWriteWatch watch;
-        int32_t q = id;
-        if (const StrovaneApi* api = strovaneApi()) api->ffFileSize(&q, &size);
+        StoreReadWatch damage;
+        const std::string unreadable = "stored file " + std::to_string(id) + " cannot be read";
+        const auto damaged = [&] {
+            out.cancel();
+            if (failureOut) *failureOut = unreadable;
+            return false;
+        };
+        // A network client's store does not tell sizes: what the server
+        // sends is taken whole.
+        const StrovaneApi* api = strovaneApi();
+        if (api && DbFile.open != 0 && !headHooks().isNetworkClient() && neNetMode() != kNetClient) {
+            int32_t q = id;
+            api->ffFileSize(&q, &size);
+            if (size < 0) {
+                neDamagedElementMet(unreadable);
+                return damaged();
+            }
+        }
         fileValueHooks().writeStoredFile(id, out.tempPath());
+        if (damage.damaged()) return damaged();
         if (watch.failed()) writerError = watch.error() != 0 ? watch.error() : EIO;
     }
     // The stored file is whole when the file holds as many bytes as it has.
@@ -166,10 +188,12 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
     const QString tempName = neTempCopyName(id, from);
     const QString shown = neShownFileName(from);
     const QString ownName = safeName(shown) ? shown : tempName;
-    // The store writes the file whole or not at all (a temporary file
-    // renamed over the target), and tells a failure itself.
-    auto write = [&](const QString& target) { fileValueHooks().writeStoredFile(id, target); };
-    auto written = [](const QString& target) { return target; };
+    // The file is written whole or not at all, a failure told in the plain
+    // sentence naming the file and the reason; a file not written gives ""
+    // (the callers open or list nothing then).
+    bool ok = true;
+    auto write = [&](const QString& target) { ok = neWriteStoredFile(id, target); };
+    auto written = [&ok](const QString& target) { return ok ? target : QString(); };
 
     if (mode.empty()) {
         const QString target = folder + tempName;

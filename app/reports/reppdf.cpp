@@ -111,10 +111,14 @@ bool repPdfEndJob(const RepPdfJob& job, bool written) {
     prnCurrentPrinter().setOutputFileName(job.printerFile);
     if (!written) {
         job.out->cancel();
+        prnRenewPrinter();
         return false;
     }
     if (!job.out->commitWrittenFile(repPdfFileComplete)) {
         suTellFileNotSaved(*job.out, "Print to a PDF file");
+        // The printer's PDF writer ignores every write after a failed one:
+        // the next printout gets a new printer.
+        prnRenewPrinter();
         return false;
     }
     if (job.told)

@@ -89,6 +89,35 @@ QPrinter& prnCurrentPrinter() {
     return *st.printer;
 }
 
+void prnRenewPrinter() {
+    PrinterState& st = state();
+    if (!st.printer || st.printer->printerState() == QPrinter::Active) return;
+    QPrinter* printer = st.printer.get();
+    const QString name = printer->printerName();
+    const QPrinter::OutputFormat format = printer->outputFormat();
+    const QPageLayout layout = printer->pageLayout();
+    const bool fullPage = printer->fullPage();
+    const QPrinter::ColorMode colour = printer->colorMode();
+    const int copies = printer->copyCount();
+    const QPrinter::DuplexMode duplex = printer->duplex();
+    const QString docName = printer->docName();
+    const QString file = printer->outputFileName();
+    // A new printer made where the old one was: whoever keeps a reference to
+    // the program's printer (the text layout's measuring surface) keeps
+    // reaching it. No painter is open on it (it is not active).
+    std::destroy_at(printer);
+    std::construct_at(printer, QPrinter::HighResolution);
+    if (!name.isEmpty()) printer->setPrinterName(name);
+    printer->setOutputFormat(format);
+    printer->setPageLayout(layout);
+    printer->setFullPage(fullPage);
+    printer->setColorMode(colour);
+    printer->setCopyCount(copies);
+    printer->setDuplex(duplex);
+    printer->setDocName(docName);
+    printer->setOutputFileName(file);
+}
+
 std::string prnCurrentName() {
     ensureCurrent();
     return uiFromWidget(state().current);

@@ -47,6 +47,12 @@ QStringList prnInstalledPrinters();
 
 // The program-wide printer object.
 QPrinter& prnCurrentPrinter();
+// Makes the program's printer anew in its place (references to it stay
+// good), with its page layout, colour mode, copies, duplex, document name
+// and output file kept; nothing while a printout is under way. Qt's PDF
+// writer ignores every write after one failed write, for good: a printout
+// into a file after a failed one needs a new printer.
+void prnRenewPrinter();
 // Device name of the current printer ("" when no printer is installed).
 std::string prnCurrentName();
 // True when a current printer exists (its device name is not empty).

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "failure.h"
 #include "sysio.h"
 
 namespace strovane {
@@ -197,38 +198,41 @@ bool flReadDiskFile(const std::string& path, uint64_t maxSize, std::vector<uint8
 
 bool flReplaceDiskFile(const std::string& path, const uint8_t* data, size_t n) {
     static std::atomic<unsigned> counter{0};
+    // A failure is noted with its system error (a full disk, no permission,
+    // a folder that is gone), so the caller can name the reason.
+    const auto failed = [](int error) {
+        flNoteFailure(error != 0 ? error : EIO);
+        return false;
+    };
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return failed(errno);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return failed(EEXIST);
     // The replacement keeps the permissions of the file it replaces.
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         (void)::fchmod(fd, existing.st_mode & 07777);
-    bool ok = true;
+    int error = 0;
     size_t done = 0;
-    while (ok && done < n) {
+    while (error == 0 && done < n) {
         ssize_t r = flSysWrite(fd, data + done, n - done);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) ok = false;
+        // A write that takes nothing is a full disk.
+        if (r < 0) error = errno;
+        else if (r == 0) error = ENOSPC;
         else done += static_cast<size_t>(r);
     }
-    if (ok) {
-        while (flSysFsync(fd) != 0) {
-            if (errno != EINTR) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    while (error == 0 && flSysFsync(fd) != 0)
+        if (errno != EINTR) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0) return true;
+    ::unlink(temp.c_str());
+    return failed(error);
 }
 
 }  // namespace strovane

@@ -64,6 +64,7 @@ bool flReadDiskFile(const std::string& path, uint64_t maxSize, std::vector<uint8
 // and renamed over the target only when everything was written; on failure
 // the temporary file is removed and an existing target stays as it was.
 // The new file takes the permissions of the one it replaces.
+// A failure is noted (flNoteFailure) with its system error.
 bool flReplaceDiskFile(const std::string& path, const uint8_t* data, size_t n);
 
 }  // namespace strovane

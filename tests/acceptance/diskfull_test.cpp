@@ -35,7 +35,8 @@
 //   printout is saved and told; with the disk full, one plain sentence names
 //   the file and the full disk, nothing says the printout was saved, a
 //   printout that would replace the file leaves it as it was, and one under
-//   a new name leaves no file (not even half a one) under that name.
+//   a new name leaves no file (not even half a one) under that name; with
+//   room again the next printout of the session is whole and told.
 // - PlannedBackupFailureTold: planned copies of the database into a folder
 //   that is then removed: the status line and the notifications say at
 //   once that the copy was not made and why, and again at the next try;
@@ -770,7 +771,14 @@ TEST(Accept, DiskFullPdfPrintout) {
     EXPECT_EQ(told[0].text, "The file " + fresh.toStdString() + " was not saved: no space left on device.");
     EXPECT_FALSE(QFileInfo::exists(fresh)) << "a file stands under the printout's name";
     EXPECT_EQ(leftBehind(folder, "clients-2.pdf"), QStringList());
+
+    // With room again, the next printout of the session is whole and told.
     ASSERT_TRUE(disk.makeRoom());
+    told = printToPdf();
+    ASSERT_EQ(told.size(), 1u) << described(told);
+    EXPECT_EQ(told[0].text.rfind("The printout was saved in the PDF file " + fresh.toStdString(), 0), 0u)
+        << described(told);
+    EXPECT_TRUE(repPdfFileComplete(fresh)) << "the printout after a refused one is no whole PDF file";
 }
 
 TEST(Accept, PlannedBackupFailureTold) {

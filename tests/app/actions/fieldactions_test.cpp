@@ -3,6 +3,9 @@
 // the window steps it asks for (recorded by scripted hooks).
 #include "actions/fieldactions.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "../records/records_fixture.h"
@@ -21,6 +24,11 @@
 
 namespace kzmtest {
 namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 class FieldActions : public Actions2Test {
 protected:
@@ -44,8 +52,12 @@ protected:
             calls.back() += " " + path;
         };
         bbRegisterFieldElementActions(steps);
+        // The stored file's bytes: its id (the file is saved whole beside
+        // its target, then put under the target's name).
         fileValueHooks().writeStoredFile = [this](int32_t id, const QString& path) {
-            calls.push_back("extract " + std::to_string(id) + " " + path.toStdString());
+            calls.push_back("extract " + std::to_string(id));
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::number(id));
         };
         actionHooks().recordNow = [this] { return load(nowId); };
         actionHooks().relGridSelection = [](ActionHost*, int32_t) { return std::vector<int32_t>{14}; };
@@ -74,6 +86,8 @@ protected:
     }
     std::vector<std::string> calls;
     int32_t nowId = 10;
+    // The folder "/out" of the cases stands for.
+    QTemporaryDir out_;
 };
 
 TEST_F(FieldActions, EachKeyOnItsElement) {
@@ -102,8 +116,8 @@ TEST_F(FieldActions, EachKeyOnItsElement) {
         {"refresh", {"1 1"}, "0", 0, "", "show ; state 1", ""},
         {"fieldimage", {"15 1", "/pics/a.png"}, "0", 0, "", "load 15 /pics/a.png", ""},
         {"fieldimage", {"15 1", "/pics/a.png", "ex"}, "0", 0, "", "load 15 /pics/a.png", ""},
-        {"fieldimage1", {"15 1", "/out/b.png", "export"}, "0", 0, "", "extract 77 /out/b.png", ""},
-        {"fieldimage2", {"15 1", "/out/c.png"}, "0", 0, "", "extract 77 /out/c.png", ""},
+        {"fieldimage1", {"15 1", "/out/b.png", "export"}, "0", 0, "", "extract 77", ""},
+        {"fieldimage2", {"15 1", "/out/c.png"}, "0", 0, "", "extract 77", ""},
         {"make_mmr", {"2 1", "same"}, "0", 2, "11", "", ""},      // holds it already
         {"make_mmr", {"2 1", "other"}, "1", 2, "12", "", ""},
         {"make_mmr", {"2 1", "third", "del"}, "0", 2, "11", "", ""},  // another id: nothing
@@ -126,7 +140,11 @@ TEST_F(FieldActions, EachKeyOnItsElement) {
         bbSetVar(vars_, "third", "13");
         bbSetVar(vars_, "none", "");
         calls.clear();
-        EXPECT_EQ(run(c.key, c.p), c.result);
+        ActionParams p = c.p;
+        const bool saves = p[1].rfind("/out/", 0) == 0;
+        if (saves) p[1] = out_.path().toStdString() + p[1].substr(4);
+        EXPECT_EQ(run(c.key, p), c.result);
+        if (saves) EXPECT_EQ(fileBytes(QString::fromStdString(p[1])), "77");
         if (c.field != 0) EXPECT_EQ(adGetData(record_, c.field), c.value);
         EXPECT_EQ(joined(), c.calls);
         const std::string name = std::string(c.key).rfind("var_", 0) == 0 ? "v" : "fired";

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <array>
 
 #include <cstring>
@@ -456,6 +458,40 @@ TEST_F(DbRescue, RecordsWhoseFolderIsLostGoIntoRescuedRecords) {
     EXPECT_EQ(refiled, r.recordsRefiled);
     // Folder 12 held records of the second form only.
     EXPECT_EQ(names, (std::set<std::string>{"Orders"}));
+}
+
+// A rescued file that cannot be written names the file and the reason, and
+// leaves nothing under the rescued file's name (or beside it).
+TEST_F(DbRescue, ARescueThatCannotBeWrittenSaysWhy) {
+    QByteArray b = sound_;
+    const auto ranges = elementRanges(sound_);
+    b.replace(ranges.at(12)[1].first, 8, rescueNoise(8, 3));
+    const QString damaged = file("cannot-write.zqd");
+    ASSERT_TRUE(writeFile(damaged, b));
+    const QString gone = file("gone") + "/rescued.zqd";
+    const QString locked = file("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Unlock {
+        QString folder;
+        ~Unlock() { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }
+    } unlock{locked};
+    struct Case {
+        QString target;
+        std::string reason;
+    };
+    std::vector<Case> cases{{gone, "the folder " + file("gone").toStdString() + " does not exist"}};
+    // The superuser writes into any folder.
+    if (::geteuid() != 0) cases.push_back({locked + "/rescued.zqd", "permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const DbRescueResult r = dpRescueFile(damaged, c.target, {});
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(r.failure, "the new file " + c.target.toStdString() + " could not be written: " + c.reason);
+        EXPECT_FALSE(QFileInfo::exists(c.target));
+        EXPECT_EQ(dpRescueSummary(r, c.target).rfind("Nothing could be rescued: the new file ", 0), 0u);
+    }
+    EXPECT_TRUE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace kzmtest

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 
@@ -99,12 +100,21 @@ protected:
                          repPdfChosenFile() = target;
                          RepPdfJob job;
                          if (!repPdfBeginJob("Orders", "Open", job)) return std::string();
+                         // A picture that does not compress: the printer's
+                         // writes outgrow its file's buffer, as a real
+                         // report's do, so a full disk fails them as they go.
+                         QImage noise(160, 160, QImage::Format_RGB32);
+                         uint32_t seed = 12345;
+                         for (int y = 0; y < noise.height(); ++y)
+                             for (int x = 0; x < noise.width(); ++x)
+                                 noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
                          QPainter painter;
                          const bool started = painter.begin(&prnCurrentPrinter());
                          if (started) {
                              for (int page = 0; page < 3; ++page) {
                                  if (page > 0) prnCurrentPrinter().newPage();
                                  painter.drawText(200, 200, QStringLiteral("Orders page %1").arg(page + 1));
+                                 painter.drawImage(QPoint(200, 400), noise);
                              }
                              painter.end();
                          }

@@ -1,13 +1,19 @@
 // Stored-file values and their copies on disk, on the real store library.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/dbdamage.h"
+#include "persist/dbopen.h"
+#include "persist/f2dll.h"
 #include "persist/filevalue.h"
 #include "persist_fixture.h"
 #include "fake_services.h"
@@ -201,14 +207,58 @@ TEST_F(FileValueTest, SaveFileValueReadsValueOrAttachment) {
     EXPECT_EQ(readFile(out_ + "two.csv"), content_);
 }
 
+// A stored file the database does not hold is the database's damage: told
+// once in the damaged-database sentence (not in the store's words), no file
+// is written and the caller gets "" (it opens or lists nothing).
 TEST_F(FileValueTest, UnreadableElementLeavesNoFile) {
-    // The store reports the missing element itself.
+    // As the program has it: the database open, under its path.
+    const QString keptPath = DbPath;
+    const auto keptOpen = DbFile.open;
+    DbPath = QString::fromStdString(path_);
+    DbFile.open = 1;
+    neForgetOpenedDamage();
     FakeMessageBox box;
-    box.expect("ID:" + std::to_string(id_ + 100), vbOK);
-    const QString path = neExtractFile(id_ + 100, "x.txt", out_, "");
-    EXPECT_EQ(path, out_ + "f" + QString::number(id_ + 100) + ".txt");
-    EXPECT_FALSE(QFile::exists(path));
-    box.verifyAllConsumed();
+    box.answerAllWithDefault();
+    for (const char* mode : {"", kExtractTryOldName, kExtractOldNameOrCancel}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(neExtractFile(id_ + 100, "x.txt", out_, mode), QString());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(QDir(out_).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find("stored file " + std::to_string(id_ + 100) + " cannot be read"),
+              std::string::npos)
+        << box.messages()[0].text;
+    EXPECT_EQ(box.messages()[0].text.find("ID:"), std::string::npos) << box.messages()[0].text;
+    DbPath = keptPath;
+    DbFile.open = keptOpen;
+}
+
+// Saving a stored file out into a folder that is gone or may not be written
+// is told in the plain sentence naming the file and the reason (not in the
+// store's words), and gives "" to the caller.
+TEST_F(FileValueTest, AFileThatCannotBeSavedOutIsToldPlainly) {
+    const QString gone = dir_.path() + "/gone/";
+    struct Case {
+        QString folder;
+        std::string reason;
+    };
+    std::vector<Case> cases{{gone, "the folder " + (dir_.path() + "/gone").toStdString() + " does not exist"}};
+    const QString locked = dir_.path() + "/locked/";
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (::geteuid() != 0) cases.push_back({locked, "permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        FakeMessageBox box;
+        box.answerAllWithDefault();
+        EXPECT_EQ(neExtractFile(id_, "C:\\docs\\plan.pdf", c.folder, kExtractTryOldName), QString());
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text,
+                  "The file " + (c.folder + "plan.pdf").toStdString() + " was not saved: " + c.reason + ".");
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
