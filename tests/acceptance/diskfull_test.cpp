@@ -37,6 +37,10 @@
 //   printout that would replace the file leaves it as it was, and one under
 //   a new name leaves no file (not even half a one) under that name; with
 //   room again the next printout of the session is whole and told.
+// - DiskFullAttachmentSavedOut: a file attached to a client, then Save in
+//   the Attachment manager into a folder on a full disk and into a folder
+//   that is gone: each is told in the plain sentence naming the file and
+//   the reason (not the store's own words), and no file stands there.
 // - PlannedBackupFailureTold: planned copies of the database into a folder
 //   that is then removed: the status line and the notifications say at
 //   once that the copy was not made and why, and again at the next try;
@@ -49,6 +53,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -67,6 +72,8 @@
 #include "designer/designerform.h"
 #include "designerwalk.h"
 #include "grids/gridstore.h"
+#include "forms/attform.h"
+#include "forms/attlinks.h"
 #include "fulldisk.h"
 #include "harness.h"
 #include "dialogs/inputdlg.h"
@@ -779,6 +786,68 @@ TEST(Accept, DiskFullPdfPrintout) {
     EXPECT_EQ(told[0].text.rfind("The printout was saved in the PDF file " + fresh.toStdString(), 0), 0u)
         << described(told);
     EXPECT_TRUE(repPdfFileComplete(fresh)) << "the printout after a refused one is no whole PDF file";
+}
+
+TEST(Accept, DiskFullAttachmentSavedOut) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
+    idle();
+    const QString file = acc::runPaths().home + "/notes.txt";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("attached notes\n").repeated(2000));
+    }
+    const QString folder = QFileInfo(DbPath).absolutePath() + "/saved-out";
+    FolderOnSmallDisk disk(folder);
+    const QString gone = acc::runPaths().home + "/gone";
+    AttLinkHooks keep = attLinkHooks();
+    attLinkHooks().openFiles = [&](const std::string&, const std::string&) { return file.toStdString(); };
+    m.mnuAddFiles->trigger();
+    idle();
+
+    struct Case {
+        QString folder;
+        std::string reason;
+    };
+    ASSERT_TRUE(disk.fill());
+    for (const Case& c : {Case{folder, "no space left on device"},
+                          Case{gone, "the folder " + gone.toStdString() + " does not exist"}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        attLinkHooks().saveFile = [&](const std::string&, const std::string&, const std::string& name) {
+            return (c.folder + "/" + QString::fromStdString(name)).toStdString();
+        };
+        acc::AnswerEverything& all = acc::AnswerEverything::current();
+        all.clear();
+        all.onWindow = [&](QWidget& w) {
+            auto* f = qobject_cast<AttForm*>(&w);
+            if (f == nullptr) return;
+            idle();
+            QTreeWidgetItem* first = f->AttList.topLevelItem(0);
+            if (first)
+                QTest::mouseClick(f->AttList.viewport(), Qt::LeftButton, {}, f->AttList.visualItemRect(first).center());
+            idle();
+            QTest::mouseClick(&f->SaveButt, Qt::LeftButton);
+            idle();
+            shot("diskfull-attachment-saved-out");
+            QTest::mouseClick(&f->CancelButt, Qt::LeftButton);
+        };
+        m.mnuAttMan->trigger();
+        idle();
+        all.onWindow = nullptr;
+        std::vector<acc::ModalSeen> told;
+        for (const acc::ModalSeen& seen : all.seen)
+            if (seen.message) told.push_back(seen);
+        ASSERT_EQ(told.size(), 1u) << described(told);
+        EXPECT_EQ(told[0].text, "The file " + (c.folder + "/notes.txt").toStdString() + " was not saved: " +
+                                    c.reason + ".");
+        EXPECT_FALSE(QFileInfo::exists(c.folder + "/notes.txt"));
+    }
+    EXPECT_EQ(leftBehind(folder, "notes.txt"), QStringList());
+    attLinkHooks() = keep;
+    ASSERT_TRUE(disk.makeRoom());
 }
 
 TEST(Accept, PlannedBackupFailureTold) {
