@@ -2,6 +2,7 @@
 #include "forms/textentry.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QByteArray>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/datetext.h"
 #include "core/numtext.h"
 #include "core/partext.h"
@@ -154,6 +156,12 @@ void teAcceptTyped(TextBox& box, const ElementRec& e) {
 
 // Whether the box holds a text its field refused (and the message then).
 QString teRefusal(const TextBox& box) { return box.property(kRefusedProperty).toString(); }
+
+// Whether the box holds a typed text refused for letters the database
+// lacks (kept in the box until the user corrects it).
+bool teHoldsUnfitText(const TextBox& box) {
+    return box.Tag == "1" && !teRefusal(box).isEmpty() && !codecUnfit(box.text()).isEmpty();
+}
 
 // Puts the editable form of the field's value into the box (a compiled
 // formula value leaves the box as it is; a date box already showing the
@@ -322,6 +330,9 @@ void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
     int16_t elementIndex = -1;
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!box || !e) return;
+    // Back in a box whose typed text was refused for letters the database
+    // lacks: the edit goes on with that text, to be corrected.
+    if (teHoldsUnfitText(*box)) return;
     const int32_t subKind = ParGetNum(e->props, "ttype");
     teShowEditable(*box, record, *e);
     if (subKind == kTextDate && !box->Locked()) formHooks().setStatusIcon(kDateStatusMessage);
@@ -353,6 +364,23 @@ bool elHostHoldsRefusedText(const HostForm& host) {
     return false;
 }
 
+bool elHostHoldsUnfitText(const HostForm& host) {
+    const auto unfit = [](const QString& text) { return !codecUnfit(text).isEmpty(); };
+    for (const int i : host.SomeText.Indices())
+        if (const TextBox* box = host.SomeText.find(i); box && teHoldsUnfitText(*box)) return true;
+    for (const int i : host.SomeTextM.Indices())
+        if (const TextBoxM* box = host.SomeTextM.find(i); box && box->Tag == "1" && unfit(box->toPlainText()))
+            return true;
+    for (const int i : host.SomeRTF.Indices())
+        if (const RichTextBox* box = host.SomeRTF.find(i); box && box->Tag == "1" && unfit(box->toPlainText()))
+            return true;
+    for (const int i : host.SomeCombo.Indices())
+        if (const ComboBox* combo = host.SomeCombo.find(i);
+            combo && combo->lineEdit() && combo->lineEdit()->isModified() && unfit(combo->currentText()))
+            return true;
+    return false;
+}
+
 void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
     if (NoDatabaseOpen || elControlsBeingSet() || formIndex < 0) return;
     TextBox* box = host.SomeText.find(controlIndex);
@@ -360,7 +388,9 @@ void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int c
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!box || !e) return;
     ElEventsMute mute;
-    box->SetText(adGetFieldValue(record, e->id, 0, 0, {}));
+    // A text refused for letters the database lacks stays as typed, so
+    // that it can be corrected; any other box shows its field's value.
+    if (!teHoldsUnfitText(*box)) box->SetText(adGetFieldValue(record, e->id, 0, 0, {}));
     elTextCommit(host, record, formIndex, controlIndex);
 }
 
@@ -372,6 +402,14 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
+    if (teHoldsUnfitText(*box)) {
+        // Letters the database lacks: the field keeps the value it had, and
+        // the box keeps the whole typed text (shown as refused, the record
+        // "Editing") so that the user corrects it; the letters are named.
+        frShowRecAccess(record, host);
+        stTellUnfit(codecUnfit(box->text()));
+        return;
+    }
     if (const QString refusal = teRefusal(*box); !refusal.isEmpty()) {
         // The field kept the value it had: the box shows it again and the
         // user learns why and which form it takes. Nothing changed, so
@@ -385,11 +423,7 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
             box->SetText(adGetFieldValue(record, id, 0, 0, {}));
         }
         frShowRecAccess(record, host);
-        // A message naming letters the code page lacks is shown as it is.
-        if (codecUnfit(refusal).isEmpty())
-            suMsgBox(codecFromQString(refusal), vbExclamation);
-        else
-            suMsgBoxText(refusal, vbExclamation);
+        suMsgBox(codecFromQString(refusal), vbExclamation);
         return;
     }
     CalcSession calc;

@@ -100,6 +100,10 @@ bool elTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int cont
 // Whether a text box of the host holds a text its field refused: the value
 // the user sees differs from the stored one.
 bool elHostHoldsRefusedText(const HostForm& host);
+// Whether a text, multi-line, rich-text or combo box of the host keeps a
+// typed text refused for letters the database lacks (the box holds it so
+// that the user corrects it; the field kept its value).
+bool elHostHoldsUnfitText(const HostForm& host);
 // Puts the formatted value into the box and commits (elTextCommit), as a
 // program write. Nothing while no database is open, while the program
 // writes, or for a negative form index.

@@ -17,6 +17,7 @@
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms/layout.h"
+#include "forms/textentry.h"
 #include "persist/filevalue.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
@@ -302,11 +303,11 @@ void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int
     }
 }
 
-void frCommitTextEdits(HostForm& host, RecordRec& record) {
-    if (host.FormRecordID != record.id) return;
+bool frCommitTextEdits(HostForm& host, RecordRec& record) {
+    if (host.FormRecordID != record.id) return true;
     const int32_t formIndex = host.FormFormI;
     const FormRec* form = valFormAt(formIndex);
-    if (!form) return;
+    if (!form) return true;
     for (const ElementRec& e : neFormElements(*form)) {
         int16_t kind = -1, ctl = -1;
         frElKindCtl(e.id, *form, kind, ctl);
@@ -314,4 +315,5 @@ void frCommitTextEdits(HostForm& host, RecordRec& record) {
         if (kind == kElMultiText) formHooks().elMultiTextLostFocus(host, record, formIndex, ctl);
         if (kind == kElCombo) formHooks().elComboCommit(host, record, formIndex, ctl);
     }
+    return !elHostHoldsUnfitText(host);
 }
