@@ -42,6 +42,7 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "persist/textstore.h"
 #include "records/onechange.h"
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
@@ -776,7 +777,7 @@ void DBProps::showBackupFolderState() {
     const bool gone = !folder.isEmpty() && !QFileInfo(folder).isDir();
     BackupLab3.SetCaption(txtGet(kBackupFolderText, used ? 0 : 2));
     BackupLab3.SetForeColor(used ? kRed : BackupLab0.ForeColor());
-    BackupLab3.setVisible(gone || (used && folder.empty()));
+    BackupLab3.setVisible(gone || (used && folder.isEmpty()));
 }
 
 void DBProps::backupPeriodChanged() {

@@ -22,6 +22,7 @@
 #include "core/services.h"
 #include "dbadmin/dbunicode.h"
 #include "harness.h"
+#include "forms/formglobals.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -32,6 +33,7 @@
 #include "records/modeltables.h"
 #include "responder.h"
 #include "steps.h"
+#include "wizards/wizform.h"
 
 namespace {
 
