@@ -364,6 +364,14 @@ bool elHostHoldsRefusedText(const HostForm& host) {
     return false;
 }
 
+void elTellUnfitTyped(const QString& typed) {
+    static bool telling = false;
+    if (telling) return;
+    telling = true;
+    stTellUnfit(codecUnfit(typed));
+    telling = false;
+}
+
 bool elHostHoldsUnfitText(const HostForm& host) {
     const auto unfit = [](const QString& text) { return !codecUnfit(text).isEmpty(); };
     for (const int i : host.SomeText.Indices())
@@ -407,7 +415,7 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
         // the box keeps the whole typed text (shown as refused, the record
         // "Editing") so that the user corrects it; the letters are named.
         frShowRecAccess(record, host);
-        stTellUnfit(codecUnfit(box->text()));
+        elTellUnfitTyped(box->text());
         return;
     }
     if (const QString refusal = teRefusal(*box); !refusal.isEmpty()) {
@@ -423,7 +431,11 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
             box->SetText(adGetFieldValue(record, id, 0, 0, {}));
         }
         frShowRecAccess(record, host);
-        suMsgBox(codecFromQString(refusal), vbExclamation);
+        // A message naming letters the code page lacks is shown as it is.
+        if (codecUnfit(refusal).isEmpty())
+            suMsgBox(codecFromQString(refusal), vbExclamation);
+        else
+            suMsgBoxText(refusal, vbExclamation);
         return;
     }
     CalcSession calc;

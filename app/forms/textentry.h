@@ -14,6 +14,8 @@
 // the controls (elControlsBeingSet).
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -104,6 +106,10 @@ bool elHostHoldsRefusedText(const HostForm& host);
 // typed text refused for letters the database lacks (the box holds it so
 // that the user corrects it; the field kept its value).
 bool elHostHoldsUnfitText(const HostForm& host);
+// Tells the refusal of a typed text naming the letters of typed the
+// database lacks (stTellUnfit), once: the message box taking the focus
+// from the box commits the box again, which then tells nothing.
+void elTellUnfitTyped(const QString& typed);
 // Puts the formatted value into the box and commits (elTextCommit), as a
 // program write. Nothing while no database is open, while the program
 // writes, or for a negative form index.

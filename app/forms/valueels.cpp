@@ -79,9 +79,8 @@ void veCommitTyped(HostForm& host, RecordRec& record, Control& control, int32_t 
 // the user corrects it) and the message names the letters. True when it
 // was refused.
 bool veRefuseUnfit(const QString& typed) {
-    const QString unfit = codecUnfit(typed);
-    if (unfit.isEmpty()) return false;
-    stTellUnfit(unfit);
+    if (codecUnfit(typed).isEmpty()) return false;
+    elTellUnfitTyped(typed);
     return true;
 }
 
