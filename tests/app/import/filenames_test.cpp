@@ -24,6 +24,7 @@
 #include "persist/dbopen.h"
 #include "persist/filevalue.h"
 #include "persist/folders.h"
+#include "persist/records.h"
 #include "persist/head.h"
 #include "persist/model.h"
 #include "persist/recvalues.h"
@@ -43,6 +44,14 @@ protected:
         const QString path = home_.filePath(name);
         EXPECT_TRUE(QDir().mkpath(path));
         return path + "/";
+    }
+    // A client of the demo, as stored.
+    static RecordRec aClient() {
+        FolderRec f;
+        neLoadFolder(folderAt("Clients"), f, false, true);
+        RecordRec r;
+        if (f.recordCount > 0 && !f.recordIds.empty()) neLoadAdRec(f.recordIds[0], r, true, true);
+        return r;
     }
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -98,7 +107,7 @@ TEST_F(FileNamesTest, EveryFileNameKeepsItsLettersInACodePage1252Database) {
          [&] {
              const QString file = dir(QStringLiteral("in")) + kName + ".txt";
              writeFile(file, "letters");
-             RecordRec record = RecordNow;
+             RecordRec record = aClient();
              ASSERT_GT(record.id, 0);
              ASSERT_EQ(adAddFileToRecord(record, file), -1);
              const std::string list = adGetData(record, kAttachmentsField);
@@ -112,7 +121,7 @@ TEST_F(FileNamesTest, EveryFileNameKeepsItsLettersInACodePage1252Database) {
          [&] {
              const QString file = dir(QStringLiteral("in2")) + QStringLiteral("plain.txt");
              writeFile(file, "stored");
-             RecordRec record = RecordNow;
+             RecordRec record = aClient();
              ASSERT_EQ(adAddFileToRecord(record, file), -1);
              const std::string list = adGetData(record, kAttachmentsField);
              const int32_t id = ParGetNum(list, "file" + std::to_string(ParGetNum(list, "filen") - 1) + "id");
