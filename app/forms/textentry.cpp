@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/codec.h"
 #include "core/storedtext.h"
@@ -272,6 +273,9 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
         showState();
         return;
     }
+    // A text refused for such letters, now corrected: that refusal is
+    // forgotten (the reading below may refuse the text for another reason).
+    if (!codecUnfit(teRefusal(*box)).isEmpty()) teAcceptTyped(*box, e);
     const int32_t subKind = ParGetNum(e.props, "ttype");
     switch (subKind) {
     case kTextFormula:
@@ -364,12 +368,45 @@ bool elHostHoldsRefusedText(const HostForm& host) {
     return false;
 }
 
+namespace {
+
+struct UnfitTelling {
+    bool telling = false;  // a refusal's message is open
+    int batches = 0;       // ElUnfitTellBatch alive
+    QString gathered;      // the letters gathered meanwhile
+};
+
+UnfitTelling& unfitTelling() {
+    static UnfitTelling t;
+    return t;
+}
+
+void tellUnfitLetters(const QString& letters) {
+    UnfitTelling& t = unfitTelling();
+    if (t.telling || letters.isEmpty()) return;
+    t.telling = true;
+    stTellUnfit(letters);
+    t.telling = false;
+}
+
+}  // namespace
+
 void elTellUnfitTyped(const QString& typed) {
-    static bool telling = false;
-    if (telling) return;
-    telling = true;
-    stTellUnfit(codecUnfit(typed));
-    telling = false;
+    UnfitTelling& t = unfitTelling();
+    if (t.batches > 0) {
+        codecAddUnfit(t.gathered, codecUnfit(typed));
+        return;
+    }
+    tellUnfitLetters(codecUnfit(typed));
+}
+
+ElUnfitTellBatch::ElUnfitTellBatch() { ++unfitTelling().batches; }
+
+ElUnfitTellBatch::~ElUnfitTellBatch() {
+    UnfitTelling& t = unfitTelling();
+    if (--t.batches > 0) return;
+    const QString letters = std::exchange(t.gathered, QString());
+    tellUnfitLetters(letters);
 }
 
 bool elHostHoldsUnfitText(const HostForm& host) {

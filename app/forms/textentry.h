@@ -110,6 +110,16 @@ bool elHostHoldsUnfitText(const HostForm& host);
 // database lacks (stTellUnfit), once: the message box taking the focus
 // from the box commits the box again, which then tells nothing.
 void elTellUnfitTyped(const QString& typed);
+// While one lives, the refusals elTellUnfitTyped would tell are gathered
+// and told once, naming all their letters, when the last one ends (the
+// commit of every box of a host before a save).
+class ElUnfitTellBatch {
+public:
+    ElUnfitTellBatch();
+    ~ElUnfitTellBatch();
+    ElUnfitTellBatch(const ElUnfitTellBatch&) = delete;
+    ElUnfitTellBatch& operator=(const ElUnfitTellBatch&) = delete;
+};
 // Puts the formatted value into the box and commits (elTextCommit), as a
 // program write. Nothing while no database is open, while the program
 // writes, or for a negative form index.

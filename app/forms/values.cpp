@@ -308,12 +308,18 @@ bool frCommitTextEdits(HostForm& host, RecordRec& record) {
     const int32_t formIndex = host.FormFormI;
     const FormRec* form = valFormAt(formIndex);
     if (!form) return true;
+    // Every refused box is told in one message, naming all the letters.
+    const ElUnfitTellBatch tellOnce;
     for (const ElementRec& e : neFormElements(*form)) {
         int16_t kind = -1, ctl = -1;
         frElKindCtl(e.id, *form, kind, ctl);
         if (kind == kElText) formHooks().elTextCommit(host, record, formIndex, ctl);
         if (kind == kElMultiText) formHooks().elMultiTextLostFocus(host, record, formIndex, ctl);
         if (kind == kElCombo) formHooks().elComboCommit(host, record, formIndex, ctl);
+        // A rich-text box stores as it is typed; one holding letters the
+        // database lacks is told here too.
+        if (const RichTextBox* box = kind == kElRichText ? host.SomeRTF.find(ctl) : nullptr; box && box->Tag == "1")
+            elTellUnfitTyped(box->toPlainText());
     }
     return !elHostHoldsUnfitText(host);
 }

@@ -3,6 +3,8 @@
 // change handling), the combo's command item, program writes, a refused
 // store, the button, and the spell check and commit rules of multi-line
 // and rich text.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QTest>
@@ -322,9 +324,11 @@ TEST_F(ValueElementsTest, ARefusedTextStaysInItsBoxInEveryKindOfBox) {
         adStoreData(record, c.field, "apple", -2);
         frShowValues(*host, record, form, c.field);
         c.box->setFocus();
-        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(c.box, typed);
+        // Pasted as a user pastes it (over the box's text); told once.
         messages.expect("\xC5\x81", vbOK);
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_FALSE(frCommitTextEdits(*host, record)) << "the record may be saved with the text refused";
         EXPECT_EQ(c.shown(), typed) << "the refusal emptied the box";
         EXPECT_EQ(adGetData(record, c.field).find('?'), std::string::npos) << "stored with \"?\"";
