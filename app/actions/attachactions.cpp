@@ -140,7 +140,7 @@ int32_t bbAttachAction(ActionCall& call) {
             continue;
         }
         if (mode == "replace_by_date" && !replaceOlder(call.record, file)) continue;
-        if (adAddFileToRecord(call.record, codecFromQString(file)) == -1) ++count;
+        if (adAddFileToRecord(call.record, file) == -1) ++count;
     }
     call.result = std::to_string(count);
     return count;
@@ -160,7 +160,7 @@ bool bbAttachCreateAction(ActionCall& call) {
         bbLogScriptError("Error while creating attachment: " + failure);
         return false;
     }
-    if (adAddFileToRecord(call.record, codecFromQString(path)) == -1) return true;
+    if (adAddFileToRecord(call.record, path) == -1) return true;
     bbLogScriptError("Error while creating attachment: the file could not be attached");
     return false;
 }

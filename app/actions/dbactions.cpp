@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "actionhooks.h"
+#include "core/sysnames.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/paths.h"
@@ -103,21 +104,22 @@ bool bbBackupDatabase(const QString& target, const std::string& suffixCode, cons
     if (!path.isEmpty() && !folder.isEmpty() && neDirExists(folder)) {
         name = glInsertBeforeExt(path, suffix);
         if (forbiddenTarget(name)) {
-            suMsgBox(glMsgArg(txtGet(511, 2), codecFromQString(name)), vbExclamation);
+            suMsgBoxText(glMsgPath(txtGet(511, 2), name), vbExclamation);
             return false;
         }
         if (QFileInfo::exists(name) && bbModeWord(overwriteCode) != "alw" &&
-            suMsgBox(glMsgArg(txtGet(502, 1), codecFromQString(name)), vbYesNoCancel | vbQuestion) != vbYes)
+            suMsgBoxText(glMsgPath(txtGet(502, 1), name), vbYesNoCancel | vbQuestion) != vbYes)
             return false;
     } else {
         QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (documents.isEmpty()) documents = QDir::homePath();
         const QString initial = QDir(documents).filePath(glInsertBeforeExt(QStringLiteral("backup.zqd"), suffix));
-        const std::string chosen = actionHooks().saveFileDialog("*.*", "", codecFromQString(initial));
+        const std::string chosen = actionHooks().saveFileDialog("*.*", "", initial.toStdString());
         if (chosen == "cancel" || chosen.empty()) return false;
-        name = machinePath(chosen);
+        // The dialog's answer is the system's path (UTF-8).
+        name = QString::fromStdString(chosen).replace('\\', '/');
         if (forbiddenTarget(name)) {
-            suMsgBox(glMsgArg(txtGet(511, 2), chosen), vbExclamation);
+            suMsgBoxText(glMsgPath(txtGet(511, 2), name), vbExclamation);
             return false;
         }
     }
@@ -133,7 +135,7 @@ bool bbBackupDatabase(const QString& target, const std::string& suffixCode, cons
         txtDbLog(failure, "error", true);
         if (!quiet) suMsgBox(failure, vbExclamation);
     } else if (!quiet) {
-        suMsgBox(glMsgArg(txtGet(511, 0), codecFromQString(name)), vbInformation);
+        suMsgBoxText(glMsgPath(txtGet(511, 0), name), vbInformation);
     }
     // The progress panel goes however far the copy came.
     mwProgress(200, std::string{}, false);

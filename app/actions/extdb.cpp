@@ -31,6 +31,7 @@
 #include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "persist/filecheck.h"
+#include "persist/textstore.h"
 #include "records/fieldvalues.h"
 #include "variables.h"
 
@@ -1029,7 +1030,9 @@ bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList
         error = xdbOwnError(kExtErrWorkbook, "Workbooks cannot be opened; save the sheet as a database first.");
         return false;
     }
-    const QString path = codecToQString(target);
+    // A file's path as the database keeps it (nePathToStored: a script's
+    // text, or a path with letters the code page lacks marked).
+    const QString path = forceOdbc ? codecToQString(target) : nePathFromStored(target);
     const bool isFile = !forceOdbc && neFileExists(path);
     if (!isFile && xdbNamesDriverFile(target)) {
         error = xdbOwnError(kExtErrDriverFile, "A connect string may name only installed drivers and data sources.");
@@ -1065,7 +1068,7 @@ bool ieExtOpenFile(const QString& name, const std::string& path, const std::stri
                    QStringList& tables, ExtDbError& error) {
     bool ok = false;
     if (connectString.empty()) {
-        if (!neFileExists(codecToQString(path))) {
+        if (!neFileExists(nePathFromStored(path))) {
             error = xdbOwnError(kExtErrNoTable, "The file " + path + " does not exist.");
         } else {
             ok = xdbOpenDatabase(name, path, tables, error);

@@ -1,5 +1,6 @@
 // The codec between stored texts and QString, over the shared code-page tables.
 #include "core/codec.h"
+#include "core/sysnames.h"
 
 #include "codepages.h"
 #include "core/textable.h"
@@ -236,6 +237,17 @@ std::string codecMarkedPlain(std::string_view bytes, bool codes) {
     });
     out.append(bytes.substr(from));
     return out;
+}
+
+QString codecMarkedToQString(std::string_view bytes) {
+    QString out;
+    size_t from = 0;
+    forEachMarked(bytes, [&](std::string_view letter, size_t at, size_t span) {
+        out += codecToQString(bytes.substr(from, at - from));
+        out += QString::fromUtf8(letter.data(), static_cast<qsizetype>(letter.size()));
+        from = at + span;
+    });
+    return out + codecToQString(bytes.substr(from));
 }
 
 size_t codecCharCount(std::string_view bytes) { return gUnicode ? cp::utf8Count(bytes) : bytes.size(); }

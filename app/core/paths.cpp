@@ -8,6 +8,7 @@
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "core/sysnames.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
 
@@ -172,4 +173,8 @@ bool glFileReadable(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     f.close();
     return true;
+}
+
+QString glMsgPath(std::string_view text, const QString& path) {
+    return codecToQString(text).replace(QStringLiteral("[*]"), path);
 }

@@ -42,6 +42,7 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "persist/textstore.h"
 #include "records/onechange.h"
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
@@ -83,9 +84,10 @@ DBProps*& windowSlot() {
 std::string headKey(const char* key) { return ParGet(Head.props, key); }
 void setHeadKey(const char* key, const std::string& value) { ParSet(Head.props, key, value); }
 
-std::string folderButtonText(const std::string& folder) {
-    const std::string shown = glShortPathText(folder, kFolderShown);
-    return shown.empty() ? std::string("...") : shown;
+// The stored folder as the button shows it, letter for letter.
+QString folderButtonText(const std::string& stored) {
+    const QString shown = glShortPathText(nePathFromStored(stored), kFolderShown);
+    return shown.isEmpty() ? QStringLiteral("...") : shown;
 }
 
 }  // namespace
@@ -711,12 +713,12 @@ void DBProps::Setup() {
     BackupCheck0.SetValue(Head.backupOnOpen != 0 ? 1 : 0);
     if (headKey("rbackup_time").empty()) {
         setHeadKey("rbackup_time", "60");
-        setHeadKey("rbackup_folder", codecFromQString(sysSpecialFolder(5)));
+        setHeadKey("rbackup_folder", nePathToStored(sysSpecialFolder(5)));
     }
     BackupCheck1.SetValue(ParGetNum(Head.props, "rbackup") != 0 ? 1 : 0);
     BackupCheck2.SetValue(ParGetNum(Head.props, "rbackup_folder_use") != 0 ? 1 : 0);
     BackupText0.SetText(headKey("rbackup_time"));
-    BackupButt0.SetCaption(folderButtonText(headKey("rbackup_folder")));
+    BackupButt0.setText(folderButtonText(headKey("rbackup_folder")));
     BackupLab2.SetCaption(txtGet(4160, 1) + " " + headKey("rbackup_last"));
     applyBackupRule();
 
@@ -770,12 +772,12 @@ void DBProps::applyBackupRule() {
 // copies go there they would fail without a word, so the note is red; a
 // folder not in use gets a plain note.
 void DBProps::showBackupFolderState() {
-    const std::string folder = headKey("rbackup_folder");
+    const QString folder = nePathFromStored(headKey("rbackup_folder"));
     const bool used = BackupCheck1.Value() != 0 && BackupCheck2.Value() != 0;
-    const bool gone = !folder.empty() && !QFileInfo(codecToQString(folder)).isDir();
+    const bool gone = !folder.isEmpty() && !QFileInfo(folder).isDir();
     BackupLab3.SetCaption(txtGet(kBackupFolderText, used ? 0 : 2));
     BackupLab3.SetForeColor(used ? kRed : BackupLab0.ForeColor());
-    BackupLab3.setVisible(gone || (used && folder.empty()));
+    BackupLab3.setVisible(gone || (used && folder.isEmpty()));
 }
 
 void DBProps::backupPeriodChanged() {
@@ -786,12 +788,14 @@ void DBProps::backupPeriodChanged() {
 void DBProps::backupFolderClick() {
     // A folder that no longer exists is not offered: the dialog starts in
     // the database's own folder.
-    std::string start = headKey("rbackup_folder");
-    if (start.empty() || !QFileInfo(codecToQString(start)).isDir()) start = codecFromQString(glFolderPart(DbPath));
-    const std::string chosen = suSaveFileDialog("*.*", txtGet(4160, 0), start + "backup", true);
+    // The folder is the system's path (UTF-8 from the dialog), kept in the
+    // head so that its letters survive the database's code page.
+    QString start = nePathFromStored(headKey("rbackup_folder"));
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start = glFolderPart(DbPath);
+    const std::string chosen = suSaveFileDialog("*.*", txtGet(4160, 0), (start + "backup").toStdString(), true);
     if (chosen == "cancel") return;
-    setHeadKey("rbackup_folder", glFolderPart(chosen));
-    BackupButt0.SetCaption(folderButtonText(headKey("rbackup_folder")));
+    setHeadKey("rbackup_folder", nePathToStored(glFolderPart(QString::fromStdString(chosen))));
+    BackupButt0.setText(folderButtonText(headKey("rbackup_folder")));
     showBackupFolderState();
 }
 

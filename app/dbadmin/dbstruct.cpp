@@ -101,7 +101,7 @@ bool StructExportToFile(const QString& path) {
 void dpExportStructure() {
     const std::string chosen = suSaveFileDialog("*.html", txtGet(kReportTitleText, 0), "stat.html", false);
     if (chosen == "cancel" || chosen.empty()) return;
-    const QString path = codecToQString(chosen);
+    const QString path = QString::fromStdString(chosen);  // the system's (UTF-8)
     if (StructExportToFile(path)) uiOpenUrl(path);
 }
 

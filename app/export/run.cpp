@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "core/sysnames.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/mailhooks.h"
@@ -123,7 +124,9 @@ void runOneFile(RunFrame& r, const std::string& path) {
     openUnlessNoOpen(r.t, qpath);
 }
 
-// Kinds 1 and 3: a file per record and an index page linking them.
+// Kinds 1 and 3: a file per record and an index page linking them. With
+// expressions, path is the pattern in the database's text (letters it
+// lacks marked); folder and base are the system's.
 void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& folder, const std::string& base,
                       bool hasExpressions, const std::string& ext) {
     const std::string indexPath = hasExpressions ? folder + "index.html" : folder + base + ".html";
@@ -156,8 +159,9 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
             "<a href=\"" + glFileName(file) + "\" target=_blank>" + glFileBaseName(file) + "</a><br>\r\n", charset);
         index.write(line.data(), static_cast<qint64>(line.size()));
         // A name made from the record's values holds them in the database's
-        // text store; the folder and a plain name are the system's.
-        const QString qfile = hasExpressions ? codecToQString(file) : QString::fromStdString(file);
+        // text store, the path's own letters marked; the folder and a plain
+        // name are the system's.
+        const QString qfile = hasExpressions ? codecMarkedToQString(file) : QString::fromStdString(file);
         if (!glCanWriteFile(qfile, false)) break;
         const std::string page = r.part(0, j);
         if (const QString unfit = toOutputUnfit(page + file, charset); !unfit.isEmpty()) {
@@ -431,13 +435,20 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
     r.options.outputFolder = folder + base + ".files";
     r.options.testMode = testMode;
 
+    // A path with expressions is expanded as the database's text (the
+    // record's values are): the path's letters that the database lacks are
+    // carried marked (codecFromQStringMarked) and come back whole in the
+    // file's name, beside the values' letters.
+    const std::string pattern = codecFromQStringMarked(QString::fromStdString(outputPath));
     std::string expandedPath = outputPath;
+    bool hasExpressions = false;
     if (count >= 1) {
         ExpandOptions o = r.options;
         o.fileValues = true;
-        expandedPath = toExpandText(outputPath, records[0], vars, o);
+        const std::string expanded = toExpandText(pattern, records[0], vars, o);
+        hasExpressions = expanded != pattern;
+        if (hasExpressions) expandedPath = codecMarkedToQString(expanded).toStdString();
     }
-    const bool hasExpressions = expandedPath != outputPath;
 
     RunEnd end;
     mwProgress(0, "");
@@ -461,7 +472,7 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
         case 0:
         case 2: runOneFile(r, expandedPath); break;
         case 1:
-        case 3: runFilePerRecord(r, outputPath, folder, base, hasExpressions, ext); break;
+        case 3: runFilePerRecord(r, hasExpressions ? pattern : outputPath, folder, base, hasExpressions, ext); break;
         case 4: runDocument(r, folder, base); break;
         case 5: runDocumentPerRecord(r, folder, base); break;
         case 6: runClipboard(r, testMode); break;

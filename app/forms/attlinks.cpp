@@ -140,7 +140,7 @@ void elAddAttachments(HostForm& host, RecordRec& record) {
     const std::string answer = attLinkHooks().openFiles("*.*", txtGet(1100, 1));
     if (answer == "cancel") return;
     // Every chosen file is added: the answer is not cut at a fixed count.
-    for (const std::string& path : elSplitFileAnswer(answer)) adAddFileToRecord(record, path);
+    for (const std::string& path : elSplitFileAnswer(answer)) adAddFileToRecord(record, QString::fromStdString(path));
     elRefreshRecMenus(host, record);
 }
 

@@ -241,7 +241,7 @@ void HostForm::focusElement(int32_t elementId) {
     if (Control* c = frElObj(*this, index)) suSetFocus(&c->widget());
 }
 
-void HostForm::commitTextEdits(RecordRec& record) { frCommitTextEdits(*this, record); }
+bool HostForm::commitTextEdits(RecordRec& record) { return frCommitTextEdits(*this, record); }
 
 void HostForm::route(int16_t kind, int index, ElEventType type) {
     ElementEventRouted(ElementEvent{kind, index, type});

@@ -159,7 +159,7 @@ public:
     // Gives the control of the element with that id the focus.
     void focusElement(int32_t elementId) override;
     // Takes over the pending edits of the text controls (frCommitTextEdits).
-    void commitTextEdits(RecordRec& record) override;
+    bool commitTextEdits(RecordRec& record) override;
 
 private:
     class FocusRouter;

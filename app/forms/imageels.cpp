@@ -36,6 +36,7 @@
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
 #include "records/attachments.h"
 #include "records/modeltables.h"
 #include "records/recaccess.h"
@@ -359,7 +360,8 @@ void runImageCommand(const std::string& command, int controlIndex, HostForm& hos
         const std::string path = elementMenuHooks().saveFile("*.*", "", glFileName(addedFrom));
         if (path == "cancel" || path.empty()) return;
         const int32_t fileId = ParGetNum(value, "file_id");
-        if (fileId > 0) neExtractFile(fileId, path, QString(), kExtractUseFileName);
+        // The dialog's path is the system's (UTF-8), whatever the database.
+        if (fileId > 0) neExtractFile(fileId, nePathToStored(QString::fromStdString(path)), QString(), kExtractUseFileName);
     } else if (command == "clip_to") {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard) return;
@@ -370,7 +372,7 @@ void runImageCommand(const std::string& command, int controlIndex, HostForm& hos
     } else if (command == "show") {
         if (value.empty()) return;
         const QString copy = neSaveFileValue(value, -1, QString(), "");
-        if (!copy.isEmpty()) adShellOpenFile(ParGetNum(value, "file_id"), codecFromQString(copy), record.id);
+        if (!copy.isEmpty()) adShellOpenFile(ParGetNum(value, "file_id"), copy.toStdString(), record.id);
     } else if (command == "del") {
         elImageDelete(ref.elementIndex, host, record);
     }

@@ -35,6 +35,7 @@
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
 #include "records/attachments.h"
 #include "records/recaccess.h"
 #include "records/recevents.h"
@@ -137,7 +138,8 @@ void copyValue(HostForm& host, RecordRec& record, int16_t doing, int32_t formInd
         const std::string path = elementMenuHooks().saveFile(filter, txtGet(802, 3), name);
         if (path == "cancel") return;
         const int32_t fileId = ParGetNum(value, "file_id");
-        if (fileId > 0) neExtractFile(fileId, path, QString(), kExtractUseFileName);
+        // The dialog's path is the system's (UTF-8), whatever the database.
+        if (fileId > 0) neExtractFile(fileId, nePathToStored(QString::fromStdString(path)), QString(), kExtractUseFileName);
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -328,7 +330,7 @@ void elLinkFieldUseValue(HostForm& host, RecordRec& record, int16_t doing, int16
             const int32_t fileId = ParGetNum(value, "file_id");
             if (fileId <= 0) break;
             const QString path = neSaveFileValue(value, -1, QString(), kExtractTryOldName);
-            if (!path.isEmpty()) adShellOpenFile(fileId, codecFromQString(path), record.id);
+            if (!path.isEmpty()) adShellOpenFile(fileId, path.toStdString(), record.id);
             break;
         }
         default:
@@ -398,12 +400,14 @@ void elLinkFieldChangeValue(HostForm& host, RecordRec& record, int16_t doing, in
         case 7: {
             const std::string path = hooks.openFile(ParGet(e.props, "limit_file_type"));
             if (path == "cancel" || path.empty()) return;
-            const QString file = codecToQString(path);
+            // The dialog's path is the system's (UTF-8); its name is kept
+            // among the record's values with its letters (nePathToStored).
+            const QString file = QString::fromStdString(path);
             if (!QFileInfo(file).isFile()) return;
             int32_t fileId = neIsFileValue(value) ? ParGetNum(value, "file_id") : 0;
             const bool stored = fileId > 0 ? neStoreFile(2, file, fileId, false) : neStoreFile(1, file, fileId, false);
             if (!stored || fileId <= 0) return;
-            storeValue(record, e.id, neMakeFileValue(path, fileId));
+            storeValue(record, e.id, neMakeFileValue(nePathToStored(file), fileId));
             if (record.id == host.FormRecordID) changed(host, record, e.id);
             break;
         }

@@ -305,7 +305,7 @@ void RecordForm::frNavRecords(int16_t button) {
 
 bool RecordForm::RecordEditEnd() {
     if (rec_.id < 0 || rec_.editSlot < 0) return true;
-    frCommitTextEdits(*this, rec_);
+    if (!frCommitTextEdits(*this, rec_)) return false;
     if (!adRecordIsModified(rec_)) {
         suReleaseEditedRecord(rec_, false, true);
         return true;
@@ -334,7 +334,7 @@ bool RecordForm::RecordEditEnd() {
 }
 
 bool RecordForm::SaveRec(bool skipRecordSave) {
-    frCommitTextEdits(*this, rec_);
+    if (!frCommitTextEdits(*this, rec_)) return false;
     if (frValidateRecord(this, rec_) == 0) return false;
     if (mode_ == 3) {
         if (rec_.editSlot >= 0) {

@@ -314,7 +314,7 @@ void frShowRecAccess(RecordRec& record, HostForm& host) {
     } else {
         info = txtGet(92, 1);
     }
-    if (neIsRecordEditedHere(record.id) || elHostHoldsRefusedText(host)) {
+    if (neIsRecordEditedHere(record.id) || elHostHoldsRefusedText(host) || elHostHoldsUnfitText(host)) {
         info = txtGet(92, 2);
         colour = kAccessBlue;
         if (ccVal(adGetData(record, kShowNewRecordField)) > 0) info = txtGet(92, 5);

@@ -2,6 +2,7 @@
 #include "forms/textentry.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QByteArray>
 #include <QPointer>
@@ -10,8 +11,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/codec.h"
+#include "core/storedtext.h"
 #include "core/datetext.h"
 #include "core/numtext.h"
 #include "core/partext.h"
@@ -155,6 +158,12 @@ void teAcceptTyped(TextBox& box, const ElementRec& e) {
 // Whether the box holds a text its field refused (and the message then).
 QString teRefusal(const TextBox& box) { return box.property(kRefusedProperty).toString(); }
 
+// Whether the box holds a typed text refused for letters the database
+// lacks (kept in the box until the user corrects it).
+bool teHoldsUnfitText(const TextBox& box) {
+    return box.Tag == "1" && !teRefusal(box).isEmpty() && !codecUnfit(box.text()).isEmpty();
+}
+
 // Puts the editable form of the field's value into the box (a compiled
 // formula value leaves the box as it is; a date box already showing the
 // value keeps its text) and selects the whole text.
@@ -264,6 +273,9 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
         showState();
         return;
     }
+    // A text refused for such letters, now corrected: that refusal is
+    // forgotten (the reading below may refuse the text for another reason).
+    if (!codecUnfit(teRefusal(*box)).isEmpty()) teAcceptTyped(*box, e);
     const int32_t subKind = ParGetNum(e.props, "ttype");
     switch (subKind) {
     case kTextFormula:
@@ -322,6 +334,9 @@ void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
     int16_t elementIndex = -1;
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!box || !e) return;
+    // Back in a box whose typed text was refused for letters the database
+    // lacks: the edit goes on with that text, to be corrected.
+    if (teHoldsUnfitText(*box)) return;
     const int32_t subKind = ParGetNum(e->props, "ttype");
     teShowEditable(*box, record, *e);
     if (subKind == kTextDate && !box->Locked()) formHooks().setStatusIcon(kDateStatusMessage);
@@ -353,6 +368,64 @@ bool elHostHoldsRefusedText(const HostForm& host) {
     return false;
 }
 
+namespace {
+
+struct UnfitTelling {
+    bool telling = false;  // a refusal's message is open
+    int batches = 0;       // ElUnfitTellBatch alive
+    QString gathered;      // the letters gathered meanwhile
+};
+
+UnfitTelling& unfitTelling() {
+    static UnfitTelling t;
+    return t;
+}
+
+void tellUnfitLetters(const QString& letters) {
+    UnfitTelling& t = unfitTelling();
+    if (t.telling || letters.isEmpty()) return;
+    t.telling = true;
+    stTellUnfit(letters);
+    t.telling = false;
+}
+
+}  // namespace
+
+void elTellUnfitTyped(const QString& typed) {
+    UnfitTelling& t = unfitTelling();
+    if (t.batches > 0) {
+        codecAddUnfit(t.gathered, codecUnfit(typed));
+        return;
+    }
+    tellUnfitLetters(codecUnfit(typed));
+}
+
+ElUnfitTellBatch::ElUnfitTellBatch() { ++unfitTelling().batches; }
+
+ElUnfitTellBatch::~ElUnfitTellBatch() {
+    UnfitTelling& t = unfitTelling();
+    if (--t.batches > 0) return;
+    const QString letters = std::exchange(t.gathered, QString());
+    tellUnfitLetters(letters);
+}
+
+bool elHostHoldsUnfitText(const HostForm& host) {
+    const auto unfit = [](const QString& text) { return !codecUnfit(text).isEmpty(); };
+    for (const int i : host.SomeText.Indices())
+        if (const TextBox* box = host.SomeText.find(i); box && teHoldsUnfitText(*box)) return true;
+    for (const int i : host.SomeTextM.Indices())
+        if (const TextBoxM* box = host.SomeTextM.find(i); box && box->Tag == "1" && unfit(box->toPlainText()))
+            return true;
+    for (const int i : host.SomeRTF.Indices())
+        if (const RichTextBox* box = host.SomeRTF.find(i); box && box->Tag == "1" && unfit(box->toPlainText()))
+            return true;
+    for (const int i : host.SomeCombo.Indices())
+        if (const ComboBox* combo = host.SomeCombo.find(i);
+            combo && combo->lineEdit() && combo->lineEdit()->isModified() && unfit(combo->currentText()))
+            return true;
+    return false;
+}
+
 void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
     if (NoDatabaseOpen || elControlsBeingSet() || formIndex < 0) return;
     TextBox* box = host.SomeText.find(controlIndex);
@@ -360,7 +433,9 @@ void elTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int c
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!box || !e) return;
     ElEventsMute mute;
-    box->SetText(adGetFieldValue(record, e->id, 0, 0, {}));
+    // A text refused for letters the database lacks stays as typed, so
+    // that it can be corrected; any other box shows its field's value.
+    if (!teHoldsUnfitText(*box)) box->SetText(adGetFieldValue(record, e->id, 0, 0, {}));
     elTextCommit(host, record, formIndex, controlIndex);
 }
 
@@ -372,6 +447,14 @@ void elTextCommit(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec* e = elFindElement(formIndex, kElText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
+    if (teHoldsUnfitText(*box)) {
+        // Letters the database lacks: the field keeps the value it had, and
+        // the box keeps the whole typed text (shown as refused, the record
+        // "Editing") so that the user corrects it; the letters are named.
+        frShowRecAccess(record, host);
+        elTellUnfitTyped(box->text());
+        return;
+    }
     if (const QString refusal = teRefusal(*box); !refusal.isEmpty()) {
         // The field kept the value it had: the box shows it again and the
         // user learns why and which form it takes. Nothing changed, so

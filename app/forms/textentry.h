@@ -14,6 +14,8 @@
 // the controls (elControlsBeingSet).
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -100,6 +102,24 @@ bool elTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int cont
 // Whether a text box of the host holds a text its field refused: the value
 // the user sees differs from the stored one.
 bool elHostHoldsRefusedText(const HostForm& host);
+// Whether a text, multi-line, rich-text or combo box of the host keeps a
+// typed text refused for letters the database lacks (the box holds it so
+// that the user corrects it; the field kept its value).
+bool elHostHoldsUnfitText(const HostForm& host);
+// Tells the refusal of a typed text naming the letters of typed the
+// database lacks (stTellUnfit), once: the message box taking the focus
+// from the box commits the box again, which then tells nothing.
+void elTellUnfitTyped(const QString& typed);
+// While one lives, the refusals elTellUnfitTyped would tell are gathered
+// and told once, naming all their letters, when the last one ends (the
+// commit of every box of a host before a save).
+class ElUnfitTellBatch {
+public:
+    ElUnfitTellBatch();
+    ~ElUnfitTellBatch();
+    ElUnfitTellBatch(const ElUnfitTellBatch&) = delete;
+    ElUnfitTellBatch& operator=(const ElUnfitTellBatch&) = delete;
+};
 // Puts the formatted value into the box and commits (elTextCommit), as a
 // program write. Nothing while no database is open, while the program
 // writes, or for a negative form index.

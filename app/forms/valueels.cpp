@@ -74,15 +74,13 @@ void veCommitTyped(HostForm& host, RecordRec& record, Control& control, int32_t 
 }
 
 // A typed text with letters the database's code page cannot hold is
-// refused at the commit: the field keeps its value, the control shows it
-// again and the message names the letters. True when it was refused.
-bool veRefuseUnfit(HostForm& host, RecordRec& record, int32_t formIndex, int32_t elementId, Control& control,
-                   const QString& typed) {
-    const QString unfit = codecUnfit(typed);
-    if (unfit.isEmpty()) return false;
-    control.Tag.clear();
-    frShowValues(host, record, formIndex, elementId);
-    stTellUnfit(unfit);
+// refused at the commit: the field keeps what it held before those letters
+// came, the control keeps the whole typed text (its edit goes on, so that
+// the user corrects it) and the message names the letters. True when it
+// was refused.
+bool veRefuseUnfit(const QString& typed) {
+    if (codecUnfit(typed).isEmpty()) return false;
+    elTellUnfitTyped(typed);
     return true;
 }
 
@@ -147,7 +145,7 @@ void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, 
     QTextCursor caret = box->textCursor();
     caret.clearSelection();
     box->setTextCursor(caret);
-    if (veRefuseUnfit(host, record, formIndex, id, *box, box->toPlainText())) return;
+    if (veRefuseUnfit(box->toPlainText())) return;
     veCommitTyped(host, record, *box, id);
 }
 
@@ -175,7 +173,7 @@ void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
         SpellCheckBusy.richText = false;
     }
     box->SetSelLength(0);
-    if (veRefuseUnfit(host, record, formIndex, id, *box, box->toPlainText())) return;
+    if (veRefuseUnfit(box->toPlainText())) return;
     veCommitTyped(host, record, *box, id);
 }
 
@@ -224,11 +222,8 @@ void elComboCommit(HostForm& host, RecordRec& record, int32_t formIndex, int con
     const std::string typed = combo->Text();
     const std::string held = adGetData(record, e.id);
     if (typed == held) return;
-    if (const QString unfit = codecUnfit(combo->currentText()); !unfit.isEmpty()) {
-        veShowComboValue(host, record, formIndex, e.id, *combo);
-        stTellUnfit(unfit);
-        return;
-    }
+    // Letters the database lacks: refused, the typed text kept in the box.
+    if (veRefuseUnfit(combo->currentText())) return;
     // The combo's own list for this record (the control may also hold a
     // value shown once that its list lacks).
     std::vector<std::string> items;

@@ -17,6 +17,7 @@
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
 #include "forms/layout.h"
+#include "forms/textentry.h"
 #include "persist/filevalue.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
@@ -302,16 +303,23 @@ void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int
     }
 }
 
-void frCommitTextEdits(HostForm& host, RecordRec& record) {
-    if (host.FormRecordID != record.id) return;
+bool frCommitTextEdits(HostForm& host, RecordRec& record) {
+    if (host.FormRecordID != record.id) return true;
     const int32_t formIndex = host.FormFormI;
     const FormRec* form = valFormAt(formIndex);
-    if (!form) return;
+    if (!form) return true;
+    // Every refused box is told in one message, naming all the letters.
+    const ElUnfitTellBatch tellOnce;
     for (const ElementRec& e : neFormElements(*form)) {
         int16_t kind = -1, ctl = -1;
         frElKindCtl(e.id, *form, kind, ctl);
         if (kind == kElText) formHooks().elTextCommit(host, record, formIndex, ctl);
         if (kind == kElMultiText) formHooks().elMultiTextLostFocus(host, record, formIndex, ctl);
         if (kind == kElCombo) formHooks().elComboCommit(host, record, formIndex, ctl);
+        // A rich-text box stores as it is typed; one holding letters the
+        // database lacks is told here too.
+        if (const RichTextBox* box = kind == kElRichText ? host.SomeRTF.find(ctl) : nullptr; box && box->Tag == "1")
+            elTellUnfitTyped(box->toPlainText());
     }
+    return !elHostHoldsUnfitText(host);
 }

@@ -50,5 +50,7 @@ void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int
 
 // Takes over the pending edits of the host's text, multi-line text and
 // combo controls (a text typed into a combo) into record (through the element behaviours). Nothing unless
-// the host shows that record.
-void frCommitTextEdits(HostForm& host, RecordRec& record);
+// the host shows that record. False when a box keeps a typed text refused
+// for letters the database lacks (told by the commit): the record must not
+// be saved or left, so that the user corrects it.
+bool frCommitTextEdits(HostForm& host, RecordRec& record);

@@ -192,6 +192,9 @@ struct GridColumn {
     // Integer cells show the picture of that number (from 1) of the view's
     // image list instead of the number.
     bool listPictures = false;
+    // The cells hold UTF-8 (file names as the system keeps them), not the
+    // database's text: they are shown letter for letter in any code page.
+    bool utf8 = false;
     std::string headingPicture;  // image bytes (any format Qt reads)
     GridStyle style;  // a copy of "Normal" when the column is added
     // The column's own heading style; none: the named style "Heading", so

@@ -505,7 +505,8 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     // cut text is still wider than the cell, so it ends in the ellipsis.
     const size_t most = 4 * static_cast<size_t>(std::max(inner.width(), 0) + 16) *
                         static_cast<size_t>(std::max(inner.height() / 4, 1));
-    QString shown = uiToWidget(text.size() > most ? std::string_view(text).substr(0, most) : std::string_view(text));
+    const std::string_view cut = text.size() > most ? std::string_view(text).substr(0, most) : std::string_view(text);
+    QString shown = column.utf8 ? QString::fromUtf8(cut.data(), static_cast<qsizetype>(cut.size())) : uiToWidget(cut);
     // A font named "Password" shows one bullet per character.
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
     p.setFont(font);

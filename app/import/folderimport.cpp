@@ -36,7 +36,7 @@ int32_t pickFolder(int32_t current, int16_t text, int16_t line) {
 void importTree(const std::string& sourcePath, int32_t sourceFolderId, int32_t targetParentId,
                 std::set<int32_t>& visited) {
     // 1-3: the source folder, read with the current user's access.
-    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     if (sourceFolderId == -1) sourceFolderId = pickFolder(-1, kFolderTreeCaption, 0);
     if (sourceFolderId == -1 || !visited.insert(sourceFolderId).second) {
         ieCloseSource();
@@ -51,10 +51,7 @@ void importTree(const std::string& sourcePath, int32_t sourceFolderId, int32_t t
     const int sourcePage = neTextStorePage();
     ieCloseSource();
     // Its name and settings in this database's letters, or refused.
-    if (QString unfit; !ieFolderBetweenStores(folder, sourcePage, neTextStorePage(), unfit)) {
-        stTellUnfit(unfit);
-        return;
-    }
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), folder)) return;
 
     // 4-7: the new folder, with the source's record.
     if (targetParentId == -1) targetParentId = pickFolder(-1, kFolderTreeCaption, 1);
@@ -91,7 +88,7 @@ void ieImportFolders(const std::string& sourcePath, int32_t sourceFolderId, int3
 }
 
 void ieImportFolderIcons(const std::string& sourcePath) {
-    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     const int32_t sourceId = pickFolder(-1, kFolderLookCaption, 0);
     if (sourceId == -1) {
         ieCloseSource();
@@ -102,10 +99,7 @@ void ieImportFolderIcons(const std::string& sourcePath) {
     ieCarryFolderIcons(source);
     const int sourcePage = neTextStorePage();
     ieCloseSource();
-    if (QString unfit; !ieFolderBetweenStores(source, sourcePage, neTextStorePage(), unfit)) {
-        stTellUnfit(unfit);
-        return;
-    }
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), source)) return;
 
     const int32_t targetId = pickFolder(sourceId, kFolderLookCaption, 1);
     if (targetId == -1) return;

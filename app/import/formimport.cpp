@@ -176,7 +176,7 @@ bool ieMapFormsBySignature(const std::string& sourcePath) {
     const auto forms = std::min(static_cast<size_t>(std::max(Head.formCount, 0)), FormsTable.size() - 1);
     for (size_t i = 1; i <= forms; ++i) targets.emplace_back(frFormSignature(FormsTable[i]), FormsTable[i].id);
     txtIdMapClear(ImportIdMaps.FormIdMap);
-    if (!ieOpenSource(codecToQString(sourcePath))) return false;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return false;
     const auto sources = std::min(static_cast<size_t>(std::max(Head.formCount, 0)), FormsTable.size() - 1);
     for (size_t i = 1; i <= sources; ++i) {
         const std::string signature = frFormSignature(FormsTable[i]);
@@ -195,7 +195,7 @@ bool ieImportForm(const std::string& sourcePath, int32_t formId, bool matchSameI
     // 1-5: the form, its images and sheets, read from the source.
     FormRec imported;
     imported.id = -1;
-    if (!ieOpenSource(codecToQString(sourcePath))) return false;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return false;
     int32_t chosen = formId;
     if (formId == -1) {
         const int32_t first = Head.formCount >= 1 ? FormsTable[1].id : 0;
@@ -213,16 +213,7 @@ bool ieImportForm(const std::string& sourcePath, int32_t formId, bool matchSameI
     ieCloseSource();
     // The form's names and texts, and its sheets, in this database's
     // letters; a form with letters this database lacks is refused whole.
-    if (imported.id != -1) {
-        const int page = neTextStorePage();
-        QString unfit;
-        bool fits = ieFormBetweenStores(imported, sourcePage, page, unfit);
-        for (std::string& sheet : sheets) fits = neTextBetweenStores(sheet, sourcePage, page, unfit) && fits;
-        if (!fits) {
-            stTellUnfit(unfit);
-            return false;
-        }
-    }
+    if (imported.id != -1 && !ieIntoThisStore(sourcePage, neTextStorePage(), imported, sheets)) return false;
 
     bool added = false;
     if (imported.id != -1) {

@@ -34,6 +34,7 @@
 #include "persist/filecheck.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
+#include "persist/textstore.h"
 #include "records/folderops.h"
 #include "records/formlookups.h"
 #include "records/paramtexts.h"
@@ -263,11 +264,14 @@ void ImForm::Init(const std::string& defDb, int32_t presetId) {
 void ImForm::DBButtClick() {
     const std::string name = suOpenFileDialog(ieFormatFilter(), "", false, "");
     if (name == "cancel") return;
-    if (!neFileExists(codecToQString(name))) {
+    // The dialog's path is the system's (UTF-8); the window keeps it as the
+    // database keeps a path (a preset stores it so), its letters whole.
+    const QString file = QString::fromStdString(name);
+    if (!neFileExists(file)) {
         suMsgBox(txt(342, 0), vbExclamation);
         return;
     }
-    DBText.Tag = name;
+    DBText.Tag = nePathToStored(file);
     OpenExtDB();
 }
 
@@ -283,11 +287,11 @@ void ImForm::OpenExtDB() {
     // The previous database closes first; the path stays in the tag.
     CloseExtDB();
     const std::string path = DBText.Tag;
-    if (path.empty() || !neFileExists(codecToQString(path))) {
+    if (path.empty() || !neFileExists(nePathFromStored(path))) {
         tablesCleared();
         return;
     }
-    DBText.SetText(glFileName(path));
+    DBText.setText(QFileInfo(nePathFromStored(path)).fileName());
     const int32_t row = ieFormatOfFile(path);
     const std::string connect =
         static_cast<size_t>(row) < ExtDbFormatTable.size() ? ExtDbFormatTable[static_cast<size_t>(row)].connectString : "";

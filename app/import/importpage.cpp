@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actions/actionhooks.h"
+#include "actions/dbactions.h"
 #include "actions/dispatcher.h"
 #include "core/codec.h"
 #include "core/paths.h"
@@ -156,16 +157,20 @@ ImportPage::ImportPage(QWidget* parent) : QWidget(parent) {
 
 void ImportPage::setUp() {
     UpdateRecorder.steps.clear();
-    ImportDBText.SetText("");
+    setSourcePath("");
     ImportStarted = false;
     ImportButt_Click(100);
 }
+
+std::string ImportPage::sourcePath() const { return ImportDBText.text().toStdString(); }
+
+void ImportPage::setSourcePath(const std::string& path) { ImportDBText.setText(QString::fromStdString(path)); }
 
 void ImportPage::EmulateImportButtClick(int16_t index) { ImportButt_Click(index); }
 
 void ImportPage::ImportButt_Click(int16_t index) {
     // 1: the form map, from the source of the import.
-    const std::string source = ImportDBText.Text();
+    const std::string source = sourcePath();
     if (!source.empty()) ieMapFormsBySignature(source);
     // 2: the press is recorded before its work, so that its dialogs'
     // answers follow it.
@@ -179,16 +184,16 @@ void ImportPage::ImportButt_Click(int16_t index) {
     else if (index == kRecords)
         importRecords();
     else if (index == kQuery)
-        ieImportQuery(ImportDBText.Text());
+        ieImportQuery(sourcePath());
     else if (index == kReportStyles)
-        ieImportReportStyles(ImportDBText.Text(), -1, false, false);
+        ieImportReportStyles(sourcePath(), -1, false, false);
     else if (index == kTimers) {
         int32_t timer = -1;
-        ieImportTimers(ImportDBText.Text(), timer);
+        ieImportTimers(sourcePath(), timer);
     } else if (index == kExportTemplates)
-        ieImportExportTemplates(ImportDBText.Text());
+        ieImportExportTemplates(sourcePath());
     else if (index == kParsers)
-        ieImportParsers(ImportDBText.Text(), -1);
+        ieImportParsers(sourcePath(), -1);
     else if (index == kOtherObjects)
         importOtherObject();
     // 4.
@@ -199,27 +204,27 @@ void ImportPage::chooseSource() {
     UpdateRecorder.recording = false;
     ImportLoginSS.clear();
     const bool replaying = UpdateRecorder.replaying;
-    const std::string path = replaying ? ImportDBText.Text() : suOpenFileDialog(suDbFileFilter(), "", false, "");
+    const std::string path = replaying ? sourcePath() : suOpenFileDialog(suDbFileFilter(), "", false, "");
     if (path == "cancel") return;
     if (!ieMapFormsBySignature(path)) return;
     ImportStarted = true;
     const int answer = replaying ? vbYes : suMsgBox(txtGet(kBackupQuestion, 0), vbYesNoCancel | vbQuestion);
     if (answer == vbYes) {
         const QString suffix = "-before_sync" + QString::number(static_cast<int32_t>(vbTimer()));
-        const std::string copy = codecFromQString(glInsertBeforeExt(DbPath, suffix));
-        ActionParams params{copy, "nxx", "alw", "nop"};
-        VarFrame vars;
-        bbExecAction("backup", params, RecordNow, actionHooks().mainHost(), vars, 0, 0);
+        // The copy's name is the system's (the database's path with its
+        // letters), never passed through the database's text.
+        const QString copy = glInsertBeforeExt(DbPath, suffix);
+        bbBackupDatabase(copy, "nxx", "alw", "nop");
         // Where the copy went (or that it did not), in the user's words.
         if (!replaying) {
-            const bool written = neFileExists(codecToQString(copy));
-            suMsgBox(txtGet(kBackupTexts, written ? 0 : 1) + "\r\n" + copy,
-                     written ? vbInformation : vbExclamation);
+            const bool written = neFileExists(copy);
+            suMsgBoxText(codecToQString(txtGet(kBackupTexts, written ? 0 : 1)) + "\r\n" + copy,
+                         written ? vbInformation : vbExclamation);
         }
     }
     if (answer == vbCancel) return;
     ieStartImportMaps();
-    ImportDBText.SetText(path);
+    setSourcePath(path);
     if (!replaying) {
         UpdateRecorder.recording = true;
         UpdateRecorder.steps.clear();
@@ -228,7 +233,7 @@ void ImportPage::chooseSource() {
 
 void ImportPage::importOneForm() {
     FormImportOutcome outcome;
-    ieImportForm(ImportDBText.Text(), -1, true, false, false, false, &outcome);
+    ieImportForm(sourcePath(), -1, true, false, false, false, &outcome);
     // A replayed package runs without a word; the user is told what came.
     if (UpdateRecorder.replaying) return;
     if (outcome.added)
@@ -254,7 +259,7 @@ void ImportPage::importRecords() {
                                                 "ffff-1", txtGet(kListCaption, 0), "");
     const int32_t item = suKeyNumber(answer);
     if (item >= 0 && item < static_cast<int32_t>(kModes.size()))
-        ieImportRecords(ImportDBText.Text(), kModes[static_cast<size_t>(item)]);
+        ieImportRecords(sourcePath(), kModes[static_cast<size_t>(item)]);
 }
 
 void ImportPage::importOtherObject() {
@@ -267,7 +272,7 @@ void ImportPage::importOtherObject() {
     const std::string answer =
         suSelectFromList(texts, keys, icons, kOtherItemCount, false, "ffff-1", txtGet(kListCaption, 0), "");
     const int32_t item = suKeyNumber(answer);
-    const std::string path = ImportDBText.Text();
+    const std::string path = sourcePath();
     switch (item) {
     case kToolbarItem: ieImportToolbar(path, false); break;
     case kUserFunctionItem: ieImportUserFunction(path, -1); break;
@@ -284,7 +289,7 @@ void ImportPage::importOtherObject() {
 }
 
 void ImportPage::applyButtonStates() {
-    const bool hasSource = !ImportDBText.Text().empty();
+    const bool hasSource = !sourcePath().empty();
     for (int16_t i = 1; i < kButtonCount; ++i) ImportButt[i].setEnabled(hasSource && ieImportButtonWired(i));
     // A package holds the steps of a started import.
     ImportSaveButt.setEnabled(hasSource && ImportStarted && !UpdateRecorder.replaying);
@@ -386,7 +391,7 @@ void ieInstallImportPage() {
         ieRefreshFromStore();
     };
     t.ieUpdateParse = [](const std::string& content) { ieUpdateParse(content); };
-    t.setImportDBText = [](const std::string& path) { ieImportPage().ImportDBText.SetText(path); };
+    t.setImportDBText = [](const std::string& path) { ieImportPage().setSourcePath(path); };
     t.EmulateImportButtClick = [](int16_t button) { ieImportPage().EmulateImportButtClick(button); };
     t.txrImportOnClose = [] { ieImportPage().txrImportOnClose(); };
     CodeFormHooks& code = codeFormHooks();
@@ -396,6 +401,6 @@ void ieInstallImportPage() {
     // A new database takes its starter database's tool bar, silently.
     // A missing starter database leaves the new database's bar as it is.
     dbSessionHooks().importToolbar = [](const QString& sourcePath, bool silent) {
-        if (QFileInfo::exists(sourcePath)) ieImportToolbar(codecFromQString(sourcePath), silent);
+        if (QFileInfo::exists(sourcePath)) ieImportToolbar(sourcePath.toStdString(), silent);
     };
 }

@@ -24,6 +24,8 @@ public:
     // ---- Controls.
     Label ImportLab0{this};
     Label ImportLab1{this};
+    // The source database's path, as the system keeps it (UTF-8 whatever
+    // the open database's character set): sourcePath and setSourcePath.
     TextBox ImportDBText{this};
     ControlArray<CommandButton> ImportButt{this};
     CommandButton ImportSaveButt{this};
@@ -48,6 +50,9 @@ public:
     // is repaired, the main window shows its form, folder and user tool bar
     // again, and the source logins are forgotten.
     void txrImportOnClose();
+    // The source's path shown in ImportDBText, UTF-8 ("" none).
+    std::string sourcePath() const;
+    void setSourcePath(const std::string& path);
 
 private:
     void chooseSource();

@@ -18,9 +18,11 @@
 #include "export/templates.h"
 #include "import/presets.h"
 #include "import/source.h"
+#include "import/storemove.h"
 #include "persist/importmaps.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/textstore.h"
 #include "records/modeltables.h"
 #include "views/queryview.h"
 
@@ -60,10 +62,14 @@ struct Kind {
 // The steps every kind shares: pick and copy in the source, the form
 // check, the question when the object exists, then add or replace.
 bool importSteps(const Kind& kind, const std::string& sourcePath, int32_t requested, Copied& c, bool& warned) {
-    if (!ieOpenSource(codecToQString(sourcePath))) return false;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return false;
     const bool picked = kind.pick(c, requested);
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
     if (!picked) return false;
+    // The object's names and texts in this database's letters, or refused
+    // with the letters named before anything is added.
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), c.templ, c.timer, c.function, c.text, c.name)) return false;
     if (kind.warning != 0) {
         c.form = txtIdMapGet(ImportIdMaps.FormIdMap, c.sourceForm);
         if (c.form == -1) {

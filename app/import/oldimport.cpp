@@ -33,6 +33,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
 #include "records/bulkwrite.h"
 #include "records/folderops.h"
 #include "records/formlookups.h"
@@ -124,9 +125,9 @@ std::string valueFor(const OldRecord& r, const ElementRec& e, int16_t rank, cons
     case kOldImage: {
         if (v.empty()) return {};
         const std::string file = ieOldPathInFolder(v, path);
-        if (file.empty() || !QFileInfo(codecToQString(file)).isFile()) return {};
+        if (file.empty() || !QFileInfo(nePathFromStored(file)).isFile()) return {};
         int32_t id = 0;
-        if (!neStoreFile(1, codecToQString(file), id, false)) return {};
+        if (!neStoreFile(1, nePathFromStored(file), id, false)) return {};
         return neMakeFileValue(file, id);
     }
     case kOldCombo: return frGetLine(ParGet(e.props, "liststr"), std::stoi(v));
@@ -183,7 +184,7 @@ std::string ieOldPathInFolder(const std::string& storedPath, const std::string& 
     const QString stored = codecToQString(storedPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
     // A drive letter names another machine's disk.
     if (stored.size() > 1 && stored[1] == QLatin1Char(':')) return {};
-    const QString folder = QFileInfo(codecToQString(importedFile)).absolutePath();
+    const QString folder = QFileInfo(QString::fromStdString(importedFile)).absolutePath();
     QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty()) root = QDir::cleanPath(folder);
     const QString clean = QDir::cleanPath(stored.startsWith(QLatin1Char('/')) ? root + stored
@@ -191,7 +192,7 @@ std::string ieOldPathInFolder(const std::string& storedPath, const std::string& 
     const QFileInfo info(clean);
     const QString real = info.exists() ? info.canonicalFilePath() : clean;
     if (!real.startsWith(root + QLatin1Char('/'))) return {};
-    return codecFromQString(real);
+    return nePathToStored(real);
 }
 
 std::string ieOldFileFilter() { return suProductTitle() + " v1.0 - 1.18 files (*.2db)|*.2db"; }
@@ -301,7 +302,7 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
 void ieImportOldFile() {
     const std::string path = suOpenFileDialog(ieOldFileFilter(), {}, false, {});
     if (path == "cancel" || path.empty()) return;
-    QFile file(codecToQString(path));
+    QFile file(QString::fromStdString(path));  // the dialog's path: the system's (UTF-8)
     if (!file.open(QIODevice::ReadOnly)) {
         failMessage(false);
         return;

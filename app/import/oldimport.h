@@ -28,7 +28,8 @@ std::string ieOldIconName(const std::string& oldName, const std::string& default
 // The file an image value names: a path starting with "\" or "/" relative
 // to the folder of the imported file; "\" and "/" both separate. "" when
 // the result does not lie inside that folder (a stored path never reads
-// other files of the machine).
+// other files of the machine). importedFile is the system's path (UTF-8);
+// the result is kept as the database keeps a path (nePathToStored).
 std::string ieOldPathInFolder(const std::string& storedPath, const std::string& importedFile);
 
 // The file dialog's filter.

@@ -40,7 +40,7 @@ bool queryImportFailed() {
 
 bool ieImportQuery(const std::string& sourcePath) {
     // 1-3: the picked query and its rule set, from the source.
-    if (!ieOpenSource(codecToQString(sourcePath))) return queryImportFailed();
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return queryImportFailed();
     const int32_t picked = suPickQuery(-1, "", "", -1, false);
     if (picked <= 0) {
         ieCloseSource();
@@ -58,20 +58,7 @@ bool ieImportQuery(const std::string& sourcePath) {
     const int sourcePage = neTextStorePage();
     ieCloseSource();
     // Its name, settings and rules in this database's letters, or refused.
-    {
-        const int page = neTextStorePage();
-        QString unfit;
-        bool fits = ieQueryBetweenStores(query, sourcePage, page, unfit);
-        fits = neTextBetweenStores(copied.name, sourcePage, page, unfit) && fits;
-        for (Rule& r : copied.rules)
-            fits = neTextBetweenStores(r.leftText, sourcePage, page, unfit) &&
-                   neTextBetweenStores(r.value, sourcePage, page, unfit) &&
-                   neTextBetweenStores(r.props, sourcePage, page, unfit) && fits;
-        if (!fits) {
-            stTellUnfit(unfit);
-            return queryImportFailed();
-        }
-    }
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), query, copied)) return queryImportFailed();
 
     // 4: the mapped form.
     query.formId = txtIdMapGet(ImportIdMaps.FormIdMap, query.formId);
@@ -120,16 +107,19 @@ bool ieImportQuery(const std::string& sourcePath) {
 
 void ieImportAllQueries(const std::string& sourcePath, bool silent) {
     if (!silent && suMsgBox(txtGet(kAllQueriesQuestion, 1), vbYesNo | vbQuestion) != vbYes) return;
-    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     txtDbLog("Importing All Queries", "debug", true);
     const int16_t queryCount = std::clamp<int16_t>(Head.queryCount, 0, static_cast<int16_t>(Head.queries.size()));
-    const std::vector<QueryRec> queries(Head.queries.begin(), Head.queries.begin() + queryCount);
+    std::vector<QueryRec> queries(Head.queries.begin(), Head.queries.begin() + queryCount);
     const int32_t nextQueryId = Head.nextQueryId;
     const auto setCount = static_cast<int16_t>(
         std::clamp<size_t>(static_cast<size_t>(std::max<int16_t>(RuleSetList.count, 0)), 0, RuleSetList.items.size()));
-    const std::vector<RuleSet> sets(RuleSetList.items.begin(), RuleSetList.items.begin() + setCount);
+    std::vector<RuleSet> sets(RuleSetList.items.begin(), RuleSetList.items.begin() + setCount);
     const int32_t nextSetId = RuleSetList.nextId;
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // Every query and rule set in this database's letters, or none taken.
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), queries, sets)) return;
 
     RuleSetList.count = setCount;
     RuleSetList.nextId = nextSetId;

@@ -465,10 +465,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
         const int32_t parent = pickRecordFolder(kMainFolderId, kRecordTargetCaptions, 1, true);
         if (parent == -1) return;
         // The source folder's name and settings in this database's letters.
-        if (QString unfit; !ieFolderBetweenStores(source, storeMove.fromPage, storeMove.toPage, unfit)) {
-            stTellUnfit(unfit);
-            return;
-        }
+        if (!ieIntoThisStore(storeMove.fromPage, storeMove.toPage, source)) return;
         std::string name = source.name;
         const int32_t made = adNewFolder(parent, CurrentUserIndex, 0, name, -1, "<ico>root");
         if (made < 1) return;
@@ -615,7 +612,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
 }  // namespace
 
 void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
-    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     neClearModel();
     RecordCounts counts;
     runRecordImport(mode, counts);

@@ -18,10 +18,12 @@
 #include "dialogs/pickers.h"
 #include "import/carried.h"
 #include "import/source.h"
+#include "import/storemove.h"
 #include "persist/dbclose.h"
 #include "persist/importmaps.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/textstore.h"
 #include "reports/repmodel.h"
 
 namespace {
@@ -111,7 +113,7 @@ void ieCarryAreaPictures(const ReportArea& area) {
 
 bool ieImportReportStyles(const std::string& sourcePath, int32_t reportId, bool skipFormCheck, bool silent) {
     // 1-3: the style and its areas, from the source.
-    if (!ieOpenSource(codecToQString(sourcePath))) return false;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return false;
     if (reportId == -1) reportId = suPickReport(-1, txtGet(kStylePickCaption, 0), "");
     const int32_t at = reportId == -1 ? -1 : repReportIndex(reportId, true);
     if (at < 0) {
@@ -126,7 +128,13 @@ bool ieImportReportStyles(const std::string& sourcePath, int32_t reportId, bool 
         style.areas[static_cast<size_t>(slot)] = ReportAreaList.items[static_cast<size_t>(*areaAt)];
         ieCarryAreaPictures(*style.areas[static_cast<size_t>(slot)]);
     }
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // The style's names and texts in this database's letters, or refused.
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), style.report, style.areas)) {
+        ieClearCarried();
+        return false;
+    }
 
     // 4: the style's form, that of its record area.
     int32_t formId = 0;
@@ -162,7 +170,7 @@ bool ieImportReportStyles(const std::string& sourcePath, int32_t reportId, bool 
 
 void ieImportAllPrinting(const std::string& sourcePath, bool silent) {
     if (!silent && suMsgBox(txtGet(kAllPrintingQuestion, 0), vbYesNo | vbQuestion) != vbYes) return;
-    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     txtDbLog("Importing All Printing", "debug", true);
     auto areas = ReportAreaList;
     auto reports = ReportTemplateList;
@@ -174,7 +182,13 @@ void ieImportAllPrinting(const std::string& sourcePath, bool silent) {
                                 AreaWidthList.begin() + std::min(AreaWidthList.size(), areas.items.size()));
     widths.resize(areas.items.size(), 0);
     for (const ReportArea& area : areas.items) ieCarryAreaPictures(area);
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // Every area and style in this database's letters, or none taken.
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), areas.items, reports.items)) {
+        ieClearCarried();
+        return;
+    }
 
     ReportAreaList = std::move(areas);
     ReportTemplateList = std::move(reports);

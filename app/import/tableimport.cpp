@@ -12,9 +12,11 @@
 #include "core/textable.h"
 #include "import/carried.h"
 #include "import/source.h"
+#include "import/storemove.h"
 #include "persist/dbopen.h"
 #include "persist/importmaps.h"
 #include "persist/model.h"
+#include "persist/textstore.h"
 #include "sheets/mainsurface.h"
 #include "views/viewstate.h"
 
@@ -41,11 +43,17 @@ struct TableKind {
 
 void importTable(const TableKind& kind, const std::string& sourcePath, bool silent) {
     if (!silent && suMsgBox(txtGet(kTableQuestions, kind.questionLine), kind.questionStyle) != vbYes) return;
-    if (!ieOpenSource(codecToQString(sourcePath))) return;
+    if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     if (kind.logLine) txtDbLog(kind.logLine, "debug", true);
     CopiedTables copied;
     kind.copy(copied);
+    const int sourcePage = neTextStorePage();
     ieCloseSource();
+    // The copied texts in this database's letters, or nothing taken.
+    if (!ieIntoThisStore(sourcePage, neTextStorePage(), copied.vars, copied.functions.items, copied.toolbar.buttons)) {
+        ieClearCarried();
+        return;
+    }
     kind.apply(copied);
 }
 

@@ -94,8 +94,10 @@ void ImportPage::ImportSaveButt_Click() {
     // 1.
     UpdateRecorder.recording = false;
     // 2.
-    const std::string source = ImportDBText.Text();
-    std::string content = source + "\r\n";
+    const std::string source = sourcePath();
+    // The steps as the properties dialog shows them (the database's text),
+    // headed by the source's path.
+    std::string content = codecFromQString(QString::fromStdString(source)) + "\r\n";
     for (size_t i = 0; i < UpdateRecorder.steps.size(); ++i) {
         const UpdateStep& step = UpdateRecorder.steps[i];
         content += "\r\n" + std::to_string(i + 1) + ". " + step.caption + ": " + step.value;
@@ -107,13 +109,13 @@ void ImportPage::ImportSaveButt_Click() {
     const OptionsPageData page = dialog.data;
     if (page.cancelTag != "1") {
         const std::string path = suSaveFileDialog(suDbFileFilter(), txtGet(kPackageTexts, 1), "", false);
-        const QString packagePath = codecToQString(path);
-        const QString sourcePath = codecToQString(source);
+        const QString packagePath = QString::fromStdString(path);
+        const QString sourceFile = QString::fromStdString(source);
         if (path == "cancel") {
             // Nothing is written.
-        } else if (sameFile(packagePath, DbPath) || sameFile(packagePath, sourcePath)) {
+        } else if (sameFile(packagePath, DbPath) || sameFile(packagePath, sourceFile)) {
             suMsgBox(txtGet(kOwnTexts, 0), vbExclamation);
-        } else if (!copySource(sourcePath, packagePath)) {
+        } else if (!copySource(sourceFile, packagePath)) {
             // Told by the copy: the file and the reason.
         } else if (ieOpenSource(packagePath)) {
             ParSet(Head.props, "update_is", "1");

@@ -24,7 +24,7 @@ constexpr char kMiCrLf[] = "\r\n";
 
 MailImportSteps makeDefaults() {
     MailImportSteps s;
-    s.addFile = [](RecordRec& record, const std::string& path) { adAddFileToRecord(record, path); };
+    s.addFile = [](RecordRec& record, const std::string& path) { adAddFileToRecord(record, QString::fromStdString(path)); };
     s.showRecord = [](RecordRec& record) {
         int32_t id = record.id;
         frSetRecord(id, 0, 0, 0);
@@ -54,7 +54,7 @@ void miAttachments(const Offered& mail, RecordRec& record) {
     const bool take = MailSteering.curMailOpCopyAttachments || MailSteering.curMailOpMoveAttachments;
     if (take && record.id > 0 && !mail.item.attachments.empty()) {
         for (const QString& path : mlSaveAttachments(mail.file, steps.tempFolder())) {
-            steps.addFile(record, codecFromQString(path));
+            steps.addFile(record, path.toStdString());
             steps.showRecord(record);
         }
     }

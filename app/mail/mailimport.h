@@ -29,6 +29,7 @@
 // with adAddFileToRecord and show the record again with frSetRecord (tests
 // replace them).
 struct MailImportSteps {
+    // path: the saved attachment as the system keeps it (UTF-8).
     std::function<void(RecordRec& record, const std::string& path)> addFile;
     std::function<void(RecordRec& record)> showRecord;
     // The folder attachments are saved into. Default: the session's

@@ -88,7 +88,7 @@ std::string recordBlock(const StrovaneApi& api, int32_t id) {
 // Copies the open database byte for byte to a name chosen in the save
 // dialog; never onto the open file itself.
 void saveDatabaseCopy() {
-    const std::string chosen = suSaveFileDialog(std::string(), "File Name:", codecFromQString(DbPath), false);
+    const std::string chosen = suSaveFileDialog(std::string(), "File Name:", DbPath.toStdString(), false);
     if (chosen == "cancel") return;
     const QString target = QString::fromStdString(chosen);
     if (QFileInfo(target).canonicalFilePath() == QFileInfo(DbPath).canonicalFilePath() &&

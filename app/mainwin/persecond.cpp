@@ -26,6 +26,7 @@
 #include "persist/nethooks.h"
 #include "persist/storedfiles.h"
 #include "persist/storelib.h"
+#include "persist/textstore.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ QString mwBackupPath(const QString& dbPath, const QDateTime& at, bool useFolder,
     const QString name = QFileInfo(dbPath).fileName();
     QString copy = glFileBaseName(dbPath) + at.toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
     if (name.contains(QLatin1Char('.'))) copy += QLatin1Char('.') + glFileExt(dbPath);
-    const QString where = useFolder ? codecToQString(folder) : glFolderPart(dbPath);
+    const QString where = useFolder ? nePathFromStored(folder) : glFolderPart(dbPath);
     return where + copy;
 }
 

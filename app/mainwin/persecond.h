@@ -7,8 +7,9 @@
 // Database properties of the backup: "rbackup" (1 on), "rbackup_time"
 // (minutes between copies), "rbackup_last" (when the last copy was made,
 // "" never), "rbackup_folder_use" (1: the copies go to "rbackup_folder",
-// else beside the database) and "rbackup_folder" (put unchanged in front of
-// the copy's name).
+// else beside the database) and "rbackup_folder" (the folder's path, put in
+// front of the copy's name; kept among the database's texts as
+// nePathToStored writes it, so that its letters survive any code page).
 #pragma once
 
 #include <QDateTime>

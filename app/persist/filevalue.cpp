@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/sysnames.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
@@ -24,6 +25,7 @@
 #include "nethooks.h"
 #include "storelib.h"
 #include "storewatch.h"
+#include "textstore.h"
 
 namespace {
 
@@ -85,6 +87,8 @@ FileValueHooks& fileValueHooks() { return fileValueHooksStore(); }
 void fileValueHooksReset() { fileValueHooksStore() = defaultFileValueHooks(); }
 
 std::string neShownFileName(const std::string& addedFrom) {
+    // A name kept with letters the code page lacks shows them as "?".
+    if (addedFrom.starts_with(kStoredPathMark)) return codecFromQString(neShownFileName(nePathFromStored(addedFrom)));
     std::string name = glFileName(addedFrom);
     for (char& c : name)
         if (isControl(static_cast<unsigned char>(c))) c = ' ';
@@ -114,7 +118,7 @@ std::string neMakeFileValue(const std::string& path, int32_t id) {
     std::string value;
     ParSet(value, "file_id", std::to_string(id));
     ParSet(value, "file_addedfrom", path);
-    const QString p = codecToQString(path);
+    const QString p = nePathFromStored(path);
     if (neFileExists(p)) {
         FileStampRec stamp;
         sysFileWriteTime(p, stamp);
@@ -184,7 +188,7 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
                       const std::string& mode) {
     QString folder = folderIn.size() > 1 ? folderIn : suSessionTempFolder();
     if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
-    const QString from = codecToQString(addedFrom);
+    const QString from = nePathFromStored(addedFrom);
     const QString tempName = neTempCopyName(id, from);
     const QString shown = neShownFileName(from);
     const QString ownName = safeName(shown) ? shown : tempName;
@@ -217,10 +221,9 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
             write(target);
             return written(target);
         }
-        const std::string shown = codecFromQString(ownName);
         // The file is replaced only by a whole new one (the old one stays
         // when the new one cannot be written).
-        if (suMsgBox(glMsgArg(txtGet(502, 1), shown), vbYesNoCancel + vbQuestion) == vbYes) write(target);
+        if (suMsgBoxText(glMsgPath(txtGet(502, 1), ownName), vbYesNoCancel + vbQuestion) == vbYes) write(target);
         return written(target);
     }
     return folder;

@@ -1,6 +1,8 @@
 // The mark of a database's text storage and its effect on the codec.
 #include "persist/textstore.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -110,4 +112,18 @@ RecordStoreMove neRecordBetweenStores(RecordRec& record, const FormRec& form, in
         move.changed = true;
     }
     return move;
+}
+
+std::string nePathToStored(const QString& path) {
+    if (codecUnfit(path).isEmpty()) return codecFromQString(path);
+    return kStoredPathMark + QUrl::toPercentEncoding(path, "/\\:").toStdString();
+}
+
+QString nePathFromStored(std::string_view stored) {
+    const std::string_view mark(kStoredPathMark);
+    if (stored.substr(0, mark.size()) == mark) {
+        stored.remove_prefix(mark.size());
+        return QUrl::fromPercentEncoding(QByteArray(stored.data(), static_cast<qsizetype>(stored.size())));
+    }
+    return codecToQString(stored);
 }

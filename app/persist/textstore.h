@@ -74,3 +74,17 @@ struct RecordStoreMove {
 // left empty (never stored with "?" or in the source's bytes), its field id
 // listed and its letters named, for the caller to count and tell.
 RecordStoreMove neRecordBetweenStores(RecordRec& record, const FormRec& form, int fromPage, int toPage);
+
+// A path of this machine (a folder or file name, as the system keeps it:
+// UTF-8 whatever the database) kept among the database's texts, such as the
+// planned copies' folder in the head. In a database of Unicode text it is
+// its UTF-8. In an older one it is its bytes in the code page when every
+// letter fits, as older versions write and read it; a path with a letter
+// the page lacks is kept as kStoredPathMark followed by its UTF-8 in
+// percent-encoding (ASCII only, so that the conversion to Unicode text
+// keeps it as it is). Nothing is lost and nothing is refused: a file name
+// is the system's, not the database's.
+inline constexpr char kStoredPathMark[] = "utf8:";
+std::string nePathToStored(const QString& path);
+// The path a stored text names: either form above, in any database.
+QString nePathFromStored(std::string_view stored);

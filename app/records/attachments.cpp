@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "core/sysnames.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/partext.h"
@@ -13,17 +14,18 @@
 #include "persist/filevalue.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
 #include "records/services.h"
 
 bool adAttachmentSizeOk(int64_t size) { return size <= kMaxAttachmentBytes; }
 
-int16_t adAddFileToRecord(RecordRec& record, const std::string& path) {
-    const QString file = codecToQString(path);
+int16_t adAddFileToRecord(RecordRec& record, const QString& file) {
+    const std::string path = nePathToStored(file);
     if (!neCheckFile(file, false, true, false)) return 0;
     // The size is read in 64 bits: files of 2 GiB and more are refused too.
     const int64_t size = QFileInfo(file).size();
     if (!adAttachmentSizeOk(size)) {
-        suMsgBox(txtGet(1111, 3) + path + txtGet(1111, 5), vbCritical);
+        suMsgBoxText(codecToQString(txtGet(1111, 3)) + file + codecToQString(txtGet(1111, 5)), vbCritical);
         return 0;
     }
     txtDbLog("adAddFileToRecord Begin. Size=" + std::to_string(size) + ", RecID=" + std::to_string(record.id),

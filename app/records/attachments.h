@@ -3,6 +3,8 @@
 // file<k>modified, file<k>size) and the extension of a file name.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -18,11 +20,12 @@ inline constexpr int64_t kMaxAttachmentBytes = 268435456;
 // True when a file of that many bytes may be attached.
 bool adAttachmentSizeOk(int64_t size);
 
-// Stores the file at path (stored bytes of the code page) as a new stored
-// file and appends it to the record's attachments. A missing or unreadable
+// Stores the file at path (as the system keeps it, UTF-8 whatever the
+// database's character set) as a new stored file and appends it to the
+// record's attachments, its name kept as nePathToStored writes it. A missing or unreadable
 // file is told (text 509), a too large one text 1111 lines 3 and 5 around
 // the path; a refused record change adds nothing quietly. -1 when added.
-int16_t adAddFileToRecord(RecordRec& record, const std::string& path);
+int16_t adAddFileToRecord(RecordRec& record, const QString& path);
 
 // The extension of a file name or path without its point: the text after
 // the last "." unless a "/" or "\" comes after it; "" when none.

@@ -116,7 +116,9 @@ int16_t frSaveRecordNow(int16_t showAccessAfter, int16_t keepEditSlot) {
     // modified: a box holding a text its field refused is shown its value
     // again, and the user is told, before the record counts as saved.
     RecordHost* host = listOnly ? nullptr : views->mainHost();
-    if (host && host->recordId() == now->id) host->commitTextEdits(*now);
+    // A box keeping a text refused for letters the database lacks keeps the
+    // edit: nothing is saved, the user corrects it.
+    if (host && host->recordId() == now->id && !host->commitTextEdits(*now)) return 0;
     if (adRecordIsModified(*now) != 0 && !listOnly) {
         if (frOnConfirm(*now, host, "1") == 0) return 0;
         if (frValidateRecord(host, *now) == 0) return 0;

@@ -21,7 +21,12 @@ public:
     virtual std::string oldValues() = 0;
     virtual void setOldValues(const std::string& values) = 0;
     // Takes over pending edits of the text and multi-line text controls.
-    virtual void commitTextEdits(RecordRec& record) { (void)record; }
+    // False when a box keeps a typed text refused for letters the database
+    // lacks: the edit goes on and the record is not saved or left.
+    virtual bool commitTextEdits(RecordRec& record) {
+        (void)record;
+        return true;
+    }
     // Redraws the page-tab strip for the record.
     virtual void drawFormsSwitch(const RecordRec& record) { (void)record; }
     // Gives the element's control the focus.

@@ -95,9 +95,12 @@ PdfSetupDialog::PdfSetupDialog(QWidget* parent, const std::string& props, const 
 }
 
 void PdfSetupDialog::chooseFile() {
-    const std::string chosen = suSaveFileDialog(kPsFilter, txtGet(kPsText, kPsLineTitle), FileText.Text(), false);
+    // A file's name is the system's (UTF-8), whatever the database's
+    // character set.
+    const std::string chosen =
+        suSaveFileDialog(kPsFilter, txtGet(kPsText, kPsLineTitle), FileText.text().toStdString(), false);
     if (chosen.empty() || chosen == "cancel") return;
-    QString file = uiToWidget(chosen);
+    QString file = QString::fromStdString(chosen);
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
     FileText.setText(file);
 }

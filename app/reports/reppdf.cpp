@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "core/sysnames.h"
+#include "core/paths.h"
 #include "core/safewrite.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
@@ -90,13 +92,13 @@ bool repPdfBeginJob(std::string_view report, std::string_view folder, RepPdfJob&
                        ? repPdfProposedName(report, folder, sysSpecialFolder(kFolderDocuments))
                        : repPdfChosenFile();
     if (QFileInfo::exists(file)) {
-        const int answer = suMsgBox(glMsgArg(txtGet(kPdfTextReplace, 0), uiFromWidget(file)),
-                                    vbYesNoCancel | vbQuestion);
+        const int answer = suMsgBoxText(glMsgPath(txtGet(kPdfTextReplace, 0), file), vbYesNoCancel | vbQuestion);
         if (answer == vbCancel) return false;
         if (answer == vbNo) {
-            const std::string chosen = suSaveFileDialog(kPdfFilter, std::string(), uiFromWidget(file), false);
+            // The file's name is the system's (UTF-8) both ways.
+            const std::string chosen = suSaveFileDialog(kPdfFilter, std::string(), file.toStdString(), false);
             if (chosen.empty() || chosen == "cancel") return false;
-            file = uiToWidget(chosen);
+            file = QString::fromStdString(chosen);
         }
     }
     if (!writeThroughTempFile(printer, file, job)) return false;
@@ -122,7 +124,7 @@ bool repPdfEndJob(const RepPdfJob& job, bool written) {
         return false;
     }
     if (job.told)
-        suMsgBox(glMsgArg(txtGet(kPdfTextWritten, 0), uiFromWidget(QFileInfo(job.file).absoluteFilePath())),
-                 vbOKOnly | vbInformation);
+        suMsgBoxText(glMsgPath(txtGet(kPdfTextWritten, 0), QFileInfo(job.file).absoluteFilePath()),
+                     vbOKOnly | vbInformation);
     return true;
 }

@@ -443,6 +443,9 @@ void WelcomeForm::SetRecentFiles() {
     m.SetValueType(2, gtInt32);
     m.Column(2).listPictures = true;
     m.AddColumn("text");
+    // The recent files' names are the system's (UTF-8) whatever the code
+    // page; the two entries above them are the program's texts, in it.
+    m.Column(3).utf8 = true;
     NWFiles.SetStretchLastColumn(true);
     const ImageList* images = uiMenuImages();
     const auto addRow = [&](const std::string& key, const char* image, const std::string& text, bool bold) {
@@ -451,14 +454,15 @@ void WelcomeForm::SetRecentFiles() {
         const int32_t row = m.AddRow(key + sep + std::to_string(picture) + sep + text, '\x08');
         if (bold) m.CellStyleRef(row, 3).font.bold = true;
     };
-    addRow("file-1", "open", txtGet(1941, 0), true);
-    addRow("file-2", "net", txtGet(1941, 1), true);
+    addRow("file-1", "open", codecToQString(txtGet(1941, 0)).toStdString(), true);
+    addRow("file-2", "net", codecToQString(txtGet(1941, 1)).toStdString(), true);
     ClearFilesButt.SetEnabled(false);
     for (int i = 0; i < kRecentFileCount; ++i) {
         const std::string& entry = ProgramOptions.files[static_cast<size_t>(i)];
         if (entry == "-" || entry.empty()) continue;
         ClearFilesButt.SetEnabled(true);
-        addRow("file" + std::to_string(i), "filekzm", glShortPathText(entry, kRecentShown), false);
+        addRow("file" + std::to_string(i), "filekzm",
+               glShortPathText(QString::fromStdString(entry), kRecentShown).toStdString(), false);
     }
     NWFiles.SetRow(1);
 }

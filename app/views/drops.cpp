@@ -58,7 +58,7 @@ int16_t adDropFiles(const QMimeData* data) {
     const int16_t n = static_cast<int16_t>(std::min<size_t>(files.size(), INT16_MAX));
     if (adCheckDropFileCount(RecordNow, n) == 0) return 0;
     for (const QString& file : files)
-        if (neCheckFile(file, true, true, false)) adAddFileToRecord(RecordNow, codecFromQString(file));
+        if (neCheckFile(file, true, true, false)) adAddFileToRecord(RecordNow, file);
     return files.empty() ? 0 : -1;
 }
 

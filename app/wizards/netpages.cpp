@@ -246,8 +246,7 @@ std::string wzNameListText(const std::vector<std::string>& names, size_t shown) 
     return out;
 }
 
-bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
-                          const std::string& password) {
+bool wzStartServerMonitor(const QString& program, const QStringList& args, const std::string& password) {
     // The monitor outlives the program, so it is started detached. The
     // password reaches it on its standard input (a file only this user may
     // read, removed once the monitor holds it open), never in its arguments,
@@ -259,9 +258,7 @@ bool wzStartServerMonitor(const QString& program, const std::vector<std::string>
     secret.flush();
     QProcess process;
     process.setProgram(program);
-    QStringList list;
-    for (const std::string& a : args) list << codecToQString(a);
-    process.setArguments(list);
+    process.setArguments(args);
     process.setStandardInputFile(secret.fileName());
     qint64 pid = 0;
     return process.startDetached(&pid);
@@ -397,12 +394,13 @@ bool NetClientPage::finish() {
 }
 
 void NetClientPage::saveLinkFile() {
-    const std::string initial = codecFromQString(sysSpecialFolder(0)) + "Remote DB";
+    // The link file's name is the system's (UTF-8) to and from the dialog.
+    const std::string initial = (sysSpecialFolder(0) + "Remote DB").toStdString();
     const std::string name = suSaveFileDialog(suDbFileFilter(), txtGet(kPortLabels, 2), initial, false);
     if (name == "cancel") return;
     const std::string line = wzNetLinkLine(netCCombo[0].Text(), portOf(netCCombo[1].Text()));
     // Told as saved only when the whole link file reached the disk.
-    if (!suWriteFileWhole(codecToQString(name), line, "Save the link file")) return;
+    if (!suWriteFileWhole(QString::fromStdString(name), line, "Save the link file")) return;
     suMsgBox(txtGet(kSaveTexts, 3), vbInformation);
 }
 
@@ -586,9 +584,9 @@ bool NetServerPage::finish() {
         if (suMsgBox(glMsgArg(txtGet(kMonitorQuestion, 0), "KZM_VN"), vbYesNoCancel + vbQuestion) != vbYes)
             return false;
         const UserRec* user = neCurrentUser();
-        const std::vector<std::string> args = {codecFromQString(QCoreApplication::applicationFilePath()),
-                                               codecFromQString(DbPath), std::to_string(port),
-                                               user ? user->login : std::string()};
+        // The paths as the system keeps them; the login in its letters.
+        const QStringList args = {QCoreApplication::applicationFilePath(), DbPath, QString::number(port),
+                                  user ? codecToQString(user->login) : QString()};
         const std::string password = user ? user->password : std::string();
         wzNetHooks().closeDatabase();
         wzStartServerMonitor(wzNetHooks().monitorProgram(), args, password);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -104,8 +105,9 @@ std::vector<std::string> wzUsersWithoutPassword();
 std::string wzNameListText(const std::vector<std::string>& names, size_t shown);
 // Starts the monitor program with the first four fields as arguments and
 // the password on its standard input; false when it could not be started.
-bool wzStartServerMonitor(const QString& program, const std::vector<std::string>& args,
-                          const std::string& password);
+// The arguments are the program's path, the database's path (as the system
+// keeps them), the port and the login.
+bool wzStartServerMonitor(const QString& program, const QStringList& args, const std::string& password);
 
 class NetClientPage : public QObject, public WizardPage {
     Q_OBJECT

@@ -479,7 +479,7 @@ bool NewFormPage::finish() {
     // record shown before is shown again after.
     const WzShownRecord shown;
     if (templateId <= 0 || !hooks.importForm ||
-        !hooks.importForm(codecFromQString(wzTemplatesPath()), templateId) || Head.formCount != before + 1) {
+        !hooks.importForm(wzTemplatesPath().toStdString(), templateId) || Head.formCount != before + 1) {
         suMsgBox(txtGet(1961, 3), vbExclamation);
         return false;
     }

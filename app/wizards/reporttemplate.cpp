@@ -199,7 +199,7 @@ bool wzImportPrintTemplate(const QString& path, int32_t templateId) {
     // Added as a new last style with its six areas, without questions; the
     // wizard gives it its form afterwards.
     const WzShownRecord shown;
-    return ieImportReportStyles(codecFromQString(path), templateId, true, true);
+    return ieImportReportStyles(path.toStdString(), templateId, true, true);
 }
 
 void wzLayoutTableStyle(const ReportStyleChoice& c) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QStyle>
+#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
 #include "ui/imagelist.h"
+#include "ui/uitext.h"
 
 namespace {
 
@@ -155,8 +157,12 @@ void WelcomePage::SetWelcomeFiles() {
     for (int t = 0; t < kRecentFileCount; ++t) {
         const std::string& entry = ProgramOptions.files[static_cast<size_t>(t)];
         if (entry == "-") break;
-        WelcomeFiles.AddItem(0, "file" + std::to_string(t), glShortPathText(entry, kWelShownPathLength), "filekzm",
-                             "filekzm");
+        const std::string shortText = glShortPathText(entry, kWelShownPathLength);
+        WelcomeFiles.AddItem(0, "file" + std::to_string(t), shortText, "filekzm", "filekzm");
+        // The file's name as the system keeps it (UTF-8), letter for letter
+        // whatever the code page the list's texts are read in.
+        for (QTreeWidgetItem* row : WelcomeFiles.findItems(uiToWidget(shortText), Qt::MatchExactly))
+            row->setText(0, glShortPathText(QString::fromStdString(entry), kWelShownPathLength));
         ++added;
     }
     if (ProgramOptions.files[0] == "-") WelcomeOpt[kWelcomeExample].SetValue(true);

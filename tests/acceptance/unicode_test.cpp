@@ -2,7 +2,8 @@
 // Polish, German and Japanese letters pasted into a new database's form is
 // stored and shown back after reopening; the same pasted into the demo (an
 // older database that stores single bytes) is refused with a message naming
-// the letters it cannot hold, and the field keeps its value; the demo
+// the letters it cannot hold, the field keeps its value and the box the
+// typed text (Escape shows the value again); the demo
 // converted in Database properties reads as before and then keeps the name,
 // and so do a query's and a user's name given before the conversion and a
 // tool-bar script's If condition in the script editor; in a
@@ -243,6 +244,12 @@ TEST(Accept, W22UnicodeOldDatabaseRefusesWhatItCannotHold) {
     RecordRec now;
     neLoadAdRec(id, now, true, false);
     EXPECT_EQ(now.texts, was.texts) << "the refused value changed the stored record";
+    // The box keeps the typed text to be corrected; Escape gives the
+    // field's kept value back.
+    EXPECT_EQ(box->text(), kName) << "the refusal emptied the typed text";
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    idle();
     EXPECT_TRUE(formShows(before)) << "the form does not show the field's kept value again";
 
     // A UTF-8 file through a parser: refused with the letters named, no

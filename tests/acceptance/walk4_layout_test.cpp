@@ -321,8 +321,8 @@ TEST(Accept, W4LayoutRecordBar) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("fourteen bytes");
     }
-    ASSERT_EQ(adAddFileToRecord(RecordNow, uiFromWidget(small)), -1);
-    ASSERT_EQ(adAddFileToRecord(RecordNow, uiFromWidget(small)), -1);
+    ASSERT_EQ(adAddFileToRecord(RecordNow, small), -1);
+    ASSERT_EQ(adAddFileToRecord(RecordNow, small), -1);
     const GridStore& list = m.MainGrid.Model();
     const int32_t other = std::atoi(list.CellText(list.RowNumberAt(list.RowIndexCount() - 1), kGridIdCol).c_str());
     ASSERT_EQ(adSetData(RecordNow, -20, std::to_string(other), false), -1);

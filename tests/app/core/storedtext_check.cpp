@@ -178,3 +178,41 @@ TEST(StoredTextCheck, TheRefusalIsToldInOnePlace) {
             << f.path << " tells the refusal itself: use stTellUnfit (core/storedtext.h)";
     }
 }
+
+// File names are the system's (UTF-8) whatever the database's character
+// set: a path a file dialog answers, or an import's source, never goes
+// through the database's codec, which would turn "Łódź-biuro.zqd" into
+// another name (or "?"). Each answer of a file dialog is followed in the
+// lines after it; a path the database keeps goes through nePathToStored.
+TEST(StoredTextCheck, FileDialogAnswersKeepTheirLetters) {
+    const std::regex answer(
+        R"((\w+)\s*=\s*(?:suSaveFileDialog|suOpenFileDialog|[\w.()]*saveFile|[\w.()]*openFiles?|[\w.()]*saveFileDialog)\()");
+    std::vector<std::string> found;
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/dialogs/filedialogs")) continue;
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), answer); it != std::sregex_iterator();
+             ++it) {
+            const std::string name = (*it)[1].str();
+            const size_t from = static_cast<size_t>(it->position(0));
+            // The lines of the answer's use: up to the end of its block.
+            const size_t to = std::min(f.text.size(), f.text.find("\n}", from));
+            const std::string use = f.text.substr(from, to - from);
+            for (const std::string& lossy : {"codecToQString(" + name + ")", "codecFromQString(" + name + ")",
+                                             "uiToWidget(" + name + ")", "machinePath(" + name + ")"})
+                if (use.find(lossy) != std::string::npos)
+                    found.push_back(f.path + ":" + std::to_string(lineOf(f.text, from)) + ": " + lossy);
+        }
+        for (const char* lossy : {"ieOpenSource(codecToQString(", "codecFromQString(wzTemplatesPath()",
+                                  "adAddFileToRecord(RecordNow, codecFromQString(",
+                                  "adAddFileToRecord(call.record, codecFromQString("})
+            if (const size_t at = f.text.find(lossy); at != std::string::npos)
+                found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + lossy);
+    }
+    EXPECT_TRUE(found.empty()) << "a file's name taken through the database's codec (use QString::fromStdString, "
+                                  "toStdString, or nePathToStored for a path the database keeps):\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const std::string& line : found) all += line + "\n";
+                                      return all;
+                                  }();
+}

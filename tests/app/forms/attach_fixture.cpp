@@ -56,7 +56,9 @@ std::string AttachTest::writeFile(const std::string& name, const QByteArray& con
 
 std::string AttachTest::attachFiles(RecordRec& record, const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(adAddFileToRecord(record, writeFile(names[i], "body" + QByteArray::number(static_cast<int>(i)))), -1);
+        EXPECT_EQ(adAddFileToRecord(record, QString::fromStdString(
+                      writeFile(names[i], "body" + QByteArray::number(static_cast<int>(i))))),
+                  -1);
     return adGetData(record, kAttachmentsField);
 }
 

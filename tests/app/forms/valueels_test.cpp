@@ -3,6 +3,8 @@
 // change handling), the combo's command item, program writes, a refused
 // store, the button, and the spell check and commit rules of multi-line
 // and rich text.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "elements_fixture.h"
 #include "forms/formglobals.h"
@@ -284,6 +287,58 @@ TEST_F(ValueElementsTest, SpellCheckKeepsRichFormatting) {
     elRTFLostFocus(*host, record, form, 0);
     EXPECT_EQ(rich.Tag, "1");
     SpellCheckBusy.richText = false;
+}
+
+}  // namespace
+}  // namespace kzmtest
+
+namespace kzmtest {
+namespace {
+
+// A text with letters the database's code page lacks, typed into any kind
+// of box: the commit refuses it naming the letters, the field never takes
+// a "?", and the box keeps the whole typed text, its Latin part too, so
+// that the user corrects it; the host's commit says the record must not be
+// saved or left meanwhile. Corrected, the text is taken.
+TEST_F(ValueElementsTest, ARefusedTextStaysInItsBoxInEveryKindOfBox) {
+    ASSERT_FALSE(codecIsUnicode()) << "the test's database stores code page 1252";
+    FakeMessageBox& messages = ElementsTest::box;
+    const QString typed = QString::fromUtf8("Biuro \xC5\x81\xC3\xB3""d\xC5\xBA");  // Biuro Łódź
+    struct Case {
+        const char* what;
+        int32_t field;
+        QWidget* box;
+        std::function<QString()> shown;
+    };
+    ComboBox& combo = host->SomeCombo[0];
+    setProps(kCombo, {{"canedit", "1"}, {"liststr", "apple\r\npear"}});
+    const Case cases[] = {
+        {"one-line text box", kText, &host->SomeText[0], [&] { return host->SomeText[0].text(); }},
+        {"multi-line box", kMulti, &host->SomeTextM[0], [&] { return host->SomeTextM[0].toPlainText(); }},
+        {"rich-text box", kRich, &host->SomeRTF[0], [&] { return host->SomeRTF[0].toPlainText(); }},
+        {"combo box", kCombo, combo.lineEdit(), [&] { return combo.currentText(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.box, nullptr);
+        adStoreData(record, c.field, "apple", -2);
+        frShowValues(*host, record, form, c.field);
+        c.box->setFocus();
+        // Pasted as a user pastes it (over the box's text); told once.
+        messages.expect("\xC5\x81", vbOK);
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_FALSE(frCommitTextEdits(*host, record)) << "the record may be saved with the text refused";
+        EXPECT_EQ(c.shown(), typed) << "the refusal emptied the box";
+        EXPECT_EQ(adGetData(record, c.field).find('?'), std::string::npos) << "stored with \"?\"";
+        // Corrected: taken, and the record may be saved.
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c.box, QStringLiteral("Biuro Lodz"));
+        EXPECT_TRUE(frCommitTextEdits(*host, record));
+        EXPECT_EQ(adGetData(record, c.field).substr(0, 10), "Biuro Lodz");
+    }
+    messages.verifyAllConsumed();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/picimport.h"
+#include "persist/textstore.h"
 #include "records/modeltables.h"
 #include "sheets/mainsurface.h"
 #include "source_fixture.h"
@@ -377,3 +378,85 @@ TEST_F(ObjectImportTest, AParserComesForItsMappedFormUnderANewId) {
 }
 
 }  // namespace
+
+// Names travel between text stores letter for letter: from a source of
+// Unicode text into this older database (code page 1252), an object whose
+// names and texts this database's letters hold comes in their bytes; one
+// with a letter it lacks is refused naming the letters, and nothing of it
+// is added. One table over every kind an import brings by itself.
+TEST_F(ObjectImportTest, NamesOfEveryKindTravelLetterForLetterOrAreRefusedNamed) {
+    const std::string path = source_.toStdString();
+    ASSERT_NE(neTextStorePage(), 65001) << "the target is an older database";
+    const std::string fits = "Caf\xC3\xA9 Zo\xC3\xAB";                          // Café Zoë
+    const std::string fitsHere = "Caf\xE9 Zo\xEB";                               // in code page 1252
+    const std::string lacks = "Biuro \xC5\x81\xC3\xB3""d\xC5\xBA \xE6\x9D\xB1";   // Biuro Łódź 東
+    const std::string letters = "\xC5\x81 \xC5\xBA \xE6\x9D\xB1";
+    // The source's objects renamed, the source marked as storing Unicode.
+    const auto renameSource = [&](const std::string& name) {
+        ASSERT_TRUE(neCloseDB());
+        neLoadDB(source_, 0, "", "");
+        ASSERT_FALSE(NoDatabaseOpen);
+        neMarkUnicode(Head);
+        neApplyTextStorage(Head);
+        TimerList.items[static_cast<size_t>(frTimerIndex(timerId_))].name = name;
+        UserFunctionList.items[static_cast<size_t>(suUserFunctionIndex(functionId_))].name = name;
+        for (const int32_t id : {importPresetId_, exportPresetId_})
+            ParSet(Head.presets[static_cast<size_t>(iePresetById(id))], "name", name);
+        FormsTable[1].templates[static_cast<size_t>(FormsTable[1].templateCount - 1)].name = name;
+        Head.toolbar.buttons[0].caption = name;
+        Head.vars = name + "\r\nshared";
+        ASSERT_TRUE(neSaveAll());
+        ASSERT_TRUE(neCloseDB());
+        neLoadDB(target_, 0, "", "");
+        ASSERT_FALSE(NoDatabaseOpen);
+        ieMapFormsBySignature(path);
+    };
+    struct Kind {
+        const char* name;
+        std::function<void()> run;  // the import, its pick or question answered
+        std::function<std::string()> imported;  // the name it brought ("" none)
+    };
+    int32_t timer = -1;
+    const int32_t customers = FormsTable[1].id;
+    const auto lastTemplate = [customers] {
+        const FormRec& f = FormsTable[static_cast<size_t>(frFormIndex(customers))];
+        return f.templateCount > 0 ? f.templates[static_cast<size_t>(f.templateCount - 1)].name : std::string();
+    };
+    const Kind kinds[] = {
+        {"export template", [&] { pick(templateKey_); ieImportExportTemplates(path); }, lastTemplate},
+        {"timer", [&] { pick(std::to_string(timerId_)); timer = -1; ieImportTimers(path, timer); },
+         [] { return TimerList.items[static_cast<size_t>(TimerList.count - 1)].name; }},
+        {"user function", [&] { pick(std::to_string(functionId_)); ieImportUserFunction(path, -1); },
+         [] { return UserFunctionList.items[static_cast<size_t>(UserFunctionList.count - 1)].name; }},
+        {"import preset", [&] { pick(std::to_string(importPresetId_)); ieImportPresets(path, true); },
+         [] { return ParGet(Head.presets[static_cast<size_t>(Head.presetCount - 1)], "name"); }},
+        {"export preset", [&] { pick(std::to_string(exportPresetId_)); ieImportPresets(path, false); },
+         [] { return ParGet(Head.presets[static_cast<size_t>(Head.presetCount - 1)], "name"); }},
+        {"tool bar", [&] { ieImportToolbar(path, true); }, [] { return Head.toolbar.buttons[0].caption; }},
+        {"variables", [&] { ieImportVariables(path, true); },
+         [] { return Head.vars.substr(0, Head.vars.find('\r')); }},
+        {"all user functions", [&] { ieImportAllUserFunctions(path, true); },
+         [&] {
+             const int16_t at = suUserFunctionIndex(functionId_);
+             return at >= 0 ? UserFunctionList.items[static_cast<size_t>(at)].name : std::string();
+         }},
+    };
+    for (const bool fitting : {false, true}) {
+        renameSource(fitting ? fits : lacks);
+        if (HasFatalFailure()) return;
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.name) + (fitting ? ", letters it holds" : ", letters it lacks"));
+            const std::string before = k.imported();
+            const size_t told = box().messages().size();
+            k.run();
+            if (fitting) {
+                EXPECT_EQ(k.imported(), fitsHere) << "in this database's bytes, letter for letter";
+                continue;
+            }
+            EXPECT_EQ(k.imported(), before) << "nothing of a refused object is added";
+            std::string messages;
+            for (size_t i = told; i < box().messages().size(); ++i) messages += box().messages()[i].text + "\n";
+            EXPECT_NE(messages.find(letters), std::string::npos) << "the refusal names the letters:\n" << messages;
+        }
+    }
+}

@@ -214,7 +214,7 @@ const std::vector<FieldCase>& fieldCases() {
 // with Record > Add link..., a field the form lacks (a script's or a
 // network client's).
 void fillRecordLevel(Parts& run, RecordRec& record, HostForm& host) {
-    ASSERT_EQ(adAddFileToRecord(record, codecFromQString(run.file)), -1) << "the attachment";
+    ASSERT_EQ(adAddFileToRecord(record, run.file), -1) << "the attachment";
     attLinkHooks().chooseRecord = [&run](const RecordRec&, bool& cancelled) {
         cancelled = false;
         return std::to_string(run.translator);

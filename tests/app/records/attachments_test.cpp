@@ -42,8 +42,8 @@ protected:
 TEST_F(AttachmentsTest, AddsStoredFilesToTheList) {
     RecordRec r = load(10);
     const std::string a = file("a.txt", "alpha"), b = file("b.pdf", "beta!");
-    EXPECT_EQ(adAddFileToRecord(r, a), -1);
-    EXPECT_EQ(adAddFileToRecord(r, b), -1);
+    EXPECT_EQ(adAddFileToRecord(r, QString::fromStdString(a)), -1);
+    EXPECT_EQ(adAddFileToRecord(r, QString::fromStdString(b)), -1);
     const std::string list = adGetData(r, -10);
     EXPECT_EQ(ParGet(list, "filen"), "2");
     EXPECT_EQ(ParGet(list, "file0addedfrom"), a);
@@ -57,17 +57,17 @@ TEST_F(AttachmentsTest, AddsStoredFilesToTheList) {
 
 TEST_F(AttachmentsTest, RefusalsAddNothing) {
     RecordRec r = load(10);
-    EXPECT_EQ(adAddFileToRecord(r, dir_.path().toStdString() + "/missing.txt"), 0);
+    EXPECT_EQ(adAddFileToRecord(r, dir_.path() + "/missing.txt"), 0);
     EXPECT_EQ(takeMessages().at(0).rfind("509/0", 0), 0u);
 
     const std::string big = file("big.bin", "");
     ASSERT_TRUE(QFile::resize(QString::fromStdString(big), 268435457));
-    EXPECT_EQ(adAddFileToRecord(r, big), 0);
+    EXPECT_EQ(adAddFileToRecord(r, QString::fromStdString(big)), 0);
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"1111/3 [*]" + big + "1111/5 [*]"});
     EXPECT_EQ(box_.messages().back().buttons, vbCritical);
 
     recValueHooks().beginRecordChange = [](const std::string&) { return false; };
-    EXPECT_EQ(adAddFileToRecord(r, file("c.txt", "x")), 0);
+    EXPECT_EQ(adAddFileToRecord(r, QString::fromStdString(file("c.txt", "x"))), 0);
     EXPECT_TRUE(takeMessages().empty()) << "a refused change is quiet";
     recValueHooksReset();
     EXPECT_EQ(adGetData(r, -10), "");

@@ -28,7 +28,10 @@ public:
     int32_t recordId() override { return record; }
     std::string oldValues() override { return old; }
     void setOldValues(const std::string& v) override { old = v; }
-    void commitTextEdits(RecordRec&) override { ++commits; }
+    bool commitTextEdits(RecordRec&) override {
+        ++commits;
+        return true;
+    }
     void drawFormsSwitch(const RecordRec&) override { ++drawn; }
     void focusElement(int32_t id) override { focused.push_back(id); }
 };

@@ -1,0 +1,182 @@
+// Acceptance checks of names and file names as a user meets them in the
+// demo (an older database, code page 1252): an import from another
+// database whose file is named with Polish letters ("Łódź-biuro.zqd", a
+// database of Unicode text) opens it under that name; a timer whose name
+// has letters the demo lacks is refused with them named and nothing is
+// added, and one whose letters the demo holds comes letter for letter. A
+// record's text box refusing such letters keeps the whole typed text, the
+// record stays "Editing" and is not saved until the user corrects it
+// (Escape gives the field's value back). See docs/acceptance.md.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "dbadmin/dbunicode.h"
+#include "harness.h"
+#include "forms/formglobals.h"
+#include "import/importpage.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "persist/records.h"
+#include "records/modeltables.h"
+#include "responder.h"
+#include "steps.h"
+#include "wizards/wizform.h"
+
+namespace {
+
+using acc::idle;
+using acc::mainWindow;
+using acc::shot;
+
+const QString kSourceName = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA-biuro.zqd");  // Łódź-biuro.zqd
+const std::string kLacks = "Nocny \xC5\x81\xC3\xB3""d\xC5\xBA \xE6\x9D\xB1\xE4\xBA\xAC";  // Nocny Łódź 東京
+const std::string kHolds = "Caf\xC3\xA9 Zo\xC3\xAB";                                        // Café Zoë
+
+// The timer of the open database named name (its id, -1 none).
+int32_t timerNamed(const std::string& name) {
+    for (int16_t i = 0; i < TimerList.count; ++i)
+        if (TimerList.items[static_cast<size_t>(i)].name == name) return TimerList.items[static_cast<size_t>(i)].id;
+    return -1;
+}
+
+}  // namespace
+
+TEST(Accept, S29NamesImportFromAFileNamedInAnyLettersKeepsOrRefusesTimerNames) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    const QString demo = DbPath;
+    // The source: a copy of the demo named with Polish letters, converted to
+    // Unicode text, with two timers.
+    const QString source = acc::runPaths().home + "/" + kSourceName;
+    QFile::remove(source);
+    ASSERT_TRUE(QFile::copy(demo, source));
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(source, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == source));
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.messageAnswer = vbYes;
+    const bool converted = dpConvertToUnicode();
+    all.messageAnswer = 0;
+    ASSERT_TRUE(converted && codecIsUnicode()) << "the source was not converted";
+    int32_t lacking = 0, holding = 0;
+    for (const auto& [name, id] : {std::pair{kLacks, &lacking}, std::pair{kHolds, &holding}}) {
+        *id = frNewTimer();
+        ASSERT_GT(*id, 0);
+        TimerList.items[static_cast<size_t>(frTimerIndex(*id))].name = name;
+    }
+    ASSERT_TRUE(neSaveAll());
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(demo, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == demo));
+    ASSERT_FALSE(codecIsUnicode());
+    const int16_t timers = TimerList.count;
+
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("From another database of this program...")});
+    ASSERT_NE(item, nullptr);
+    std::string told;
+    QString shownSource;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        acc::onImportPage(path, [&](ImportPage& page) {
+            shownSource = page.ImportDBText.text();
+            shot("s29-names-import-source");
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[5].isEnabled())) << "the source did not open";
+            acc::click(page.ImportButt[5]);
+            idle();
+            acc::click(page.ImportButt[5]);
+            idle();
+        });
+        acc::typeFileName(path, source);
+        acc::pressButton(path, QStringLiteral("No"));
+        acc::pickKey(path, "ffff" + std::to_string(lacking));
+        acc::readMessage(path, told, "s29-names-timer-refused");
+        acc::pickKey(path, "ffff" + std::to_string(holding));
+        item->trigger();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(shownSource, source) << "the source's name lost letters";
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
+        EXPECT_NE(told.find(letter), std::string::npos) << "the refusal does not name " << letter << ": " << told;
+    EXPECT_EQ(TimerList.count, timers + 1) << "only the timer whose letters the demo holds comes";
+    EXPECT_GT(timerNamed("Caf\xE9 Zo\xEB"), 0) << "the timer's name did not come letter for letter";
+    for (int16_t i = 0; i < TimerList.count; ++i)
+        EXPECT_EQ(TimerList.items[static_cast<size_t>(i)].name.find("Nocny"), std::string::npos)
+            << "a refused timer was added: " << TimerList.items[static_cast<size_t>(i)].name;
+}
+
+namespace {
+
+// The first visible one-line text box of the form pane that the user may
+// type into.
+QLineEdit* firstFormBox() {
+    for (QLineEdit* box : mainWindow().MainPic.findChildren<QLineEdit*>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly()) return box;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(Accept, S29NamesRefusedFieldKeepsTheTypedText) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    Grid& grid = mainWindow().MainGrid;
+    grid.setFocus();
+    grid.SetRowIndex(grid.Model().HeaderRows());
+    idle();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    idle();
+    QLineEdit* box = firstFormBox();
+    ASSERT_NE(box, nullptr) << "the client's form shows no text box";
+    const QString before = box->text();
+    const int32_t id = RecordNow.id;
+    RecordRec was;
+    neLoadAdRec(id, was, true, false);
+    const QString typed = QString::fromUtf8("Biuro \xC5\x81\xC3\xB3""d\xC5\xBA");  // Biuro Łódź
+
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    QApplication::clipboard()->setText(typed);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    idle();
+    // Saved with Ctrl+S: refused, the letters named, the text kept.
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    idle();
+    shot("s29-names-field-refused");
+    std::string message;
+    for (const acc::ModalSeen& s : answers.seen)
+        if (s.message) message += s.text;
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA"})
+        EXPECT_NE(message.find(letter), std::string::npos) << "the message does not name " << letter << ": " << message;
+    EXPECT_EQ(box->text(), typed) << "the refusal emptied the typed text";
+    EXPECT_TRUE(mainWindow().isVisible());
+    RecordRec now;
+    neLoadAdRec(id, now, true, false);
+    EXPECT_EQ(now.texts, was.texts) << "the refused value changed the stored record";
+    // Leaving the box keeps it too; Escape gives the field's value back.
+    QTest::keyClick(box, Qt::Key_Tab);
+    idle();
+    EXPECT_EQ(box->text(), typed) << "leaving the box emptied the typed text";
+    box->setFocus();
+    idle();
+    EXPECT_EQ(box->text(), typed) << "coming back to the box emptied the typed text";
+    QTest::keyClick(box, Qt::Key_Escape);
+    idle();
+    EXPECT_EQ(box->text(), before) << "Escape did not give the field's value back";
+}
