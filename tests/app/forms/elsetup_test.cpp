@@ -3,7 +3,9 @@
 // entries, the designer's look, list-only mode, muted events and the main
 // window's menu of the form's fields.
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
+#include "forms/values.h"
 #include "forms_fixture.h"
 #include "sheets/mainsurface.h"
 #include "testhost.h"
@@ -130,6 +133,64 @@ TEST_F(ElSetupTest, LooksOfTheKinds) {
         ASSERT_EQ(list->ListCount(), 3);
         EXPECT_EQ(list->List(0), "b") << "items in their order";
         EXPECT_EQ(list->MultiSelect(), 1);
+    }
+}
+
+// What a box shows, to see whether typing reached it ("" for a control
+// that shows no typed text).
+QString typedText(QWidget& w) {
+    if (auto* line = qobject_cast<QLineEdit*>(&w)) return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(&w)) return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(&w)) return rich->toPlainText();
+    return {};
+}
+
+// A box whose value no record stores takes no typing, so that nothing typed
+// is lost at the next showing while the record counts as saved; the kinds
+// that store a value take it. An action text with an action takes its
+// action's input, and the next record shown empties it.
+TEST_F(ElSetupTest, OnlyABoxWhoseValueIsStoredTakesTyping) {
+    struct Case {
+        const char* what;
+        int16_t kind;
+        std::vector<std::pair<std::string, std::string>> props;
+        bool takes;
+    };
+    const Case cases[] = {
+        // Kinds whose value is stored.
+        {"plain text", kElText, {}, true},
+        {"password", kElText, {{"ttype", "1"}}, true},
+        {"number", kElText, {{"ttype", "5"}}, true},
+        {"multi-line text", kElMultiText, {}, true},
+        {"rich text", kElRichText, {}, true},
+        // Kinds whose value is not stored.
+        {"text of an unknown type", kElText, {{"ttype", "6"}}, false},
+        {"text of a negative type", kElText, {{"ttype", "-1"}}, false},
+        {"action text without an action", kElActionText, {}, false},
+        {"action text whose action is blanks", kElActionText, {{"action", "   "}}, false},
+        {"label", kElLabel, {}, false},
+        {"button", kElButton, {}, false},
+        {"shape", kElShape, {}, false},
+        {"static image", kElStaticImage, {}, false},
+        // The typing is the action's input.
+        {"action text with an action", kElActionText, {{"action", "show"}}, true},
+    };
+    for (const Case& c : cases) {
+        TestHost host;
+        Control* control = setUp(host, element(1, c.kind, "E", 100, 100, 2000, 300, c.props));
+        ASSERT_NE(control, nullptr) << c.what;
+        QWidget& w = control->widget();
+        w.setFocus();
+        QTest::keyClicks(&w, "abc");
+        EXPECT_EQ(typedText(w).contains(QStringLiteral("abc")), c.takes) << c.what;
+        EXPECT_EQ(frElTakesTyping(formAt(host.FormFormI).elements[0]), c.takes) << c.what;
+        if (c.kind != kElActionText) continue;
+        RecordRec shown;
+        shown.id = 7;
+        shown.formId = 10;
+        host.FormRecordID = shown.id;
+        frShowValues(host, shown, host.FormFormI, 1);
+        EXPECT_EQ(typedText(w), QString()) << c.what << ": a record shown empties it";
     }
 }
 
