@@ -127,7 +127,7 @@ bool frElTakesTyping(const ElementRec& el) {
         return type >= 0 && type <= 5;
     }
     if (el.kind == kElActionText) return !txtTrimBlanks(ParGet(el.props, "action")).empty();
-    return true;
+    return el.kind != kElLabel && el.kind != kElButton && el.kind != kElShape && el.kind != kElStaticImage;
 }
 
 void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elementIndex,

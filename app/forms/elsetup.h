@@ -40,7 +40,9 @@ int32_t frTextMaxLength(const std::string& props);
 // emptied when stored) and an action text without an action line. An
 // action text with one takes typing as that action's input: Enter runs it,
 // and every record shown empties the box (its text belongs to no record).
-// Every other kind answers true (its lock follows the record's access).
+// Labels, buttons, shapes and static images store nothing and take no
+// typing either; every other kind answers true (its lock follows the
+// record's access).
 bool frElTakesTyping(const ElementRec& el);
 
 // Gives control (as frGetObj returns it) the look of element elementIndex

@@ -262,7 +262,6 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
         return true;
     }
     const auto start = std::chrono::steady_clock::now();
-    bool addedAny = false;
     int32_t added = 0;
     PsMisfits misfits;
     PsRules rules = psReadRules(def);
@@ -273,7 +272,6 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
             // another record.
             RecordRec made = adAddRecord(target, formId, CurrentUserIndex, 0, 0, "", 0);
             if (made.id <= 0) break;
-            addedAny = true;
             ++added;
             RecordNow = made;
             psExtractFields(blocks[b], RecordNow, rules, vars, false);
@@ -283,7 +281,6 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
             neSaveRecord(RecordNow, false, false);
         } else {
             psExtractFields(blocks[b], record, rules, vars, false);
-            misfits.note(rules, b - first + 1, blocks[b]);
         }
         if (cut && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
             mwProgress(static_cast<double>(b) * 95.0 / static_cast<double>(blocks.size()),
@@ -292,12 +289,11 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
     mwProgress(200, "");
     // The form area was filled when the last record was added, before its
     // values came: show it again with them.
-    if (addedAny) {
+    if (added > 0) {
         int32_t shown = RecordNow.id;
         frSetRecord(shown, 0, 0, 0);
     }
-    if (!misfits.blocks.empty())
-        suMsgBox(psMisfitMessage(mode == 1 ? added : -1, misfits), vbExclamation);
+    if (!misfits.blocks.empty()) suMsgBox(psMisfitMessage(added, misfits), vbExclamation);
     return true;
 }
 
@@ -509,7 +505,7 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
     // stored from a block holding text.
     const bool filling = !test && !def.varsOnly;
     def.misfit = false;
-    bool storedAny = false;
+    bool storedAny = false;  // a field rule found its bounds and stored its value
     const auto lost = [&](const std::string& found) {
         if (filling && found.find_first_not_of(" \t\r\n") != std::string::npos) def.misfit = true;
     };
@@ -603,7 +599,10 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                 // date field) is emptied: the block did not fit there. (A
                 // flag's "no" is emptied too, and fits.)
                 if (value.empty() && rule.kind != kValueFlag) lost(found);
-                storedAny = storedAny || !value.empty();
+                // Words in a number field read as 0.
+                if (rule.kind == kValueNumber && found.find_first_of("0123456789") == std::string::npos)
+                    lost(found);
+                storedAny = true;
                 if (rule.repeatField)
                     adSetData(record, rule.fieldId, adGetData(record, rule.fieldId) + value, 0, 0);
                 else

@@ -135,8 +135,9 @@ struct PsRules {
     // Set by psExtractFields (outside test mode, when fields are filled)
     // when the block it read did not fit the rules: a value found was not
     // stored (refused, or emptied by its field's kind: a text in a number
-    // field), or a block holding text gave no field a value. The run names
-    // such blocks when it ends (psMisfitMessage).
+    // field), or in a block holding text no field rule found its bounds. A
+    // run that makes a record of each block names such blocks when it ends
+    // (psMisfitMessage); filling the current record keeps its own tellings.
     bool misfit = false;
 };
 PsRules psReadRules(const std::string& def);
@@ -148,8 +149,8 @@ struct PsMisfits {
     // Notes block number (from 1) when rules.misfit was set by its reading.
     void note(const PsRules& rules, size_t number, const std::string& block);
 };
-// The closing message of a run that made records (made, or -1 when it
-// filled the current record) and met misfits: the count of records made and
+// The closing message of a run that made records (made, or -1 to leave the
+// count out) and met misfits: the count of records made and
 // each block that did not fit, named by its number and first line (the
 // first ten, then how many more).
 std::string psMisfitMessage(int32_t made, const PsMisfits& misfits);

@@ -101,8 +101,9 @@ TEST(Accept, S29StatusTextTakesNoTyping) {
     ASSERT_NE(host, nullptr);
     auto* box = qobject_cast<QLineEdit*>(elementControl(*host, "Status text"));
     ASSERT_NE(box, nullptr) << "no Status text box";
-    acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
-    idle();
+    // Reached as Tab reaches it (the form area may have to scroll to show it).
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
     acc::xKeys({"a", "b", "c"});
     shot("s29-status-text-typed");
     EXPECT_EQ(box->text(), QString()) << "the box took typing its record does not store";
@@ -212,8 +213,11 @@ TEST(Accept, S29LeavingANewRecordAsksOrLeavesNothing) {
     EXPECT_EQ(folderRecords(open), before) << "the untouched new record was kept";
 
     // The main window, as Add > New record makes it: nobody types, another
-    // row is chosen: the record is not kept.
-    ASSERT_TRUE(showFirstRecordOf(QStringLiteral("Open")));
+    // row is chosen: the record is not kept. (The folder is opened afresh:
+    // the record window kept the list as it was.)
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Done")));
+    idle();
+    ASSERT_TRUE(showFirstRecordOf(QStringLiteral("Open"))) << "row " << RecordNow.id;
     before = folderRecords(open);
     const RecordRec blank = adAddRecord(open, orderForm, CurrentUserIndex, 0, 0, "", 0);
     idle();
@@ -230,7 +234,7 @@ TEST(Accept, S29LeavingANewRecordAsksOrLeavesNothing) {
     ASSERT_EQ(RecordNow.id, typed.id);
     auto* box = qobject_cast<QLineEdit*>(elementControl(*frMainHost(), "Order"));
     ASSERT_NE(box, nullptr);
-    acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
+    box->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
     acc::xKeys({"2", "0", "2", "7", "minus", "0", "0", "2"});
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));

@@ -252,7 +252,7 @@ TEST_F(ElSetupTest, TheDesignerLocksAndNamesItsControls) {
     TestHost host(HostKind::Designer);
     const int32_t f = addSizedForm(10, "F", 6000, 4000,
                                    {element(1, kElText, "Name", 0, 0, 900, 300), element(2, kElRichText, "Notes", 0, 400, 900, 900),
-                                    element(3, kElActionText, "Act", 0, 1400, 900, 300)});
+                                    element(3, kElActionText, "Act", 0, 1400, 900, 300, {{"action", "show"}})});
     host.FormFormI = f;
     for (int i = 0; i < 3; ++i) frSetEl(host, f, frElObj(host, i), i, -1);
     EXPECT_TRUE(host.SomeText[0].Locked());

@@ -66,12 +66,7 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
              // The administrators' entries are greyed, with their reason.
              EXPECT_FALSE(m.dbOpt1Enabled || m.shareEnabled || m.updateEnabled);
              EXPECT_TRUE(m.adminOnlyGreyed);
-             EXPECT_EQ(m.dbOpt1Why, "2548/0");
-             EXPECT_EQ(m.shareWhy, "2548/0");
-             EXPECT_EQ(m.updateWhy, "2548/0");
-             EXPECT_EQ(m.dbOpt0Why, "8485/0");
              EXPECT_TRUE(m.importEnabled);
-             EXPECT_EQ(m.importWhy, "");
              EXPECT_TRUE(m.printEnabled && m.closeEnabled && m.imExEnabled);
          }},
         {"administrator as client", adminClient,
@@ -81,7 +76,6 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
              EXPECT_FALSE(m.shareEnabled);
              EXPECT_FALSE(m.dbOpt1Enabled || m.quit0Enabled || m.imExEnabled || m.saveAsEnabled);
              EXPECT_FALSE(m.importEnabled);
-             EXPECT_EQ(m.importWhy, "1850/2");
          }},
         {"sharing as server", server,
          [](const MenuRights& m) {
@@ -115,7 +109,7 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
 
 // The commands over the database by the user's standing: each refusal
 // gives its reason, and the menu rights read the same decision.
-TEST(CommandStates, DatabaseCommandsByTheGroupsRights) {
+TEST_F(MainWinTest, CommandStatesOfTheDatabaseCommandsByTheGroupsRights) {
     struct Case {
         const char* what;
         AccessCmd cmd;
@@ -156,14 +150,23 @@ TEST(CommandStates, DatabaseCommandsByTheGroupsRights) {
         EXPECT_EQ(s.allowed, std::string(c.why).empty());
         EXPECT_EQ(s.why, c.why);
     }
-    // The menus read the decision: a group without right 1 sees the
-    // import greyed with its reason.
+    // The menus read the decision: a clerk sees the administrators'
+    // entries and the change of the own password greyed with their
+    // reasons, and without right 1 the import too.
     MenuRightsInput noImport = without({1});
     noImport.admin = false;
     noImport.accessLevel = 2;
     const MenuRights m = mwMenuRights(noImport);
     EXPECT_FALSE(m.importEnabled);
     EXPECT_EQ(m.importWhy, "9852/1");
+    EXPECT_EQ(m.dbOpt1Why, "2548/0");
+    EXPECT_EQ(m.shareWhy, "2548/0");
+    EXPECT_EQ(m.updateWhy, "2548/0");
+    EXPECT_EQ(m.dbOpt0Why, "8485/0");
+    MenuRightsInput client = without({});
+    client.netMode = 2;
+    EXPECT_EQ(mwMenuRights(client).importWhy, "1850/2");
+    EXPECT_EQ(mwMenuRights(client).dbOpt1Why, "1850/2");
 }
 
 TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {

@@ -325,12 +325,15 @@ TEST_F(ParsersTest, BlocksMakeOneRecordEach) {
     std::vector<std::string> added;
     for (const std::string& n : listedNames())
         if (n.rfind("Zed", 0) == 0 || n.empty()) added.push_back(n);
-    EXPECT_EQ(listedNames().size(), before.size() + 4);  // the empty block is a block
+    // A blank line beyond the line separator makes no record with an empty
+    // Name.
+    EXPECT_EQ(listedNames().size(), before.size() + 3);
+    EXPECT_EQ(std::count(added.begin(), added.end(), std::string()), 0);
     ParSet(def, "skip_first", "1");
     ASSERT_TRUE(psParseText("head\r\nZed Five", record, def, vars));
     ASSERT_TRUE(psParseText("Zed Six", record, def, vars));  // no separator: one record
     const std::vector<std::string> after = listedNames();
-    EXPECT_EQ(after.size(), before.size() + 6);
+    EXPECT_EQ(after.size(), before.size() + 5);
     for (const char* name : {"Zed One", "Zed Two", "Zed Four", "Zed Five", "Zed Six"})
         EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name << " in " << ::testing::PrintToString(after);
     EXPECT_EQ(std::find(after.begin(), after.end(), "head"), after.end());
