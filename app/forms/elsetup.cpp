@@ -119,6 +119,17 @@ int32_t frTextMaxLength(const std::string& props) {
     return length;
 }
 
+bool frElTakesTyping(const ElementRec& el) {
+    if (el.kind == kElText) {
+        // The value kinds of records/fieldvalues.h: text, password,
+        // formula, date, time and number; any other type stores nothing.
+        const int32_t type = ParGetNum(el.props, "ttype");
+        return type >= 0 && type <= 5;
+    }
+    if (el.kind == kElActionText) return !txtTrimBlanks(ParGet(el.props, "action")).empty();
+    return el.kind != kElLabel && el.kind != kElButton && el.kind != kElShape && el.kind != kElStaticImage;
+}
+
 void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elementIndex,
              int16_t designMode) {
     (void)formIndex;
@@ -204,6 +215,8 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         box.SetMaxLength(frTextMaxLength(props));
         if (design) {
             sysNoContextMenuOn(&w, i);
+            box.SetLocked(true);
+        } else if (!frElTakesTyping(el)) {
             box.SetLocked(true);
         }
         box.SetText(el.name);
@@ -326,7 +339,7 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         box.setAlignment(textAlignment(el.alignment));
         if (design) sysNoContextMenuOn(&w, 30000 + i);
         box.SetText(design ? el.name : std::string());
-        box.SetLocked(design);
+        box.SetLocked(design || !frElTakesTyping(el));
         break;
     }
     default: break;

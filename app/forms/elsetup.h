@@ -34,6 +34,17 @@ int16_t frCountElKind(int32_t formIndex, int16_t kind);
 // limit.
 int32_t frTextMaxLength(const std::string& props);
 
+// Whether the user may type into element el's box. A box whose value is
+// not stored takes no typing, so that nothing typed is lost at the next
+// showing: a text field of a type the program does not know (its value is
+// emptied when stored) and an action text without an action line. An
+// action text with one takes typing as that action's input: Enter runs it,
+// and every record shown empties the box (its text belongs to no record).
+// Labels, buttons, shapes and static images store nothing and take no
+// typing either; every other kind answers true (its lock follows the
+// record's access).
+bool frElTakesTyping(const ElementRec& el);
+
 // Gives control (as frGetObj returns it) the look of element elementIndex
 // of the form at formIndex; designMode -1 on the designer. Nothing on the
 // main window while MainListOnly is -1. The writes run with the element

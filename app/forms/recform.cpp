@@ -333,6 +333,31 @@ bool RecordForm::RecordEditEnd() {
     }
 }
 
+bool RecordForm::changedSinceShown() {
+    const RecordRec* live = suEditedCopy(rec_.editSlot);
+    std::set<int32_t> ids(snapshot_.fieldIds.begin(), snapshot_.fieldIds.end());
+    if (live) ids.insert(live->fieldIds.begin(), live->fieldIds.end());
+    for (int32_t id : ids)
+        if (id != kRecWinNewRecordField && adGetData(rec_, id) != adGetData(snapshot_, id)) return true;
+    return false;
+}
+
+bool RecordForm::LeaveNewRecord() {
+    if (rec_.id > 0) frCommitTextEdits(*this, rec_);
+    if (rec_.id > 0 && changedSinceShown()) {
+        switch (suMsgBox(txtGet(5410, 0), vbYesNoCancel + vbQuestion)) {
+        case vbYes:
+            CancelButtPressed = 0;
+            return SaveRec(false);
+        case vbNo: break;
+        default: return false;
+        }
+    }
+    suReleaseEditedRecord(rec_, false, true);
+    RecordWindowCancelled = -1;
+    return true;
+}
+
 bool RecordForm::SaveRec(bool skipRecordSave) {
     if (!frCommitTextEdits(*this, rec_)) return false;
     if (frValidateRecord(this, rec_) == 0) return false;
@@ -386,9 +411,7 @@ void RecordForm::CancelButt_Click() {
     if (frOnConfirm(rec_, this, "0") == 0) return;
     switch (mode_) {
     case 1:
-        suReleaseEditedRecord(rec_, false, true);
-        RecordWindowCancelled = -1;
-        rfClose();
+        if (LeaveNewRecord()) rfClose();
         break;
     case 2:
         if (RecordEditEnd()) rfClose();

@@ -162,6 +162,14 @@ public:
     // store), No (the values shown when the record was opened are put back
     // and nothing is stored) or Cancel (false, the record stays).
     bool RecordEditEnd();
+    // Whether a field of the shown record differs from what it held when it
+    // was shown (a new record's stamp, set at the opening, aside).
+    bool changedSinceShown();
+    // Leaving a new record by Cancel, Close or Escape: nothing typed, or No
+    // to text 5410, takes the new record away (true, RecordWindowCancelled
+    // set); Yes keeps it as OK does (true when it was stored); Cancel keeps
+    // the window (false).
+    bool LeaveNewRecord();
     // The form's confirm script with isOk ("1" or "0"), then SaveRec and
     // rfClose when both allow.
     void CloseOk(const std::string& isOk);

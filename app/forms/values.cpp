@@ -220,6 +220,11 @@ void frShowValues(HostForm& host, RecordRec& record, int32_t formIndex, int32_t 
         case kElRichText:
             valShowRichText(record, e, *static_cast<RichTextBox*>(control));
             break;
+        case kElActionText:
+            // Its text is the input of its action, kept for no record: a
+            // text typed but not run goes when another record shows.
+            static_cast<TextBox*>(control)->SetText("");
+            break;
         default:
             break;
     }
@@ -277,7 +282,8 @@ void frLockEl(HostForm& host, const RecordRec& record, int16_t elementIndex, int
     switch (e.kind) {
         case kElText: {
             auto* box = static_cast<TextBox*>(control);
-            const bool fixed = ParGetNum(e.props, "ttype") == 2 && ParGetNum(e.props, "mathstatic") == 1;
+            const bool fixed = (ParGetNum(e.props, "ttype") == 2 && ParGetNum(e.props, "mathstatic") == 1) ||
+                               !frElTakesTyping(e);
             const bool l = locked || fixed;
             box->SetLocked(disableStyle ? false : l);
             box->SetEnabled(disableStyle ? !l : true);

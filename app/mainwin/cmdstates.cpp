@@ -4,14 +4,18 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "forms/formglobals.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
+#include "dialogs/rights.h"
+#include "persist/access.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/nethooks.h"
 #include "records/folderops.h"
 #include "records/recaccess.h"
 #include "ui/uitext.h"
@@ -21,6 +25,19 @@ namespace {
 
 // The reason of the record commands: the folder or the record is read only.
 constexpr int16_t kReadOnlyRecordsText = 8486;
+// "Only administrators can do this."
+constexpr int16_t kAdminOnlyText = 2548;
+// Line 2: the database is shared or connected.
+constexpr int16_t kShareTexts = 1850;
+// The database does not let users change their own passwords.
+constexpr int16_t kOwnPasswordRefusedText = 8485;
+// Line 1: the group may not import or export.
+constexpr int16_t kGroupMayNotText = 9852;
+
+// The operation right to import and export.
+constexpr int32_t kRightImportExport = 1;
+
+CmdState refusal(int16_t text, int16_t line) { return {false, txtGet(text, line)}; }
 
 CmdState accessRefusal(int16_t text, int16_t line, const std::string& name) {
     return {false, glMsgArg(txtGet(text, line), name)};
@@ -63,8 +80,33 @@ CmdState mwCommandState(AccessCmd cmd, const AccessFacts& f) {
             return f.folder >= kAccessChange && f.record >= kAccessChange
                        ? CmdState{}
                        : accessRefusal(kReadOnlyRecordsText, 0, f.folderName);
+        case AccessCmd::ChangeOwnPassword:
+            return f.groupLevel >= kAccessFull || f.ownPasswordAllowed ? CmdState{}
+                                                                       : refusal(kOwnPasswordRefusedText, 0);
+        case AccessCmd::SecurityBackup:
+            if (!f.admin) return refusal(kAdminOnlyText, 0);
+            return f.netMode == 0 ? CmdState{} : refusal(kShareTexts, 2);
+        case AccessCmd::ShareDatabase:
+            // Sharing already, the entry stops it.
+            if (f.netMode == 2) return refusal(kShareTexts, 2);
+            return f.admin || f.netMode == 1 ? CmdState{} : refusal(kAdminOnlyText, 0);
+        case AccessCmd::UpdateDatabase:
+            return f.admin ? CmdState{} : refusal(kAdminOnlyText, 0);
+        case AccessCmd::ImportDatabase:
+            if (!f.mayImport) return refusal(kGroupMayNotText, 1);
+            return f.netMode == 0 ? CmdState{} : refusal(kShareTexts, 2);
     }
     return {};
+}
+
+void mwUserFactsNow(AccessFacts& f) {
+    f.admin = neIsAdmin(false);
+    f.netMode = neNetMode();
+    const GroupRec* group = neCurrentGroup();
+    // Nobody signed in counts as full access, as for neIsAdmin.
+    f.groupLevel = neCurrentUser() == nullptr ? kAccessFull : group ? group->access : 0;
+    f.mayImport = suHasRight(kRightImportExport);
+    f.ownPasswordAllowed = ParGetNum(Head.props, "login_allow_change_password") == 1;
 }
 
 AccessFacts mwAccessFactsNow() {
@@ -90,6 +132,7 @@ AccessFacts mwAccessFactsNow() {
     // Nobody logged in (a database without users): every right.
     const bool someone = adUserExists(adResolvedUser(-1));
     if (RecordNow.id > 0 && someone) f.record = adRecordAccessLevel(RecordNow, 0, -1, -1);
+    mwUserFactsNow(f);
     return f;
 }
 

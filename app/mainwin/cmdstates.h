@@ -1,8 +1,10 @@
-// Which commands on the shown folder and record the current user's access
-// allows, and why not: the one place that decides each such command's state,
-// so that the menus grey what the user may not do (the reason as tooltip)
-// and the commands, reached another way (a key, the tree), refuse with the
-// same reason, naming the folder and the right it needs.
+// Which commands the current user may run, and why not: the one place that
+// decides each command's state by the user's access to the shown folder and
+// record and by the group's rights over the database (the administrators'
+// commands, importing, changing one's own password), so that the menus, the
+// tree's and the list's menus grey what the user may not do (the reason as
+// tooltip) and the commands, reached another way (a key, the tool bar, a
+// menu item's click), refuse with the same reason in a plain sentence.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,12 @@ enum class AccessCmd {
     SaveRecord,
     ChangeRecord,      // attach files or links, delete, change the form
     AddRecordHere,     // a clone or a new record in the shown folder
+    // Commands over the database, by the group's rights.
+    ChangeOwnPassword,  // File > Change my password...
+    SecurityBackup,     // File > Security and backup...
+    ShareDatabase,      // File > Share the database
+    UpdateDatabase,     // File > Update...
+    ImportDatabase,     // File > Import > From another database / an old one
 };
 
 // What the decision reads: the user's levels (0 none .. 3 full) on the
@@ -34,6 +42,16 @@ struct AccessFacts {
     // The shown folder is the Recycle Bin, or lies inside it.
     bool isBin = false, inBin = false;
     std::string folderName, parentName;
+    // The user's standing in the database: full access (an administrator, or
+    // nobody signed in), the group's access level (3 full), the network mode
+    // (0 local, 1 sharing it, 2 a client of another computer's), whether the
+    // group may import and export (operation right 1), and whether the
+    // database lets users below full access change their own passwords.
+    bool admin = true;
+    int groupLevel = 3;
+    int netMode = 0;
+    bool mayImport = true;
+    bool ownPasswordAllowed = false;
 };
 
 struct CmdState {
@@ -45,6 +63,8 @@ struct CmdState {
 CmdState mwCommandState(AccessCmd cmd, const AccessFacts& facts);
 // The facts of the current user, folder and record.
 AccessFacts mwAccessFactsNow();
+// The user's standing alone (the fields after folderName), now.
+void mwUserFactsNow(AccessFacts& f);
 CmdState mwCommandStateNow(AccessCmd cmd);
 
 // Enables item by the command's state, the reason as its tooltip, and lets

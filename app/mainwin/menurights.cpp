@@ -6,6 +6,7 @@
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dialogs/rights.h"
+#include "mainwin/cmdstates.h"
 #include "mainwin/mainform.h"
 #include "mainwin/unbuilt.h"
 #include "mainwin/menus_print.h"
@@ -17,16 +18,28 @@
 
 namespace {
 
-// Why a user may not change the own password.
-constexpr int16_t kOwnPasswordRefusedText = 8485;
-// What a user who is not an administrator reads on the entries only
-// administrators may run.
-constexpr int16_t kAdminOnlyText = 2548;
+// The operation right to import and export.
+constexpr int32_t kRightImportExport = 1;
+
+// The user's standing as the command states read it.
+AccessFacts userFacts(const MenuRightsInput& in) {
+    AccessFacts f;
+    f.admin = in.admin;
+    f.groupLevel = in.accessLevel;
+    f.netMode = in.netMode;
+    f.mayImport = in.hasRight && in.hasRight(kRightImportExport);
+    f.ownPasswordAllowed = in.allowChangePassword;
+    return f;
+}
 
 }  // namespace
 
 MenuRights mwMenuRights(const MenuRightsInput& in) {
     const auto r = [&](int32_t op) { return in.hasRight && in.hasRight(op); };
+    // The entries over the database take their state from the one decision
+    // of the commands' states.
+    const AccessFacts facts = userFacts(in);
+    const auto state = [&](AccessCmd cmd) { return mwCommandState(cmd, facts); };
     MenuRights m;
     m.record = r(9);
     m.folder = r(10);
@@ -45,19 +58,30 @@ MenuRights mwMenuRights(const MenuRightsInput& in) {
     m.dbOpt0Text = 2561;
     m.dbOpt0Enabled = on;
     if (on) {
-        if (in.accessLevel == 3 && local)
+        if (in.accessLevel == 3 && local) {
             m.dbOpt0Text = 2560;
-        else if (in.accessLevel != 3 && !in.allowChangePassword)
+        } else if (const CmdState own = state(AccessCmd::ChangeOwnPassword); !own.allowed) {
             m.dbOpt0Enabled = false;
+            m.dbOpt0Why = own.why;
+        }
     }
-    m.quit0Enabled = m.imExEnabled = m.saveAsEnabled = on && local;
+    m.quit0Enabled = m.saveAsEnabled = on && local;
     m.printEnabled = m.closeEnabled = m.quit1Enabled = on;
-    // What only an administrator may run is greyed for everyone else (its
-    // tip says so) rather than offered and then refused: the security and
-    // backup page, starting to share the database and an update.
-    m.dbOpt1Enabled = on && local && in.admin;
-    m.updateEnabled = on && in.admin;
-    m.shareEnabled = on && in.netMode != 2 && (in.admin || in.netMode == 1);
+    // What the user may not run is greyed with its reason as tip rather
+    // than offered and then refused: the security and backup page,
+    // starting to share the database and an update (administrators only),
+    // and importing (the group's right, on the computer that holds the
+    // database).
+    const auto decide = [&](AccessCmd cmd, bool& enabled, std::string& why) {
+        const CmdState s = state(cmd);
+        enabled = on && s.allowed;
+        why = on && !s.allowed ? s.why : std::string();
+    };
+    decide(AccessCmd::SecurityBackup, m.dbOpt1Enabled, m.dbOpt1Why);
+    decide(AccessCmd::UpdateDatabase, m.updateEnabled, m.updateWhy);
+    decide(AccessCmd::ShareDatabase, m.shareEnabled, m.shareWhy);
+    decide(AccessCmd::ImportDatabase, m.importEnabled, m.importWhy);
+    m.imExEnabled = on && local;
     m.adminOnlyGreyed = on && !in.admin;
     m.dbOpt0Visible = r(41);
     // An administrator of a damaged database keeps Check, Rescue and Restore
@@ -129,6 +153,8 @@ void mwApplyFileMenuRights(bool enabled) {
     w.mnuQuit.Item(0).setEnabled(m.quit0Enabled);
     w.mnuImEx.Item(0).setEnabled(m.imExEnabled);
     w.mnuImEx.Item(1).setEnabled(m.imExEnabled);
+    w.mnuIm2.Item(0).setEnabled(m.importEnabled);
+    w.mnuIm2.Item(7).setEnabled(m.importEnabled);
     w.mnuFile2.Item(6).setEnabled(m.saveAsEnabled);
     w.mnuPrint->setEnabled(m.printEnabled);
     w.mnuUpdate->setEnabled(m.updateEnabled);
@@ -138,19 +164,17 @@ void mwApplyFileMenuRights(bool enabled) {
     w.mnuDBOpt.Item(0).setVisible(m.dbOpt0Visible);
     w.mnuDBOpt.Item(1).setVisible(m.dbOpt1Visible);
     w.mnuQuit.Item(0).setVisible(m.quit0Visible);
-    // The entries only an administrator may run say so while greyed.
-    const QString adminOnly = m.adminOnlyGreyed ? uiToWidget(txtGet(kAdminOnlyText, 0)) : QString();
-    for (QAction* item : {&w.mnuDBOpt.Item(1), &w.mnuFile2.Item(4), w.mnuUpdate})
-        item->setToolTip(item->isEnabled() ? QString() : adminOnly);
-    w.mnuFile->setToolTipsVisible(true);
-    // A greyed change of one's own password says why: the database does
-    // not let its users change their passwords.
-    QAction& own = w.mnuDBOpt.Item(0);
-    const bool refused = enabled && m.dbOpt0Text == 2561 && !m.dbOpt0Enabled;
-    own.setToolTip(refused ? uiToWidget(txtGet(kOwnPasswordRefusedText, 0)) : QString());
-    if (refused)
-        for (QObject* o : own.associatedObjects())
+    // A greyed entry says why as its tip.
+    const std::pair<QAction*, const std::string*> reasons[] = {
+        {&w.mnuDBOpt.Item(0), &m.dbOpt0Why}, {&w.mnuDBOpt.Item(1), &m.dbOpt1Why},
+        {&w.mnuFile2.Item(4), &m.shareWhy},  {w.mnuUpdate, &m.updateWhy},
+        {&w.mnuIm2.Item(0), &m.importWhy},   {&w.mnuIm2.Item(7), &m.importWhy}};
+    for (const auto& [item, why] : reasons) {
+        item->setToolTip(item->isEnabled() || why->empty() ? QString() : uiToWidget(*why));
+        if (item->toolTip().isEmpty()) continue;
+        for (QObject* o : item->associatedObjects())
             if (auto* menu = qobject_cast<QMenu*>(o)) menu->setToolTipsVisible(true);
+    }
     mwDisableUnbuiltItems(w);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct MenuRightsInput {
     // Whether the user may run an operation (suHasRight).
@@ -37,6 +38,11 @@ struct MenuRights {
     bool printEnabled = false, updateEnabled = false, closeEnabled = false, quit1Enabled = false;
     bool shareEnabled = false;
     bool adminOnlyGreyed = false;  // the administrators' entries greyed with text 2548
+    // Import from another database or an old one (mnuIm2 0 and 7).
+    bool importEnabled = false;
+    // Why a greyed entry is greyed (empty when it is enabled or no database
+    // is open), as the command states decide it (cmdstates.h).
+    std::string dbOpt0Why, dbOpt1Why, shareWhy, updateWhy, importWhy;
     bool dbOpt0Visible = false, dbOpt1Visible = false, quit0Visible = false;
     // The work-mode rows.
     bool add = false, help = false, help0 = false, help4 = false, print = false, update = false;

@@ -20,6 +20,7 @@
 #include "dialogs/rights.h"
 #include "dialogs/targets.h"
 #include "forms/formglobals.h"
+#include "mainwin/cmdstates.h"
 #include "mainwin/guarded.h"
 #include "mainwin/mainform.h"
 #include "mainwin/updatereplay.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int16_t kWizardImportDatabase = 14;
 constexpr int16_t kWizardExport = 7;
-constexpr int32_t kRightImportExport = 1;
 constexpr int16_t kPageUsers = 1;
 constexpr int16_t kPageSecurity = 2;
 constexpr int16_t kPageAdvanced = 14;
@@ -117,13 +117,13 @@ void mwAttachOptionsMenus(MainForm& m) {
 void mwDBOptClick(MainForm& m, int index) {
     switch (index) {
     case 0:
-        if (m.mnuDBOpt.Caption(0) == txtGet(2561, 0))
-            mwChangeOwnPassword();
-        else
+        if (m.mnuDBOpt.Caption(0) != txtGet(2561, 0))
             cmdShowDbProperties(kPageUsers);
+        else if (mwMayRun(AccessCmd::ChangeOwnPassword))
+            mwChangeOwnPassword();
         break;
     case 1:
-        cmdShowDbProperties(kPageSecurity);
+        if (mwMayRun(AccessCmd::SecurityBackup)) cmdShowDbProperties(kPageSecurity);
         break;
     case 2:
         suShowLogWindow();
@@ -165,12 +165,12 @@ void mwChangeOwnPassword() {
 
 void mwIm2Click(MainForm& m, int index) {
     if (index == 0) {
-        if (!netLocalOnly() || !suHasRight(kRightImportExport)) return;
+        if (!mwMayRun(AccessCmd::ImportDatabase)) return;
         suShowWizard(kWizardImportDatabase, "", "");
     } else if (index == 1) {
         cmdImportExternal("", 0, true);
     } else if (index == 7) {
-        if (!netLocalOnly() || !suHasRight(kRightImportExport)) return;
+        if (!mwMayRun(AccessCmd::ImportDatabase)) return;
         if (oldImportHook()) oldImportHook()();
     } else if (index >= kParseItemFirst && index <= kParseItemLast) {
         parseFromSource(m, index - 2);

@@ -49,6 +49,11 @@ constexpr int16_t kRuleFailText = 2064;
 constexpr int16_t kMadeText = 8170;
 // Line 1: "Values not stored: [*]."
 constexpr int16_t kNotStoredText = 8110;
+// The blocks that did not fit: the lead sentence, one line per block, the
+// rest counted.
+constexpr int16_t kMisfitText = 8196;
+constexpr size_t kMisfitsNamed = 10;
+constexpr size_t kMisfitLineShown = 60;
 
 // 1-based position of find in s searched from 1-based from; 0 when absent.
 size_t findFrom(const std::string& s, const std::string& find, size_t from) {
@@ -126,14 +131,75 @@ std::string psBr(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// The number of line breaks of a text of line breaks alone (CR LF counts
+// one); 0 when it holds anything else or nothing.
+size_t breaksOnly(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = 0; at < text.size(); ++n) {
+        const size_t len = breakAt(text, at);
+        if (len == 0) return 0;
+        at += len;
+    }
+    return n;
+}
+
+// The end of the run of line breaks that starts at at, and their number.
+size_t runOfBreaks(const std::string& text, size_t at, size_t& count) {
+    count = 0;
+    for (size_t len = breakAt(text, at); len > 0; len = breakAt(text, at)) {
+        at += len;
+        ++count;
+    }
+    return at;
+}
+
+// Blocks between separators of line breaks alone (blank lines, "[BR][BR]"):
+// a run of line breaks at least as long as the separator is one separator
+// however long it is, so that a further blank line neither opens an empty
+// block nor starts the next block with a line break. Breaks before the
+// first block and after the last open no block; a leading run as long as
+// the separator is a leading separator (the empty head, as a leading
+// separator line gives).
+PsBlocks splitAtBlankLines(const std::string& text, size_t sepBreaks) {
+    PsBlocks out;
+    size_t count = 0;
+    size_t start = runOfBreaks(text, 0, count);
+    if (count >= sepBreaks) {
+        out.blocks.emplace_back();
+        out.first = 1;
+    }
+    size_t at = start;
+    while (at < text.size()) {
+        if (breakAt(text, at) == 0) {
+            ++at;
+            continue;
+        }
+        const size_t end = runOfBreaks(text, at, count);
+        if (count >= sepBreaks || end == text.size()) {
+            out.blocks.push_back(text.substr(start, at - start));
+            start = end;
+        }
+        at = end;
+    }
+    if (start < text.size()) out.blocks.push_back(text.substr(start));
+    if (out.blocks.empty()) out.blocks.emplace_back();
+    return out;
+}
+
+}  // namespace
+
 PsBlocks psSplitBlocks(const std::string& text, const std::string& sep) {
     PsBlocks out;
     if (sep.empty()) {
         out.blocks.push_back(text);
         return out;
     }
+    if (const size_t sepBreaks = breaksOnly(sep); sepBreaks > 0) return splitAtBlankLines(text, sepBreaks);
     // A separator line: "---" with a line break (or the text's start) before
-    // it and a line break (or the text's end) after it.
+    // it and a line break (or the text's end) after it. Blank lines beside
+    // it belong to it, so that every block starts with its first line.
     const bool lineSeparator = sep.find_first_of("\r\n") == std::string::npos;
     bool lines = false;     // a separator line was met
     size_t start = 0;
@@ -147,9 +213,11 @@ PsBlocks psSplitBlocks(const std::string& text, const std::string& sep) {
         }
         if (at == 0) out.first = 1;
         lines = true;
-        const size_t end = at - breakBefore(text, start, at);
+        size_t end = at;
+        for (size_t len = breakBefore(text, start, end); len > 0; len = breakBefore(text, start, end)) end -= len;
         out.blocks.push_back(text.substr(start, end - start));
-        start = after + breakAt(text, after);
+        size_t count = 0;
+        start = runOfBreaks(text, after, count);
     }
     std::string last = text.substr(start);
     // The text's final line break ends its last line, as the separator line
@@ -157,7 +225,9 @@ PsBlocks psSplitBlocks(const std::string& text, const std::string& sep) {
     // line with its line break, or a line break of its own at the end of a
     // document or page) opens no empty block, as a text file's final line
     // break opens none.
-    if (lines) last.erase(last.size() - breakBefore(last, 0, last.size()));
+    if (lines)
+        for (size_t len = breakBefore(last, 0, last.size()); len > 0; len = breakBefore(last, 0, last.size()))
+            last.erase(last.size() - len);
     if (last.empty() && !out.blocks.empty()) return out;
     out.blocks.push_back(std::move(last));
     return out;
@@ -192,18 +262,20 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
         return true;
     }
     const auto start = std::chrono::steady_clock::now();
-    bool addedAny = false;
+    int32_t added = 0;
+    PsMisfits misfits;
     PsRules rules = psReadRules(def);
     for (size_t b = first; b < blocks.size(); ++b) {
         if (mode == 1) {
             // A client asks the server for each record. A block whose record
             // cannot be added ends the run: its values must never land in
             // another record.
-            RecordRec added = adAddRecord(target, formId, CurrentUserIndex, 0, 0, "", 0);
-            if (added.id <= 0) break;
-            addedAny = true;
-            RecordNow = added;
+            RecordRec made = adAddRecord(target, formId, CurrentUserIndex, 0, 0, "", 0);
+            if (made.id <= 0) break;
+            ++added;
+            RecordNow = made;
             psExtractFields(blocks[b], RecordNow, rules, vars, false);
+            misfits.note(rules, b - first + 1, blocks[b]);
             // The new record is written at once, so that adding the next
             // one (which leaves this one) cannot lose its values.
             neSaveRecord(RecordNow, false, false);
@@ -217,10 +289,11 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
     mwProgress(200, "");
     // The form area was filled when the last record was added, before its
     // values came: show it again with them.
-    if (addedAny) {
+    if (added > 0) {
         int32_t shown = RecordNow.id;
         frSetRecord(shown, 0, 0, 0);
     }
+    if (!misfits.blocks.empty()) suMsgBox(psMisfitMessage(added, misfits), vbExclamation);
     return true;
 }
 
@@ -235,6 +308,7 @@ struct NewRecordsRun {
     bool left = false;           // the shown record was left
     int32_t shownBefore = 0;     // the record shown before the run
     int32_t made = 0;            // records made by earlier fills
+    PsMisfits misfits;           // blocks that did not fit, over the run
 };
 
 NewRecordsRun* sharedRun = nullptr;
@@ -254,6 +328,8 @@ void finishRun(NewRecordsRun& run) {
     if (!run.left) return;
     if (run.made > 1 && formHooks().showStatusText)
         formHooks().showStatusText(glMsgArg(txtGet(kMadeText, 0), run.made));
+    // A block that did not fit its columns is named, not only counted.
+    if (!run.misfits.blocks.empty()) suMsgBox(psMisfitMessage(run.made, run.misfits), vbExclamation);
     int32_t shown = last > 0 ? last : run.shownBefore;
     // RecordNow held the records while they were filled, none of them shown
     // or held for editing: the record is loaded and shown afresh.
@@ -347,6 +423,7 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
             if (RecordNow.id <= 0) break;
             psExtractFields(blocks[b], RecordNow, rules, vars, false);
             if (!fill.write(RecordNow)) break;
+            run.misfits.note(rules, b - first + 1, blocks[b]);
             if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
                 mwProgress(static_cast<double>(b) * 95.0 / static_cast<double>(blocks.size()),
                            txtGet(kProgressText, 0));
@@ -356,6 +433,29 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
     const int32_t made = std::max(0, fill.stored() - writtenBefore);
     if (&run == &own) finishRun(own);
     return made;
+}
+
+void PsMisfits::note(const PsRules& rules, size_t number, const std::string& block) {
+    if (!rules.misfit) return;
+    // Logged quietly: the run's closing message names the block.
+    std::string line = block.substr(0, block.find_first_of("\r\n"));
+    line = psShownValue(line, kMisfitLineShown);
+    txtDbLog("Parser: block " + std::to_string(number) + " (\"" + line +
+                 "\") did not fit the parser's fields; what did not fit was not stored",
+             "warning", true);
+    blocks.emplace_back(number, std::move(line));
+}
+
+std::string psMisfitMessage(int32_t made, const PsMisfits& misfits) {
+    std::string out;
+    if (made >= 0) out = glMsgArg(txtGet(kMadeText, 0), made) + "\r\n";
+    out += txtGet(kMisfitText, 0);
+    const size_t named = std::min(misfits.blocks.size(), kMisfitsNamed);
+    for (size_t i = 0; i < named; ++i)
+        out += "\r\n" + glMsgArgs(txtGet(kMisfitText, 1),
+                                   {std::to_string(misfits.blocks[i].first), misfits.blocks[i].second});
+    if (misfits.blocks.size() > named) out += "\r\n" + glMsgArg(txtGet(kMisfitText, 2), misfits.blocks.size() - named);
+    return out;
 }
 
 PsRules psReadRules(const std::string& def) {
@@ -401,6 +501,14 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
     // Each rule's entry of the test results is emptied before the rule runs.
     const bool clearing = test || def.action || !def.resultsCleared;
     def.resultsCleared = true;
+    // Whether this block fits: every value found stored, and some value
+    // stored from a block holding text.
+    const bool filling = !test && !def.varsOnly;
+    def.misfit = false;
+    bool storedAny = false;  // a field rule found its bounds and stored its value
+    const auto lost = [&](const std::string& found) {
+        if (filling && found.find_first_not_of(" \t\r\n") != std::string::npos) def.misfit = true;
+    };
     size_t p = 1;
     for (size_t i = 0; i < def.rules.size(); ++i) {
         const PsRules::Rule& rule = def.rules[i];
@@ -459,6 +567,7 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                              "warning", def.refusedValues > 0);
                     ++def.refusedValues;
                 }
+                if (rule.fieldId > 0) lost(value);
                 if (def.chained) p = R + right.size();
                 continue;
             }
@@ -477,13 +586,23 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                                  adShownOutsideValue(value) + "\" is not an item of its list",
                              "warning", def.refusedValues > 0);
                     ++def.refusedValues;
+                    lost(value);
                     if (def.chained) p = R + right.size();
                     continue;
                 }
                 value = std::move(*item);
             }
             if (!test && !def.varsOnly && rule.fieldId > 0) {
+                const std::string found = value;
                 if (rule.kind >= 0) adNormalizeValueOfKind(rule.kind, value);
+                // A text its field's kind cannot hold (words in a number or
+                // date field) is emptied: the block did not fit there. (A
+                // flag's "no" is emptied too, and fits.)
+                if (value.empty() && rule.kind != kValueFlag) lost(found);
+                // Words in a number field read as 0.
+                if (rule.kind == kValueNumber && found.find_first_of("0123456789") == std::string::npos)
+                    lost(found);
+                storedAny = true;
                 if (rule.repeatField)
                     adSetData(record, rule.fieldId, adGetData(record, rule.fieldId) + value, 0, 0);
                 else
@@ -496,6 +615,8 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
             if (L == 0) ParSet(ParserTestResults, "e" + index, glMsgArg(txtGet(kRuleFailText, 0), left));
         }
     }
+    const bool anyField = std::any_of(def.rules.begin(), def.rules.end(), [](const PsRules::Rule& r) { return r.fieldId > 0; });
+    if (filling && anyField && !storedAny) lost(block);
     if (!test && def.action) {
         ActionHost* host = actionHooks().mainHost ? actionHooks().mainHost() : nullptr;
         bbRunActionLineWithVars(def.actionLine, record, host, vars, 0, 0);

@@ -28,11 +28,15 @@ std::string psBr(const std::string& text);
 // separators give n + 1 blocks, two in a row an empty one, but a separator
 // that ends the text opens no empty last block. A separator that
 // stands on a line of its own (sep holds no line break) takes that line's
-// breaks with it, so every block starts and ends as the first one does:
-// without the line break before the separator or after it, the last block
-// without the text's final line break. An empty block before a leading
-// separator line is the empty head: first is 1 then (the block to parse
-// first).
+// breaks and the blank lines beside it with it, so every block starts and
+// ends as the first one does: without the line breaks before the separator
+// or after it, the last block without the text's final line breaks. An
+// empty block before a leading separator line is the empty head: first is 1
+// then (the block to parse first). A separator of line breaks alone (blank
+// lines) is any run of at least as many line breaks: further blank lines
+// open no empty block and shift no block, and the breaks before the first
+// block and after the last open none (a leading run as long as the
+// separator is the empty head).
 struct PsBlocks {
     std::vector<std::string> blocks;
     size_t first = 0;
@@ -128,8 +132,28 @@ struct PsRules {
     // (PsUnfitReport), or for a combo whose list lacks them and takes
     // nothing else: each is logged, the first also told.
     int32_t refusedValues = 0;
+    // Set by psExtractFields (outside test mode, when fields are filled)
+    // when the block it read did not fit the rules: a value found was not
+    // stored (refused, or emptied by its field's kind: a text in a number
+    // field), or in a block holding text no field rule found its bounds. A
+    // run that makes a record of each block names such blocks when it ends
+    // (psMisfitMessage); filling the current record keeps its own tellings.
+    bool misfit = false;
 };
 PsRules psReadRules(const std::string& def);
+
+// The blocks of a run that did not fit its rules (PsRules::misfit): their
+// numbers (from 1, as the text holds them) and first lines.
+struct PsMisfits {
+    std::vector<std::pair<size_t, std::string>> blocks;
+    // Notes block number (from 1) when rules.misfit was set by its reading.
+    void note(const PsRules& rules, size_t number, const std::string& block);
+};
+// The closing message of a run that made records (made, or -1 to leave the
+// count out) and met misfits: the count of records made and
+// each block that did not fit, named by its number and first line (the
+// first ten, then how many more).
+std::string psMisfitMessage(int32_t made, const PsMisfits& misfits);
 
 // Takes the values of def's field rules out of block. test: write no field
 // and run no action, but note each rule's result in ParserTestResults.

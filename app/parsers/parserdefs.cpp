@@ -73,10 +73,9 @@ std::string psSampleOf(const std::string& text, bool& cut) {
     return text.substr(0, end);
 }
 
-std::string psShownValue(const std::string& value) {
-    constexpr size_t kMost = 1000;
-    if (value.size() <= kMost) return value;
-    size_t end = kMost;
+std::string psShownValue(const std::string& value, size_t most) {
+    if (value.size() <= most) return value;
+    size_t end = most;
     while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
     return value.substr(0, end) + "...";
 }

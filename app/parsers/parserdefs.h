@@ -43,10 +43,10 @@ inline constexpr size_t kParserSampleLimit = 65536;
 // steps.
 inline constexpr size_t kParserLargeText = size_t{1} << 20;
 // A value a rule takes as the editor shows it (the field-bounds page, the
-// rule list): at most 1,000 bytes, cut before a UTF-8 sequence and ended in
+// rule list): at most `most` bytes (1,000), cut before a UTF-8 sequence and ended in
 // "..." when longer. Laying out a value of megabytes in a wrapped label
 // kept the page blank for seconds.
-std::string psShownValue(const std::string& value);
+std::string psShownValue(const std::string& value, size_t most = 1000);
 
 // The sample kept of text: text itself when it is not longer than the
 // limit; else its start up to the limit, ended at the last line break in

@@ -16,7 +16,9 @@
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
 #include "records/fieldvalues.h"
+#include "persist/records.h"
 #include "records/formlookups.h"
+#include "records/recaccess.h"
 #include "records/selection.h"
 #include "records/services.h"
 
@@ -67,6 +69,44 @@ bool checkUnique(const RecordRec& record, const ElementRec& element) {
     return unique;
 }
 
+// The stamp a new record carries until its first save (its maker's id).
+constexpr int32_t kNewRecordStampField = -300000;
+
+// Whether record is a new one nobody has changed since it was made: it
+// carries the new-record stamp, and apart from the stamp every field holds
+// what the store holds (the form's defaults and the values it was made
+// with).
+bool untouchedNewRecord(const RecordRec& record) {
+    if (record.id <= 0 || vbVal(adGetData(record, kNewRecordStampField)) <= 0) return false;
+    RecordRec stored;
+    neLoadAdRec(record.id, stored, true, false);
+    if (RecordLoadFailed) return false;
+    const RecordRec live = adRecordCopy(record);
+    const auto differs = [&](const RecordRec& r) {
+        return std::any_of(r.fieldIds.begin(), r.fieldIds.end(), [&](int32_t id) {
+            return id != kNewRecordStampField && adGetData(live, id) != adGetData(stored, id);
+        });
+    };
+    return !differs(live) && !differs(stored);
+}
+
+// Leaves the main window's current record without keeping it when it is a
+// new record nobody typed into (untouchedNewRecord) and the user may delete
+// it: its edit ends unsaved and the record goes from the file, as a new
+// record's window cancelled takes its record away. False (nothing done)
+// for any other record.
+bool dropUntouchedNewRecord(RecordViewsService& views) {
+    RecordRec* now = views.recordNow();
+    if (!now || now->id <= 0) return false;
+    RecordHost* host = views.mainListOnly() ? nullptr : views.mainHost();
+    if (host && host->recordId() == now->id) host->commitTextEdits(*now);
+    if (!untouchedNewRecord(*now) || adRecordAccessById(now->id, 0, -1) < kAccessFull) return false;
+    const int32_t id = now->id;
+    suReleaseEditedRecord(*now, false, true);
+    views.deleteRecords({id});
+    return true;
+}
+
 }  // namespace
 
 void adOnFieldChanged(RecordHost* host, RecordRec& record, int32_t elementId, int32_t runFlags) {
@@ -104,6 +144,8 @@ int16_t adFireElementEvent(RecordHost* host, RecordRec& record, int32_t elementI
 bool frLeaveRecord(int16_t showAccessAfter) {
     RecordViewsService* views = recordViewsService();
     if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;
+    // A new record nobody typed into is not kept.
+    if (views && dropUntouchedNewRecord(*views)) return true;
     return frSaveRecordNow(showAccessAfter, 0) == -1;
 }
 

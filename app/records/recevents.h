@@ -36,7 +36,9 @@ int16_t adFireElementEvent(RecordHost* host, RecordRec& record, int32_t elementI
                            int32_t runFlags);
 
 // Commits a pending grid row, then saves the main window's current record;
-// true when it may be left.
+// true when it may be left. A new record nobody typed into (it carries the
+// new-record stamp and holds what it was made with) is not saved but taken
+// from the file, when the user may delete it.
 bool frLeaveRecord(int16_t showAccessAfter);
 // Saves the main window's current record: unless only the list shows, its
 // pending text edits are taken over (also when nothing else changed), and

@@ -26,6 +26,8 @@ int16_t SwitchUserFlag = 0;
 namespace {
 
 constexpr int32_t kRightExternalDb = 1;
+// Line 1: the group may not import or export.
+constexpr int16_t kGroupMayNotText = 9852;
 constexpr int32_t kRightEditToolbar = 30;
 constexpr int16_t kPageUsers = 1;
 constexpr int16_t kPageToolbar = 3;
@@ -88,13 +90,25 @@ void cmdResetCalcErrors() {
     frSetRoot(RootNow.id, RecordNow.id, 0);
 }
 
+namespace {
+
+// A group without the right to import and export is told so, whatever
+// reached the command (the menu, a tool-bar button, a script).
+bool mayExchange() {
+    if (suHasRight(kRightExternalDb)) return true;
+    suMsgBox(txtGet(kGroupMayNotText, 1), vbInformation);
+    return false;
+}
+
+}  // namespace
+
 int32_t cmdImportExternal(const std::string& source, int32_t number, bool show) {
-    if (!netLocalOnly(false) || !suHasRight(kRightExternalDb)) return 0;
+    if (!netLocalOnly(false) || !mayExchange()) return 0;
     return runExternal(true, source, number, show);
 }
 
 int32_t cmdExportExternal(const std::string& source, int32_t number, bool show) {
-    if (!suHasRight(kRightExternalDb)) return 0;
+    if (!mayExchange()) return 0;
     return runExternal(false, source, number, show);
 }
 

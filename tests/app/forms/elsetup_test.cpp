@@ -3,7 +3,9 @@
 // entries, the designer's look, list-only mode, muted events and the main
 // window's menu of the form's fields.
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
+#include "forms/values.h"
 #include "forms_fixture.h"
 #include "sheets/mainsurface.h"
 #include "testhost.h"
@@ -133,6 +136,64 @@ TEST_F(ElSetupTest, LooksOfTheKinds) {
     }
 }
 
+// What a box shows, to see whether typing reached it ("" for a control
+// that shows no typed text).
+QString typedText(QWidget& w) {
+    if (auto* line = qobject_cast<QLineEdit*>(&w)) return line->text();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(&w)) return plain->toPlainText();
+    if (auto* rich = qobject_cast<QTextEdit*>(&w)) return rich->toPlainText();
+    return {};
+}
+
+// A box whose value no record stores takes no typing, so that nothing typed
+// is lost at the next showing while the record counts as saved; the kinds
+// that store a value take it. An action text with an action takes its
+// action's input, and the next record shown empties it.
+TEST_F(ElSetupTest, OnlyABoxWhoseValueIsStoredTakesTyping) {
+    struct Case {
+        const char* what;
+        int16_t kind;
+        std::vector<std::pair<std::string, std::string>> props;
+        bool takes;
+    };
+    const Case cases[] = {
+        // Kinds whose value is stored.
+        {"plain text", kElText, {}, true},
+        {"password", kElText, {{"ttype", "1"}}, true},
+        {"number", kElText, {{"ttype", "5"}}, true},
+        {"multi-line text", kElMultiText, {}, true},
+        {"rich text", kElRichText, {}, true},
+        // Kinds whose value is not stored.
+        {"text of an unknown type", kElText, {{"ttype", "6"}}, false},
+        {"text of a negative type", kElText, {{"ttype", "-1"}}, false},
+        {"action text without an action", kElActionText, {}, false},
+        {"action text whose action is blanks", kElActionText, {{"action", "   "}}, false},
+        {"label", kElLabel, {}, false},
+        {"button", kElButton, {}, false},
+        {"shape", kElShape, {}, false},
+        {"static image", kElStaticImage, {}, false},
+        // The typing is the action's input.
+        {"action text with an action", kElActionText, {{"action", "show"}}, true},
+    };
+    for (const Case& c : cases) {
+        TestHost host;
+        Control* control = setUp(host, element(1, c.kind, "E", 100, 100, 2000, 300, c.props));
+        ASSERT_NE(control, nullptr) << c.what;
+        QWidget& w = control->widget();
+        w.setFocus();
+        QTest::keyClicks(&w, "abc");
+        EXPECT_EQ(typedText(w).contains(QStringLiteral("abc")), c.takes) << c.what;
+        EXPECT_EQ(frElTakesTyping(formAt(host.FormFormI).elements[0]), c.takes) << c.what;
+        if (c.kind != kElActionText) continue;
+        RecordRec shown;
+        shown.id = 7;
+        shown.formId = 10;
+        host.FormRecordID = shown.id;
+        frShowValues(host, shown, host.FormFormI, 1);
+        EXPECT_EQ(typedText(w), QString()) << c.what << ": a record shown empties it";
+    }
+}
+
 TEST_F(ElSetupTest, ComboListsAndTheirCommandEntry) {
     struct Case {
         const char* what;
@@ -191,7 +252,7 @@ TEST_F(ElSetupTest, TheDesignerLocksAndNamesItsControls) {
     TestHost host(HostKind::Designer);
     const int32_t f = addSizedForm(10, "F", 6000, 4000,
                                    {element(1, kElText, "Name", 0, 0, 900, 300), element(2, kElRichText, "Notes", 0, 400, 900, 900),
-                                    element(3, kElActionText, "Act", 0, 1400, 900, 300)});
+                                    element(3, kElActionText, "Act", 0, 1400, 900, 300, {{"action", "show"}})});
     host.FormFormI = f;
     for (int i = 0; i < 3; ++i) frSetEl(host, f, frElObj(host, i), i, -1);
     EXPECT_TRUE(host.SomeText[0].Locked());

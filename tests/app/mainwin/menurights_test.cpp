@@ -5,6 +5,7 @@
 #include <set>
 
 #include "dialogs/rights.h"
+#include "mainwin/cmdstates.h"
 #include "mainwin/mainform.h"
 #include "mainwin/unbuilt.h"
 #include "mainwin/menurights.h"
@@ -65,6 +66,7 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
              // The administrators' entries are greyed, with their reason.
              EXPECT_FALSE(m.dbOpt1Enabled || m.shareEnabled || m.updateEnabled);
              EXPECT_TRUE(m.adminOnlyGreyed);
+             EXPECT_TRUE(m.importEnabled);
              EXPECT_TRUE(m.printEnabled && m.closeEnabled && m.imExEnabled);
          }},
         {"administrator as client", adminClient,
@@ -73,6 +75,7 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
              EXPECT_TRUE(m.dbOpt0Enabled);
              EXPECT_FALSE(m.shareEnabled);
              EXPECT_FALSE(m.dbOpt1Enabled || m.quit0Enabled || m.imExEnabled || m.saveAsEnabled);
+             EXPECT_FALSE(m.importEnabled);
          }},
         {"sharing as server", server,
          [](const MenuRights& m) {
@@ -102,6 +105,68 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
         SCOPED_TRACE(c.name);
         c.check(mwMenuRights(c.in));
     }
+}
+
+// The commands over the database by the user's standing: each refusal
+// gives its reason, and the menu rights read the same decision.
+TEST_F(MainWinTest, CommandStatesOfTheDatabaseCommandsByTheGroupsRights) {
+    struct Case {
+        const char* what;
+        AccessCmd cmd;
+        std::function<void(AccessFacts&)> facts;
+        const char* why;  // "" allowed
+    };
+    const auto clerk = [](AccessFacts& f) {
+        f.admin = false;
+        f.groupLevel = 2;
+    };
+    const Case cases[] = {
+        // Changing one's own password: full access, or the database allows it.
+        {"own password, full access", AccessCmd::ChangeOwnPassword, [](AccessFacts&) {}, ""},
+        {"own password, a clerk", AccessCmd::ChangeOwnPassword, clerk, "8485/0"},
+        {"own password, a clerk allowed", AccessCmd::ChangeOwnPassword,
+         [&](AccessFacts& f) { clerk(f); f.ownPasswordAllowed = true; }, ""},
+        // The administrators' commands.
+        {"security, an administrator", AccessCmd::SecurityBackup, [](AccessFacts&) {}, ""},
+        {"security, a clerk", AccessCmd::SecurityBackup, clerk, "2548/0"},
+        {"security, a client", AccessCmd::SecurityBackup, [](AccessFacts& f) { f.netMode = 2; }, "1850/2"},
+        {"share, a clerk", AccessCmd::ShareDatabase, clerk, "2548/0"},
+        {"share, a clerk while shared (stops it)", AccessCmd::ShareDatabase,
+         [&](AccessFacts& f) { clerk(f); f.netMode = 1; }, ""},
+        {"share, a client", AccessCmd::ShareDatabase, [](AccessFacts& f) { f.netMode = 2; }, "1850/2"},
+        {"update, a clerk", AccessCmd::UpdateDatabase, clerk, "2548/0"},
+        {"update, an administrator", AccessCmd::UpdateDatabase, [](AccessFacts&) {}, ""},
+        // Importing: the group's right, on this computer.
+        {"import, a clerk with the right", AccessCmd::ImportDatabase, clerk, ""},
+        {"import, without the right", AccessCmd::ImportDatabase,
+         [](AccessFacts& f) { f.mayImport = false; }, "9852/1"},
+        {"import, a client", AccessCmd::ImportDatabase, [](AccessFacts& f) { f.netMode = 2; }, "1850/2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AccessFacts f;
+        c.facts(f);
+        const CmdState s = mwCommandState(c.cmd, f);
+        EXPECT_EQ(s.allowed, std::string(c.why).empty());
+        EXPECT_EQ(s.why, c.why);
+    }
+    // The menus read the decision: a clerk sees the administrators'
+    // entries and the change of the own password greyed with their
+    // reasons, and without right 1 the import too.
+    MenuRightsInput noImport = without({1});
+    noImport.admin = false;
+    noImport.accessLevel = 2;
+    const MenuRights m = mwMenuRights(noImport);
+    EXPECT_FALSE(m.importEnabled);
+    EXPECT_EQ(m.importWhy, "9852/1");
+    EXPECT_EQ(m.dbOpt1Why, "2548/0");
+    EXPECT_EQ(m.shareWhy, "2548/0");
+    EXPECT_EQ(m.updateWhy, "2548/0");
+    EXPECT_EQ(m.dbOpt0Why, "8485/0");
+    MenuRightsInput client = without({});
+    client.netMode = 2;
+    EXPECT_EQ(mwMenuRights(client).importWhy, "1850/2");
+    EXPECT_EQ(mwMenuRights(client).dbOpt1Why, "1850/2");
 }
 
 TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {

@@ -3,6 +3,8 @@
 // checking what lands in the current record's fields and in variables.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "parsers_fixture.h"
 #include "mainwin/mainform.h"
 #include "ui/timers.h"
+#include "ui_harness.h"
 
 namespace kzmtest {
 namespace {
@@ -322,12 +325,15 @@ TEST_F(ParsersTest, BlocksMakeOneRecordEach) {
     std::vector<std::string> added;
     for (const std::string& n : listedNames())
         if (n.rfind("Zed", 0) == 0 || n.empty()) added.push_back(n);
-    EXPECT_EQ(listedNames().size(), before.size() + 4);  // the empty block is a block
+    // A blank line beyond the line separator makes no record with an empty
+    // Name.
+    EXPECT_EQ(listedNames().size(), before.size() + 3);
+    EXPECT_EQ(std::count(added.begin(), added.end(), std::string()), 0);
     ParSet(def, "skip_first", "1");
     ASSERT_TRUE(psParseText("head\r\nZed Five", record, def, vars));
     ASSERT_TRUE(psParseText("Zed Six", record, def, vars));  // no separator: one record
     const std::vector<std::string> after = listedNames();
-    EXPECT_EQ(after.size(), before.size() + 6);
+    EXPECT_EQ(after.size(), before.size() + 5);
     for (const char* name : {"Zed One", "Zed Two", "Zed Four", "Zed Five", "Zed Six"})
         EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name << " in " << ::testing::PrintToString(after);
     EXPECT_EQ(std::find(after.begin(), after.end(), "head"), after.end());
@@ -376,10 +382,10 @@ TEST_F(ParsersTest, LongRunCommitsInBatchesAndEndsOnTheLastRecord) {
 }
 
 // The blocks of a text at its separator. A separator on a line of its own
-// ("---") takes that line's breaks with it, so that every block starts and
-// ends as the first one does, whatever the line ends; other separators cut
-// exactly where they stand. A separator that ends the text opens no empty
-// block.
+// ("---") takes that line's breaks and the blank lines beside it with it,
+// so that every block starts and ends as the first one does, whatever the
+// line ends; other separators cut exactly where they stand. A separator
+// that ends the text opens no empty block.
 TEST(ParserBlocks, SeparatorLinesTakeTheirLineBreaks) {
     struct Case {
         const char* what;
@@ -400,9 +406,11 @@ TEST(ParserBlocks, SeparatorLinesTakeTheirLineBreaks) {
         {"inside a line it cuts where it stands", "a---b\r\nc", "---", {"a", "b\r\nc"}, 0},
         {"a separator with its line break", "Al\r\n#\r\nBo", "#\r\n", {"Al\r\n", "Bo"}, 0},
         {"lines: a final line break opens no empty block", "a\r\nb\r\n", "\r\n", {"a", "b"}, 0},
-        {"lines: a blank line is an empty block", "a\r\n\r\nb", "\r\n", {"a", "", "b"}, 0},
+        {"lines: a blank line opens no block", "a\r\n\r\nb", "\r\n", {"a", "b"}, 0},
         {"a trailing separator inside a line", "a#b#", "#", {"a", "b"}, 0},
         {"no separator", "Al\r\n1", "---", {"Al\r\n1"}, 0},
+        {"blank lines beside a separator line", "Al\r\n1\r\n\r\n---\r\n\r\n\r\nBo\r\n2\r\n\r\n", "---",
+         {"Al\r\n1", "Bo\r\n2"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -477,6 +485,108 @@ TEST_F(ParsersTest, EveryBlockBetweenSeparatorLinesIsReadAlike) {
     ASSERT_TRUE(psParseText(blocks + "\r\n---\r\n", RecordNow, def, vars));
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "Ute Sand");
     EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Ola Ness");
+}
+
+// Records at blank lines ("[BR][BR]"): however many blank lines stand
+// between two blocks, before the first or after the last, every block is
+// read whole, starting with its first line, and no empty block is made.
+TEST(ParserBlocks, BlankLinesBeyondTheSeparatorNeitherShiftNorLoseABlock) {
+    struct Case {
+        const char* what;
+        std::string text, sep;
+        std::vector<std::string> blocks;
+        size_t first;
+    };
+    const std::string two = "\r\n\r\n";
+    const std::vector<Case> cases = {
+        {"one blank line", "Name: Anna\r\nRate: 3\r\n\r\nName: Oskar\r\nRate: 4", two,
+         {"Name: Anna\r\nRate: 3", "Name: Oskar\r\nRate: 4"}, 0},
+        {"two blank lines", "Name: Anna\r\nRate: 3\r\n\r\n\r\nName: Oskar\r\nRate: 4", two,
+         {"Name: Anna\r\nRate: 3", "Name: Oskar\r\nRate: 4"}, 0},
+        {"three blank lines", "Name: Anna\r\n\r\n\r\n\r\nName: Oskar", two, {"Name: Anna", "Name: Oskar"}, 0},
+        {"LF and CR LF mixed", "Anna\n\r\n\nOskar\r\n", two, {"Anna", "Oskar"}, 0},
+        {"blank lines after the last block", "Anna\r\n\r\nOskar\r\n\r\n\r\n", two, {"Anna", "Oskar"}, 0},
+        {"one line break before the first block", "\r\nAnna\r\n\r\nOskar", two, {"Anna", "Oskar"}, 0},
+        {"a blank line before the first block: the empty head", "\r\n\r\nAnna\r\n\r\nOskar", two,
+         {"", "Anna", "Oskar"}, 1},
+        {"a single line break stays inside the block", "a\r\nb\r\n\r\nc", two, {"a\r\nb", "c"}, 0},
+        {"records at lines: blank lines between", "a\r\n\r\n\r\nb\r\n", "\r\n", {"a", "b"}, 0},
+        {"records at two blank lines: one blank line stays inside", "a\r\n\r\nb\r\n\r\n\r\n\r\nc",
+         "\r\n\r\n\r\n", {"a\r\n\r\nb", "c"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PsBlocks got = psSplitBlocks(c.text, c.sep);
+        EXPECT_EQ(got.blocks, c.blocks);
+        EXPECT_EQ(got.first, c.first);
+    }
+}
+
+// Records at blank lines with a column per line, as the new-parser wizard
+// makes them: two blank lines between blocks shift nothing (every block
+// fills its record from its first line), and a block that fits no column
+// is named in the run's closing message beside the count of records made.
+TEST_F(ParsersTest, BlankLinesShiftNoBlockAndABlockThatFitsNoColumnIsNamed) {
+    startOnClients("pars_blanklines.zqd");
+    const std::vector<std::pair<std::string, std::string>> mode = {
+        {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR][BR]"}, {"parse_depend", "1"}};
+    // The wizard's rules: a column per line, each after the previous one.
+    std::string columns = makeDef({{"Name", "", "[BR]", ""}, {"Contact person", "", "", ""}});
+    // Rules by label: a block without the labels fits no column.
+    std::string labels = makeDef({{"Name", "Name: ", "[BR]", ""}, {"Contact person", "Contact: ", "", ""}});
+    for (std::string* def : {&columns, &labels})
+        for (const auto& [key, value] : mode) ParSet(*def, key, value);
+    ParSet(labels, "parse_depend", "0");
+    struct Case {
+        const char* what;
+        const std::string* def;
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> want;
+        const char* named;  // the block the closing message names, nullptr none
+    };
+    const std::vector<Case> cases = {
+        {"two blank lines between blocks", &columns,
+         "Anna Berg\r\nBo\r\n\r\n\r\nOskar Lind\r\nPia\r\n\r\nUte Sand\r\nOla",
+         {{"Anna Berg", "Bo"}, {"Oskar Lind", "Pia"}, {"Ute Sand", "Ola"}}, nullptr},
+        {"blank lines before, between and after", &columns,
+         "\r\nAnna Berg\r\nBo\r\n\r\n\r\n\r\nOskar Lind\r\nPia\r\n\r\n\r\n",
+         {{"Anna Berg", "Bo"}, {"Oskar Lind", "Pia"}}, nullptr},
+        {"a block without the labels", &labels,
+         "Name: Anna Berg\r\nContact: Bo\r\n\r\nOskar Lind\r\nRate: 28\r\n\r\nName: Ute Sand\r\nContact: Ola",
+         {{"Anna Berg", "Bo"}, {"", ""}, {"Ute Sand", "Ola"}}, "Block 2: \"Oskar Lind\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(openFolder("Clients"));
+        const int32_t folder = RootNow.id;
+        FolderRec before;
+        neLoadFolderRaw(folder, before);
+        ScriptedModals modals;
+        std::string told;
+        if (c.named)
+            modals.expect("QMessageBox", [&](QWidget& w) {
+                told = static_cast<QMessageBox&>(w).text().toStdString();
+                static_cast<QMessageBox&>(w).accept();
+            });
+        VarFrame vars;
+        RecordRec record = RecordNow;
+        ASSERT_TRUE(psParseText(c.text, record, *c.def, vars));
+        modals.verifyAllConsumed();
+        neClearRecordCache();
+        neClearFolderCache();
+        FolderRec after;
+        neLoadFolderRaw(folder, after);
+        ASSERT_EQ(after.recordCount, before.recordCount + static_cast<int32_t>(c.want.size()));
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            RecordRec r;
+            neLoadAdRec(after.recordIds[static_cast<size_t>(before.recordCount) + i], r, true, false);
+            EXPECT_EQ(adGetData(r, field("Name")), c.want[i].first) << i;
+            EXPECT_EQ(adGetData(r, field("Contact person")), c.want[i].second) << i;
+        }
+        if (!c.named) continue;
+        EXPECT_NE(told.find("New records made by the parser: 3."), std::string::npos) << told;
+        EXPECT_NE(told.find(c.named), std::string::npos) << told;
+    }
 }
 
 // The value the editor shows of a rule: whole up to 1,000 bytes, else cut

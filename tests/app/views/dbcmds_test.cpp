@@ -151,9 +151,9 @@ TEST_F(DatabaseCommandsTest, ImportAndExportThroughTheOutsideDatabaseWindow) {
         {"import from the menu", true, kNetLocal, true, true, 7, {"import '' 0", "show", "close"}, {}},
         {"import by an action", true, kNetLocal, true, false, 7, {"import 'db' 3", "run", "close"}, {}},
         {"import while shared", true, kNetServer, true, true, 0, {}, {"1850/2 [*]"}},
-        {"import without right 1", true, kNetLocal, false, true, 0, {}, {}},
+        {"import without right 1", true, kNetLocal, false, true, 0, {}, {"9852/1"}},
         {"export while connected", false, kNetClient, true, true, 4, {"export '' 0", "show", "close"}, {}},
-        {"export without right 1", false, kNetLocal, false, true, 0, {}, {}},
+        {"export without right 1", false, kNetLocal, false, true, 0, {}, {"9852/1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
