@@ -357,8 +357,9 @@ void DBProps::setCaptions() {
     NoAutoUpdateCheck.SetCaption(txtGet(307, 0));
     CheckButt.SetCaption("Check");
     AdvLab0.SetCaption(
-        "Click this button to check the database integrity. The software will try to restore the database "
-        "if it is corrupted. It can damage your data.");
+        "Click this button to check the database for damage. The check reads every element of the file: "
+        "folder lists that name records which cannot be read are repaired, and records that no folder lists "
+        "are deleted. Make a backup copy first.");
     RestoreButt.SetCaption("Restore");
     UnicodeButt.SetCaption("Unicode...");
     AdvLab4.SetCaption(
@@ -735,10 +736,7 @@ void DBProps::Setup() {
 
 void DBProps::tabChanged() {
     const std::string key = TabStrip1.SelectedKey();
-    if (key == "advanced") {
-        UpdateStatusLabs();
-        suMsgBox(txtGet(437, 1), vbOKOnly | vbExclamation);
-    }
+    if (key == "advanced") UpdateStatusLabs();
     for (QWidget* page : {&UsersFrame, &LoginFrame, &GroupFrame, &StatFrame, &CodeFrame, &AdvFrame, &ubFrame})
         page->hide();
     QWidget* shown = nullptr;
@@ -755,7 +753,13 @@ void DBProps::tabChanged() {
     if (key == "security") showBackupFolderState();
     // The advanced page holds one more row while the database may still
     // be converted to Unicode text.
-    if (shown == &AdvFrame) FitPage(AdvFrame);
+    if (shown == &AdvFrame) {
+        FitPage(AdvFrame);
+        // The page's warning stands over the page it warns of, never over
+        // the page left: the page is drawn first.
+        AdvFrame.repaint();
+        suMsgBox(txtGet(437, 1), vbOKOnly | vbExclamation);
+    }
 }
 
 void DBProps::applyBackupRule() {

@@ -35,6 +35,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
+#include "persist/dbsession.h"
 #include "persist/defaults.h"
 #include "persist/f2dll.h"
 #include "persist/folders.h"
@@ -688,6 +689,9 @@ void dpRescueOpenDatabase(const std::function<void()>& beforeClose) {
         return;
     if (beforeClose) beforeClose();
     if (!neCloseDB()) return;
+    // The main window shows the closed database no more while the rescue
+    // runs: its lists and form go, as after File > Close.
+    dbSessionHooks().setNoDatabaseState();
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
     form.SetCaptions("Rescue of a damaged database", "The rescue has ended.");

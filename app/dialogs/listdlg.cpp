@@ -58,10 +58,14 @@ void suPrepareChoiceArrays(std::vector<std::string>& keys, std::vector<std::stri
     }
 }
 
-std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
-                             const std::vector<std::string>& icons, int32_t count, bool multi,
-                             const std::string& currentKey, const std::string& caption,
-                             const std::string& label, const std::string& sortOption) {
+namespace {
+
+// suSelectFromList; plain shows the items in the order given, without the
+// Sort tick (their order is their meaning).
+std::string selectFromList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
+                           const std::vector<std::string>& icons, int32_t count, bool multi,
+                           const std::string& currentKey, const std::string& caption,
+                           const std::string& label, const std::string& sortOption, bool plain) {
     count = static_cast<int32_t>(
         std::min<size_t>(static_cast<size_t>(std::max(count, 0)), std::min(texts.size(), keys.size())));
     // 1. Nothing to choose from.
@@ -121,7 +125,7 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
             widest = std::max(widest, uiPxToTwips(metrics.horizontalAdvance(uiToWidget(texts[at]))));
             if (keys[at] == currentKey) form.lv1.Select(form.lv1.Count() - 1);
         }
-        form.actText.Tag.clear();
+        form.actText.Tag = plain ? "plain" : "";
         // A list that keeps its Sort tick opens sorted unless the user
         // cleared the tick last time.
         if (!sortOption.empty()) {
@@ -147,6 +151,22 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
     uiShowModal(form);
     ieUpdateRecord("list", uiFromWidget(form.windowTitle()), form.Tag);
     return form.Tag;
+}
+
+}  // namespace
+
+std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
+                             const std::vector<std::string>& icons, int32_t count, bool multi,
+                             const std::string& currentKey, const std::string& caption,
+                             const std::string& label, const std::string& sortOption) {
+    return selectFromList(texts, keys, icons, count, multi, currentKey, caption, label, sortOption, false);
+}
+
+std::string suSelectFromPlainList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
+                                  const std::string& currentKey, const std::string& caption,
+                                  const std::string& label) {
+    return selectFromList(texts, keys, {}, static_cast<int32_t>(texts.size()), false, currentKey, caption, label,
+                          {}, true);
 }
 
 std::string suPickLine(const std::string& text, const std::string& caption) {

@@ -40,6 +40,13 @@ std::string suSelectFromList(const std::vector<std::string>& texts, std::vector<
                              const std::string& currentKey, const std::string& caption,
                              const std::string& label, const std::string& sortOption = {});
 
+// One choice from a list whose order is its meaning (sizes, steps): the
+// items in the order given, without icons and without the Sort tick;
+// otherwise as suSelectFromList with a single choice.
+std::string suSelectFromPlainList(const std::vector<std::string>& texts, std::vector<std::string>& keys,
+                                  const std::string& currentKey, const std::string& caption,
+                                  const std::string& label);
+
 // Offers the lines of a CR LF text (keys "ffff" + line number, icon
 // "dbnext") and returns the chosen line; "" when nothing was chosen or the
 // dialog was cancelled. An empty text: text 5480/0 and "".

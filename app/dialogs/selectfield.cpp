@@ -265,6 +265,8 @@ void SelectFieldForm::layoutForMode() {
         ListText.setVisible(true);
         lv1.SetVisible(false);
         SortCheck.SetVisible(false);
+    } else if (mode == "plain") {
+        SortCheck.SetVisible(false);
     } else if (mode == "checks") {
         lv1.SetVisible(false);
         ListGrid.SetVisible(true);

@@ -1,6 +1,7 @@
 // The attachment manager window.
 #include "forms/attform.h"
 
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -117,6 +118,9 @@ void AttForm::SetAttForm() {
             item.SetSubItem(3, ParGet(AttFileSS, key(i) + "modified"));
         }
     }
+    // A column narrower than its entries (a date and time under Modified)
+    // widens to show them whole; none becomes narrower than its set width.
+    if (table) AttList.WidenColumnsToEntries();
     DelButt.SetVisible(AttCanEdit);
     updateFileButtons();
     TotalLab.SetCaption(txtGet(1116, 3) + frKbText(static_cast<double>(total)) + " Kb");

@@ -117,14 +117,12 @@ ImageElementHooks imageHookDefaults() {
     h.scanIntoImageField = [](int, HostForm&, RecordRec&) {};
     h.chooseScale = [](const std::vector<ImageScaleEntry>& entries, const std::string& defaultKey,
                        bool& cancelled) {
-        std::vector<std::string> keys, texts, icons;
+        std::vector<std::string> keys, texts;
         for (const ImageScaleEntry& e : entries) {
             keys.push_back(e.key);
             texts.push_back(e.text);
-            icons.emplace_back("dbnext");
         }
-        std::string key = suSelectFromList(texts, keys, icons, static_cast<int32_t>(entries.size()), false,
-                                           defaultKey, txtGet(505, 0), txtGet(505, 1));
+        std::string key = suSelectFromPlainList(texts, keys, defaultKey, txtGet(505, 0), txtGet(505, 1));
         cancelled = suSelectFieldForm().CancelButt.Tag == "1";
         return key;
     };

@@ -545,11 +545,20 @@ void Grid::SetMultiLineText(bool on) {
 
 bool Grid::SetRow(int32_t number) {
     if (!store_.RowExists(number)) return false;
-    int32_t index = store_.RowIndexOfNumber(number);
-    return index >= 0 && moveTo(index, 0);
+    return SetRowIndex(store_.RowIndexOfNumber(number));
 }
 
-bool Grid::SetRowIndex(int32_t index) { return moveTo(index, 0); }
+bool Grid::SetRowIndex(int32_t index) {
+    // The row already current stays so with the selection it has (rows
+    // added with Shift or Ctrl): showing its record again selects nothing
+    // away.
+    if (index >= store_.HeaderRows() && index == curIndex_ && store_.RowNumberAt(index) == curNumber_ &&
+        store_.IsSelected(index)) {
+        EnsureVisible(index);
+        return true;
+    }
+    return moveTo(index, 0);
+}
 
 void Grid::SetCol(int number) {
     if (number < 0 || number > store_.Cols()) return;

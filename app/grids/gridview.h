@@ -101,7 +101,8 @@ public:
     int32_t Row() const;
     int32_t RowIndex() const { return curIndex_; }
     // Makes a row current by row number / row index, firing the row-change
-    // events; false when cancelled or the row does not exist.
+    // events; false when cancelled or the row does not exist. The row
+    // already current keeps the selection it has.
     bool SetRow(int32_t number);
     bool SetRowIndex(int32_t index);
     int Col() const { return curCol_; }

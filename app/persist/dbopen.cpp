@@ -238,13 +238,16 @@ void loadFailed();
 
 // The head or the forms could not be read because the file is damaged: the
 // file is closed as it is, the held-back messages go to the debug log, and
-// the user chooses what to open instead.
+// the user chooses what to open instead. When that opens nothing (the
+// window cancelled, the chosen copy not opened either), the database open
+// before (before) comes back.
 void damagedLoad(const QString& path, int16_t option, const std::string& login,
-                 const std::string& password) {
+                 const std::string& password, const OpenedDatabase& before) {
     loadFailed();
     for (const std::string& note : neDamageNotes()) txtDebugLog("Damaged database: " + note);
     const QString other = openHooks().damagedDatabase(path);
     if (!other.isEmpty()) neLoadDB(other, option, login, password);
+    if (NoDatabaseOpen && before.path != path) frontHooks().reopenDatabase(before);
 }
 
 void loadFailed() {
@@ -485,7 +488,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
         const std::string damage = neOpenFileDamage();
         if (!damage.empty()) {
             txtDebugLog("Damaged database: " + damage);
-            return damagedLoad(path, option, login, password);
+            return damagedLoad(path, option, login, password, before);
         }
     }
     if (neOpenDBFile(false, path) != 1) {
@@ -504,7 +507,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     if (neLoadHead(Head) == 0) {
         if (neDamageSeen()) {
             quiet.reset();
-            return damagedLoad(path, option, login, password);
+            return damagedLoad(path, option, login, password, before);
         }
         return loadFailed();
     }
@@ -525,7 +528,7 @@ void neLoadDB(const QString& pathIn, int16_t option, const std::string& login,
     if (neLoadAllFR(quietForms, keepDependencies) == 0) {
         if (neDamageSeen()) {
             quiet.reset();
-            return damagedLoad(path, option, login, password);
+            return damagedLoad(path, option, login, password, before);
         }
         return loadFailed();
     }

@@ -22,6 +22,7 @@
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
 #include "records/runstate.h"
+#include "records/services.h"
 #include "sheets/colourrules.h"
 #include "sheets/fillplan.h"
 #include "sheets/sheetgrid.h"
@@ -31,6 +32,9 @@ int32_t RowFilterGridHandle = 0;
 CompiledRuleSet RowFilterRules;
 
 namespace {
+
+// The icon of a damaged record's row.
+constexpr const char* kDamagedRecordIcon = "<ico>record";
 
 int32_t asInt(const GridValue& v) {
     if (const auto* i = std::get_if<int32_t>(&v)) return *i;
@@ -255,8 +259,13 @@ void grFillRowIfNeeded(Grid& grid, int32_t index) {
     RecordRec record;
     neLoadAdRec(id, record, false, false);
     if (RecordLoadDamaged) {
-        // A damaged record's row says so in its first text column.
+        // A damaged record's row says so in its first text column, beside
+        // the record icon (its form is not known: without one the icon
+        // column would show the image list's first picture, a folder).
         grFillRecordRow(grid, number, record);
+        for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col)
+            if (grColumnElementId(std::as_const(m).Column(col).key) == kSpecialMenuIcon)
+                m.SetCell(number, col, GridValue{viewsMenuIconIndex(kDamagedRecordIcon)});
         for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) {
             // The title's or a field's column (not the icon's).
             const GridColumn& column = std::as_const(m).Column(col);

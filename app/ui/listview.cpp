@@ -474,3 +474,14 @@ void ListViewCtl::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     emit DblClick();
 }
+
+int ListViewCtl::ColumnEntriesWidthPx(int column) const {
+    return std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+}
+
+void ListViewCtl::WidenColumnsToEntries() {
+    for (int c = 0; c < columnCount(); ++c) {
+        const int need = ColumnEntriesWidthPx(c);
+        if (need > columnWidth(c)) setColumnWidth(c, need);
+    }
+}

@@ -128,6 +128,12 @@ public:
     int AddColumnHeader(std::string_view text, int width = 1440, int alignment = lvwColumnLeft);
     void ClearColumnHeaders();
     int ColumnHeaderCount() const { return static_cast<int>(headers_.size()); }
+    // The width in pixels column (from 0) needs to show its header and every
+    // entry whole.
+    int ColumnEntriesWidthPx(int column) const;
+    // Widens each column narrower than ColumnEntriesWidthPx to it (the
+    // header's width is kept as set); none becomes narrower.
+    void WidenColumnsToEntries();
     std::string ColumnHeaderText(int n) const;
     int ColumnHeaderWidth(int n) const;
     void SetColumnHeaderWidth(int n, int twips);

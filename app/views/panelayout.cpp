@@ -377,11 +377,17 @@ PaneSizes frUsablePaneSizes(const PaneSizes& stored, const PaneRoom& room) {
 }
 
 PaneSizes frRecheckPaneSizes(const PaneSizes& current, const PaneRoom& room, PaneSizeWish& wish) {
-    // The folder column is the one size the window's width alone decides
-    // (the others follow the form shown as well): it comes back.
+    // Each size still as the last check gave it comes back to the one
+    // wanted before that check: a window made small and then large again
+    // (maximised) shows its panes in their former proportions.
     PaneSizes from = current;
-    if (wish.valid && current.treeColumnWidth == wish.given.treeColumnWidth)
-        from.treeColumnWidth = wish.wanted.treeColumnWidth;
+    if (wish.valid) {
+        const auto back = [](int32_t now, int32_t given, int32_t wanted) { return now == given ? wanted : now; };
+        from.treeColumnWidth = back(current.treeColumnWidth, wish.given.treeColumnWidth, wish.wanted.treeColumnWidth);
+        from.treePaneHeight = back(current.treePaneHeight, wish.given.treePaneHeight, wish.wanted.treePaneHeight);
+        from.lowerPaneHeight = back(current.lowerPaneHeight, wish.given.lowerPaneHeight, wish.wanted.lowerPaneHeight);
+        from.rightPaneWidth = back(current.rightPaneWidth, wish.given.rightPaneWidth, wish.wanted.rightPaneWidth);
+    }
     const PaneSizes usable = frUsablePaneSizes(from, room);
     wish = {from, usable, true};
     return usable;

@@ -132,10 +132,10 @@ struct PaneSizeWish {
     bool valid = false;
 };
 
-// frUsablePaneSizes for the preferred sizes current, where a folder column
-// still as the last check (wish) gave it is checked from the width wanted
-// before that check instead: shrinking the window and enlarging it again
-// gives the user's column back, a width set since (a dragged bar) is taken
+// frUsablePaneSizes for the preferred sizes current, where a size still as
+// the last check (wish) gave it is checked from the size wanted before that
+// check instead: shrinking the window and enlarging it again gives the
+// user's column and panes back, a size set since (a dragged bar) is taken
 // as the new wish. wish is updated.
 PaneSizes frRecheckPaneSizes(const PaneSizes& current, const PaneRoom& room, PaneSizeWish& wish);
 

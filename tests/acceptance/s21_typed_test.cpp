@@ -180,11 +180,11 @@ TEST(Accept, S21NumbersReadWithTheUsersSeparators) {
     };
     const std::string euro = codecFromQString(QString::fromUtf8(" \u20ac"));
     const std::vector<Case> cases = {
-        {"Open", order, "2026-041", pages, "2,500", "2500", "2 500"},
+        {"Open", order, "2026-041", pages, "2,500", "2500", "2,500"},
         {"Open", order, "2026-041", pages, "1.5", nullptr, "whole numbers, typed like 1,250"},
         {"Open", order, "2026-041", pages, "1,5", nullptr, "typed like 1,250"},
-        {"Translators", translator, "Peter Schulz", rate, "1,250.75", "1250.75", "1250.75" + euro},
-        {"Translators", translator, "Peter Schulz", rate, "2,500", "2500", "2500.00" + euro},
+        {"Translators", translator, "Peter Schulz", rate, "1,250.75", "1250.75", "1,250.75" + euro},
+        {"Translators", translator, "Peter Schulz", rate, "2,500", "2500", "2,500.00" + euro},
         {"Translators", translator, "Peter Schulz", rate, "2.5", "2.5", "2.50" + euro},
     };
     std::string failures;

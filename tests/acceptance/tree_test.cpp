@@ -248,6 +248,9 @@ TEST(Accept, TreeCloneAndRename) {
     idle();
     ASSERT_EQ(answers.offered.size(), 2u);
     EXPECT_EQ(answers.offered[0], "Clients (copy)") << "the copy is offered its original's name";
+    // The question says what the copy holds: the folder's settings, no records.
+    EXPECT_NE(answers.prompts[0].find("records and subfolders are not"), std::string::npos)
+        << "the clone's question does not say that records are not copied: " << answers.prompts[0];
     EXPECT_EQ(answers.prompts[1], "New name of the folder:");
     EXPECT_EQ(answers.offered[1], "Clients");
     EXPECT_EQ(RootNow.name, "Clients") << "a cancelled rename changed the name";

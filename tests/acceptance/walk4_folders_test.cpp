@@ -214,7 +214,7 @@ TEST(Accept, W4DemoOpensOnClientsWithTypedFields) {
     const std::vector<Case> cases = {
         {"Translators", "Translators", "Peter Schulz", "Rate per page", inCodePage("21.00 \u20ac"), "19.5",
          inCodePage("19.50 \u20ac"), "19.5", true},
-        {"Open", "Orders", "2026-041", "Pages", "35", "1250", "1 250", "1250", true},
+        {"Open", "Orders", "2026-041", "Pages", "35", "1250", "1,250", "1250", true},
         {"Open", "Orders", "2026-042", "Deadline", glShortDateText(QDate(2026, 12, 21)), newDeadline, newDeadline,
          "2027-01-08", false},
     };

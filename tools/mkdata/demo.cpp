@@ -322,8 +322,10 @@ bool makeDemoDatabase(const QString& path) {
             int16_t ttype;
             const char* format;
         };
-        const Typed typed[] = {{translators, 2, kNumberText, "math 0.00 \u20ac"},
-                               {orders, 4, kNumberText, "math ### ##0"},
+        // Thousands are grouped with a comma, as the messages asking for
+        // a number write them ("1,250.75").
+        const Typed typed[] = {{translators, 2, kNumberText, "math #,##0.00 \u20ac"},
+                               {orders, 4, kNumberText, "math #,##0"},
                                {orders, 5, kDateText, ""}};
         for (const Typed& t : typed) {
             ElementRec& el = FormsTable[static_cast<size_t>(t.formPos)].elements[t.element];

@@ -322,6 +322,33 @@ TEST_F(ListDialogTest, WidthFitsTheTitle) {
     modals.verifyAllConsumed();
 }
 
+// A list whose order is its meaning (the sizes of a picture): the items in
+// the order given, no icons, no Sort tick; the chosen key comes back.
+TEST_F(ListDialogTest, PlainListKeepsItsOrderWithoutIconsOrSortTick) {
+    std::vector<std::string> keys{"rrrr100", "rrrr50", "rrrr5"};
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = asForm(w);
+        EXPECT_TRUE(f.SortCheck.isHidden()) << "a Sort tick on a list of sizes";
+        ASSERT_EQ(f.lv1.Count(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.lv1.topLevelItem(i)->icon(0).isNull()) << i;
+        EXPECT_EQ(f.lv1.Key(0), "rrrr100");
+        EXPECT_EQ(f.lv1.Key(2), "rrrr5");
+        f.lv1.Select(1);
+        f.OkButt.Press();
+    });
+    EXPECT_EQ(suSelectFromPlainList({"1600x1200 (100%)", "800x600 (50%)", "80x60 (5%)"}, keys, "rrrr5", "Sizes",
+                                    "Choose"),
+              "rrrr50");
+    // An icon list after it shows its Sort tick again.
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        EXPECT_FALSE(asForm(w).SortCheck.isHidden());
+        asForm(w).OkButt.Press();
+    });
+    std::vector<std::string> more{"a", "b"};
+    suSelectFromList({"A", "B"}, more, {"dbnext", "dbnext"}, 2, false, "a", "Icons", {});
+    modals.verifyAllConsumed();
+}
+
 TEST_F(ListDialogTest, PickLine) {
     box.expect(txtGet(5480, 0), vbOK);
     EXPECT_EQ(suPickLine("", "Lines"), "");

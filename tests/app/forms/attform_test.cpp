@@ -68,7 +68,8 @@ TEST_F(AttManager, SizesAndTotalInBothModes) {
     } headers[] = {{"1116/0 ", 1900, 0}, {"1116/1 ", 1600, 0}, {"1116/2 ", 900, 0}, {"1116/4 ", 1700, 1}};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(form.AttList.ColumnHeaderText(c + 1), headers[c].text);
-        EXPECT_EQ(form.AttList.ColumnHeaderWidth(c + 1), headers[c].width);
+        // The set width at least; wider where the entries need it.
+        EXPECT_GE(form.AttList.ColumnHeaderWidth(c + 1), headers[c].width);
         EXPECT_EQ(form.AttList.ColumnHeaderAlignment(c + 1), headers[c].align);
     }
     const struct {
@@ -82,6 +83,9 @@ TEST_F(AttManager, SizesAndTotalInBothModes) {
         EXPECT_EQ(item.SubItem(2), row.kb) << row.key;
     }
     EXPECT_EQ(form.AttList.Item("file1").SubItem(3), "2026-01-02 10:00:00");
+    // Every entry shows whole: the date and time under Modified are not cut.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(form.AttList.columnWidth(c), form.AttList.ColumnEntriesWidthPx(c)) << "column " << c << " cuts its entries";
     EXPECT_EQ(form.TotalLab.Caption(), "1116/3 979.5 Kb");
     saveWidgetPicture(form, "attachment-manager-table");
 

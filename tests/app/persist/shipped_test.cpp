@@ -290,8 +290,8 @@ TEST_F(ShippedTest, TheDemoFormsAreLaidOutAndFilledAsTheProgramWouldDoIt) {
         const char* ttype;
         std::string format;
     };
-    const Typed typed[] = {{2, 2, "Rate per page", "5", "math 0.00 \x80"},
-                           {3, 4, "Pages", "5", "math ### ##0"},
+    const Typed typed[] = {{2, 2, "Rate per page", "5", "math #,##0.00 \x80"},
+                           {3, 4, "Pages", "5", "math #,##0"},
                            {3, 5, "Deadline", "3", ""}};
     for (const Typed& t : typed) {
         const ElementRec& el = FormsTable[static_cast<size_t>(t.form)].elements[t.element];

@@ -514,6 +514,38 @@ TEST(PaneSizesCheck, ASizeReplacedInASmallWindowComesBackInALargeOne) {
     }
 }
 
+// The same for the form pane below the list: maximised, made 480 pixels
+// high (the pane replaced) and maximised again, the form pane gets its
+// former height back and the list does not keep the extra height.
+TEST(PaneSizesCheck, TheFormPaneComesBackAfterASmallWindow) {
+    struct Step {
+        const char* name;
+        int32_t columnH;
+        int32_t userLower;   // the lower pane the user set before the step; 0 none
+        int32_t lower;       // the lower pane the step gives
+    };
+    const Step steps[] = {
+        {"maximised: the user's 4400 twips", 12000, 4400, 4400},
+        {"480 pixels high: the default", 5000, 0, 3000},
+        {"maximised again: 4400 back", 12000, 0, 4400},
+        {"small again", 5000, 0, 3000},
+        {"a bar dragged in the small window", 5000, 2000, 2000},
+        {"maximised: the dragged height stays", 12000, 0, 2000},
+    };
+    PaneSizeWish wish;
+    PaneSizes current{3600, 0, 0, 6400};
+    for (const Step& s : steps) {
+        if (s.userLower > 0) current.lowerPaneHeight = s.userLower;
+        PaneRoom room;
+        room.clientW = 21000;
+        room.columnH = s.columnH;
+        room.formHeight = 4000;
+        room.formWidth = 6000;
+        current = frRecheckPaneSizes(current, room, wish);
+        EXPECT_EQ(current.lowerPaneHeight, s.lower) << s.name;
+    }
+}
+
 // The layout applied to the frame's controls (800 x 600 pixels).
 struct LayoutRun : panestest::PanesFixture {};
 
