@@ -38,9 +38,11 @@
 #include "designer/designstate.h"
 #include "designer/placing.h"
 #include "designer/selection.h"
+#include "designer/snapgrid.h"
 #include "designerwalk.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/options.h"
+#include "dialogs/pickers.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
@@ -1068,6 +1070,175 @@ TEST(Accept, S22DesignGridCommonPageAsTheHelpSays) {
     const std::string page = acc::helpPageText("forms_designer.htm");
     EXPECT_NE(page.find("keeps its caption, greyed, with no box beside it"), std::string::npos) << page;
     EXPECT_NE(page.find("offers the same choices for every kind of link"), std::string::npos) << page;
+}
+
+// ---- New elements show their names; keys act on the selection ------------------------
+
+// The name typed for the next element made with a tool (the InputForm
+// that asks it answered with name), until the returned guard goes.
+struct NameNextElement {
+    explicit NameNextElement(std::string name) : name_(std::move(name)) {
+        acc::AnswerEverything::current().onWindow = [this](QWidget& window) {
+            if (auto* input = dynamic_cast<InputForm*>(&window)) {
+                input->Text1.setFocus();
+                input->Text1.selectAll();
+                QTest::keyClicks(&input->Text1, QString::fromStdString(name_));
+                input->OkButt.click();
+            }
+        };
+    }
+    ~NameNextElement() { acc::AnswerEverything::current().onWindow = nullptr; }
+    std::string name_;
+};
+
+// The element of the designed form named name (nullptr none).
+const ElementRec* designedElement(DesignerForm& d, const std::string& name) {
+    const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+    for (int i = 0; i < form.elementCount; ++i)
+        if (form.elements[static_cast<size_t>(i)].name == name) return &form.elements[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+// A check box "Certified" placed on Clients is wide enough for its box and
+// its whole name, in the designer and on the record form.
+TEST(Accept, S29DesignNewCheckBoxShowsItsWholeName) {
+    roomOnClients();
+    NameNextElement naming("Certified");
+    std::string failures;
+    int wanted = 0, had = 0;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        placeWithTool(d, 2, "elmb4", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2500, 400));
+        shot("s29-design-new-check-box");
+        const ElementRec* made = designedElement(d, "Certified");
+        if (!made) {
+            failures = "no check box was placed";
+            return;
+        }
+        const int16_t at = frElIndex(made->id, FormsTable[static_cast<size_t>(d.FormFormI)]);
+        CheckBox* box = d.SomeFlag.find(frCtlIndex(d.FormFormI, kElFlag, at));
+        if (!box) {
+            failures = "the check box has no control on the canvas";
+            return;
+        }
+        wanted = box->sizeHint().width();
+        had = box->width();
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_GE(had, wanted) << "the check box cuts its name (" << had << " of " << wanted << " pixels)";
+}
+
+// With an element selected on the canvas the arrow keys move it one grid
+// step; with the focus on the property panel's page list, the Delete key
+// deletes it as the Edit menu's Delete does.
+TEST(Accept, S29DesignArrowsMoveAndDeleteRemovesTheSelection) {
+    roomOnClients();
+    NameNextElement naming("Stamp");
+    std::string failures;
+    QPoint before, afterRight, afterDown;
+    bool gone = false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        placeWithTool(d, 5, "elmb11", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 1500, 1500));
+        const ElementRec* made = designedElement(d, "Stamp");
+        if (!made) {
+            failures = "no shape was placed";
+            return;
+        }
+        const int32_t id = made->id;
+        const auto place = [&] {
+            const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+            const int16_t at = frElIndex(id, form);
+            return at < 0 ? QPoint(-1, -1)
+                          : QPoint(form.elements[static_cast<size_t>(at)].left, form.elements[static_cast<size_t>(at)].top);
+        };
+        before = place();
+        d.BackPic.setFocus();
+        idle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        idle();
+        afterRight = place();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        idle();
+        afterDown = place();
+        shot("s29-design-arrows");
+        d.ElPropList.setFocus();
+        idle();
+        QTest::keyClick(&d.ElPropList, Qt::Key_Delete);
+        idle();
+        gone = frElIndex(id, FormsTable[static_cast<size_t>(d.FormFormI)]) < 0;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    const int32_t stepX = edGridStep(ProgramOptions.gridx), stepY = edGridStep(ProgramOptions.gridy);
+    EXPECT_EQ(afterRight, before + QPoint(stepX, 0)) << "Right did not move the shape one grid step";
+    EXPECT_EQ(afterDown, before + QPoint(stepX, stepY)) << "Down did not move the shape one grid step";
+    EXPECT_TRUE(gone) << "Delete with the page list focused left the shape";
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("The arrow keys move it one grid step"), std::string::npos) << page;
+}
+
+// "Choose a form" opens on its first form, chosen: OK is enabled and Return
+// takes it.
+TEST(Accept, S29ChooseAFormStartsOnTheFirstFormChosen) {
+    bool okEnabled = false, chosen = false;
+    std::string first;
+    acc::PathResponder path({"SelectFieldForm"});
+    path.expect("SelectFieldForm", [&](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        idle();
+        shot("s29-choose-a-form");
+        okEnabled = f.OkButt.isEnabled();
+        chosen = !f.lv1.selectedItems().isEmpty();
+        first = f.lv1.Key(0);
+        f.lv1.setFocus();
+        QTest::keyClick(&f.lv1, Qt::Key_Return);
+        idle();
+        if (f.isVisible()) f.cancel();
+    });
+    const int32_t id = suPickForm(-1, "", "");
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(okEnabled) << "OK is greyed before a click";
+    EXPECT_TRUE(chosen) << "no form is chosen at the start";
+    EXPECT_EQ(first.size() > 4 ? first.substr(4) : first, std::to_string(id)) << "Return did not take the first form";
+}
+
+// A country typed into the Clients' Country list (its values sorted
+// ascending, new values allowed) is listed in its sorted place among the
+// values, before "Add a value...".
+TEST(Accept, S29ComboTypedValueTakesItsSortedPlace) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const Field country = fieldOf(*frMainHost(), "Country");
+    auto* combo = qobject_cast<ComboBox*>(country.control);
+    ASSERT_NE(combo, nullptr) << "Clients has no Country list";
+    combo->setFocus();
+    idle();
+    ASSERT_NE(combo->lineEdit(), nullptr) << "the Country list takes no typed value";
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Japan"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    idle();
+    shot("s29-combo-typed-value");
+    std::vector<std::string> items;
+    for (int i = 0; i < combo->ListCount(); ++i) items.push_back(combo->List(i));
+    std::string listed;
+    for (const std::string& item : items) listed += item + " | ";
+    const auto at = [&](const std::string& text) {
+        return static_cast<int>(std::find(items.begin(), items.end(), text) - items.begin());
+    };
+    ASSERT_LT(at("Japan"), static_cast<int>(items.size())) << listed;
+    EXPECT_EQ(at("Japan"), at("Italy") + 1) << listed;
+    EXPECT_EQ(at("Spain"), at("Japan") + 1) << listed;
+    EXPECT_EQ(items.back(), txtGet(5465, 0)) << listed;
 }
 
 }  // namespace
