@@ -1241,4 +1241,41 @@ TEST(Accept, S29ComboTypedValueTakesItsSortedPlace) {
     EXPECT_EQ(items.back(), txtGet(5465, 0)) << listed;
 }
 
+// A new back colour for Clients in the form's panel: its check box
+// "Regular client", made in the form's colour, takes the new one with it
+// and shows no rectangle of the old colour on the form.
+TEST(Accept, S29DesignCheckBoxFollowsTheFormsBackColour) {
+    std::string failures;
+    int32_t formColour = -1, boxColour = -2, before = -3;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        const ElementRec* box = designedElement(d, "Regular client");
+        if (!box) {
+            failures = "Clients has no check box";
+            return;
+        }
+        const int32_t id = box->id;
+        before = box->backColour;
+        edSelectElement(-1, 0);
+        idle();
+        d.ColPic1.SetBackColor(0xC0FFFF);  // light yellow (BGR)
+        // Choosing the check box stores the form's panel.
+        edSelectElementList({*box});
+        idle();
+        shot("s29-design-check-box-colour");
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        formColour = form.backColour;
+        const int16_t at = frElIndex(id, form);
+        if (at >= 0) boxColour = form.elements[static_cast<size_t>(at)].backColour;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(formColour, 0xC0FFFF) << "the form did not take the colour";
+    EXPECT_EQ(boxColour, formColour) << "the check box kept its colour " << before;
+}
+
 }  // namespace
