@@ -17,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/partext.h"
 #include "core/textable.h"
 #include "dialogs/spelldlg.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "pagesteps.h"
+#include "persist/folders.h"
 #include "persist/model.h"
 #include "props/optionsform.h"
 #include "responder.h"

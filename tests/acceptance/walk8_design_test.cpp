@@ -48,6 +48,7 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/layout.h"
+#include "forms/elsetup.h"
 #include "forms/placeform.h"
 #include "harness.h"
 #include "xinput.h"
@@ -60,6 +61,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/formlookups.h"
 #include "records/recaccess.h"
 #include "responder.h"
 #include "scriptwin/scriptform.h"
@@ -695,12 +697,12 @@ TEST(Accept, W8DesignReadOnlyFolderRecordMenu) {
 
 // ---- A list whose OK waits for a choice ----------------------------------------------------
 
-// "Choose a variable action": OK is greyed while no entry is chosen (the
-// framed first row is no choice) and says why; a click on an entry
-// enables it and OK gives that action.
+// "Choose a variable action" opens on its first entry, chosen, with OK
+// enabled; with the choice cleared (Ctrl+click) OK is greyed and says why;
+// a click on an entry enables it again and OK gives that action.
 TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
-    bool shown = false, greyed = false, tip = false, enabled = false;
+    bool shown = false, firstChosen = false, greyed = false, tip = false, enabled = false;
     std::string title;
     answers.onWindow = [&](QWidget& window) {
         auto* list = dynamic_cast<SelectFieldForm*>(&window);
@@ -709,14 +711,18 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
         title = list->windowTitle().toStdString();
         idle();
         shot("w8-design-variable-actions");
+        QTreeWidgetItem* first = list->lv1.topLevelItem(0);
+        if (!first) return;
+        firstChosen = first->isSelected() && list->OkButt.isEnabled();
+        const QPoint at = list->lv1.visualItemRect(first).center();
+        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        idle();
         greyed = !list->OkButt.isEnabled();
         tip = !list->OkButt.toolTip().isEmpty();
         list->OkButt.click();  // greyed: nothing happens
         idle();
         if (!list->isVisible()) return;
-        QTreeWidgetItem* first = list->lv1.topLevelItem(0);
-        if (!first) return;
-        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {}, list->lv1.visualItemRect(first).center());
+        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {}, at);
         idle();
         enabled = list->OkButt.isEnabled();
         list->OkButt.click();
@@ -726,6 +732,7 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
     answers.onWindow = nullptr;
     ASSERT_TRUE(shown) << "the list did not open";
     EXPECT_EQ(title, txtGet(504, 3));
+    EXPECT_TRUE(firstChosen) << "the list does not open on its first entry, chosen";
     EXPECT_TRUE(greyed) << "OK is enabled with no entry chosen";
     EXPECT_TRUE(tip) << "the greyed OK says nothing";
     EXPECT_TRUE(enabled) << "a click on an entry did not enable OK";
@@ -1138,7 +1145,6 @@ TEST(Accept, S29DesignNewCheckBoxShowsItsWholeName) {
 // deletes it as the Edit menu's Delete does.
 TEST(Accept, S29DesignArrowsMoveAndDeleteRemovesTheSelection) {
     roomOnClients();
-    NameNextElement naming("Stamp");
     std::string failures;
     QPoint before, afterRight, afterDown;
     bool gone = false;
@@ -1148,13 +1154,15 @@ TEST(Accept, S29DesignArrowsMoveAndDeleteRemovesTheSelection) {
             failures = "a click on \"Clients\" did not put it on the canvas";
             return;
         }
+        // A shape, made without questions, deleted without one.
+        const int16_t count = FormsTable[static_cast<size_t>(d.FormFormI)].elementCount;
         placeWithTool(d, 5, "elmb11", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 1500, 1500));
-        const ElementRec* made = designedElement(d, "Stamp");
-        if (!made) {
+        const FormRec& made = FormsTable[static_cast<size_t>(d.FormFormI)];
+        if (made.elementCount != count + 1) {
             failures = "no shape was placed";
             return;
         }
-        const int32_t id = made->id;
+        const int32_t id = made.elements[static_cast<size_t>(count)].id;
         const auto place = [&] {
             const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
             const int16_t at = frElIndex(id, form);
@@ -1180,8 +1188,12 @@ TEST(Accept, S29DesignArrowsMoveAndDeleteRemovesTheSelection) {
     EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
     ASSERT_TRUE(failures.empty()) << failures;
     const int32_t stepX = edGridStep(ProgramOptions.gridx), stepY = edGridStep(ProgramOptions.gridy);
-    EXPECT_EQ(afterRight, before + QPoint(stepX, 0)) << "Right did not move the shape one grid step";
-    EXPECT_EQ(afterDown, before + QPoint(stepX, stepY)) << "Down did not move the shape one grid step";
+    // A place is kept in whole pixels: within a pixel (15 twips) of the step.
+    const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) < 15 && std::abs(a.y() - b.y()) < 15; };
+    EXPECT_TRUE(near(afterRight, before + QPoint(stepX, 0)))
+        << "Right did not move the shape one grid step: " << before.x() << " to " << afterRight.x();
+    EXPECT_TRUE(near(afterDown, before + QPoint(stepX, stepY)))
+        << "Down did not move the shape one grid step: " << before.y() << " to " << afterDown.y();
     EXPECT_TRUE(gone) << "Delete with the page list focused left the shape";
     const std::string page = acc::helpPageText("forms_designer.htm");
     EXPECT_NE(page.find("The arrow keys move it one grid step"), std::string::npos) << page;
