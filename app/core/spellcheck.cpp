@@ -11,8 +11,13 @@ void setSpellCheckService(SpellCheckService* service) { gSpellCheck = service; }
 SpellCheckService* spellCheckService() { return gSpellCheck; }
 
 std::vector<SpellFix> suCheckSpelling(const std::string& text) {
-    if (!gSpellCheck) return {};
+    // One check at a time: a check asked while one runs (the checked box
+    // left for the check's own dialog) finds nothing.
+    static bool running = false;
+    if (!gSpellCheck || running) return {};
+    running = true;
     std::vector<SpellFix> fixes = gSpellCheck->checkSpelling(text);
+    running = false;
     std::stable_sort(fixes.begin(), fixes.end(),
                      [](const SpellFix& a, const SpellFix& b) { return a.start < b.start; });
     std::vector<SpellFix> kept;

@@ -31,5 +31,6 @@ SpellCheckService* spellCheckService();
 
 // The accepted replacements for text, in ascending order of start and not
 // overlapping; fixes that lie outside the text or overlap an earlier one are
-// dropped. None without a registered service.
+// dropped. None without a registered service, and none for a check asked
+// while another one runs (one spelling dialog at a time).
 std::vector<SpellFix> suCheckSpelling(const std::string& text);

@@ -39,6 +39,8 @@ namespace {
 // drop button, a list's scroll bar, a link face's padding; and the margin
 // it keeps to the form's right edge (twips).
 constexpr int kComboButtonPx = 34, kListBarPx = 28, kFacePaddingPx = 10;
+// A check box's name sits beside its box; a button's in its face.
+constexpr int kCheckBoxPx = 26, kButtonPaddingPx = 16;
 constexpr int32_t kFormEdgeTwips = 120;
 // A new grid shows several columns: as wide as the form leaves it, up to
 // this.
@@ -245,12 +247,21 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
         el.sheetId = form.sheets[static_cast<size_t>(d.FormFormPart)].id;
     // 6.
     if (subKind == 2) ParSet(el.props, "mathstatic", "1");
-    // A new link, combo or list is wide enough to show its name whole (a
-    // combo with room for its drop button, a list for its scroll bar),
+    // A new element that shows its name (a link, combo, list, check box or
+    // button) is wide enough to show it whole (a combo with room for its
+    // drop button, a list for its scroll bar, a check box for its box),
     // within the form.
-    if (!quiet && (kind == ekLink || kind == ekCombo || kind == ekList)) {
-        const int extraPx = kind == ekCombo ? kComboButtonPx : kind == ekList ? kListBarPx : kFacePaddingPx;
-        widenForTexts(form, el, {el.name}, extraPx);
+    if (!quiet) {
+        int extraPx = -1;
+        switch (kind) {
+        case ekLink: extraPx = kFacePaddingPx; break;
+        case ekCombo: extraPx = kComboButtonPx; break;
+        case ekList: extraPx = kListBarPx; break;
+        case ekFlag: extraPx = kCheckBoxPx; break;
+        case ekButton: extraPx = kButtonPaddingPx; break;
+        default: break;
+        }
+        if (extraPx >= 0) widenForTexts(form, el, {el.name}, extraPx);
     }
     fitInsideForm(form, el);
     // 7. - 9.

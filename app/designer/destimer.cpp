@@ -2,16 +2,20 @@
 // The Edit menu's cut, copy, paste and delete only note their index, and
 // only while the canvas holds the focus; the 20 ms timer MiscTimer then
 // runs the noted command as a click on the edit tool bar, after the menu
-// has closed. The Delete key on the canvas notes the Delete command the
-// same way. The same timer leaves placing mode once for an Escape
+// has closed. The Delete key notes the Delete command the same way
+// wherever the focus is but in a text box, which keeps the key for its
+// text; the arrow keys on the canvas move the selected elements one grid
+// step. The same timer leaves placing mode once for an Escape
 // pressed since its last tick while the designer is the active window,
 // and clears the page tabs' hover whenever the pointer is not over them.
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include "designer/designerform.h"
 #include "designer/designstate.h"
+#include "designer/eldrag.h"
 #include "forms/formhooks.h"
 #include "persist/model.h"
 
@@ -31,6 +35,33 @@ bool overFormsSwitch(DesignerForm& d) {
     return d.FormsSwitch.rect().contains(d.FormsSwitch.mapFromGlobal(QCursor::pos()));
 }
 
+// The arrow keys pressed anywhere on the canvas (an element control, the
+// background that keeps the focus): the selection moves one grid step.
+// Keys elsewhere (the panel's lists and boxes) go on as they are.
+class ArrowKeysOnCanvas : public QObject {
+public:
+    explicit ArrowKeysOnCanvas(DesignerForm& d) : QObject(&d), d_(d) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !d_.desCanvasFocused) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &d_) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        switch (key->key()) {
+        case Qt::Key_Left: edNudgeSelection(-1, 0); return true;
+        case Qt::Key_Right: edNudgeSelection(1, 0); return true;
+        case Qt::Key_Up: edNudgeSelection(0, -1); return true;
+        case Qt::Key_Down: edNudgeSelection(0, 1); return true;
+        default: return false;
+        }
+    }
+
+private:
+    DesignerForm& d_;
+};
+
 }  // namespace
 
 void DesignerForm::startMiscTimer() {
@@ -39,14 +70,15 @@ void DesignerForm::startMiscTimer() {
     connect(&MiscTimer, &TimerCtl::Timer, this, [this] { MiscTimerTick(); });
     connect(mnuFrEdit2.get(), &MenuArray::Click, this, [this](int i) { editMenuClick(i); });
     // The Delete key deletes the selection as the Edit menu's Delete does,
-    // with its questions, and only while that item is enabled. A text box of
-    // the panel takes the key for itself (it overrides the shortcut), and
-    // with the focus off the canvas the command notes nothing.
+    // with its questions, and only while that item is enabled, also with the
+    // focus on a list or button of the panel. A text box of the panel takes
+    // the key for itself (it overrides the shortcut).
     auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this);
     deleteKey->setAutoRepeat(false);
     connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (mnuFrEdit2->Item(kEditDelete).isEnabled()) editMenuClick(kEditDelete);
+        if (mnuFrEdit2->Item(kEditDelete).isEnabled()) desPendingEdit = kEditDelete;
     });
+    qApp->installEventFilter(new ArrowKeysOnCanvas(*this));
 }
 
 void DesignerForm::editMenuClick(int index) {

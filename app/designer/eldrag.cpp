@@ -15,6 +15,7 @@
 #include "designer/placing.h"
 #include "designer/selection.h"
 #include "designer/snapgrid.h"
+#include "dialogs/options.h"
 #include "forms/elsetup.h"
 #include "persist/model.h"
 #include "ui/geometry.h"
@@ -192,6 +193,22 @@ void MoveElTo(Control& control, int32_t& left, int32_t& top) {
         int32_t mx = dx, my = dy;
         edMoveSelection(mx, my);
     }
+}
+
+void edNudgeSelection(int stepsX, int stepsY) {
+    DesignerForm& d = edDesignerForm();
+    const bool multi = d.msSelPic.Visible();
+    Control* control = multi ? asControl(&d.msSelPic)
+                       : DesState.SelKind != -1 ? asControl(DesState.SelControl.data())
+                                                : nullptr;
+    if (!control) return;
+    // The multi-selection's members follow its frame as after a drag.
+    const std::string mode = d.desPressMode;
+    d.desPressMode = multi ? "ms" : "";
+    int32_t left = control->Left() + stepsX * edGridStep(ProgramOptions.gridx);
+    int32_t top = control->Top() + stepsY * edGridStep(ProgramOptions.gridy);
+    MoveElTo(*control, left, top);
+    d.desPressMode = mode;
 }
 
 void edCanvasDrop(Control& source, double x, double y) {

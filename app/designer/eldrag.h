@@ -41,6 +41,11 @@ void ElDropDragged();
 // selected, with the combo's cover or the shape's figure; places the
 // handles and stores the layout; in mode "ms" the multi-selection follows.
 void MoveElTo(Control& control, int32_t& left, int32_t& top);
+// Moves the selected element (or the multi-selection) by stepsX and
+// stepsY grid steps (ProgramOptions.gridx and gridy), as a drop there
+// does: clamped to the canvas, handles placed, layout stored. Nothing
+// when the form itself is selected.
+void edNudgeSelection(int stepsX, int stepsY);
 // A drop of the dragged control on the bare canvas at (x, y) canvas twips:
 // moved to the pointer less the press point, snapped, no border shift.
 void edCanvasDrop(Control& source, double x, double y);

@@ -275,7 +275,10 @@ void fpStoreForm() {
         const size_t n = std::min(static_cast<size_t>(std::max<int16_t>(form->elementCount, 0)), form->elements.size());
         for (size_t i = 0; i < n; ++i) {
             ElementRec& el = form->elements[i];
-            if (el.kind == 3 && el.backColour == form->backColour) el.backColour = colour;
+            // The kinds made in the form's back colour (a link field, a
+            // check box) keep following it; a check box left in the old
+            // colour showed as a rectangle on the new one.
+            if ((el.kind == ekLink || el.kind == ekFlag) && el.backColour == form->backColour) el.backColour = colour;
         }
         form->backColour = colour;
     }

@@ -137,6 +137,9 @@ std::string selectFromList(const std::vector<std::string>& texts, std::vector<st
             form.lv1.SortByText(sorted);
             if (QTreeWidgetItem* item = form.lv1.currentItem()) form.lv1.scrollToItem(item);
         }
+        // A single choice without a current one starts on the first item,
+        // chosen: OK and Return take it at once.
+        if (!multi && form.lv1.selectedItems().isEmpty()) form.lv1.Select(0);
     }
     // 8, 9.
     suPlaceBesideCodeEditor(form);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/textable.h"
+#include "ui/helpkey.h"
 #include "ui/modal.h"
 #include "ui/uitext.h"
 
@@ -21,6 +22,7 @@ SpellDialog::SpellDialog() {
     setObjectName(QStringLiteral("SpellDialog"));
     setWindowTitle(caption(0));
     setModal(true);
+    uiSetHelpTopic(*this, "folders.htm#spelling");
     WordLabel.setText(caption(1));
     SuggestLabel.setText(caption(2));
     ReplaceLabel.setText(caption(3));

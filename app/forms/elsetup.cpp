@@ -392,7 +392,7 @@ void frFillCombo(HostForm& host, int32_t formIndex, int32_t elementIndex, const 
     if (combo.ListCount() == 0) combo.AddItem("");
     if (vbVal(ParGet(el.props, "canedit")) == 1) {
         combo.AddItem(txtGet(5465, ParGetNum(el.props, "combo_type") > 1 ? 1 : 0));
-        combo.SetItemData(combo.NewIndex(), 1);
+        combo.SetItemData(combo.NewIndex(), kComboCommandItem);
     }
 }
 

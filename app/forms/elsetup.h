@@ -58,6 +58,9 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
 // twips, over the cover's whole present size.
 void frDrawComboCover(HostForm& host, int controlIndex, const ElementRec& el);
 
+// The item data of the combo's last entry that adds a value (text 5465).
+inline constexpr int32_t kComboCommandItem = 1;
+
 // Fills the combo control of a combo element with its items for record:
 // one empty entry when the list is empty; with canedit 1 a last entry,
 // text 5465 (line 1 for combo_type above 1, else line 0), item data 1.

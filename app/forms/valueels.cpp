@@ -17,6 +17,7 @@
 #include "core/txtutil.h"
 #include "core/spellcheck.h"
 #include "core/varframe.h"
+#include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
@@ -31,9 +32,6 @@
 SpellCheckBusyFlags SpellCheckBusy;
 
 namespace {
-
-// The item data of a combo entry that edits the combo's items.
-constexpr int32_t kComboCommandItem = 1;
 
 // The element of kind shown by item controlIndex on the host's form.
 const ElementRec* veElement(HostForm& host, int16_t kind, int controlIndex) {
@@ -84,6 +82,13 @@ bool veRefuseUnfit(const QString& typed) {
     return true;
 }
 
+// The text the last spell check of a box left (its accepted replacements
+// made): leaving the box with that text checks it no second time.
+std::string& veLastCheckedText() {
+    static std::string text;
+    return text;
+}
+
 }  // namespace
 
 bool elSpellCheckTextBox(TextBoxM& box) {
@@ -91,6 +96,7 @@ bool elSpellCheckTextBox(TextBoxM& box) {
     const std::vector<SpellFix> fixes = suCheckSpelling(text);
     // Written as the user's edit: the change handler stores it.
     if (!fixes.empty()) box.SetText(veApplyFixes(text, fixes));
+    veLastCheckedText() = box.Text();
     return !fixes.empty();
 }
 
@@ -111,6 +117,7 @@ bool elSpellCheckRichText(RichTextBox& box) {
         QTextCursor cursor = box.textCursor();
         cursor.insertText(codecToQString(f->replacement));
     }
+    veLastCheckedText() = box.Text();
     return !fixes.empty();
 }
 
@@ -137,7 +144,7 @@ void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, 
     const ElementRec* e = elFindElement(formIndex, kElMultiText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
-    if (ParGetNum(e->props, "tspellcheck") == 1) {
+    if (ParGetNum(e->props, "tspellcheck") == 1 && box->Text() != veLastCheckedText()) {
         SpellCheckBusy.multiLine = true;
         elSpellCheckTextBox(*box);
         SpellCheckBusy.multiLine = false;
@@ -167,7 +174,7 @@ void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
     const ElementRec* e = elFindElement(formIndex, kElRichText, controlIndex, elementIndex);
     if (!e) return;
     const int32_t id = e->id;
-    if (ParGetNum(e->props, "tspellcheck") == 1) {
+    if (ParGetNum(e->props, "tspellcheck") == 1 && box->Text() != veLastCheckedText()) {
         SpellCheckBusy.richText = true;
         elSpellCheckRichText(*box);
         SpellCheckBusy.richText = false;

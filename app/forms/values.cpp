@@ -11,6 +11,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
@@ -105,6 +106,22 @@ void valShowLink(HostForm& host, RecordRec& record, const FormRec& form, const E
     }
 }
 
+// Where a value the combo's list lacks is shown: before the last entry that
+// adds a value, and in a sorted list at its place by the list's order.
+int valComboPlace(const ComboBox& combo, const std::string& props, const std::string& value) {
+    int values = combo.ListCount();
+    while (values > 0 && combo.ItemData(values - 1) == kComboCommandItem) --values;
+    // The list's own order: 0 ascending, 1 descending, any other as listed.
+    const int32_t sort = vbCLng(ccVal(ParGet(props, "combo_sort"), 0));
+    if (sort != 0 && sort != 1) return values;
+    for (int i = 0; i < values; ++i) {
+        std::vector<std::string> pair = {combo.List(i), value};
+        txtSortStrings(pair, sort == 1);
+        if (pair[0] == value && pair[1] != value) return i;
+    }
+    return values;
+}
+
 void valShowCombo(HostForm& host, const RecordRec& record, int32_t formIndex, int16_t elementIndex,
                const ElementRec& e, ComboBox& combo) {
     if (ParGetNum(e.props, "combo_type") == 1) frFillCombo(host, formIndex, elementIndex, record);
@@ -125,8 +142,9 @@ void valShowCombo(HostForm& host, const RecordRec& record, int32_t formIndex, in
         select(0);
         return;
     }
-    combo.AddItem(adGetData(record, e.id));
-    select(combo.ListCount() - 1);
+    const int at = valComboPlace(combo, e.props, adGetData(record, e.id));
+    combo.AddItem(adGetData(record, e.id), at);
+    select(at);
 }
 
 void valShowList(const RecordRec& record, const ElementRec& e, ListBox& list) {

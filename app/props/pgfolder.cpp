@@ -241,6 +241,9 @@ void OptionsForm::RootContComboClick() {
     RootContentLayoutCombo->SetVisible(v == kContentList || v == kContentQuery);
     RootLab[4]->SetVisible(v == kContentList || v == kContentQuery);
     RootRecPic->lower();
+    // A folder with records keeps listing them whatever view is chosen: the
+    // user learns it at the choice, not only at Apply.
+    if (!InitRunning && v != kContentList && RootNow.recordCount > 0) suMsgBox(txtGet(2397, 2), vbInformation);
     if (v == kContentQuery && !neQueryExists(static_cast<int32_t>(ccValLng(RootHTMLButt[2]->Tag))))
         RootHTMLButtClick(2);
 }

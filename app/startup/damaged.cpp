@@ -34,6 +34,7 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "ui/helpkey.h"
 #include "ui/modal.h"
 
 namespace {
@@ -73,6 +74,7 @@ DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool r
     : QDialog(parent), backups_(backups) {
     setObjectName(QStringLiteral("DamagedForm"));
     setWindowTitle(line(8));
+    uiSetHelpTopic(*this, "backup.htm#damaged");
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QToolTip>
 
@@ -39,18 +40,22 @@ QString eventText(const CalendarEvent& e, bool withTime) {
     return t;
 }
 
-// A day column's heading, as long as the column has room for: "Mon 14 Dec",
-// else "Mon 14", else "14" (a narrow column at a large font size).
-QString calDayHeading(const QLocale& locale, QDate day, const QFontMetrics& fm, int width) {
-    const int room = width - 4;
-    for (const char* format : {"ddd d MMM", "ddd d"}) {
-        const QString text = locale.toString(day, QString::fromLatin1(format));
-        if (fm.horizontalAdvance(text) <= room) return text;
-    }
-    return QString::number(day.day());
-}
-
 }  // namespace
+
+// Columns a pixel apart in width never mix the forms.
+QStringList calDayHeadings(const QLocale& locale, QDate first, int days, const QFontMetrics& fm, int width) {
+    const int room = width - 4;
+    for (const char* format : {"ddd d MMM", "ddd d", "d"}) {
+        QStringList texts;
+        bool fit = true;
+        for (int d = 0; d < days; ++d) {
+            texts << locale.toString(first.addDays(d), QString::fromLatin1(format));
+            fit = fit && fm.horizontalAdvance(texts.back()) <= room;
+        }
+        if (fit || format[1] == '\0') return texts;  // "14" whether it fits or not
+    }
+    return {};
+}
 
 struct CalendarControl::Scene {
     struct Item {
@@ -214,10 +219,20 @@ CalendarControl::Scene CalendarControl::scene(const QRect& area, bool print) con
     if (!print && showSwitch_) {
         const int h = fm.height() + 8;
         s.strip = QRect(r.left(), r.top(), r.width(), h);
+        // Each button as wide as its name needs, the room left shared out
+        // evenly; a strip too narrow for all names shrinks them alike (the
+        // painting then elides a name at its end, never cuts both ends).
+        std::array<int, 5> need{};
+        int total = 0;
+        for (int i = 0; i < 5; ++i) total += need[i] = fm.horizontalAdvance(QString::fromLatin1(kSwitchNames[i])) + 12;
+        const int spare = r.width() - total;
+        int x0 = r.left();
         for (int i = 0; i < 5; ++i) {
-            const int x0 = r.left() + r.width() * i / 5;
-            const int x1 = r.left() + r.width() * (i + 1) / 5;
+            const int w = spare >= 0 ? need[i] + spare * (i + 1) / 5 - spare * i / 5
+                                     : static_cast<int>(int64_t(need[i]) * r.width() / std::max(1, total));
+            const int x1 = i == 4 ? r.left() + r.width() : x0 + w;
             s.buttons[i] = QRect(x0, r.top(), x1 - x0, h);
+            x0 = x1;
         }
         r.setTop(r.top() + h);
     }
@@ -427,7 +442,7 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
             p.setPen(kLines);
             p.drawRect(b.adjusted(0, 0, -1, -1));
             p.setPen(Qt::black);
-            p.drawText(b, Qt::AlignCenter, QString::fromLatin1(kSwitchNames[i]));
+            p.drawText(b, Qt::AlignCenter, fm.elidedText(QString::fromLatin1(kSwitchNames[i]), Qt::ElideRight, b.width() - 4));
         }
     }
 
@@ -476,11 +491,14 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
                        QTime(minute / 60 % 24, minute % 60).toString(QStringLiteral("hh:mm")));
         }
         p.restore();
+        int narrowest = s.dayHead.width();
+        for (int d = 0; d < s.days; ++d) narrowest = std::min(narrowest, s.column(d, s.dayHead).width());
+        const QStringList headings = calDayHeadings(locale, s.first, s.days, fm, narrowest);
         for (int d = 0; d < s.days; ++d) {
             const QDate day = s.first.addDays(d);
             const QRect head = s.column(d, s.dayHead);
             p.setPen(Qt::black);
-            p.drawText(head, Qt::AlignCenter, calDayHeading(locale, day, fm, head.width()));
+            p.drawText(head, Qt::AlignCenter, headings.value(d));
             const QRect band = s.column(d, s.band);
             if (inSelection(dayStartMs(day), dayStartMs(day) + kCalDayMs) && selection_.AllDay)
                 p.fillRect(band.adjusted(1, 1, 0, 0), kSelection);

@@ -32,6 +32,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTime>
 #include <QWidget>
 
@@ -42,6 +43,8 @@
 #include "ui/calstore.h"
 #include "ui/controls.h"
 
+class QFontMetrics;
+class QLocale;
 class QPainter;
 
 // Object name of the calendar's print dialog (tests script it by this name).
@@ -54,6 +57,11 @@ enum CalendarViewType : int {
     kCalMonthView = 3,
     kCalFullWeekView = 4,
 };
+
+// The headings of days day columns from first, all in one form: the
+// longest of "Mon 14 Dec", "Mon 14" and "14" that every heading fits in
+// width pixels (the narrowest column) less a margin; "14" when none fits.
+QStringList calDayHeadings(const QLocale& locale, QDate first, int days, const QFontMetrics& fm, int width);
 
 // Edit operations EditRequest asks about.
 enum CalendarEditKind : int {

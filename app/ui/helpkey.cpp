@@ -14,6 +14,8 @@
 namespace {
 
 constexpr char kTopicProperty[] = "kzmHelpTopic";
+// The topic of the window a window was last opened from.
+constexpr char kOpenerTopicProperty[] = "kzmOpenerHelpTopic";
 // The finder of a window lives in a child object, so it goes with the window.
 constexpr char kFinderProperty[] = "kzmHelpFinder";  // the child's object name
 
@@ -67,7 +69,7 @@ protected:
                 return true;
             }
         }
-        shower()(topic);
+        shower()(topic.empty() ? focus->window()->property(kOpenerTopicProperty).toString().toStdString() : topic);
         return true;
     }
 };
@@ -83,6 +85,13 @@ void uiSetHelpTopicFinder(QWidget& window, HelpTopicFinder finder) {
         delete old;
     auto* holder = new FinderHolder(&window, std::move(finder));
     holder->setObjectName(QLatin1String(kFinderProperty));
+}
+
+void uiInheritHelpTopic(QWidget& window, QWidget* opener) {
+    if (!opener || opener->window() == &window) return;
+    std::string topic = uiHelpTopicFor(opener);
+    if (topic.empty()) topic = opener->window()->property(kOpenerTopicProperty).toString().toStdString();
+    window.setProperty(kOpenerTopicProperty, QString::fromStdString(topic));
 }
 
 std::string uiHelpTopicFor(QWidget* widget) {

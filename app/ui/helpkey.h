@@ -4,7 +4,8 @@
 // on what is in use inside it (the main window's panes, a tabbed dialog),
 // gives a finder that is asked with the widget holding the keyboard. A
 // window that names nothing but shows a Help button has that button pressed,
-// so F1 and the button always agree. The key filter is installed once by the
+// so F1 and the button always agree; one that has neither answers with the
+// page of the window it was opened from. The key filter is installed once by the
 // program (uiInstallHelpKey); a window's own F1 shortcut (a Help menu item
 // with F1) still takes the key first.
 #pragma once
@@ -20,6 +21,12 @@ using HelpTopicFinder = std::function<std::string(QWidget* focus)>;
 void uiSetHelpTopic(QWidget& window, const std::string& topic);
 // Gives window a finder; an empty answer falls back to the named topic.
 void uiSetHelpTopicFinder(QWidget& window, HelpTopicFinder finder);
+
+// Notes on window the topic of the window it is opened from (opener's
+// widget with the keyboard): a shared chooser or question that names no
+// page of its own and has no Help button answers F1 with its opener's page,
+// not the contents. The modal routine calls it for every window it shows.
+void uiInheritHelpTopic(QWidget& window, QWidget* opener);
 
 // The topic for F1 pressed in widget: the first finder or named topic on the
 // way from widget up to its window. "" when none names one.

@@ -1,11 +1,14 @@
 // The one way a window runs modally.
 #include "ui/modal.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+
+#include "ui/helpkey.h"
 
 namespace {
 
@@ -51,6 +54,9 @@ ModalResponder* uiModalResponder() { return gResponder; }
 int uiModalDepth() { return gDepth; }
 
 void uiShowModal(QWidget& window) {
+    // F1 in a window without a page of its own opens its opener's.
+    QWidget* opener = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    uiInheritHelpTopic(window, opener);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     // The window takes the keyboard at once: Return and Escape reach it

@@ -32,6 +32,8 @@ namespace {
 
 constexpr double kColumnMin = 500;
 constexpr double kPaneMin = 1000;
+// A calendar keeps at least this many times the side month's width beside it.
+constexpr double kCalendarLeastBesideDates = 2;
 constexpr double kDefaultTreePaneHeight = 4000;
 
 // Sizes, in pixels, a user can still work with: the checks of the stored
@@ -279,7 +281,13 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
         p.move(PaneCtl::RootChartPic, 0, 0, pageW, pageH);
         if (in.contentType == 4) p.call(PaneCall::DrawRootChart);
         p.call(PaneCall::DrawRootPanel);
-        if (in.showDates) {
+        // The month beside the calendar only while the calendar keeps at
+        // least twice its width: in a small window the calendar takes the
+        // whole page.
+        const bool datesBeside =
+            in.showDates && paneNotNegative(pageW - tx - in.xDatesW) >= kCalendarLeastBesideDates * in.xDatesW;
+        if (in.showDates) p.show(PaneCtl::xDates, datesBeside);
+        if (datesBeside) {
             const double calW = paneNotNegative(pageW - tx - in.xDatesW);
             p.move(PaneCtl::xCal, tx, 0, calW, pageH);
             p.move(PaneCtl::xDates, tx + calW, 0, in.xDatesW, pageH);

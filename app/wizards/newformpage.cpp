@@ -358,6 +358,9 @@ void NewFormPage::nameChanged(int index) {
         updateFinish();
     }
     QString caption = codecToQString(txtGet(2920, 0));
+    // Without a name the sentence closes up ("Make a folder for the
+    // records"), no double space where the name would stand.
+    if (typed.trimmed().isEmpty()) caption.replace(QStringLiteral("[*] "), QString()).replace(QStringLiteral("[*]"), QString());
     caption.replace(QStringLiteral("[*]"), QString(typed).replace(QLatin1Char('&'), QStringLiteral("&&")));
     frCheck[0].setText(caption);
     fitToTexts();

@@ -25,6 +25,7 @@
 #include "forms/elmenus.h"
 #include "grids/gridview.h"
 #include "harness.h"
+#include "pagesteps.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
 #include "persist/model.h"
@@ -380,4 +381,59 @@ TEST(Accept, S28NamesRuleTextAndTemplatePartRefuseLettersTheDatabaseLacks) {
     EXPECT_TRUE(templ.keptOpen) << "the editor closed on a refused part";
     EXPECT_EQ(templ.kept, part) << "the part's box lost what was pasted";
     EXPECT_EQ(clients->parts[1], partBefore) << "the refused part was stored";
+}
+
+// The new-form wizard with its name emptied offers "Make a folder for the
+// records", no double space where the name stood; the help says that the
+// folder it makes gets one empty record.
+TEST(Accept, S29NewFormWizardEmptyNameReadsPlainly) {
+    MainForm& m = acc::mainWindow();
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string failures;
+    QString typedCaption, emptyCaption;
+    bool wizardSeen = false;
+    answers.onWindow = [&](QWidget& window) {
+        auto* wiz = dynamic_cast<WizardForm*>(&window);
+        if (!wiz || wizardSeen) return;
+        wizardSeen = true;
+        auto& page = *static_cast<NewFormPage*>(wiz->Page());
+        idle();
+        if (!clickTemplate(page, "Contacts")) failures += "\nno template Contacts";
+        click(wiz->NextButt);
+        TextBox& name = page.frText[0];
+        name.setFocus();
+        name.selectAll();
+        QTest::keyClicks(&name, QStringLiteral("Task"));
+        idle();
+        typedCaption = page.frCheck[0].text();
+        name.selectAll();
+        QTest::keyClick(&name, Qt::Key_Delete);
+        idle();
+        emptyCaption = page.frCheck[0].text();
+        shot("s29-new-form-wizard-empty-name");
+        click(wiz->CancelButt);
+        idle();
+    };
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
+        if (!newForm) return void(failures += "\nthe designer shows no new-form button");
+        QTest::mouseClick(newForm, Qt::LeftButton);
+        idle();
+        d.close();
+        idle();
+    });
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(entry, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    entry->trigger();
+    idle();
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(walk.walked) << "the designer did not open";
+    EXPECT_TRUE(wizardSeen) << "the new-form wizard did not open";
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(typedCaption.remove('&').toStdString(), "Make a folder for the Task records");
+    EXPECT_EQ(emptyCaption.remove('&').toStdString(), "Make a folder for the records");
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("puts one new, empty record of the form in it"), std::string::npos) << page;
 }

@@ -510,6 +510,7 @@ TEST(Accept, S28GroupNamedAsAnotherTakesAFreeName) {
     const std::string taken = GroupList.items[0].name;
     const std::string free = taken + " 2";
     QString shown;
+    std::string inTree;
     acc::AnswerEverything::current().clear();
     acc::PathResponder path;
     path.expect("DBProps", [&](QWidget& window) {
@@ -523,6 +524,12 @@ TEST(Accept, S28GroupNamedAsAnotherTakesAFreeName) {
         w.gDescText.setFocus();
         idle();
         shown = w.gNameText.text();
+        // The tree names the group as the Name box does.
+        for (int32_t g = 0; g < GroupList.count; ++g) {
+            const std::string key = "grou" + std::to_string(GroupList.items[static_cast<size_t>(g)].id);
+            if (GroupList.items[static_cast<size_t>(g)].name == free && w.ugList.HasNode(key))
+                inTree = w.ugList.Node(key).Text();
+        }
         shot("s28-group-free-name");
         w.OkButt.Press();
     });
@@ -536,6 +543,7 @@ TEST(Accept, S28GroupNamedAsAnotherTakesAFreeName) {
     int named = 0;
     for (int32_t g = 0; g < GroupList.count; ++g) named += GroupList.items[static_cast<size_t>(g)].name == free ? 1 : 0;
     EXPECT_EQ(named, 1) << "no group is named " << free;
+    EXPECT_EQ(inTree, free) << "the tree does not name the group as the Name box does";
 }
 
 // Signed in as the demo's "User 1", a user without full rights: Share the

@@ -38,14 +38,17 @@
 #include "designer/designstate.h"
 #include "designer/placing.h"
 #include "designer/selection.h"
+#include "designer/snapgrid.h"
 #include "designerwalk.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/options.h"
+#include "dialogs/pickers.h"
 #include "dialogs/scriptlaunch.h"
 #include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/layout.h"
+#include "forms/elsetup.h"
 #include "forms/placeform.h"
 #include "harness.h"
 #include "xinput.h"
@@ -58,6 +61,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "records/formlookups.h"
 #include "records/recaccess.h"
 #include "responder.h"
 #include "scriptwin/scriptform.h"
@@ -693,12 +697,12 @@ TEST(Accept, W8DesignReadOnlyFolderRecordMenu) {
 
 // ---- A list whose OK waits for a choice ----------------------------------------------------
 
-// "Choose a variable action": OK is greyed while no entry is chosen (the
-// framed first row is no choice) and says why; a click on an entry
-// enables it and OK gives that action.
+// "Choose a variable action" opens on its first entry, chosen, with OK
+// enabled; with the choice cleared (Ctrl+click) OK is greyed and says why;
+// a click on an entry enables it again and OK gives that action.
 TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
-    bool shown = false, greyed = false, tip = false, enabled = false;
+    bool shown = false, firstChosen = false, greyed = false, tip = false, enabled = false;
     std::string title;
     answers.onWindow = [&](QWidget& window) {
         auto* list = dynamic_cast<SelectFieldForm*>(&window);
@@ -707,14 +711,18 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
         title = list->windowTitle().toStdString();
         idle();
         shot("w8-design-variable-actions");
+        QTreeWidgetItem* first = list->lv1.topLevelItem(0);
+        if (!first) return;
+        firstChosen = first->isSelected() && list->OkButt.isEnabled();
+        const QPoint at = list->lv1.visualItemRect(first).center();
+        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        idle();
         greyed = !list->OkButt.isEnabled();
         tip = !list->OkButt.toolTip().isEmpty();
         list->OkButt.click();  // greyed: nothing happens
         idle();
         if (!list->isVisible()) return;
-        QTreeWidgetItem* first = list->lv1.topLevelItem(0);
-        if (!first) return;
-        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {}, list->lv1.visualItemRect(first).center());
+        QTest::mouseClick(list->lv1.viewport(), Qt::LeftButton, {}, at);
         idle();
         enabled = list->OkButt.isEnabled();
         list->OkButt.click();
@@ -724,6 +732,7 @@ TEST(Accept, W8DesignVariableActionOkWaitsForAChoice) {
     answers.onWindow = nullptr;
     ASSERT_TRUE(shown) << "the list did not open";
     EXPECT_EQ(title, txtGet(504, 3));
+    EXPECT_TRUE(firstChosen) << "the list does not open on its first entry, chosen";
     EXPECT_TRUE(greyed) << "OK is enabled with no entry chosen";
     EXPECT_TRUE(tip) << "the greyed OK says nothing";
     EXPECT_TRUE(enabled) << "a click on an entry did not enable OK";
@@ -1068,6 +1077,217 @@ TEST(Accept, S22DesignGridCommonPageAsTheHelpSays) {
     const std::string page = acc::helpPageText("forms_designer.htm");
     EXPECT_NE(page.find("keeps its caption, greyed, with no box beside it"), std::string::npos) << page;
     EXPECT_NE(page.find("offers the same choices for every kind of link"), std::string::npos) << page;
+}
+
+// ---- New elements show their names; keys act on the selection ------------------------
+
+// The name typed for the next element made with a tool (the InputForm
+// that asks it answered with name), until the returned guard goes.
+struct NameNextElement {
+    explicit NameNextElement(std::string name) : name_(std::move(name)) {
+        acc::AnswerEverything::current().onWindow = [this](QWidget& window) {
+            if (auto* input = dynamic_cast<InputForm*>(&window)) {
+                input->Text1.setFocus();
+                input->Text1.selectAll();
+                QTest::keyClicks(&input->Text1, QString::fromStdString(name_));
+                input->OkButt.click();
+            }
+        };
+    }
+    ~NameNextElement() { acc::AnswerEverything::current().onWindow = nullptr; }
+    std::string name_;
+};
+
+// The element of the designed form named name (nullptr none).
+const ElementRec* designedElement(DesignerForm& d, const std::string& name) {
+    const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+    for (int i = 0; i < form.elementCount; ++i)
+        if (form.elements[static_cast<size_t>(i)].name == name) return &form.elements[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+// A check box "Certified" placed on Clients is wide enough for its box and
+// its whole name, in the designer and on the record form.
+TEST(Accept, S29DesignNewCheckBoxShowsItsWholeName) {
+    roomOnClients();
+    NameNextElement naming("Certified");
+    std::string failures;
+    int wanted = 0, had = 0;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        placeWithTool(d, 2, "elmb4", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 2500, 400));
+        shot("s29-design-new-check-box");
+        const ElementRec* made = designedElement(d, "Certified");
+        if (!made) {
+            failures = "no check box was placed";
+            return;
+        }
+        const int16_t at = frElIndex(made->id, FormsTable[static_cast<size_t>(d.FormFormI)]);
+        CheckBox* box = d.SomeFlag.find(frCtlIndex(d.FormFormI, kElFlag, at));
+        if (!box) {
+            failures = "the check box has no control on the canvas";
+            return;
+        }
+        wanted = box->sizeHint().width();
+        had = box->width();
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    EXPECT_GE(had, wanted) << "the check box cuts its name (" << had << " of " << wanted << " pixels)";
+}
+
+// With an element selected on the canvas the arrow keys move it one grid
+// step; with the focus on the property panel's page list, the Delete key
+// deletes it as the Edit menu's Delete does.
+TEST(Accept, S29DesignArrowsMoveAndDeleteRemovesTheSelection) {
+    roomOnClients();
+    std::string failures;
+    QPoint before, afterRight, afterDown;
+    bool gone = false;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        // A shape, made without questions, deleted without one.
+        const int16_t count = FormsTable[static_cast<size_t>(d.FormFormI)].elementCount;
+        placeWithTool(d, 5, "elmb11", emptySpot(FormsTable[static_cast<size_t>(d.FormFormI)], 1500, 1500));
+        const FormRec& made = FormsTable[static_cast<size_t>(d.FormFormI)];
+        if (made.elementCount != count + 1) {
+            failures = "no shape was placed";
+            return;
+        }
+        const int32_t id = made.elements[static_cast<size_t>(count)].id;
+        const auto place = [&] {
+            const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+            const int16_t at = frElIndex(id, form);
+            return at < 0 ? QPoint(-1, -1)
+                          : QPoint(form.elements[static_cast<size_t>(at)].left, form.elements[static_cast<size_t>(at)].top);
+        };
+        before = place();
+        d.BackPic.setFocus();
+        idle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        idle();
+        afterRight = place();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        idle();
+        afterDown = place();
+        shot("s29-design-arrows");
+        d.ElPropList.setFocus();
+        idle();
+        QTest::keyClick(&d.ElPropList, Qt::Key_Delete);
+        idle();
+        gone = frElIndex(id, FormsTable[static_cast<size_t>(d.FormFormI)]) < 0;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    const int32_t stepX = edGridStep(ProgramOptions.gridx), stepY = edGridStep(ProgramOptions.gridy);
+    // A place is kept in whole pixels: within a pixel (15 twips) of the step.
+    const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) < 15 && std::abs(a.y() - b.y()) < 15; };
+    EXPECT_TRUE(near(afterRight, before + QPoint(stepX, 0)))
+        << "Right did not move the shape one grid step: " << before.x() << " to " << afterRight.x();
+    EXPECT_TRUE(near(afterDown, before + QPoint(stepX, stepY)))
+        << "Down did not move the shape one grid step: " << before.y() << " to " << afterDown.y();
+    EXPECT_TRUE(gone) << "Delete with the page list focused left the shape";
+    const std::string page = acc::helpPageText("forms_designer.htm");
+    EXPECT_NE(page.find("The arrow keys move it one grid step"), std::string::npos) << page;
+}
+
+// "Choose a form" opens on its first form, chosen: OK is enabled and Return
+// takes it.
+TEST(Accept, S29ChooseAFormStartsOnTheFirstFormChosen) {
+    bool okEnabled = false, chosen = false;
+    std::string first;
+    acc::PathResponder path({"SelectFieldForm"});
+    path.expect("SelectFieldForm", [&](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        idle();
+        shot("s29-choose-a-form");
+        okEnabled = f.OkButt.isEnabled();
+        chosen = !f.lv1.selectedItems().isEmpty();
+        first = f.lv1.Key(0);
+        f.lv1.setFocus();
+        QTest::keyClick(&f.lv1, Qt::Key_Return);
+        idle();
+        if (f.isVisible()) f.cancel();
+    });
+    const int32_t id = suPickForm(-1, "", "");
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(okEnabled) << "OK is greyed before a click";
+    EXPECT_TRUE(chosen) << "no form is chosen at the start";
+    EXPECT_EQ(first.size() > 4 ? first.substr(4) : first, std::to_string(id)) << "Return did not take the first form";
+}
+
+// A country typed into the Clients' Country list (its values sorted
+// ascending, new values allowed) is listed in its sorted place among the
+// values, before "Add a value...".
+TEST(Accept, S29ComboTypedValueTakesItsSortedPlace) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Clients")));
+    const Field country = fieldOf(*frMainHost(), "Country");
+    auto* combo = qobject_cast<ComboBox*>(country.control);
+    ASSERT_NE(combo, nullptr) << "Clients has no Country list";
+    combo->setFocus();
+    idle();
+    ASSERT_NE(combo->lineEdit(), nullptr) << "the Country list takes no typed value";
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("Japan"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+    idle();
+    shot("s29-combo-typed-value");
+    std::vector<std::string> items;
+    for (int i = 0; i < combo->ListCount(); ++i) items.push_back(combo->List(i));
+    std::string listed;
+    for (const std::string& item : items) listed += item + " | ";
+    const auto at = [&](const std::string& text) {
+        return static_cast<int>(std::find(items.begin(), items.end(), text) - items.begin());
+    };
+    ASSERT_LT(at("Japan"), static_cast<int>(items.size())) << listed;
+    EXPECT_EQ(at("Japan"), at("Italy") + 1) << listed;
+    EXPECT_EQ(at("Spain"), at("Japan") + 1) << listed;
+    EXPECT_EQ(items.back(), txtGet(5465, 0)) << listed;
+}
+
+// A new back colour for Clients in the form's panel: its check box
+// "Regular client", made in the form's colour, takes the new one with it
+// and shows no rectangle of the old colour on the form.
+TEST(Accept, S29DesignCheckBoxFollowsTheFormsBackColour) {
+    std::string failures;
+    int32_t formColour = -1, boxColour = -2, before = -3;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        if (!openOnCanvas(d, "Clients")) {
+            failures = "a click on \"Clients\" did not put it on the canvas";
+            return;
+        }
+        const ElementRec* box = designedElement(d, "Regular client");
+        if (!box) {
+            failures = "Clients has no check box";
+            return;
+        }
+        const int32_t id = box->id;
+        before = box->backColour;
+        edSelectElement(-1, 0);
+        idle();
+        d.ColPic1.SetBackColor(0xC0FFFF);  // light yellow (BGR)
+        // Choosing the check box stores the form's panel.
+        edSelectElementList({*box});
+        idle();
+        shot("s29-design-check-box-colour");
+        const FormRec& form = FormsTable[static_cast<size_t>(d.FormFormI)];
+        formColour = form.backColour;
+        const int16_t at = frElIndex(id, form);
+        if (at >= 0) boxColour = form.elements[static_cast<size_t>(at)].backColour;
+    });
+    EXPECT_TRUE(runDesigner(walk)) << "the designer did not open";
+    ASSERT_TRUE(failures.empty()) << failures;
+    ASSERT_EQ(formColour, 0xC0FFFF) << "the form did not take the colour";
+    EXPECT_EQ(boxColour, formColour) << "the check box kept its colour " << before;
 }
 
 }  // namespace

@@ -120,9 +120,9 @@ QByteArray zipOf(const QByteArray& name, const QByteArray& data, uint32_t claime
 
 }  // namespace
 
-// File > Import > Parse records from > Text file with two parsers: OK waits
-// until a row is chosen (a framed row alone is no choice); a click on the
-// first row, then OK, parses the file with that parser.
+// File > Import > Parse records from > Text file with two parsers: the list
+// opens on its first row, chosen, with OK enabled; a click on that row,
+// then OK, parses the file with that parser.
 TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     MainForm& m = acc::mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -132,7 +132,7 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     addNameContactParser("More clients", 2);
     const QString file = writeFile("list.txt", "Name: Ivo Rask;Contact: Una Lee\r\nName: Pia Moe;Contact: Eli Tan\r\n");
     std::string selected;
-    bool okAtOpen = true, okAfterClick = false;
+    bool okAtOpen = false, okAfterClick = false;
     acc::PathResponder path({"SelectFieldForm"});
     path.expect("SelectFieldForm", [&](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
@@ -154,7 +154,7 @@ TEST(Accept, W8FilesChooseAParserOkWaitsForAChosenRow) {
     item.trigger();
     idle();
     EXPECT_EQ(path.problems(), "");
-    EXPECT_FALSE(okAtOpen) << "OK was on before a row was chosen";
+    EXPECT_TRUE(okAtOpen) << "the list does not open on its first row, chosen";
     EXPECT_TRUE(okAfterClick) << "OK stayed off after a click on a row";
     EXPECT_EQ(selected, "Clients from a list");
     EXPECT_EQ(RootNow.recordCount, before + 2) << "OK did not choose the parser";

@@ -56,4 +56,27 @@ TEST(SpellCheck, ReplacementsAreOrderedAndChecked) {
     setSpellCheckService(nullptr);
 }
 
+// A check asked while one runs (the checked box left for the check's own
+// window starts its own check) asks the checker nothing and finds nothing:
+// one spelling window per check; the next check afterwards asks again.
+TEST(SpellCheck, ACheckAskedWhileOneRunsFindsNothing) {
+    class Nesting final : public SpellCheckService {
+    public:
+        int asked = 0;
+        std::vector<SpellFix> inner{{1, 1, "?"}};
+        std::vector<SpellFix> checkSpelling(const std::string&) override {
+            ++asked;
+            if (asked == 1) inner = suCheckSpelling("teh");
+            return {{0, 3, "the"}};
+        }
+    } spell;
+    setSpellCheckService(&spell);
+    EXPECT_EQ(positions(suCheckSpelling("teh")), "0+3the ");
+    EXPECT_EQ(spell.asked, 1) << "a second check ran inside the first";
+    EXPECT_TRUE(spell.inner.empty()) << "the check asked inside the first found something";
+    EXPECT_EQ(positions(suCheckSpelling("teh")), "0+3the ");
+    EXPECT_EQ(spell.asked, 2) << "the next check after the first was not asked";
+    setSpellCheckService(nullptr);
+}
+
 }  // namespace

@@ -349,6 +349,28 @@ TEST_F(ListDialogTest, PlainListKeepsItsOrderWithoutIconsOrSortTick) {
     modals.verifyAllConsumed();
 }
 
+// A single choice without a current entry opens on its first entry as the
+// list shows it (sorted when it keeps its Sort tick), chosen, so that OK and
+// Return take it at once; a multiple choice starts with none.
+TEST_F(ListDialogTest, WithoutACurrentEntryTheFirstIsChosen) {
+    for (const bool multi : {false, true}) {
+        modals.expect("SelectFieldForm", [&](QWidget& w) {
+            auto& f = asForm(w);
+            if (multi) {
+                EXPECT_TRUE(f.lv1.SelectedKeys().empty());
+                f.CancelButt.Press();
+                return;
+            }
+            EXPECT_EQ(f.lv1.SelectedKeys(), std::vector<std::string>{f.lv1.Key(0)});
+            EXPECT_TRUE(f.OkButt.isEnabled());
+            QTest::keyClick(&f.lv1, Qt::Key_Return);
+        });
+        const std::string answer = choose(multi, "none");
+        if (!multi) EXPECT_EQ(answer, "ffff0");
+    }
+    modals.verifyAllConsumed();
+}
+
 TEST_F(ListDialogTest, PickLine) {
     box.expect(txtGet(5480, 0), vbOK);
     EXPECT_EQ(suPickLine("", "Lines"), "");
@@ -356,7 +378,8 @@ TEST_F(ListDialogTest, PickLine) {
         auto& f = asForm(w);
         ASSERT_EQ(f.lv1.Count(), 3);
         EXPECT_EQ(f.lv1.Key(1), "ffff1");
-        EXPECT_TRUE(f.lv1.SelectedKeys().empty());  // "ffff-1" names none
+        // "ffff-1" names none: the first line starts chosen.
+        EXPECT_EQ(f.lv1.SelectedKeys(), std::vector<std::string>{"ffff0"});
         f.lv1.Select(1);
         f.OkButt.Press();
     });

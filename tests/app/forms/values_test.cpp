@@ -91,12 +91,15 @@ TEST_F(ValuesTest, EveryKindShowsItsValue) {
          {{kText, "hello"}, {kFlag, "1"}, {kCombo, "apple"}, {kComboBase, "second"}, {kList, "green\r\nblue"},
           {kRtf, "plain\x08{\\rtf1 rich part}"}, {kMail, "a@b.c"}, {kFolder, "-4"}, {kFile, "x.pdf"}},
          "hello", 1, 0, 2, 1, 2, {false, true, true, false}, "rich part", "a@b.c", "-", "x.pdf"},
+        // A combo value its list lacks is shown at its place by the list's
+        // order (ascending without a "combo_sort"): " plum " between the
+        // apple and the pear, the empty value first.
         {"no matches",
          {{kFlag, "True"}, {kCombo, " plum "}, {kComboBase, "plum"}, {kList, "Green"}, {kRtf, "only plain"},
           {kFolder, "0"}},
-         "", 0, 2, 3, 0, 2, {false, false, false, false}, "only plain", "<no value>", "-", "<no value>"},
+         "", 0, 1, 3, 0, 2, {false, false, false, false}, "only plain", "<no value>", "-", "<no value>"},
         {"minus one is no flag", {{kFlag, "-1"}, {kList, "green \r\nred"}},
-         "", 0, 2, 3, 0, 2, {true, false, false, true}, "", "<no value>", "-", "<no value>"},
+         "", 0, 0, 3, 0, 2, {true, false, false, true}, "", "<no value>", "-", "<no value>"},
     };
     for (const Case& c : cases) {
         TestHost host;

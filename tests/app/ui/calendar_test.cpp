@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/services.h"
@@ -469,6 +470,40 @@ TEST(DatePickerSize, KeepsItsNaturalHeightInATallArea) {
     picker.setGeometry(0, 0, picker.minimumSizeHint().width(), 900);
     EXPECT_GT(picker.height(), natural);
     EXPECT_EQ(picker.height(), picker.minimumSizeHint().height());
+}
+
+// The day headings take one form for every column: the longest that the
+// narrowest column holds, so that columns a pixel apart in width (a week
+// over a width not divisible by seven) never read "Fri 18 Dec" beside
+// "Mon 14".
+TEST(CalendarHeadings, OneFormForEveryColumn) {
+    const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    const QFontMetrics fm(QApplication::font());
+    const QDate monday(2026, 12, 14);
+    const auto widest = [&](const char* format) {
+        int w = 0;
+        for (int d = 0; d < 7; ++d)
+            w = std::max(w, fm.horizontalAdvance(locale.toString(monday.addDays(d), QString::fromLatin1(format))));
+        return w;
+    };
+    const int longest = widest("ddd d MMM"), shortForm = widest("ddd d");
+    struct Case {
+        const char* what;
+        int width;
+        QString first, last;
+    };
+    const Case cases[] = {
+        {"room for the month", longest + 40, "Mon 14 Dec", "Sun 20 Dec"},
+        {"a pixel short of the month in one column", longest + 3, "Mon 14", "Sun 20"},
+        {"room for the weekday", shortForm + 10, "Mon 14", "Sun 20"},
+        {"room for nothing", 4, "14", "20"},
+    };
+    for (const Case& c : cases) {
+        const QStringList h = calDayHeadings(locale, monday, 7, fm, c.width);
+        ASSERT_EQ(h.size(), 7) << c.what;
+        EXPECT_EQ(h.front(), c.first) << c.what;
+        EXPECT_EQ(h.back(), c.last) << c.what;
+    }
 }
 
 }  // namespace

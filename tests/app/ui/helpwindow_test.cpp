@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "ui/helpkey.h"
 #include "ui/htmlview.h"
 #include "ui/htmlwindow.h"
+#include "ui/modal.h"
 
 namespace {
 
@@ -239,6 +241,33 @@ TEST_F(HelpKeyTest, WithoutATopicF1PressesTheHelpButtonElseOpensTheContents) {
     QTest::keyClick(plain.edit, Qt::Key_F1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "");
+}
+
+// A window shown through the modal routine that names no page and has no
+// Help button (a shared chooser, a question) answers F1 with the page of the
+// window it was opened from; one with a page of its own keeps it.
+TEST_F(HelpKeyTest, AModalWithoutAPageOpensItsOpenersPage) {
+    Dialog opener(false);
+    uiSetHelpTopic(opener.window, "folders.htm#calendar");
+    std::string seenPlain, seenOwn;
+    const auto runModal = [&](const char* own, std::string& seen) {
+        QDialog chooser;
+        auto* edit = new QLineEdit(&chooser);
+        (new QVBoxLayout(&chooser))->addWidget(edit);
+        if (own) uiSetHelpTopic(chooser, own);
+        QTimer::singleShot(0, [&] {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_F1);
+            seen = shown.empty() ? std::string("(nothing)") : shown.back();
+            chooser.hide();
+        });
+        opener.edit->setFocus();
+        uiShowModal(chooser);
+    };
+    runModal(nullptr, seenPlain);
+    runModal("backup.htm#damaged", seenOwn);
+    EXPECT_EQ(seenPlain, "folders.htm#calendar");
+    EXPECT_EQ(seenOwn, "backup.htm#damaged");
 }
 
 TEST_F(HelpKeyTest, OnlyThePlainKeyIsTaken) {

@@ -338,10 +338,19 @@ TEST(PanePlan, FolderPageViews) {
     EXPECT_EQ(dates.width, 2250);
     EXPECT_FALSE(plan.calls(PaneCall::DrawRootChart));
     EXPECT_TRUE(plan.calls(PaneCall::DrawRootPanel));
-    // A page narrower than the picker: the calendar 0 wide.
-    in.clientW = 3100 + 2000;
-    EXPECT_EQ(frPlanPanes(in).endState(PaneCtl::xCal).width, 0);
+    EXPECT_TRUE(dates.visible.value_or(false));
+    // A page where the calendar would keep less than twice the picker's
+    // width (a small window): the picker goes, the calendar takes the page.
+    for (const int32_t pageW : {2000, 6764}) {  // 6764: twice 2250 beside it, less a twip
+        in.clientW = 3100 + pageW;
+        plan = frPlanPanes(in);
+        EXPECT_EQ(plan.endState(PaneCtl::xCal).width, pageW - tx) << pageW;
+        EXPECT_FALSE(plan.endState(PaneCtl::xDates).visible.value_or(true)) << pageW;
+    }
+    in.clientW = 3100 + 6765;
+    EXPECT_TRUE(frPlanPanes(in).endState(PaneCtl::xDates).visible.value_or(false)) << "the picker stays at twice";
     // Without the picker the calendar takes the page; the picker stays.
+    in.clientW = 3100 + 2000;
     in.showDates = false;
     plan = frPlanPanes(in);
     EXPECT_EQ(plan.endState(PaneCtl::xCal).width, 2000 - tx);
