@@ -469,6 +469,11 @@ std::optional<DisplayList> ChXYChart::layoutPicture() {
         for (const auto& ds : l->dataSets) points = std::max(points, ds->values.size());
     double vmin = 0, vmax = 0;
     bool percentage = false;
+    // Whole numbers alone (counts of records, most often) get whole steps.
+    bool whole = true;
+    for (const auto& l : layers)
+        for (const auto& ds : l->dataSets)
+            for (double v : ds->values) whole = whole && chFinite(v) == std::round(chFinite(v));
     for (const auto& l : layers) {
         std::vector<std::vector<Seg>> ls;
         std::vector<double> sumPos(points, 0), sumNeg(points, 0), total(points, 0);
@@ -501,6 +506,10 @@ std::optional<DisplayList> ChXYChart::layoutPicture() {
         top = 100, step = 20;
     } else {
         niceRange(vmin, vmax, top, step);
+        if (whole && step < 1) {
+            step = 1;
+            top = std::max(1.0, std::ceil(vmax - 1e-9));
+        }
         bottom = vmin < 0 ? -std::ceil(-vmin / step - 1e-9) * step : 0;
     }
     double depth = 0;

@@ -44,6 +44,39 @@ std::string toEncodeOutput(std::string bytes, const std::string& charset) {
     return codecWriteText(codecToQString(bytes), charset);
 }
 
+std::string toDeclareHtmlCharset(std::string page, const std::string& charset, const std::string& path) {
+    const std::string name = lower(path);
+    auto endsWith = [&name](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (!endsWith(".htm") && !endsWith(".html")) return page;
+    const std::string low = lower(page);
+    if (!codecCharsetNamedAfter(low, "charset").empty()) return page;
+    const std::string declared = codecCharsetPage(charset) == 0 ? std::string("utf-8") : charset;
+    const std::string meta = "<meta charset=\"" + declared + "\">";
+    // After the <head> tag ("<head>" or "<head ...>", never "<header>"),
+    // else in a head of its own after the <html> tag; a fragment without
+    // either is left as written.
+    auto tagEnd = [&low](const char* tag) -> size_t {
+        const size_t n = std::char_traits<char>::length(tag);
+        for (size_t at = low.find(tag); at != std::string::npos; at = low.find(tag, at + n)) {
+            const char after = at + n < low.size() ? low[at + n] : '\0';
+            if (after != '>' && !std::isspace(static_cast<unsigned char>(after))) continue;
+            const size_t close = low.find('>', at);
+            return close == std::string::npos ? close : close + 1;
+        }
+        return std::string::npos;
+    };
+    if (const size_t head = tagEnd("<head"); head != std::string::npos) {
+        page.insert(head, meta);
+        return page;
+    }
+    const size_t html = tagEnd("<html");
+    if (html == std::string::npos) return page;
+    page.insert(html, "<head>" + meta + "</head>");
+    return page;
+}
+
 QString toOutputUnfit(const std::string& bytes, const std::string& charset) {
     const int target = codecCharsetPage(charset);
     if (target == 0 || target == kCharsetUtf8 || codecIsAscii(bytes)) return {};

@@ -22,6 +22,15 @@ std::string toOutputCharset(const TextOutTemplate& t);
 // (core/textcharset.h).
 std::string toEncodeOutput(std::string bytes, const std::string& charset);
 
+// A web page (path ending ".htm" or ".html", any letter case) with a
+// <head> or <html> tag that names no character set gets a <meta charset>
+// tag naming charset (UTF-8 for a name the program does not know, as it is
+// then written) right after its <head> tag, else in a head of its own after
+// the <html> tag, so that a browser reads its letters as written. Any other
+// file, a fragment without either tag and a page that names a character
+// set come back unchanged.
+std::string toDeclareHtmlCharset(std::string page, const std::string& charset, const std::string& path);
+
 // The letters of bytes (stored texts) that charset cannot hold, each once;
 // "" for UTF-8 and for a name the program does not know (written as UTF-8).
 QString toOutputUnfit(const std::string& bytes, const std::string& charset);

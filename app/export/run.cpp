@@ -120,6 +120,7 @@ void runOneFile(RunFrame& r, const std::string& path) {
         toTellOutputUnfit(unfit, charset);
         return;
     }
+    out = toDeclareHtmlCharset(std::move(out), charset, path);
     if (!writeBytes(qpath, toEncodeOutput(std::move(out), charset))) return;
     openUnlessNoOpen(r.t, qpath);
 }
@@ -169,7 +170,7 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
             break;
         }
         // A page that did not reach the disk ends the run (told once).
-        if (!writeBytes(qfile, toEncodeOutput(page, charset))) return;
+        if (!writeBytes(qfile, toEncodeOutput(toDeclareHtmlCharset(page, charset, file), charset))) return;
     }
     if (!index.commit()) {
         suTellFileNotSaved(index, "Export");

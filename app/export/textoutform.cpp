@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
 
 #include "core/partext.h"
+#include "core/textcharset.h"
 #include "core/vbnum.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -23,9 +25,12 @@
 #include "dialogs/selectfield.h"
 #include "dialogs/targets.h"
 #include "export/catalog.h"
+#include "export/charset.h"
 #include "export/run.h"
 #include "export/templatelist.h"
 #include "export/templates.h"
+#include "export/textpreview.h"
+#include "ui/htmlwindow.h"
 #include "ui/modal.h"
 #include "ui/storedbox.h"
 #include "ui/separator.h"
@@ -35,6 +40,7 @@ namespace {
 
 constexpr int16_t kWizardNewTemplate = 8;
 constexpr int16_t kPageExportTemplate = 10;
+constexpr int16_t kPreviewText = 9;    // line 1: "Preview"
 constexpr int kGap = 8;                // pixels between controls
 constexpr const char* kPartKey = "area";
 
@@ -410,9 +416,29 @@ void TextOutForm::Preview() {
         records[static_cast<size_t>(i)].formId = form->id;
     }
     const QString folder = suSessionTempFolder();
-    const std::string path =
-        QDir(folder).filePath(QStringLiteral("preview.")).toStdString() + ParGet(t->settings, "ext");
-    toRunTemplate(path, records, 5, *t, previewVars_, true);
+    const std::string ext = ParGet(t->settings, "ext");
+    const std::string path = QDir(folder).filePath(QStringLiteral("preview.")).toStdString() + ext;
+    if (t->kind != 0 && t->kind != 2) {
+        // Files per record, documents, the clipboard and mail go where they go.
+        toRunTemplate(path, records, 5, *t, previewVars_, true);
+        return;
+    }
+    // One text file: written without opening it, then shown in a window,
+    // a web page in the program's own page window.
+    TextOutTemplate copy = *t;
+    ParSet(copy.settings, "noopen", "1");
+    const QString qpath = QString::fromStdString(path);
+    QFile::remove(qpath);
+    toRunTemplate(path, records, 5, copy, previewVars_, true);
+    QFile file(qpath);
+    if (!file.open(QIODevice::ReadOnly)) return;  // the run has told why
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const std::string lowerExt = QString::fromStdString(ext).toLower().toStdString();
+    if ((lowerExt == "htm" || lowerExt == "html") && uiShowHtmlWindow(qpath)) return;
+    toShowTextPreview(uiToWidget(txtGet(kPreviewText, 1) + " - " + t->name),
+                      codecReadText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                    toOutputCharset(copy)));
 }
 
 void TextOutForm::closeEvent(QCloseEvent* event) {

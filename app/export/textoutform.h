@@ -4,7 +4,9 @@
 // in FormsTable (there is no cancel); the forms are stored when the
 // database saves them. The tool bar makes, clones, deletes and sorts
 // templates; Mass Replace changes a text in several templates at once;
-// Preview runs the template in test mode into a temporary file.
+// Preview runs the template in test mode into a temporary file and shows a
+// one-file template's text in a preview window (a web page in the program's
+// page window); the other kinds go where their run sends them.
 //
 // One shared instance, opened through the launcher suOpenTextOutEditor
 // (dialogTargets().textOutEditor). Close and the close box hide it.

@@ -163,8 +163,8 @@ int32_t oldOutlookGetIncomeMail(const std::string& folderFrom, const std::string
         }
         return done ? static_cast<int32_t>(chosen.size()) : 0;
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
-        if (!context.empty()) suMsgBox(context, vbInformation);
+        suMsgBox(e.what(), vbExclamation);
+        if (!context.empty()) suMsgBox(context, vbExclamation);
         return 0;
     }
 }

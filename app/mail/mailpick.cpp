@@ -51,7 +51,7 @@ std::string mpExpand(const std::vector<VCard>& cards, const std::string& name, s
         return {};
     }
     if (!found->group) {
-        suMsgBox("\"" + name + "\" is not a distribution list.", vbInformation);
+        suMsgBox("\"" + name + "\" is not a distribution list.", vbExclamation);
         return {};
     }
     return mpListMembers(cards, name, seen);
@@ -115,7 +115,7 @@ std::string OutlookInputFolder(const std::string& defaultFolder, const std::stri
         if (!folder) throw std::runtime_error("The folder was not found.");
         return folder->path + kMpCrLf + folder->id;
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
+        suMsgBox(e.what(), vbExclamation);
         return {};
     }
 }
@@ -140,7 +140,7 @@ std::string OutlookContacts(const std::string& title) {
         OutlookContactsCancel = false;
         return {};
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
+        suMsgBox(e.what(), vbExclamation);
         return {};
     }
 }
@@ -162,7 +162,7 @@ std::string OutlookDistList(const std::string& title) {
             if (choices.keys[static_cast<size_t>(i)] == key) return choices.texts[static_cast<size_t>(i)];
         return {};
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
+        suMsgBox(e.what(), vbExclamation);
         return {};
     }
 }
@@ -174,7 +174,7 @@ std::string OutlookGetDistListContacts(const std::string& name) {
         std::set<std::string> seen;
         return mpExpand(cards, name, seen);
     } catch (const std::exception& e) {
-        suMsgBox(e.what(), vbInformation);
+        suMsgBox(e.what(), vbExclamation);
         return {};
     }
 }

@@ -22,6 +22,7 @@
 #include "reports/areaform.h"
 #include "reports/areaprops.h"
 #include "reports/repdrawarea.h"
+#include "reports/repchart.h"
 #include "reports/repmodel.h"
 
 ArPlace arNewItemPlace(int32_t viewLeft, int32_t viewTop, int32_t viewWidth, int32_t viewHeight,
@@ -38,12 +39,9 @@ void arMakeNewChart(ReportItem& item, const std::string& defaults, const std::st
     std::string s = defaults;
     ParSet(s, "type", ParGet(wizard, "chart_type"));
     ParSet(s, "bar_orient", ParGet(wizard, "chart_bar_orient"));
-    const int32_t fi = frFormIndex(formId);
     for (int i = 0; i < 4; ++i) {
         const int32_t e = ParGetNum(wizard, "chart_val" + std::to_string(i));
-        std::string name = noFieldName;
-        if (fi > 0 && neFormHasElement(formId, e)) name = frGetEl(e, FormsTable[static_cast<size_t>(fi)]).name;
-        ParSet(s, "ser" + std::to_string(i) + "_text", name);
+        ParSet(s, "ser" + std::to_string(i) + "_text", repChartSeriesName(formId, e, noFieldName));
     }
     if (ParGet(s, "type") == "pie") {
         ParSet(s, "leg_custom", "DataName, ValYPercS");

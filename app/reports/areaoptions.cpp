@@ -86,6 +86,13 @@ void AreaForm::ShowRSOptions(int tab) {
             if (ArSlotNow == kRepSlotRecord && ArNow >= 0) ArWork = ReportAreaList.items[static_cast<size_t>(ArNow)];
             SetEditArea(Rep().areaIds[0], false);
             DrawEditArea();
+        } else if (groupBy > 0 && g0 > 0 && groupBy != g0) {
+            // Another group field: the header band shows the new one.
+            if (ArSlotNow == kRepSlotRecord && ArNow >= 0) {
+                repRetargetGroupHeader(ArWork, r.props, g0, groupBy);
+            } else if (const auto at = repAreaIndex(r.areaIds[kRepSlotRecord])) {
+                repRetargetGroupHeader(ReportAreaList.items[static_cast<size_t>(*at)], r.props, g0, groupBy);
+            }
         }
     }
     // 4.

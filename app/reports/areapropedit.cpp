@@ -25,6 +25,7 @@
 #include "reports/areaedit.h"
 #include "reports/areaform.h"
 #include "reports/areaprops.h"
+#include "reports/repchart.h"
 #include "reports/repdatakind.h"
 #include "reports/repdrawarea.h"
 #include "reports/repdrawitem.h"
@@ -323,13 +324,9 @@ void AreaForm::ChartClick(int i) {
     d.chartDataWizard();
     ReportItem& it = ArWork.items[static_cast<size_t>(ElNow)];
     it.props = WizardExchange.text1;
-    const int32_t fi = frFormIndex(ArWork.formId);
     for (int s = 0; s < 4; ++s) {
         const int32_t el = parNum(it.props, "chart_val" + std::to_string(s));
-        std::string caption = txtGet(1875, 3);
-        if (fi > 0 && neFormHasElement(ArWork.formId, el))
-            caption = frGetEl(el, FormsTable[static_cast<size_t>(fi)]).name;
-        ParSet(it.text2, "ser" + std::to_string(s) + "_text", caption);
+        ParSet(it.text2, "ser" + std::to_string(s) + "_text", repChartSeriesName(ArWork.formId, el, txtGet(1875, 3)));
     }
     it.text2 = ParToLegacy(it.text2);
     DrawEditArea();

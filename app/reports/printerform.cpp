@@ -69,6 +69,8 @@ constexpr int32_t kPfColumnLeft = 120, kPfColumnWidth = 3735;
 constexpr int32_t kPfFrame1Top = 0, kPfFrame1Height = 1800;
 constexpr int32_t kPfFrame2Top = 1800, kPfFrame2Height = 2325;
 constexpr int32_t kPfFrame3Top = 4320;
+// The least room of the text fields' frame and of each zoom button (twips).
+constexpr int32_t kPfFrame3MinHeight = 1500, kPfZoomMinWidth = 900;
 constexpr int32_t kPfBackPicLeft = 3960, kPfBackPicTop = 600;
 constexpr int32_t kPfFrame4Top = 120, kPfFrame4Height = 375;
 // The lists of Frame1: left edge, designed width, the widest they grow to,
@@ -453,6 +455,11 @@ void PrinterForm::FitColumn() {
     for (PicBox* f : {&Frame1, &Frame2, &Frame3}) f->SetWidth(ColumnWidth);
     PaneLeft = kPfColumnLeft + ColumnWidth + kPfPaneGap;
     Frame4.SetLeft(PaneLeft);
+    // The window keeps room for its tool bar whole (the page arrows, both
+    // zoom buttons and the group button side by side) and for the text
+    // fields' frame under the settings.
+    const int32_t toolBar = ScPlusButt.Left() + 2 * kPfZoomMinWidth + 100 + GroupButt.Width() + 100 + 4 * TwipsPerPixel;
+    setMinimumSize(uiTwipsToPx(PaneLeft + toolBar), uiTwipsToPx(kPfFrame3Top + kPfFrame3MinHeight));
     SetSeparator(Frame1, "", false, true, true, "arsel", 0);
     SetSeparator(Frame2, "", false, true, true, "arsel", 0);
     Form_Resize();

@@ -141,8 +141,15 @@ void PrinterForm::PlacePage() {
 void PrinterForm::PlaceShadows() {
     const int32_t left = PageImage.Left(), top = PageImage.Top();
     const int32_t w = PageImage.Width(), h = PageImage.Height();
-    ShadowX.Move(left + w - 20, top + 50, 70, h);
-    ShadowY.Move(left + 50, top + h - 20, w, 70);
+    // The strips end where the pane does: a page larger than the pane has
+    // its shadow beyond the part shown.
+    const int32_t paneRight = BackPic.Width(), paneBottom = BackPic.Height();
+    const int32_t xLeft = left + w - 20, xTop = top + 50;
+    const int32_t yLeft = left + 50, yTop = top + h - 20;
+    ShadowX.Move(xLeft, xTop, 70, std::max<int32_t>(0, std::min(h, paneBottom - xTop)));
+    ShadowY.Move(yLeft, yTop, std::max<int32_t>(0, std::min(w, paneRight - yLeft)), 70);
+    ShadowX.SetVisible(xLeft < paneRight && ShadowX.Height() > 0);
+    ShadowY.SetVisible(yTop < paneBottom && ShadowY.Width() > 0);
     ShadowX.lower();
     ShadowY.lower();
     HScroll1.raise();

@@ -116,9 +116,21 @@ void rcNoteChartItem(PrintState& s, const ReportArea& area, int32_t index) {
 
 }  // namespace
 
+namespace {
+
+// The value lists' entry that counts records instead of reading a field.
+constexpr int32_t kCountEntry = 777;
+
+}  // namespace
+
+std::string repChartSeriesName(int32_t formId, int32_t field, const std::string& noField) {
+    if (field == kCountEntry) return txtGet(1875, 2);
+    const int32_t at = frFormIndex(formId);
+    if (at < 1 || static_cast<size_t>(at) >= FormsTable.size() || !neFormHasElement(formId, field)) return noField;
+    return frGetEl(field, FormsTable[static_cast<size_t>(at)]).name;
+}
+
 std::string repChartItemName(const ReportItem& item, int32_t formId) {
-    // The value lists' entry that counts records instead of reading a field.
-    constexpr int32_t kCountEntry = 777;
     const int32_t at = frFormIndex(formId);
     const int32_t argument = rcWhole(ParGet(item.props, "chart_arg"));
     if (at < 1 || static_cast<size_t>(at) >= FormsTable.size() || !neFormHasElement(formId, argument)) return {};
@@ -126,9 +138,7 @@ std::string repChartItemName(const ReportItem& item, int32_t formId) {
     std::string values;
     for (int h = 0; h < 4; ++h) {
         const int32_t id = rcWhole(ParGet(item.props, "chart_val" + std::to_string(h)));
-        std::string name;
-        if (id == kCountEntry) name = txtGet(1875, 2);
-        else if (id > 0 && neFormHasElement(formId, id)) name = frGetEl(id, form).name;
+        const std::string name = id > 0 ? repChartSeriesName(formId, id, "") : std::string();
         if (name.empty()) continue;
         if (!values.empty()) values += ", ";
         values += name;

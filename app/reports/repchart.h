@@ -85,6 +85,11 @@ void repChartsEnd();
 // of the form formId). Empty when the argument is no field of the form.
 std::string repChartItemName(const ReportItem& item, int32_t formId);
 
+// The legend name of a chart series of value field field of form formId:
+// the field's name, "Number of records" (text 1875 line 2) for the entry
+// that counts records, noField for anything else.
+std::string repChartSeriesName(int32_t formId, int32_t field, const std::string& noField);
+
 // Draws chart item index of area into its box (twips) on surface: in
 // design mode a sample of five points and the item's caption, otherwise
 // the run's chart the item's "ocx_index" entry names (nothing without

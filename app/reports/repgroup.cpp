@@ -24,22 +24,30 @@ namespace {
 
 constexpr int16_t kTextPickSum = 1558, kTextTotalOf = 1572, kTextRecordCount = 3320;
 constexpr int32_t kHeaderBand = 450, kItemsDown = 550;
+// A width no label of a group footer reaches (twips).
+constexpr int32_t kWideEnough = 20000;
+// The room left around a measured footer text (twips).
+constexpr int32_t kFooterPad = 120;
 // Value kinds a group total can add up: numbers and formulas.
 constexpr int16_t kKindNumber = 8, kKindFormula = 109;
 
 int32_t grRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// The item tagged specname tag, or a new one at the end; its tag cleared.
-ReportItem& taggedOrNew(ReportArea& area, const char* tag) {
+// The position of the item tagged specname tag, or of a new one at the
+// end; its tag cleared.
+int32_t taggedOrNewAt(ReportArea& area, const char* tag) {
     int32_t index = repFindItemByKey(area, "specname", tag);
     if (index < 0) {
         index = area.itemCount;
         repNewItem(area, index);
         ++area.itemCount;
     }
-    ReportItem& item = area.items[static_cast<size_t>(index)];
-    ParSet(item.props, "specname", "");
-    return item;
+    ParSet(area.items[static_cast<size_t>(index)].props, "specname", "");
+    return index;
+}
+
+ReportItem& taggedOrNew(ReportArea& area, const char* tag) {
+    return area.items[static_cast<size_t>(taggedOrNewAt(area, tag))];
 }
 
 // Asks for what to total in each group: the number fields of the form and
@@ -66,6 +74,20 @@ int32_t pickGroupTotal(int32_t formId) {
                                                 txtGet(kTextPickSum, 0), txtGet(kTextPickSum, 1));
     if (answer.empty()) return 0;
     return suKeyNumber(answer);
+}
+
+// The width item index of area takes on one line as the editor shows it
+// (twips, its border inset included); 0 without the report drawing.
+int32_t oneLineWidth(ReportArea& area, int32_t index) {
+    const RepItemDrawer& drawer = repDrawContext().DrawItem;
+    if (!drawer) return 0;
+    ReportItem& item = area.items[static_cast<size_t>(index)];
+    const int32_t kept = item.width;
+    item.width = kWideEnough;
+    ImageSurface canvas(16, 16, 96);
+    const ItemSize size = drawer(canvas, area, index, 0, 0, item.width, item.height, "", true, true);
+    area.items[static_cast<size_t>(index)].width = kept;
+    return size.width;
 }
 
 }  // namespace
@@ -114,8 +136,9 @@ void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) 
     if (rightEdge == -1) rightEdge = grRound(ccVal(ParGet(report.props, "width"))) - 40;
 
     const std::string fieldName = countRecords ? std::string() : frElName(sumField, area.formId);
+    const int32_t labelAt = taggedOrNewAt(area, "group_label");
     {
-        ReportItem& label = taggedOrNew(area, "group_label");
+        ReportItem& label = area.items[static_cast<size_t>(labelAt)];
         label.kind = kRepItemText;
         label.width = 2000;
         label.x = rightEdge - 3000;
@@ -123,8 +146,9 @@ void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) 
         ParSet(label.props, "text",
                countRecords ? txtGet(kTextRecordCount, 0) + ":" : txtGet(kTextTotalOf, 0) + " " + fieldName + ":");
     }
+    const int32_t sumAt = taggedOrNewAt(area, "group_sum");
     {
-        ReportItem& sum = taggedOrNew(area, "group_sum");
+        ReportItem& sum = area.items[static_cast<size_t>(sumAt)];
         sum.kind = kRepItemFormula;
         sum.x = rightEdge - 1000;
         sum.y = line1 + 50;
@@ -134,14 +158,39 @@ void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge) 
             ccCompile("groupcount()", compiled);
             sum.text2 = neMakeMathValue("groupcount()", compiled);
             ParSet(sum.props, "txtformat", "");
-            return;
+        } else {
+            ccCompile("groupagg(" + std::to_string(sumField) + ", 0)", compiled);
+            sum.text2 = neMakeMathValue("groupagg(|" + fieldName + "|, |sum|)", compiled);
+            const int32_t formIndex = frFormIndex(area.formId);
+            std::string format;
+            if (formIndex >= 0 && static_cast<size_t>(formIndex) < FormsTable.size())
+                format = ParGet(frGetEl(sumField, FormsTable[static_cast<size_t>(formIndex)]).props, "tformat");
+            ParSet(sum.props, "txtformat", format);
         }
-        ccCompile("groupagg(" + std::to_string(sumField) + ", 0)", compiled);
-        sum.text2 = neMakeMathValue("groupagg(|" + fieldName + "|, |sum|)", compiled);
-        const int32_t formIndex = frFormIndex(area.formId);
-        std::string format;
-        if (formIndex >= 0 && static_cast<size_t>(formIndex) < FormsTable.size())
-            format = ParGet(frGetEl(sumField, FormsTable[static_cast<size_t>(formIndex)]).props, "tformat");
-        ParSet(sum.props, "txtformat", format);
     }
+    // The label and the total each at least as wide as their one line (the
+    // total's formula as the editor shows it), the label ending where the
+    // total starts, so that neither wraps or is cut.
+    const int32_t sumWidth = std::max(1000, oneLineWidth(area, sumAt) + kFooterPad);
+    const int32_t labelWidth = oneLineWidth(area, labelAt);
+    ReportItem& sum = area.items[static_cast<size_t>(sumAt)];
+    sum.width = sumWidth;
+    sum.x = std::max(0, rightEdge - sumWidth);
+    ReportItem& label = area.items[static_cast<size_t>(labelAt)];
+    label.width = std::max(2000, labelWidth + kFooterPad);
+    label.x = std::max(0, sum.x - label.width);
+}
+
+int32_t repRetargetGroupHeader(ReportArea& area, const std::string& reportProps, int32_t from, int32_t to) {
+    if (from <= 0 || to <= 0 || from == to) return 0;
+    const double line0 = ccVal(ParGet(reportProps, "group_line0"));
+    int32_t changed = 0;
+    for (int32_t i = 0; i < area.itemCount && static_cast<size_t>(i) < area.items.size(); ++i) {
+        ReportItem& item = area.items[static_cast<size_t>(i)];
+        if (item.kind != kRepItemData || item.y >= line0) continue;
+        if (grRound(ccVal(ParGet(item.props, "field"))) != from) continue;
+        ParSet(item.props, "field", std::to_string(to));
+        ++changed;
+    }
+    return changed;
 }

@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "persist/model.h"
 
 // The sum field that totals the number of records of each group.
 constexpr int32_t kRepGroupCountRecords = -2;
@@ -20,3 +23,9 @@ constexpr int32_t kRepGroupCountRecords = -2;
 // footer items end; -1 means the report's width - 40. A report without a
 // record area is left unchanged.
 void repAddGrouping(int32_t reportIndex, int32_t& sumField, int32_t& rightEdge);
+
+// Points the group header of a grouped record area at the new group field:
+// every data item of the header band (above the report's group_line0) that
+// shows field from shows field to instead, so a changed "Group by" prints
+// and shows the new field's value. Returns how many items changed.
+int32_t repRetargetGroupHeader(ReportArea& area, const std::string& reportProps, int32_t from, int32_t to);

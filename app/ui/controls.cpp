@@ -395,8 +395,43 @@ void ComboBox::wheelEvent(QWheelEvent* event) {
 
 // ---- ListBox ---------------------------------------------------------------
 
+namespace {
+
+// A click with Shift in a list of simple multi-selection (mode 1) selects
+// every item from the one clicked last to the one clicked, as in the
+// desktop's lists; a plain click still turns one item on or off. Watches
+// the list's viewport, where the clicks land.
+class ShiftRangeClicks : public QObject {
+public:
+    explicit ShiftRangeClicks(ListBox& list) : QObject(&list), list_(list) {
+        list.viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != list_.viewport() || event->type() != QEvent::MouseButtonPress || list_.MultiSelect() != 1)
+            return QObject::eventFilter(watched, event);
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int row = list_.row(list_.itemAt(press->position().toPoint()));
+        if (press->button() != Qt::LeftButton || row < 0) return QObject::eventFilter(watched, event);
+        if (!(press->modifiers() & Qt::ShiftModifier) || anchor_ < 0 || anchor_ >= list_.count()) {
+            anchor_ = row;
+            return QObject::eventFilter(watched, event);
+        }
+        for (int i = std::min(anchor_, row); i <= std::max(anchor_, row); ++i) list_.item(i)->setSelected(true);
+        list_.setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        return true;
+    }
+
+private:
+    ListBox& list_;
+    int anchor_ = -1;
+};
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
+    new ShiftRangeClicks(*this);
     connect(this, &QListWidget::currentRowChanged, this, [this] {
         fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
     });

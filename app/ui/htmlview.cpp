@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+#include "core/textcharset.h"
 #include "ui/printer.h"
 #include "ui/uitext.h"
 #include "ui/urlopen.h"
@@ -69,9 +70,20 @@ bool HtmlView::Navigate(const QString& path) {
     const std::optional<QByteArray> read = readLocalFile(path);
     if (!read) return false;
     const QByteArray& data = *read;
-    const bool utf8 = data.startsWith("\xEF\xBB\xBF") ||
-                      data.left(2048).toLower().contains("charset=utf-8");
-    QString text = utf8 ? QString::fromUtf8(data) : uiToWidget(std::string_view(data.constData(), data.size()));
+    // A page is read in the character set it names; one naming none is
+    // UTF-8 when its bytes are (as the pages the program and the desktop's
+    // editors write are), else in the database code page.
+    const std::string_view bytes(data.constData(), static_cast<size_t>(data.size()));
+    const QByteArray head = data.left(2048).toLower();
+    const std::string named = codecCharsetNamedAfter(std::string_view(head.constData(), head.size()), "charset");
+    QString text;
+    if (data.startsWith("\xEF\xBB\xBF") || codecCharsetPage(named) == kCharsetUtf8 ||
+        (named.empty() && codecIsUtf8(bytes)))
+        text = QString::fromUtf8(data);
+    else if (codecCharsetPage(named) != 0)
+        text = codecReadText(bytes, named);
+    else
+        text = uiToWidget(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     location_ = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     showPage(text);

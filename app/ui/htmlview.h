@@ -45,8 +45,9 @@ public:
     // The same with the command links the caller made (see HtmlKnownLink):
     // their tags are matched in the converted body.
     void SetBodyHtml(std::string_view bytes, const std::vector<HtmlKnownLink>& known);
-    // Shows the local HTML file at path (read in the database code page, or
-    // as UTF-8 when the file says so) and makes it the location. False, and
+    // Shows the local HTML file at path (read in the character set it names;
+    // naming none, as UTF-8 when its bytes are UTF-8, else in the database
+    // code page) and makes it the location. False, and
     // nothing changes, when the file cannot be read. Raises DocumentComplete.
     bool Navigate(const QString& path);
     // The address of the page last navigated to ("" before any).

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/fonttext.h"
+#include "core/textcharset.h"
 #include "core/numtext.h"
 #include "core/partext.h"
 #include "core/txtutil.h"
@@ -350,6 +352,23 @@ void repDrawTextLine(PicBox& target, std::string_view line, int16_t alignment, d
     repDrawTextLine(static_cast<DrawSurface&>(s), line, alignment, x, y, boxWidth, lastLine, measure);
 }
 
+namespace {
+
+// text cut to fit width on measureOn with "..." after it (stored bytes: a
+// character of UTF-8 text is cut whole); the dots alone when nothing fits.
+std::string repElided(const DrawSurface& measureOn, std::string_view text, double width) {
+    const bool utf8 = codecCodePage() == kCharsetUtf8;
+    std::string cut(repTrimRight(text));
+    while (!cut.empty() && repTextWidth(measureOn, cut + "...") > width) {
+        cut.pop_back();
+        while (utf8 && !cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+        if (utf8 && !cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
+    }
+    return std::string(repTrimRight(cut)) + "...";
+}
+
+}  // namespace
+
 std::pair<int32_t, int32_t> repDrawWrappedText(DrawSurface& target, std::string_view params, double x,
                                                double y, double width, double height,
                                                std::string_view text, int16_t alignment,
@@ -395,10 +414,13 @@ std::pair<int32_t, int32_t> repDrawWrappedText(DrawSurface& target, std::string_
         repWrapHeight = used;
         return std::pair<int32_t, int32_t>{repWrapWidth, used};
     };
-    for (std::string_view paragraph : txtSplit(all, "\r\n")) {
+    const std::vector<std::string> paragraphs = txtSplit(all, "\r\n");
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        const std::string_view paragraph = paragraphs[p];
         RepRestWidths rests(measureOn, paragraph);
         std::string_view rest = paragraph;
         for (;;) {
+            const std::string_view fromHere = rest;
             std::string_view line;
             int64_t k = 0;
             if (!varx && rests.Wider(paragraph.size() - rest.size(), width, k)) {
@@ -430,6 +452,16 @@ std::pair<int32_t, int32_t> repDrawWrappedText(DrawSurface& target, std::string_
                 rest = {};
             }
             const double top = vbRound(y + linespace * (h * n));
+            // The last line the height holds, with text after it: what is
+            // left ends in "..." where it is cut, so that a cut value shows
+            // as cut.
+            const bool lastRoom = !vary && linespace * (h * (n + 1)) + h > height;
+            if (lastRoom && (!rest.empty() || p + 1 < paragraphs.size())) {
+                const std::string cut = repElided(measureOn, rest.empty() ? line : fromHere, width);
+                repDrawTextLine(target, cut, alignment, x, top, width, true, measure);
+                ++n;
+                return finish();
+            }
             repDrawTextLine(target, line, alignment, x, top, width, rest.empty(), measure);
             ++n;
             if (!vary && linespace * (h * n) + h > height) return finish();

@@ -160,7 +160,9 @@ void ChartPage::setUp() {
     if (chartFormCombo.ListIndex() >= 0 &&
         chartFormCombo.ItemData(chartFormCombo.ListIndex()) == formId)
         formChosen();
+    // Only the option the chart sorts by shows its direction.
     const int s = keyNum(ChartParSS, "chart_sort");
+    for (int k = 0; k < 5; ++k) ChartSortOpt[k].SetCaption("");
     if (s >= -1 && s <= 3) {
         OptionButton& o = ChartSortOpt[s + 1];
         o.SetValue(true);

@@ -244,6 +244,9 @@ void ReportPage::stepShown(int16_t /*step*/) {
     const bool wizard = host_.useWizard();
     tmpWizMorePic0.SetVisible(tmpOpt[0].Value() && wizard);
     tmpWizMorePic1.SetVisible(tmpOpt[1].Value() && wizard);
+    // The record type is asked of an empty style alone: the wizard's options
+    // lie where its list would be.
+    choiceClicked();
 }
 
 void ReportPage::choiceClicked() {

@@ -202,11 +202,33 @@ TEST(ChartLooks, PlotGradientAndGrid) {
     auto c = m.makeXYChart(200, 150, kChDefaultBack, kChTransparent, 0);
     const double g = c->gradientColor(0, 0, 200, 150, cdColor(0xFFFFFF), cdColor(0x0000FF));
     c->setPlotArea(30, 10, 160, 120, g, -1, kChTransparent, 0xC0C0C0, kChTransparent);
-    c->addBarLayer(kChSide).addDataSet({1}, 0xFF, "x");
+    c->addBarLayer(kChSide).addDataSet({1.5}, 0xFF, "x");
     const DisplayList dl = listOf(*c);
     ASSERT_EQ(itemsOf(dl, DlKind::Plot).size(), 1u);
     EXPECT_EQ(itemsOf(dl, DlKind::Plot)[0]->shade, DlShade::VerticalGradient);
     EXPECT_GE(itemsOf(dl, DlKind::Grid).size(), 3u);
+}
+
+// Whole numbers alone (counts of records) step in whole numbers: a chart of
+// ones is labelled 0 and 1, never 0.2 or 0.4; a fraction keeps the finer
+// steps.
+TEST(ChartLooks, CountsStepInWholeNumbers) {
+    struct Case {
+        std::vector<double> values;
+        bool fractions;
+    };
+    const Case cases[] = {{{1, 1, 1}, false}, {{1, 2}, false}, {{0.5, 1}, true}};
+    for (const Case& k : cases) {
+        ChartMain m;
+        auto c = m.makeXYChart(200, 150, kChDefaultBack, kChTransparent, 0);
+        c->setPlotArea(30, 10, 160, 120, kChTransparent, -1, kChTransparent, 0xC0C0C0, kChTransparent);
+        c->addBarLayer(kChSide).addDataSet(k.values, 0xFF, "x");
+        const auto t = texts(listOf(*c));
+        const bool fraction = t.count(QStringLiteral("0.2")) || t.count(QStringLiteral("0.5")) ||
+                              t.count(QStringLiteral("0.1"));
+        EXPECT_EQ(fraction, k.fractions) << k.values.size() << " values";
+        EXPECT_TRUE(t.count(QStringLiteral("1"))) << k.values.size() << " values";
+    }
 }
 
 TEST(ChartLooks, ShapesAndEffectsDifferAndStayStable) {

@@ -85,6 +85,34 @@ TEST_F(ExportRunTest, OneFileHoldsHeaderBodiesAndFooterUnchanged) {
     EXPECT_EQ(opened_, std::vector<std::string>{out_ + "list.html"});
 }
 
+// A web page with a head names the character set it is written in, so a
+// browser (and the program's own viewer) reads its letters as written; a
+// page naming one, a fragment and a text file are written as they are.
+TEST_F(ExportRunTest, AWebPageNamesItsCharacterSet) {
+    struct Case {
+        const char* file;
+        std::string header, settings, written;
+    };
+    const Case cases[] = {
+        {"head.html", "<html><head><title>C</title></head><body>", "ext=html",
+         "<html><head><meta charset=\"utf-8\"><title>C</title></head><body>Lamp;Chair;"},
+        {"nohead.htm", "<HTML><body>", "ext=htm", "<HTML><head><meta charset=\"utf-8\"></head><body>Lamp;Chair;"},
+        {"cp.html", "<html><head>", "ext=html;charset=windows-1250",
+         "<html><head><meta charset=\"windows-1250\">Lamp;Chair;"},
+        {"named.html", "<html><head><meta charset=\"iso-8859-1\">", "ext=html",
+         "<html><head><meta charset=\"iso-8859-1\">Lamp;Chair;"},
+        {"header.html", "<header>", "ext=html", "<header>Lamp;Chair;"},
+        {"fragment.html", "<p>", "ext=html", "<p>Lamp;Chair;"},
+        {"text.txt", "<html><head>", "ext=txt", "<html><head>Lamp;Chair;"},
+    };
+    adStoreData(lamp_, kName, "Lamp", -2);
+    for (const Case& c : cases) {
+        TextOutTemplate t = make(0, c.header, "[Name];", "", c.settings + ";noopen=1");
+        run(t, out_ + c.file, {lamp_, chair_});
+        EXPECT_EQ(read(out_ + c.file), c.written) << c.file;
+    }
+}
+
 TEST_F(ExportRunTest, ASpreadsheetWritesQuotedUtf8Lines) {
     // Values holding the separator, quotes or line breaks are quoted with
     // their quotes doubled; text leaves the database's code page as UTF-8.

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "reports/repdrawitem.h"
 #include "reports/repgroup.h"
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
@@ -380,6 +381,30 @@ TEST_F(RepRunTest, GroupingMovesTheItemsDownAndAddsTheHeader) {
     EXPECT_EQ(sum, -1);
 }
 
+// Another group field chosen later: the header band's field follows it, so
+// each group's header prints the field the records are grouped by; the
+// same field among the record's items stays.
+TEST_F(RepRunTest, ANewGroupFieldTakesTheHeaderAlong) {
+    repInstallHooks();
+    ParSet(report().props, "group_by", "1");
+    ReportItem& shown = addItem(kRepSlotRecord, kRepItemData, {{"field", "1"}});
+    shown.y = 0;
+    int32_t sum = -1, right = -1;
+    repAddGrouping(report_, sum, right);
+    ReportArea& r = area(kRepSlotRecord);
+    ASSERT_EQ(r.itemCount, 2);
+    EXPECT_EQ(repRetargetGroupHeader(r, report().props, 1, 2), 1);
+    EXPECT_EQ(ParGet(r.items[1].props, "field"), "2");  // the header
+    EXPECT_EQ(ParGet(r.items[0].props, "field"), "1");  // the record's own item, below the band
+    EXPECT_EQ(repRetargetGroupHeader(r, report().props, 2, 2), 0);
+    EXPECT_EQ(repRetargetGroupHeader(r, report().props, 2, 0), 0);
+    // Printed: each group's header shows the new field's value.
+    ParSet(report().props, "group_by", "2");
+    run({15, 16, 17});
+    const PrintState& s = repPrintState();
+    EXPECT_EQ(s.RecordValues[0], (std::vector<std::string>{"A", "2"}));  // Name, then the header: Qty
+}
+
 TEST_F(RepRunTest, GroupingAddsTheLabelAndTheGroupTotal) {
     repInstallHooks();
     ParSet(report().props, "group_by", "1");
@@ -393,14 +418,14 @@ TEST_F(RepRunTest, GroupingAddsTheLabelAndTheGroupTotal) {
     EXPECT_EQ(right, 9960);
     const ReportItem& label = r.items[1];
     EXPECT_EQ(label.kind, kRepItemText);
-    EXPECT_EQ(label.x, 6960);
-    EXPECT_EQ(label.width, 2000);
     EXPECT_EQ(label.y, line1 + 50);
     EXPECT_EQ(ParGet(label.props, "text"), txtGet(1572, 0) + " Qty:");
     const ReportItem& total = r.items[2];
     EXPECT_EQ(total.kind, kRepItemFormula);
-    EXPECT_EQ(total.x, 8960);
-    EXPECT_EQ(total.width, 1000);
+    // The total ends at the right edge and the label where the total starts.
+    EXPECT_EQ(total.x + total.width, 9960);
+    EXPECT_GE(total.width, 1000);
+    EXPECT_EQ(label.x + label.width, total.x);
     EXPECT_EQ(neMathValueText(total.text2), "groupagg(|Qty|, |sum|)");
     EXPECT_EQ(ParGet(total.props, "txtformat"), "0.00");
     // The total computes over each group of a run.
@@ -443,7 +468,7 @@ TEST_F(RepRunTest, GroupingReusesTaggedTemplateItemsAndAsksForTheField) {
     EXPECT_EQ(reused.height, 777);
     EXPECT_EQ(ParGet(reused.props, "bkcol"), "255");
     EXPECT_EQ(ParGet(reused.props, "specname"), "");
-    EXPECT_EQ(reused.x, 4000);
+    EXPECT_EQ(reused.x + reused.width, 5000);
 }
 
 TEST_F(RepRunTest, GroupTotalOffersNumberFieldsAndTheRecordCount) {
@@ -472,6 +497,18 @@ TEST_F(RepRunTest, GroupTotalOffersNumberFieldsAndTheRecordCount) {
     EXPECT_EQ(ParGet(r.items[1].props, "text"), txtGet(3320, 0) + ":");
     EXPECT_EQ(r.items[2].kind, kRepItemFormula);
     EXPECT_EQ(neMathValueText(r.items[2].text2), "groupcount()");
+    // The label and the formula each as wide as their one line at least,
+    // the label ending where the total starts.
+    for (const int32_t at : {1, 2}) {
+        ReportArea copy = r;
+        ImageSurface canvas(16, 16, 96);
+        const int32_t width = copy.items[static_cast<size_t>(at)].width;
+        copy.items[static_cast<size_t>(at)].width = 20000;
+        const ItemSize wide = DrawItem(canvas, copy, at, 0, 0, 20000, copy.items[static_cast<size_t>(at)].height, "",
+                                       true, true);
+        EXPECT_LE(wide.width, width) << "item " << at;
+    }
+    EXPECT_EQ(r.items[1].x + r.items[1].width, r.items[2].x);
     // Groups by Name: A, A, B.
     run({15, 16, 17});
     const int32_t totalOrdinal = repCountValueItems(r) - 1;

@@ -214,6 +214,35 @@ TEST(Controls, ScrollBarRefusesValuesOutsideItsRange) {
 
 }  // namespace
 
+// In a simple multi-selection list a click turns one item over and a Shift
+// click selects the range from the item clicked last; in the other modes
+// Shift behaves as Qt's.
+TEST(Controls, AShiftClickInASimpleMultiSelectionSelectsARange) {
+    ListBox l;
+    l.SetMultiSelect(1);
+    for (const char* t : {"a", "b", "c", "d", "e", "f"}) l.AddItem(t);
+    l.resize(120, 200);
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+    auto click = [&l](int row, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, keys, l.visualItemRect(l.item(row)).center());
+    };
+    auto selected = [&l] {
+        std::string rows;
+        for (int i = 0; i < l.count(); ++i) rows += l.item(i)->isSelected() ? l.List(i) : "";
+        return rows;
+    };
+    click(1);
+    EXPECT_EQ(selected(), "b");
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "bcde");
+    click(2);  // a plain click still turns one item over
+    EXPECT_EQ(selected(), "bde");
+    click(5);
+    click(3, Qt::ShiftModifier);  // upwards from the item clicked last
+    EXPECT_EQ(selected(), "bdef");
+}
+
 // A moved item keeps its selection (a chosen field moved up or down in a
 // multi-selection list stays chosen) and becomes the current one.
 TEST(Controls, AListItemMovesWithItsSelection) {

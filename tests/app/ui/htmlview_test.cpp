@@ -213,6 +213,36 @@ TEST_F(Html, NavigateShowsALocalFileAndSetsTheLocation) {
     EXPECT_TRUE(view.toPlainText().contains(QLatin1String("body")));
 }
 
+// A page is read in the character set it names, and one naming none as
+// UTF-8 when its bytes are UTF-8 (as the export writes its web pages).
+TEST_F(Html, NavigateReadsThePageInItsCharacterSet) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString shown;
+    };
+    const QString zoe = QStringLiteral("Zo\u00EB N\u00FA\u00F1ez");
+    const Case cases[] = {
+        {"UTF-8 naming no character set", "<html><body>Zo\xC3\xAB N\xC3\xBA\xC3\xB1""ez</body></html>", zoe},
+        {"UTF-8 naming it", "<html><head><meta charset=\"utf-8\"></head><body>Zo\xC3\xAB N\xC3\xBA\xC3\xB1""ez</body></html>", zoe},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF<p>Zo\xC3\xAB N\xC3\xBA\xC3\xB1""ez</p>", zoe},
+        {"Windows-1250 naming it", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\"><p>\xA3\xF3\x9F\xE6</p>",
+         QStringLiteral("\u0141\u00F3\u017A\u0107")},
+        {"single bytes naming nothing", "<p>Zo\xEB N\xFA\xF1""ez</p>", zoe},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("page.html");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        ASSERT_TRUE(view.Navigate(path)) << c.what;
+        EXPECT_EQ(view.toPlainText().trimmed(), c.shown) << c.what;
+    }
+}
+
 TEST_F(Html, ImagesLoadFromLocalFilesOnly) {
     QTemporaryDir dir;
     QImage dot(4, 4, QImage::Format_RGB32);

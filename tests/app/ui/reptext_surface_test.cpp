@@ -128,10 +128,14 @@ TEST_F(RepSurfaceTest, WrappedLayoutCases) {
         {"a line that would come out empty ends the layout", "", 300, 3000, "     abcdefgh", 0, "", {0, 0}},
         {"a box narrower than aaa draws nothing", "", 299, 3000, "ab", 0, "", {0, 0}},
         {"an empty text", "", 1000, 3000, "", 0, "", {0, 0}},
+        // The last line that fits, with text after it, ends in "..." where
+        // what is left is cut.
         {"the first line shows even in a box lower than a line", "", 1000, 100, "aaa bbb ccc ddd", 0,
-         rsPrint(0, 0, "aaa bbb"), {700, 200}},
-        {"the next line only while it fits", "", 1000, 399, "aaa bbb ccc ddd", 0, rsPrint(0, 0, "aaa bbb"),
-         {700, 200}},
+         rsPrint(0, 0, "aaa bbb..."), {1000, 200}},
+        {"the next line only while it fits", "", 1000, 399, "aaa bbb ccc ddd", 0, rsPrint(0, 0, "aaa bbb..."),
+         {1000, 200}},
+        {"the dots cut what is left to the width", "", 900, 399, "aaa bbb ccc ddd", 0, rsPrint(0, 0, "aaa bb..."),
+         {900, 200}},
         {"vary prints every line whatever the height", rsParams({{"vary", "1"}, {"linespace", "1"}}), 1000, 100,
          "aaa bbb ccc ddd", 0, rsPrint(0, 0, "aaa bbb") + rsPrint(0, 200, "ccc ddd"), {700, 400}},
         {"varx never breaks and reports the widest paragraph", rsParams({{"varx", "1"}, {"linespace", "1"}}), 500,

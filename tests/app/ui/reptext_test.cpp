@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "core/partext.h"
 #include "core/vbnum.h"
@@ -154,6 +155,30 @@ TEST_F(RepTextFixture, WrappedLayoutCountsLinesAndStopsAtTheBoxHeight) {
     EXPECT_EQ(repDrawWrappedText(box, "", 0, 0, 3000, 3000, "", 0, kRepInk, true), std::make_pair(0, 0));
     EXPECT_EQ(repDrawWrappedText(box, "", 0, 0, box.TextWidth("aaa") - 15, 3000, "abc", 0, kRepInk, true),
               std::make_pair(0, 0));
+}
+
+// A text the box's height cuts ends in "..." on the last line it shows,
+// so that a cut value shows as cut; one that fits whole, or a variable
+// height, gets no dots.
+TEST_F(RepTextFixture, ATextCutByTheBoxHeightEndsInDots) {
+    const double h = vbRound(box.TextHeight("aAbBwWjH12{}"));
+    const std::string value = "Ubersetzungsburo Ozturk & Partner";
+    const double width = box.TextWidth("Ubersetzungsburo Ozturk &") + 15;
+    // The longest start of the value that fits with the dots after it.
+    std::string cut = value;
+    while (!cut.empty() && box.TextWidth(cut + "...") > width) cut.pop_back();
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    ASSERT_LT(cut.size(), value.size());
+    auto [w, used] = repDrawWrappedText(box, "", 0, 0, width, h, value, 0, kRepInk, true);
+    EXPECT_EQ(w, static_cast<int32_t>(vbRound(box.TextWidth(cut + "..."))));
+    EXPECT_EQ(used, static_cast<int32_t>(h));
+    // Paragraphs below the last line that fits: its line ends in dots.
+    std::tie(w, used) = repDrawWrappedText(box, "", 0, 0, 3000, 2.5 * h, "a\r\nb\r\nc", 0, kRepInk, true);
+    EXPECT_EQ(w, static_cast<int32_t>(vbRound(box.TextWidth("b..."))));
+    // Room for all of it: two lines, no dots.
+    std::tie(w, used) = repDrawWrappedText(box, "", 0, 0, width, 3 * h, value, 0, kRepInk, true);
+    EXPECT_EQ(used, static_cast<int32_t>(vbRound(2 * h)));
+    EXPECT_LE(w, width);
 }
 
 TEST_F(RepTextFixture, ALongWordIsCutOneCharacterBeforeTheLongestPrefixThatFits) {

@@ -113,6 +113,9 @@ TEST_F(ChartWizardTest, ANewChartWithoutChoicesIsVerticalBarsOfTheRecordCount) {
         EXPECT_EQ(p.ChartSortOpt[1].Caption(), "A-Z");
         EXPECT_TRUE(p.ChartSortOpt[1].isVisible());
         EXPECT_FALSE(p.ChartSortOpt[2].isVisible());
+        // Only the option the chart sorts by shows a direction.
+        EXPECT_TRUE(p.ChartSortOpt[0].isVisible());
+        EXPECT_EQ(p.ChartSortOpt[0].Caption(), "");
         f.FinButt.Press();
     });
     EXPECT_TRUE(done);
