@@ -784,13 +784,14 @@ void DBProps::backupPeriodChanged() {
 }
 
 void DBProps::backupFolderClick() {
-    // A folder that no longer exists is not offered: the dialog starts in
-    // the database's own folder.
+    // The button chooses a folder, so the dialog lists and takes folders
+    // only. A folder that no longer exists is not offered: the dialog starts
+    // in the database's own folder.
     std::string start = headKey("rbackup_folder");
     if (start.empty() || !QFileInfo(codecToQString(start)).isDir()) start = codecFromQString(glFolderPart(DbPath));
-    const std::string chosen = suSaveFileDialog("*.*", txtGet(4160, 0), start + "backup", true);
+    const std::string chosen = suFolderDialog(txtGet(4160, 0), codecToQString(start).toStdString());
     if (chosen == "cancel") return;
-    setHeadKey("rbackup_folder", glFolderPart(chosen));
+    setHeadKey("rbackup_folder", codecFromQString(QString::fromStdString(chosen)));
     BackupButt0.SetCaption(folderButtonText(headKey("rbackup_folder")));
     showBackupFolderState();
 }

@@ -415,9 +415,13 @@ TEST_F(MainLoopTest, AShortHotkeyPressRunsOnceAndAnInactivePressNever) {
 TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPassed) {
     EXPECT_EQ(mwBackupPath(QStringLiteral("C:/data/club.zqd"), QDateTime(QDate(2026, 12, 10), QTime(14, 5, 9)),
                            false, "D:/else/"),
-              QStringLiteral("C:/data/club2026-12-10_14-05.zqd"));
+              QStringLiteral("C:/data/club (backup 2026-12-10 14.05).zqd"));
     EXPECT_EQ(mwBackupPath(QStringLiteral("/d/club.zqd"), QDateTime(QDate(2026, 1, 2), QTime(3, 4)), true, "/b/"),
-              QStringLiteral("/b/club2026-01-02_03-04.zqd"));
+              QStringLiteral("/b/club (backup 2026-01-02 03.04).zqd"));
+    EXPECT_EQ(mwBackupPath(QStringLiteral("/d/my.club.zqd"), QDateTime(QDate(2026, 1, 2), QTime(3, 4)), false, ""),
+              QStringLiteral("/d/my.club (backup 2026-01-02 03.04).zqd"));
+    EXPECT_EQ(mwBackupPath(QStringLiteral("/d/club"), QDateTime(QDate(2026, 1, 2), QTime(3, 4)), false, ""),
+              QStringLiteral("/d/club (backup 2026-01-02 03.04)"));
     // The stamp reads back, as do the usual other forms; anything else is
     // "never".
     const QDateTime at(QDate(2026, 12, 10), QTime(14, 5, 9));

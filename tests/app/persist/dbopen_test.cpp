@@ -855,6 +855,11 @@ TEST_F(OpenTest, BackupCopiesBesideAFileAreFoundNewestFirst) {
         {"demo2026-12-15_06-23.zqd", true}, {"demo-2026-12-15_07-23.zqd", true},
         {"demo_2026-12-15_08-23.zqd", true}, {"demo2026-12-15.zqd", false},
         {"demo2026-12-15_06-23.txt", false}, {"demos2026-12-15_06-23.zqd", false},
+        // Dated copies named plainly: planned ones, the file kept before an
+        // optimisation.
+        {"demo (backup 2026-12-17 10.12).zqd", true}, {"demo (before optimising 2026-12-17 10.12.05).zqd", true},
+        {"demo (backup 2026-12-17).zqd", false}, {"other (backup 2026-12-17 10.12).zqd", false},
+        {"demo (backup 2026-12-17 10.12).txt", false},
         // Neither the file itself nor other files.
         {"demo.zqd", false}, {"demo.zqd-journal", false}, {"notes.txt", false},
     };
