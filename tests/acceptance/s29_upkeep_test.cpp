@@ -1,0 +1,128 @@
+// Acceptance checks of maintenance, sharing, imports and wizards as a new
+// user meets them:
+// - a copy of the demo whose head and main folder are written over is
+//   rescued from the "Damaged database" window; the new file shows the
+//   default icons for its folders, records and the Recycle Bin, knows the
+//   bin, keeps the main folder's name and puts the bin below the other
+//   folders, as the demo has them.
+// See docs/acceptance.md.
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "damagesteps.h"
+#include "dbadmin/dbcheckwin.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "startup/damaged.h"
+#include "steps.h"
+
+namespace {
+
+using acc::idle;
+using acc::mainWindow;
+using acc::shot;
+
+QByteArray upkeepNoise(int n, uint32_t seed) {
+    QByteArray b(n, '\0');
+    for (char& c : b) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return b;
+}
+
+// The names of the main folder's subfolders, in order, of the open database.
+std::vector<std::string> topFolderNames() {
+    neClearFolderCache();
+    FolderRec main;
+    neLoadFolderRaw(kMainFolderId, main);
+    std::vector<std::string> names;
+    for (int32_t k = 0; k < main.subfolderCount; ++k) {
+        FolderRec f;
+        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(k)], f);
+        names.push_back(f.name);
+    }
+    return names;
+}
+
+TEST(Accept, S29RescueOfALostHeadKeepsIconsNamesAndOrder) {
+    acc::damagesDatabaseOnPurpose("noise over a copy's head and main folder");
+    const QString good = DbPath;
+    ASSERT_FALSE(good.isEmpty());
+    const std::vector<std::string> before = topFolderNames();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), "Recycle Bin") << "the demo keeps its Recycle Bin last";
+    const QByteArray sound = acc::fileBytes(good);
+    ASSERT_TRUE(neCloseDB());
+    const QString folder = QFileInfo(good).absolutePath() + "/";
+    const QString damaged = folder + "Nohead.zqd";
+    const QString rescued = folder + "Nohead-rescued.zqd";
+    QByteArray bytes = sound;
+    // Noise over the head's start and over the main folder's lists.
+    for (const auto& [id, at, n] : {std::tuple<int32_t, int32_t, int>{1, 40, 64}, {3, 10, 16}}) {
+        const qsizetype from = acc::elementContentOffset(sound, id, at);
+        ASSERT_GT(from, 0) << "element " << id;
+        bytes.replace(from, n, upkeepNoise(n, static_cast<uint32_t>(id) * 7u + 1u));
+    }
+    ASSERT_TRUE(acc::writeFileBytes(damaged, bytes));
+
+    acc::PathResponder path({"DamagedForm", "DbCheckForm"});
+    acc::typeFileName(path, damaged, "s29-nohead-open-dialog");
+    std::string summary;
+    path.expect("DamagedForm", [&](QWidget& w) {
+        auto* form = qobject_cast<DamagedForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        form->RescueButt->click();
+    });
+    path.expect("DbCheckForm", [&summary](QWidget& w) {
+        auto* form = qobject_cast<DbCheckForm*>(&w);
+        ASSERT_NE(form, nullptr);
+        summary = form->SummaryLab.Caption();
+        shot("s29-nohead-summary");
+        form->CloseButt.Press();
+    });
+    acc::pressButton(path, "Yes", "s29-nohead-open-question");
+    MainForm& m = mainWindow();
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuFile2.Item(1).trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == rescued)) << path.problems() << summary;
+    idle();
+    shot("s29-nohead-rescued-opened");
+    EXPECT_NE(summary.find("head could not be read"), std::string::npos) << summary;
+
+    // The default icons are there: no folder, record or bin shows a
+    // missing one.
+    for (const char* code : {"<ico>root", "<ico>record", "<ico>recycle"}) {
+        const auto end = Head.iconCodes.begin() + std::min<int32_t>(Head.iconCount, kIconSlots);
+        const auto at = std::find(Head.iconCodes.begin(), end, code);
+        ASSERT_NE(at, end) << code << " is not among the database's icons";
+        EXPECT_TRUE(neIsFileElement(Head.iconIds[static_cast<size_t>(at - Head.iconCodes.begin())])) << code;
+    }
+    // The bin is the bin, below the other folders, which keep their names
+    // and order; the main folder keeps its name.
+    FolderRec bin;
+    neLoadFolderRaw(Head.recycleBinId, bin);
+    EXPECT_EQ(bin.name, "Recycle Bin");
+    EXPECT_EQ(topFolderNames(), before);
+    FolderRec main;
+    neLoadFolderRaw(kMainFolderId, main);
+    EXPECT_EQ(main.name, "Root");
+    EXPECT_TRUE(path.faults.empty()) << path.problems();
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(good, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(DbPath == good));
+}
+
+}  // namespace
