@@ -86,6 +86,11 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
         neSetNetSecurityFolder();
         frontHooks().netConnect(host, port, login, password, false);
         if (!NoDatabaseOpen) openHooks().hideWelcome();
+        // Refused for its share password (the user was told so): the place
+        // to type it opens, with the server filled in.
+        if (neNetMode() != kNetClient && frontHooks().netSharePasswordRefused &&
+            frontHooks().netSharePasswordRefused() && frontHooks().askSharePassword)
+            frontHooks().askSharePassword(host, port);
         return true;
     }
     QString path = target;

@@ -2,7 +2,9 @@
 // the server, counts down to an automatic reconnection with the last
 // connection's parameters, retries fifteen seconds after each failure, and
 // offers to reconnect at once or to give up. A server refused for a changed
-// certificate (and not trusted) ends the count. The count lives in the
+// certificate (and not trusted) ends the count; one that refused the share
+// password ends it too and asks for the password, which "Reconnect now"
+// keeps for the server and connects with. The count lives in the
 // timer's Tag ("" while no count runs, so that ticks arriving during an
 // attempt do nothing and attempts never overlap).
 #include <QApplication>
@@ -39,6 +41,16 @@ void OptionsForm::buildReconnectPage() {
         const int index = static_cast<int>(i);
         connect(ReconnectButt[i], &CommandButton::Click, this, [this, index] { ReconnectButtClick(index); });
     }
+    ReconnectPassLab = new Label(&ReconnectFrame);
+    ReconnectPassLab->setObjectName(QStringLiteral("ReconnectPassLab"));
+    ReconnectPassLab->setWordWrap(true);
+    ReconnectPassLab->setAlignment(Qt::AlignCenter);
+    ReconnectPassLab->Move(240, 2100, 6375, 480);
+    ReconnectPassText = new TextBox(&ReconnectFrame);
+    ReconnectPassText->setObjectName(QStringLiteral("ReconnectPassText"));
+    ReconnectPassText->SetPasswordChar("*");
+    ReconnectPassText->Move(1935, 2640, 3000, 345);
+    showSharePasswordAsked(false);
     ReconnectTimer.SetInterval(1000);
     connect(&ReconnectTimer, &TimerCtl::Timer, this, [this] { ReconnectTimerTick(); });
 }
@@ -51,6 +63,7 @@ void OptionsForm::initReconnect() {
     ReconnectButt[1]->SetCaption(txtGet(4220, 1));
     // A tab under the frame, so that the frame's common tail has one.
     MainTab.AddTab("xxx645", "dsfs");
+    showSharePasswordAsked(false);
     ReconnectTimer.SetEnabled(true);
     ReconnectTimer.Tag = std::to_string(ReconnectFirstSeconds);
     ReconnectTimerTick();
@@ -86,6 +99,13 @@ void OptionsForm::ReconnectTimerTick() {
         ReconnectLab[3]->SetCaption(txtGet(7274, 5));
         return;
     }
+    // The server refused the share password (it was set up anew with
+    // another): every further attempt would be refused the same way, so the
+    // count stops and the page asks for the password.
+    if (frontHooks().netSharePasswordRefused && frontHooks().netSharePasswordRefused()) {
+        showSharePasswordAsked(true);
+        return;
+    }
     ReconnectLab[3]->SetCaption(txtGet(4230, 1));
     ReconnectTimer.Tag = std::to_string(ReconnectAgainSeconds);
 }
@@ -95,7 +115,25 @@ void OptionsForm::ReconnectButtClick(int index) {
         ReconnectTimer.Tag.clear();
         hide();
     } else if (index == 1) {
+        // A share password typed is kept for the server, so that this and
+        // every later connection speaks it.
+        if (!ReconnectPassText->isHidden() && !ReconnectPassText->Text().empty() &&
+            frontHooks().netKeepServerPassword) {
+            const std::string& p = NetConnectionParSS;
+            frontHooks().netKeepServerPassword(ParGet(p, "address"), static_cast<int32_t>(ParGetNum(p, "port")),
+                                               ReconnectPassText->Text());
+        }
+        showSharePasswordAsked(false);
         ReconnectTimer.Tag = "0";
         ReconnectTimerTick();
     }
+}
+
+void OptionsForm::showSharePasswordAsked(bool asked) {
+    ReconnectLab[3]->SetVisible(!asked);
+    ReconnectPassLab->SetCaption(asked ? txtGet(1858, 4) : std::string());
+    ReconnectPassLab->SetVisible(asked);
+    ReconnectPassText->SetText("");
+    ReconnectPassText->SetVisible(asked);
+    if (asked) ReconnectPassText->setFocus();
 }

@@ -1213,6 +1213,25 @@ TEST_F(LoadTest, FrontEndConnectsToANetworkAddress) {
     EXPECT_EQ(connects, std::vector<std::string>{"server1|6420|admin|pw|loud"});
 }
 
+// An opening of a server refused for its share password (the user was
+// told so by the connection) opens the place to type it, with the server;
+// any other failure does not.
+TEST_F(LoadTest, FrontEndAsksForARefusedSharePassword) {
+    bool refused = false;
+    std::vector<std::string> asked;
+    frontHooks().netConnect = [](const std::string&, int32_t, const std::string&, const std::string&, bool) {};
+    frontHooks().netSharePasswordRefused = [&refused] { return refused; };
+    frontHooks().askSharePassword = [&asked](const std::string& host, int32_t port) {
+        asked.push_back(host + "|" + std::to_string(port));
+    };
+    FakeMessageBox box;
+    EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
+    EXPECT_TRUE(asked.empty());
+    refused = true;
+    EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
+    EXPECT_EQ(asked, std::vector<std::string>{"server1|6420"});
+}
+
 TEST_F(LoadTest, FrontEndFileTargets) {
     const QString p = makeUsersDb("front.kzm");
     int beeps = 0;

@@ -568,6 +568,44 @@ TEST_F(ReconnectTest, ARefusedCertificateStopsTheCount) {
     EXPECT_EQ(attempts.size(), 2u);
 }
 
+// A server that came back with another share password refuses each
+// attempt: the count stops after the first and the page asks for the
+// share password; "Reconnect now" keeps the typed one for the server and
+// connects with it.
+TEST_F(ReconnectTest, ARefusedSharePasswordStopsTheCountAndIsAskedFor) {
+    bool refused = true;
+    std::vector<std::string> kept;
+    frontHooks().netSharePasswordRefused = [&refused] { return refused; };
+    frontHooks().netKeepServerPassword = [&](const std::string& host, int32_t port, const std::string& password) {
+        kept.push_back(host + ":" + std::to_string(port) + ":" + password);
+        refused = false;
+        succeed = true;
+        return true;
+    };
+    modals_->expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        EXPECT_TRUE(f.ReconnectPassText->isHidden());
+        uiTimersAdvance(19000);
+        ASSERT_EQ(attempts.size(), 1u);
+        EXPECT_EQ(f.ReconnectTimer.Tag, "");
+        EXPECT_FALSE(f.ReconnectPassText->isHidden());
+        EXPECT_FALSE(f.ReconnectPassLab->isHidden());
+        EXPECT_EQ(f.ReconnectPassLab->Caption(), txtGet(1858, 4));
+        EXPECT_TRUE(f.ReconnectLab[3]->isHidden());
+        // No attempt follows on its own.
+        uiTimersAdvance(60000);
+        EXPECT_EQ(attempts.size(), 1u);
+        f.ReconnectPassText->SetText("NEWSHAREPASS");
+        f.ReconnectButt[1]->Press();
+        EXPECT_FALSE(f.isVisible());
+    });
+    suShowReconnectDialog();
+    frontHooks().netSharePasswordRefused = nullptr;
+    frontHooks().netKeepServerPassword = nullptr;
+    EXPECT_EQ(kept, (std::vector<std::string>{"server.test:4711:NEWSHAREPASS"}));
+    EXPECT_EQ(attempts.size(), 2u);
+}
+
 TEST_F(ReconnectTest, GivingUpOrTheCloseBoxStopsTheCountAndTheNextOpeningStartsAt20) {
     for (int how = 0; how < 2; ++how) {
         SCOPED_TRACE(how);
