@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "actions/extdb.h"
+#include "core/counted.h"
 #include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/paths.h"
@@ -513,7 +514,7 @@ void ImForm::ImEx() {
         if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, 3), RunReported);
         // A cancelled export says what the table holds of it: nothing
         // (the run's rows were taken back) or the rows written before.
-        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgArg(txt(kRunStopped, 3), RunRows);
+        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgCount(txt(kRunStopped, 3), RunRows);
     }
     if (IsImport && RunReported > 0)
         ieShowImportReport(head + "\r\n" + summary, ReportLines, RunReported);

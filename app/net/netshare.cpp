@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "core/counted.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -150,7 +151,7 @@ bool netStop() {
         case kNetServer:
             if (!NetState.clients.empty()) {
                 const std::string q =
-                    glMsgArg(txtGet(1850, 3), std::to_string(NetState.clients.size()));
+                    glMsgCount(txtGet(1850, 3), static_cast<int64_t>(NetState.clients.size()));
                 if (suMsgBox(q, 36) != 6) return false;
             }
             netStopShare();
