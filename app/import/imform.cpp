@@ -34,7 +34,9 @@
 #include "persist/access.h"
 #include "persist/filecheck.h"
 #include "persist/folders.h"
+#include "forms/formglobals.h"
 #include "persist/lookups.h"
+#include "persist/records.h"
 #include "records/folderops.h"
 #include "records/formlookups.h"
 #include "records/paramtexts.h"
@@ -208,15 +210,28 @@ ImForm::ImForm() {
 
 ImForm::~ImForm() { CloseExtDB(); }
 
+int32_t ieOpenFolderFormId() {
+    // The record shown belongs to the open folder: its form.
+    if (RecordNow.id > 0 && RecordNow.folderId == RootNow.id && frFormIndex(RecordNow.formId) > 0)
+        return RecordNow.formId;
+    // Else the form of the folder's first record.
+    if (RootNow.recordCount > 0 && !RootNow.recordIds.empty()) {
+        RecordRec first;
+        neLoadAdRec(RootNow.recordIds.front(), first, false, false);
+        if (!RecordLoadFailed && frFormIndex(first.formId) > 0) return first.formId;
+    }
+    return Head.formCount > 0 ? FormsTable[1].id : 0;
+}
+
 void ImForm::Init(const std::string& defDb, int32_t presetId) {
     // 1. Empty texts and counters.
     DBText.SetText("");
     ImToRootText.SetText("");
     ImportedN = 0;
     ExportedN = 0;
-    // 2. The record types, the first one chosen.
+    // 2. The record types, the open folder's chosen.
     FormsCombo.Clear();
-    glFillFormList(FormsCombo, Head.formCount > 0 ? FormsTable[1].id : 0, false);
+    glFillFormList(FormsCombo, ieOpenFolderFormId(), false);
     if (FormsCombo.ListIndex() < 0 && FormsCombo.ListCount() > 0) FormsCombo.SetListIndex(0);
     // 3. Wait panel, list, export option.
     WaitFrame.hide();
@@ -348,7 +363,13 @@ void ImForm::LoadTableFields(bool keep) {
         Map[static_cast<size_t>(i)] = 0;
     }
     fieldCount_ = fields;
-    if (!keep && FormsCombo.ListCount() > 0) FormsCombo.SetListIndex(0);
+    if (!keep && FormsCombo.ListCount() > 0) {
+        // The open folder's record type, as when the window opened.
+        FormsCombo.SetListIndex(0);
+        const int32_t formId = ieOpenFolderFormId();
+        for (int i = 0; i < FormsCombo.ListCount(); ++i)
+            if (FormsCombo.ItemData(i) == formId) FormsCombo.SetListIndex(i);
+    }
     FormsComboClick();
     ImList.show();
     ImExButt.SetEnabled(true);

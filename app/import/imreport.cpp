@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/codec.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -40,8 +42,18 @@ ImReportForm::ImReportForm(const std::string& summary, const std::vector<ImportR
         items.append(new QTreeWidgetItem({QString::number(l.row), codecToQString(l.column), shown(l.value), shown(l.why)}));
     }
     LinesList.addTopLevelItems(items);
-    LinesList.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    LinesList.header()->setStretchLastSection(true);
+    // Row, Column and Why are short and shown whole; the value, which may be
+    // long, takes the room left (elided, whole in its tooltip), so that a
+    // long value never pushes Why out of view.
+    QHeaderView* header = LinesList.header();
+    header->setStretchLastSection(false);
+    for (int c : {0, 1, 3}) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    for (QTreeWidgetItem* item : items) item->setToolTip(2, item->text(2));
+    // Wide enough for the short columns and some of the value.
+    int shortColumns = 0;
+    for (int c : {0, 1, 3}) shortColumns += std::max(LinesList.sizeHintForColumn(c), header->sectionSizeHint(c));
+    resize(std::max(width(), shortColumns + 240), height());
     CloseButt.SetCaption(txtGet(kReportTexts, 6));
     CloseButt.setDefault(true);
     auto* buttons = new QHBoxLayout;

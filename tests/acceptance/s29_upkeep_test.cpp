@@ -1,5 +1,7 @@
 // Acceptance checks of maintenance, sharing, imports and wizards as a new
 // user meets them:
+// - the outside-database import and export windows start with the open
+//   folder's record type; the report of values not stored shows Why whole;
 // - a copy of the demo whose head and main folder are written over is
 //   rescued from the "Damaged database" window; the new file shows the
 //   default icons for its folders, records and the Recycle Bin, knows the
@@ -7,6 +9,8 @@
 //   folders, as the demo has them.
 // See docs/acceptance.md.
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,8 @@
 #include "damagesteps.h"
 #include "dbadmin/dbcheckwin.h"
 #include "harness.h"
+#include "import/imform.h"
+#include "import/imreport.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -123,6 +129,69 @@ TEST(Accept, S29RescueOfALostHeadKeepsIconsNamesAndOrder) {
     ASSERT_TRUE(neCloseDB());
     neLoadDB(good, 0, "", "");
     ASSERT_TRUE(ACC_EVENTUALLY(DbPath == good));
+}
+
+}  // namespace
+
+namespace {
+
+// The outside-database import and export windows start with the record
+// type of the open folder (Translators), not the first form.
+TEST(Accept, S29OutsideDatabaseWindowsStartWithTheOpenFoldersRecordType) {
+    acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    idle();
+    for (const char* menu : {"Import", "Export"}) {
+        SCOPED_TRACE(menu);
+        QAction* item = acc::menuItem({QStringLiteral("File"), QString::fromLatin1(menu),
+                                       QString::fromLatin1(std::string(menu) == "Import"
+                                                               ? "Records from an outside database..."
+                                                               : "Records to an outside database...")});
+        ASSERT_NE(item, nullptr);
+        std::string shown;
+        acc::PathResponder path({"ImForm"});
+        path.expect("ImForm", [&shown, menu](QWidget& w) {
+            auto& f = static_cast<ImForm&>(w);
+            idle();
+            shown = f.FormsCombo.Text();
+            shot(std::string("s29-outside-") + menu);
+            f.CancelButt.Press();
+        });
+        item->trigger();
+        idle();
+        EXPECT_EQ(shown, "Translators");
+        EXPECT_EQ(path.problems(), "");
+    }
+}
+
+// The report of values not stored shows its Why column whole, beside a
+// long value.
+TEST(Accept, S29ValuesNotStoredShowWhyWhole) {
+    acc::mainWindow();
+    const std::string longValue(300, 'x');
+    std::vector<ImportReportLine> lines = {{2, "langs", longValue, "not an item of the field's list"},
+                                           {3, "regular", "many", "not a number"}};
+    bool checked = false;
+    acc::PathResponder path({"ImReportForm"});
+    path.expect("ImReportForm", [&checked](QWidget& w) {
+        auto& r = static_cast<ImReportForm&>(w);
+        idle();
+        shot("s29-values-not-stored");
+        QHeaderView* header = r.LinesList.header();
+        const int why = 3;
+        const int right = header->sectionViewportPosition(why) + header->sectionSize(why);
+        EXPECT_LE(right, r.LinesList.viewport()->width()) << "the Why column runs out of view";
+        const QFontMetrics fm(r.LinesList.font());
+        for (int i = 0; i < r.LinesList.topLevelItemCount(); ++i)
+            EXPECT_GE(header->sectionSize(why), fm.horizontalAdvance(r.LinesList.topLevelItem(i)->text(why)))
+                << "cut: " << r.LinesList.topLevelItem(i)->text(why).toStdString();
+        checked = true;
+        r.CloseButt.Press();
+    });
+    ieShowImportReport("Rows imported: 2.", lines, 2);
+    idle();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(path.problems(), "");
 }
 
 }  // namespace
