@@ -297,7 +297,13 @@ TEST_F(FolderOpsTest, NewFolders) {
     input.answer("Asked");
     RootNow = folder(16);
     EXPECT_EQ(adPromptNewFolder(999, -1), -1);
-    EXPECT_EQ(folder(subfolders(kMain).back()).name, "Asked") << "under the shown folder's parent";
+    // Under the shown folder's parent, above the Recycle Bin that is last
+    // there.
+    const std::vector<int32_t> top = subfolders(kMain);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(folder(top[2]).name, "Asked") << "under the shown folder's parent";
+    EXPECT_EQ(top[3], 5) << "the Recycle Bin is no longer last";
+    EXPECT_EQ((std::vector<int32_t>{top[0], top[1]}), (std::vector<int32_t>{15, 16}));
     EXPECT_EQ(input.asked().at(0).prompt, "495/0 [*]");
     EXPECT_EQ(input.asked().at(0).defaultText, "2630/0 [*]");
     input.cancel();
