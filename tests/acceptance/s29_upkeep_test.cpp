@@ -2,6 +2,7 @@
 // user meets them:
 // - the outside-database import and export windows start with the open
 //   folder's record type; the report of values not stored shows Why whole;
+// - the new-parser wizard's step 3 keeps a long column's field in view;
 // - a copy of the demo whose head and main folder are written over is
 //   rescued from the "Damaged database" window; the new file shows the
 //   default icons for its folders, records and the Recycle Bin, knows the
@@ -9,6 +10,8 @@
 //   folders, as the demo has them.
 // See docs/acceptance.md.
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <QFontMetrics>
 #include <QHeaderView>
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "damagesteps.h"
@@ -25,6 +29,8 @@
 #include "import/imform.h"
 #include "import/imreport.h"
 #include "mainwin/mainform.h"
+#include "parsers/newparserpage.h"
+#include "core/partext.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
@@ -33,6 +39,7 @@
 #include "responder.h"
 #include "startup/damaged.h"
 #include "steps.h"
+#include "wizards/wizform.h"
 
 namespace {
 
@@ -192,6 +199,61 @@ TEST(Accept, S29ValuesNotStoredShowWhyWhole) {
     idle();
     EXPECT_TRUE(checked);
     EXPECT_EQ(path.problems(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The new-parser wizard's step 3: a column whose sample is long still shows
+// the field it goes to (" -> Name"), the sample cut with "..." instead.
+TEST(Accept, S29NewParserLongColumnKeepsItsFieldInView) {
+    acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const int32_t name = suFieldIdByName(1, "Name");
+    ASSERT_GT(name, 0);
+    const std::string longLine =
+        "Nordlicht Technical Translations and Partners, manuals for machines, law and medicine, since 1987";
+    const QString file = acc::writeHomeFile("long.txt", longLine + "\r\nAnn Holm\r\n#\r\nLis Dahl\r\nTor Vik");
+    std::string failures;
+    acc::PathResponder path({"WizardForm"});
+    acc::pressButton(path, QStringLiteral("Yes"));
+    path.expect("WizardForm", [&](QWidget& window) {
+        auto& wizard = static_cast<WizardForm&>(window);
+        auto& page = *static_cast<NewParserPage*>(wizard.Page());
+        idle();
+        acc::click(page.NewPsButt[1]);
+        idle();
+        acc::click(wizard.NextButt);
+        acc::click(page.newPSOpt[0]);
+        acc::click(wizard.NextButt);
+        for (auto [combo, text] : {std::pair{2, "#[BR]"}, std::pair{1, "[BR]"}}) {
+            QLineEdit* edit = page.NewPsCombo[combo].lineEdit();
+            if (!edit) continue;
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+            idle();
+        }
+        ParSet(page.NewPsFieldsParSS, "0", std::to_string(name));
+        page.SetNewPSList();
+        idle();
+        shot("s29-parser-long-column");
+        if (page.NewPSList0.count() < 1) {
+            failures += "\nno columns";
+        } else {
+            const QString row = page.NewPSList0.item(0)->text();
+            if (!row.endsWith(QStringLiteral(" -> Name"))) failures += "\nthe row does not end with its field: " + row.toStdString();
+            const QFontMetrics fm(page.NewPSList0.font());
+            if (fm.horizontalAdvance(row) > page.NewPSList0.viewport()->width())
+                failures += "\nthe row runs out of the list: " + row.toStdString();
+        }
+        acc::click(wizard.CancelButt);
+    });
+    acc::typeFileName(path, file);
+    ASSERT_TRUE(acc::chooseTextParserItem());
+    idle();
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace
