@@ -153,11 +153,6 @@ QString glInsertBeforeExt(const QString& path, const QString& suffix) {
     return insertBeforeExt(path, suffix);
 }
 
-QString glDatedCopySuffix(const QString& what, const QDateTime& at, bool withSeconds) {
-    const QString when = at.toString(withSeconds ? QStringLiteral("yyyy-MM-dd HH.mm.ss") : QStringLiteral("yyyy-MM-dd HH.mm"));
-    return QStringLiteral(" (") + what + QChar(' ') + when + QChar(')');
-}
-
 std::string glShortPathText(std::string_view path, int32_t n) {
     return glShortPathText(path, n, codecFromQString(sysSpecialFolder(kFolderDocuments)));
 }

@@ -9,7 +9,6 @@
 // glFileReadable and the documents-folder lookup of glShortPathText.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -49,13 +48,6 @@ inline std::string glInsertBeforeExt(const char* path, const char* suffix) {
     return glInsertBeforeExt(std::string_view(path), std::string_view(suffix));
 }
 QString glInsertBeforeExt(const QString& path, const QString& suffix);
-
-// The suffix that names a dated copy of a file, for glInsertBeforeExt: a
-// blank and, in brackets, what the copy is and when it was made, the time
-// with points so that every file system takes it (" (backup 2026-12-17
-// 10.12)"; withSeconds adds ".05"). The copy keeps the file's extension, so
-// that it opens as the file does.
-QString glDatedCopySuffix(const QString& what, const QDateTime& at, bool withSeconds);
 
 // A display text of path of at most n characters:
 // 1. "" stays "".

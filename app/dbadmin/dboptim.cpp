@@ -14,6 +14,7 @@
 
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/datedcopy.h"
 #include "core/paths.h"
 #include "core/progress.h"
 #include "core/services.h"

@@ -45,6 +45,7 @@
 #include "records/onechange.h"
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
+#include "ui/folderdialog.h"
 #include "ui/geometry.h"
 #include "ui/storedbox.h"
 #include "ui/helpkey.h"
@@ -789,9 +790,10 @@ void DBProps::backupFolderClick() {
     // in the database's own folder.
     std::string start = headKey("rbackup_folder");
     if (start.empty() || !QFileInfo(codecToQString(start)).isDir()) start = codecFromQString(glFolderPart(DbPath));
-    const std::string chosen = suFolderDialog(txtGet(4160, 0), codecToQString(start).toStdString());
-    if (chosen == "cancel") return;
-    setHeadKey("rbackup_folder", codecFromQString(QString::fromStdString(chosen)));
+    const std::optional<std::string> chosen =
+        uiFolderDialog(dlgFileDialogTitle(txtGet(4160, 0)), codecToQString(start).toStdString());
+    if (!chosen || chosen->empty()) return;
+    setHeadKey("rbackup_folder", codecFromQString(QString::fromStdString(*chosen)));
     BackupButt0.SetCaption(folderButtonText(headKey("rbackup_folder")));
     showBackupFolderState();
 }

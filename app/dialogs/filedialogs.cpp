@@ -45,8 +45,3 @@ std::string suSaveFileDialog(const std::string& filter, const std::string& title
         return name;
     }
 }
-
-std::string suFolderDialog(const std::string& title, const std::string& startFolder) {
-    std::optional<std::string> chosen = uiFolderDialog(dlgFileDialogTitle(title), startFolder);
-    return chosen && !chosen->empty() ? *chosen : "cancel";
-}

@@ -23,7 +23,3 @@ std::string suOpenFileDialog(const std::string& filter, const std::string& title
 // chosen path or "cancel"; sets SaveDialogCancelled.
 std::string suSaveFileDialog(const std::string& filter, const std::string& title,
                              const std::string& initialName, bool allowOverwrite);
-
-// The folder dialog: only folders are listed and chosen, starting in
-// startFolder. The chosen folder ending in "/", or "cancel".
-std::string suFolderDialog(const std::string& title, const std::string& startFolder);

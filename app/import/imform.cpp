@@ -83,6 +83,21 @@ private:
     int height_;
 };
 
+// The record type the window starts with: the form of the record the open
+// folder shows, else of the folder's first record, else the first form.
+int32_t ieOpenFolderFormId() {
+    // The record shown belongs to the open folder: its form.
+    if (RecordNow.id > 0 && RecordNow.folderId == RootNow.id && frFormIndex(RecordNow.formId) > 0)
+        return RecordNow.formId;
+    // Else the form of the folder's first record.
+    if (RootNow.recordCount > 0 && !RootNow.recordIds.empty()) {
+        RecordRec first;
+        neLoadAdRec(RootNow.recordIds.front(), first, false, false);
+        if (!RecordLoadFailed && frFormIndex(first.formId) > 0) return first.formId;
+    }
+    return Head.formCount > 0 ? FormsTable[1].id : 0;
+}
+
 }  // namespace
 
 ImForm::ImForm() {
@@ -210,18 +225,6 @@ ImForm::ImForm() {
 
 ImForm::~ImForm() { CloseExtDB(); }
 
-int32_t ieOpenFolderFormId() {
-    // The record shown belongs to the open folder: its form.
-    if (RecordNow.id > 0 && RecordNow.folderId == RootNow.id && frFormIndex(RecordNow.formId) > 0)
-        return RecordNow.formId;
-    // Else the form of the folder's first record.
-    if (RootNow.recordCount > 0 && !RootNow.recordIds.empty()) {
-        RecordRec first;
-        neLoadAdRec(RootNow.recordIds.front(), first, false, false);
-        if (!RecordLoadFailed && frFormIndex(first.formId) > 0) return first.formId;
-    }
-    return Head.formCount > 0 ? FormsTable[1].id : 0;
-}
 
 void ImForm::Init(const std::string& defDb, int32_t presetId) {
     // 1. Empty texts and counters.

@@ -26,10 +26,6 @@
 #include "ui/controls.h"
 #include "ui/treeview.h"
 
-// The record type the window starts with: the form of the record the open
-// folder shows, else of the folder's first record, else the first form.
-int32_t ieOpenFolderFormId();
-
 // Entries of the field-to-element map: one per table field.
 inline constexpr int32_t kImportMapEntries = 8001;
 // Records an import puts into one folder before it opens the next

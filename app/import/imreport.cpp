@@ -2,6 +2,7 @@
 #include "import/imreport.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -15,6 +16,10 @@
 namespace {
 
 constexpr int16_t kReportTexts = 7631;  // 0 caption, 1-4 headings, 5 cut, 6 close
+// Pixels a column takes beyond its widest text, and the least room left for
+// the values beside the other columns.
+constexpr int kColumnPadding = 24;
+constexpr int kValueRoom = 240;
 
 QString text(int16_t line) { return codecToQString(txtGet(kReportTexts, line)); }
 
@@ -51,9 +56,14 @@ ImReportForm::ImReportForm(const std::string& summary, const std::vector<ImportR
     header->setSectionResizeMode(2, QHeaderView::Stretch);
     for (QTreeWidgetItem* item : items) item->setToolTip(2, item->text(2));
     // Wide enough for the short columns and some of the value.
+    const QFontMetrics fm(LinesList.font());
     int shortColumns = 0;
-    for (int c : {0, 1, 3}) shortColumns += std::max(LinesList.sizeHintForColumn(c), header->sectionSizeHint(c));
-    resize(std::max(width(), shortColumns + 240), height());
+    for (int c : {0, 1, 3}) {
+        int widest = fm.horizontalAdvance(LinesList.headerItem()->text(c));
+        for (const QTreeWidgetItem* item : items) widest = std::max(widest, fm.horizontalAdvance(item->text(c)));
+        shortColumns += widest + kColumnPadding;
+    }
+    resize(std::max(width(), shortColumns + kValueRoom), height());
     CloseButt.SetCaption(txtGet(kReportTexts, 6));
     CloseButt.setDefault(true);
     auto* buttons = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/partext.h"
+#include "core/datedcopy.h"
 #include "core/paths.h"
 #include "core/progress.h"
 #include "core/safewrite.h"
@@ -123,8 +124,9 @@ int64_t mwMinuteBoundaries(const QDateTime& last, const QDateTime& now) {
 }
 
 QString mwBackupPath(const QString& dbPath, const QDateTime& at, bool useFolder, const std::string& folder) {
-    // "demo (backup 2026-12-17 10.12).zqd": read at a glance, and opened as
-    // a database by its extension.
+    // The database's file name with " (backup YYYY-MM-DD HH.MM)" before its
+    // extension ("demo (backup 2026-12-17 10.12).zqd"): read at a glance,
+    // and opened as a database by its extension.
     const QString copy =
         glFileName(glInsertBeforeExt(glFileName(dbPath), glDatedCopySuffix(codecToQString(txtGetOr(kCopyNameTexts, 0, "backup")), at, false)));
     const QString where = useFolder ? codecToQString(folder) : glFolderPart(dbPath);

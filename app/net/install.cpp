@@ -7,6 +7,7 @@
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
 #include "net/netdone.h"
@@ -51,8 +52,7 @@ void netInstallHooks() {
         netConnect(host, port, login, password, quiet);
     };
     frontHooks().netCertificateRefused = [] { return NetState.certificateRefused; };
-    frontHooks().netSharePasswordRefused = [] { return NetState.sharePasswordRefused; };
-    frontHooks().netKeepServerPassword = [](const std::string& host, int32_t port, const std::string& password) {
+    sharePassHooks().keep = [](const std::string& host, int32_t port, const std::string& password) {
         return netKeepServerPassword(host.empty() ? std::string("127.0.0.1") : host, port, password);
     };
     actionHooks().askServer = [](int32_t waitCode, const std::string& replyCommand,

@@ -1,6 +1,8 @@
 // Sharing, connecting and the network mode (see netshare.h).
 #include "net/netshare.h"
 
+#include "persist/sharepass.h"
+
 #include <QTimer>
 
 #include "core/counted.h"
@@ -200,7 +202,7 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
     }
     if (netQueueState().lastReply == kNetLevelShareRefused) {
         // Said plainly: the server is there, the share password is wrong.
-        NetState.sharePasswordRefused = true;
+        neNoteSharePasswordRefused(true);
         if (!quiet) fail(1858, kShareRefusedLine);
         return giveUp();
     }
@@ -306,7 +308,7 @@ bool connectClosed(const std::string& host, int32_t port, const std::string& log
     NetState.closFlag = false;
     NetState.lostChangeTold = false;
     NetState.certificateRefused = false;
-    NetState.sharePasswordRefused = false;
+    neNoteSharePasswordRefused(false);
     NetState.folderViewChoices.clear();
     const std::string target = host.empty() ? std::string("127.0.0.1") : host;
     neSetNetSecurityFolder();

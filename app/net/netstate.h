@@ -77,8 +77,6 @@ struct NetStateRec {
     // client: the last attempt was refused for a changed server certificate
     // and the user did not trust the new one; nothing retries on its own.
     bool certificateRefused = false;
-    // client: the last attempt was refused for its share password.
-    bool sharePasswordRefused = false;
     std::string userName;                  // client: the login in use
     std::string folderViewChoices;         // client: per-folder view choices
     // The failed logins of the last minute, oldest first.

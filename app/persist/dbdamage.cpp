@@ -171,7 +171,8 @@ QStringList neBackupCopiesOf(const QString& pathIn) {
     const QString dotExt = ext.isEmpty() ? QString() : "." + ext;
     const QRegularExpression opening("^[0-9]+~" + QRegularExpression::escape(name) + "$");
     const QString prevVer = base + "-prev_ver" + dotExt;
-    // The dated copies: "demo (backup 2026-12-17 10.12).zqd", the file kept
+    // Besides the copy made at opening and the one kept before an upgrade,
+    // the dated copies: "demo (backup 2026-12-17 10.12).zqd", the file kept
     // before an optimisation "demo (before optimising 2026-12-17 10.12.05).zqd"
     // (whatever the words), and the planned copies of earlier versions
     // ("demo2026-12-17_10-12.zqd").

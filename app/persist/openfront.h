@@ -29,17 +29,6 @@ struct FrontHooks {
     // server's certificate changed and the user did not trust the new one:
     // the reconnect page then stops its count. Default: false.
     std::function<bool()> netCertificateRefused;
-    // True when the last connection attempt was refused because the server
-    // did not take the share password: retrying with it is refused again,
-    // so the reconnect page stops and asks for it. Default: false.
-    std::function<bool()> netSharePasswordRefused;
-    // Keeps the share password typed for a server ("host" as typed, the
-    // port value; empty forgets it). Default: nothing kept (false).
-    std::function<bool(const std::string& host, int32_t port, const std::string& password)> netKeepServerPassword;
-    // Opens the place where the share password of the server is typed (the
-    // connect wizard with the server filled in), after an opening of
-    // "host::port" was refused for it. Default: nothing.
-    std::function<void(const std::string& host, int32_t port)> askSharePassword;
     // The open-file dialog: the chosen file, or "cancel"; an empty filter
     // stands for the program's database files. Default: "cancel".
     std::function<QString(const std::string& filter, const std::string& title)> openFileDialog;

@@ -221,12 +221,7 @@ public:
     PicBox ReconnectFrame{this};
     std::array<Label*, 4> ReconnectLab{};  // 0, 2 and 3 used
     std::array<CommandButton*, 2> ReconnectButt{};
-    // Shown when the server refused the share password: what to do, and the
-    // box to type the share password in ("Reconnect now" keeps and uses it).
-    Label* ReconnectPassLab = nullptr;
-    TextBox* ReconnectPassText = nullptr;
     void ReconnectTimerTick();
-    void showSharePasswordAsked(bool asked);
     void ReconnectButtClick(int index);
 
     // ---- Page 12: file set.

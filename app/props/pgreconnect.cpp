@@ -16,11 +16,34 @@
 #include "core/vbnum.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "props/optionsform.h"
 #include "ui/uitext.h"
 
 int32_t ReconnectFirstSeconds = kReconnectFirstSeconds;
 int32_t ReconnectAgainSeconds = kReconnectAgainSeconds;
+
+namespace {
+
+// The object names of the share password's note and box.
+constexpr char kReconnectPassLab[] = "ReconnectPassLab";
+constexpr char kReconnectPassText[] = "ReconnectPassText";
+
+// The share password's note and box (made with the page, found by name).
+TextBox& passBox(OptionsForm& f) { return *f.ReconnectFrame.findChild<TextBox*>(QLatin1String(kReconnectPassText)); }
+Label& passNote(OptionsForm& f) { return *f.ReconnectFrame.findChild<Label*>(QLatin1String(kReconnectPassLab)); }
+
+// The page asks for the share password (asked) or counts down as usual.
+void showSharePasswordAsked(OptionsForm& f, bool asked) {
+    f.ReconnectLab[3]->SetVisible(!asked);
+    passNote(f).SetCaption(asked ? txtGet(1858, 4) : std::string());
+    passNote(f).SetVisible(asked);
+    passBox(f).SetText("");
+    passBox(f).SetVisible(asked);
+    if (asked) passBox(f).setFocus();
+}
+
+}  // namespace
 
 void OptionsForm::buildReconnectPage() {
     QFont big(QStringLiteral("Arial"));
@@ -41,16 +64,18 @@ void OptionsForm::buildReconnectPage() {
         const int index = static_cast<int>(i);
         connect(ReconnectButt[i], &CommandButton::Click, this, [this, index] { ReconnectButtClick(index); });
     }
-    ReconnectPassLab = new Label(&ReconnectFrame);
-    ReconnectPassLab->setObjectName(QStringLiteral("ReconnectPassLab"));
-    ReconnectPassLab->setWordWrap(true);
-    ReconnectPassLab->setAlignment(Qt::AlignCenter);
-    ReconnectPassLab->Move(240, 2100, 6375, 480);
-    ReconnectPassText = new TextBox(&ReconnectFrame);
-    ReconnectPassText->setObjectName(QStringLiteral("ReconnectPassText"));
-    ReconnectPassText->SetPasswordChar("*");
-    ReconnectPassText->Move(1935, 2640, 3000, 345);
-    showSharePasswordAsked(false);
+    // Shown when the server refused the share password: what to do, and the
+    // box to type the share password in ("Reconnect now" keeps and uses it).
+    auto* passLab = new Label(&ReconnectFrame);
+    passLab->setObjectName(QLatin1String(kReconnectPassLab));
+    passLab->setWordWrap(true);
+    passLab->setAlignment(Qt::AlignCenter);
+    passLab->Move(240, 2100, 6375, 480);
+    auto* passText = new TextBox(&ReconnectFrame);
+    passText->setObjectName(QLatin1String(kReconnectPassText));
+    passText->SetPasswordChar("*");
+    passText->Move(1935, 2640, 3000, 345);
+    showSharePasswordAsked(*this, false);
     ReconnectTimer.SetInterval(1000);
     connect(&ReconnectTimer, &TimerCtl::Timer, this, [this] { ReconnectTimerTick(); });
 }
@@ -63,7 +88,7 @@ void OptionsForm::initReconnect() {
     ReconnectButt[1]->SetCaption(txtGet(4220, 1));
     // A tab under the frame, so that the frame's common tail has one.
     MainTab.AddTab("xxx645", "dsfs");
-    showSharePasswordAsked(false);
+    showSharePasswordAsked(*this, false);
     ReconnectTimer.SetEnabled(true);
     ReconnectTimer.Tag = std::to_string(ReconnectFirstSeconds);
     ReconnectTimerTick();
@@ -102,8 +127,8 @@ void OptionsForm::ReconnectTimerTick() {
     // The server refused the share password (it was set up anew with
     // another): every further attempt would be refused the same way, so the
     // count stops and the page asks for the password.
-    if (frontHooks().netSharePasswordRefused && frontHooks().netSharePasswordRefused()) {
-        showSharePasswordAsked(true);
+    if (neSharePasswordRefused()) {
+        showSharePasswordAsked(*this, true);
         return;
     }
     ReconnectLab[3]->SetCaption(txtGet(4230, 1));
@@ -117,23 +142,14 @@ void OptionsForm::ReconnectButtClick(int index) {
     } else if (index == 1) {
         // A share password typed is kept for the server, so that this and
         // every later connection speaks it.
-        if (!ReconnectPassText->isHidden() && !ReconnectPassText->Text().empty() &&
-            frontHooks().netKeepServerPassword) {
+        TextBox& typed = passBox(*this);
+        if (!typed.isHidden() && !typed.Text().empty() && sharePassHooks().keep) {
             const std::string& p = NetConnectionParSS;
-            frontHooks().netKeepServerPassword(ParGet(p, "address"), static_cast<int32_t>(ParGetNum(p, "port")),
-                                               ReconnectPassText->Text());
+            sharePassHooks().keep(ParGet(p, "address"), static_cast<int32_t>(ParGetNum(p, "port")),
+                                               typed.Text());
         }
-        showSharePasswordAsked(false);
+        showSharePasswordAsked(*this, false);
         ReconnectTimer.Tag = "0";
         ReconnectTimerTick();
     }
-}
-
-void OptionsForm::showSharePasswordAsked(bool asked) {
-    ReconnectLab[3]->SetVisible(!asked);
-    ReconnectPassLab->SetCaption(asked ? txtGet(1858, 4) : std::string());
-    ReconnectPassLab->SetVisible(asked);
-    ReconnectPassText->SetText("");
-    ReconnectPassText->SetVisible(asked);
-    if (asked) ReconnectPassText->setFocus();
 }

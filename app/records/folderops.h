@@ -47,10 +47,9 @@ int32_t adFolderListingRecord(int32_t recordId, int32_t namedId);
 bool adFolderInRecycleBin(int32_t folderId);
 
 // Creates a folder named name ("N-N-M": text 12 line 0) under parentId (no
-// folder: 3), copying a template folder's colour, icon and options. It goes
-// last among the parent's subfolders, but above the Recycle Bin when the bin
-// is last. The new id; -1 refused (also a template in the Recycle Bin); 0 as
-// a network client.
+// folder: 3), copying a template folder's colour, icon and options. The new
+// id; -1 refused (also a template in the Recycle Bin); 0 as a network
+// client.
 int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std::string& name,
                     int16_t noOpen, const std::string& icon);
 // Asks for the name of a new folder under parentId (no folder: RootNow's

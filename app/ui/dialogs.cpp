@@ -1,5 +1,6 @@
 // File and font dialogs behind the model's forms.
 #include "ui/dialogs.h"
+#include "ui/folderdialog.h"
 
 #include <QFileDialog>
 #include <QHeaderView>

@@ -20,7 +20,6 @@
 inline constexpr char kOpenDialogObjectName[] = "kzmOpenFileDialog";
 inline constexpr char kSaveDialogObjectName[] = "kzmSaveFileDialog";
 inline constexpr char kFontDialogObjectName[] = "kzmFontDialog";
-inline constexpr char kFolderDialogObjectName[] = "kzmFolderDialog";
 
 // The Qt name filters of a model filter.
 QStringList uiFileFilters(std::string_view filter);
@@ -39,10 +38,6 @@ std::optional<std::string> uiOpenFileDialog(std::string_view filter, std::string
 // by the dialog. The chosen path, or nullopt when cancelled.
 std::optional<std::string> uiSaveFileDialog(std::string_view filter, std::string_view title,
                                             std::string_view proposedName, bool confirmOverwrite);
-// The folder dialog: title and the folder it starts in (ignored when it is
-// no folder). The chosen folder with a trailing "/", or nullopt when
-// cancelled. Only folders are listed and chosen.
-std::optional<std::string> uiFolderDialog(std::string_view title, std::string_view startFolder);
 // The font dialog, starting from a font; the chosen font, or nullopt when
 // cancelled. The chosen family name is kept as the model's font name.
 std::optional<FontRec> uiFontDialog(const FontRec& initial, std::string_view title);

@@ -10,7 +10,7 @@
 #include "import/formimport.h"
 #include "dialogs/launchers.h"
 #include "persist/model.h"
-#include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "wizards/chartpage.h"
 #include "wizards/grouppage.h"
 #include "wizards/netpages.h"
@@ -60,7 +60,7 @@ void wzInstallWizards() {
     registerWizardPage(kNetServerWizard, wzNetServerPage);
     // An opening of a server refused for its share password: the connect
     // wizard, the server filled in, waits for the share password.
-    frontHooks().askSharePassword = [](const std::string& host, int32_t port) {
+    sharePassHooks().ask = [](const std::string& host, int32_t port) {
         suShowWizard(kNetClientWizard, wzNetLinkLine(host, port), kAskSharePasswordTag);
     };
     registerWizardPage(kQueryWizard, wzQueryPage);

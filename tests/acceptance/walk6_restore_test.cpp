@@ -50,6 +50,7 @@
 #include "responder.h"
 #include "steps.h"
 #include "ui/dialogs.h"
+#include "ui/folderdialog.h"
 #include "ui/geometry.h"
 
 namespace {
@@ -289,7 +290,7 @@ TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
     std::vector<std::string> folders;
     for (const int32_t id : records) {
         RecordRec r;
-        neLoadAdRec(id, r);
+        neLoadAdRec(id, r, true, false);
         titles.push_back(frRecordTitle(r));
         FolderRec f;
         neLoadFolderRaw(r.folderId, f);

@@ -34,6 +34,7 @@
 #include "sheets/mainsurface.h"
 #include "placement.h"
 #include "ui/dialogs.h"
+#include "ui/folderdialog.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
 

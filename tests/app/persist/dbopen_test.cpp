@@ -41,6 +41,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "persist/storewatch.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
@@ -1217,19 +1218,19 @@ TEST_F(LoadTest, FrontEndConnectsToANetworkAddress) {
 // told so by the connection) opens the place to type it, with the server;
 // any other failure does not.
 TEST_F(LoadTest, FrontEndAsksForARefusedSharePassword) {
-    bool refused = false;
     std::vector<std::string> asked;
     frontHooks().netConnect = [](const std::string&, int32_t, const std::string&, const std::string&, bool) {};
-    frontHooks().netSharePasswordRefused = [&refused] { return refused; };
-    frontHooks().askSharePassword = [&asked](const std::string& host, int32_t port) {
+    sharePassHooks().ask = [&asked](const std::string& host, int32_t port) {
         asked.push_back(host + "|" + std::to_string(port));
     };
     FakeMessageBox box;
     EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
     EXPECT_TRUE(asked.empty());
-    refused = true;
+    neNoteSharePasswordRefused(true);
     EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
     EXPECT_EQ(asked, std::vector<std::string>{"server1|6420"});
+    neNoteSharePasswordRefused(false);
+    sharePassHooksReset();
 }
 
 TEST_F(LoadTest, FrontEndFileTargets) {
