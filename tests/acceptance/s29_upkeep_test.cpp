@@ -56,25 +56,11 @@ QByteArray upkeepNoise(int n, uint32_t seed) {
     return b;
 }
 
-// The names of the main folder's subfolders, in order, of the open database.
-std::vector<std::string> topFolderNames() {
-    neClearFolderCache();
-    FolderRec main;
-    neLoadFolderRaw(kMainFolderId, main);
-    std::vector<std::string> names;
-    for (int32_t k = 0; k < main.subfolderCount; ++k) {
-        FolderRec f;
-        neLoadFolderRaw(main.subfolderIds[static_cast<size_t>(k)], f);
-        names.push_back(f.name);
-    }
-    return names;
-}
-
 TEST(Accept, S29RescueOfALostHeadKeepsIconsNamesAndOrder) {
     acc::damagesDatabaseOnPurpose("noise over a copy's head and main folder");
     const QString good = DbPath;
     ASSERT_FALSE(good.isEmpty());
-    const std::vector<std::string> before = topFolderNames();
+    const std::vector<std::string> before = acc::topFolderNames();
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back(), "Recycle Bin") << "the demo keeps its Recycle Bin last";
     const QByteArray sound = acc::fileBytes(good);
@@ -128,7 +114,8 @@ TEST(Accept, S29RescueOfALostHeadKeepsIconsNamesAndOrder) {
     FolderRec bin;
     neLoadFolderRaw(Head.recycleBinId, bin);
     EXPECT_EQ(bin.name, "Recycle Bin");
-    EXPECT_EQ(topFolderNames(), before);
+    neClearFolderCache();
+    EXPECT_EQ(acc::topFolderNames(), before);
     FolderRec main;
     neLoadFolderRaw(kMainFolderId, main);
     EXPECT_EQ(main.name, "Root");

@@ -345,7 +345,9 @@ TEST_F(FolderOpsTest, ANewFolderWithoutANameIsRefusedAndAskedAgain) {
         EXPECT_EQ(input.asked().size(), c.answers.size());
         const std::vector<int32_t> after = subfolders(kMain);
         ASSERT_EQ(after.size(), before.size() + (c.made ? 1 : 0));
-        if (c.made) EXPECT_EQ(folder(after.back()).name, c.made);
+        // The new folder goes above the Recycle Bin, which stays last.
+        if (c.made) EXPECT_EQ(folder(after[after.size() - 2]).name, c.made);
+        EXPECT_EQ(after.back(), 5);
     }
 }
 
