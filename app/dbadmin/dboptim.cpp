@@ -14,6 +14,8 @@
 
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/datedcopy.h"
+#include "core/paths.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -29,7 +31,9 @@
 namespace {
 
 constexpr const char* kOptimizeCopyName = "opt.dat";
-constexpr const char* kOptimizeBackupSuffix = "-before_opt";
+// Texts of our own: 1 the words in the name of the file kept before an
+// optimisation.
+constexpr int16_t kCopyNameTexts = 8176;
 constexpr int32_t kDefragDone = 0;
 constexpr int32_t kDefragCreateFailed = 1;
 constexpr int32_t kDefragStopped = 2;
@@ -81,7 +85,7 @@ OptimizeHooks optimizeDefaultHooks() {
     OptimizeHooks h;
     h.freeBytes = storageFreeBytes;
     h.moveFile = moveFileDefault;
-    h.backupNumber = [] { return static_cast<int32_t>(std::floor(vbRnd() * 10000)); };
+    h.backupTime = [] { return QDateTime::currentDateTime(); };
     return h;
 }
 
@@ -131,7 +135,7 @@ private:
 // whichever file stands at its path.
 bool replaceWithCopy(const QString& copy, QString& backup) {
     const QString db = DbPath;
-    backup = db + kOptimizeBackupSuffix + QString::number(optimizeHooks().backupNumber());
+    backup = dpOptimizeBackupPath(db, optimizeHooks().backupTime());
     f2CloseDB();
     if (QFileInfo::exists(backup)) QFile::remove(backup);
     bool done = dpRenameFile(db, backup, false);
@@ -161,6 +165,11 @@ OptimizeHooks& optimizeHooks() {
 void optimizeHooksReset() { optimizeHooks() = optimizeDefaultHooks(); }
 
 QString dpOptimizeCopyPath() { return QDir(suSessionTempFolder()).filePath(kOptimizeCopyName); }
+
+QString dpOptimizeBackupPath(const QString& db, const QDateTime& at) {
+    return glInsertBeforeExt(
+        db, glDatedCopySuffix(codecToQString(txtGetOr(kCopyNameTexts, 1, "before optimising")), at, true));
+}
 
 bool dpRenameFile(const QString& from, const QString& to, bool skipMsgIfErr) {
     if (optimizeHooks().moveFile(from, to)) return true;

@@ -6,6 +6,7 @@
 // hands in what it shows while the optimisation runs.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -37,9 +38,8 @@ struct OptimizeHooks {
     // failed. Default: a rename, or across file systems a copy that is
     // synced before the source is removed.
     std::function<bool(const QString& from, const QString& to)> moveFile;
-    // The number in the backup's name, 0..9999. Default: the program's
-    // random number.
-    std::function<int32_t()> backupNumber;
+    // The time in the backup's name. Default: now.
+    std::function<QDateTime()> backupTime;
 };
 OptimizeHooks& optimizeHooks();
 void optimizeHooksReset();
@@ -47,6 +47,13 @@ void optimizeHooksReset();
 // The name of the optimised database's temporary copy, in the run's
 // temporary folder.
 QString dpOptimizeCopyPath();
+
+// The path the old file of the database at db is kept under when an
+// optimisation made at `at` replaces it: beside it, the word of text
+// 8176/1 and the time to the second before the extension
+// ("demo (before optimising 2026-12-17 10.12.05).zqd"), so that it reads
+// plainly and opens as a database.
+QString dpOptimizeBackupPath(const QString& db, const QDateTime& at);
 
 // Moves from to to; on failure shows text 611/3 ("[*]" = from, then a blank
 // and to) unless skipMsgIfErr. True when moved.
@@ -56,7 +63,8 @@ bool dpRenameFile(const QString& from, const QString& to, bool skipMsgIfErr);
 // file system it writes to has less free space than the file's size. A
 // stopped purge ends quietly; a stopped or failed copy shows 431/2 or 431/3
 // and leaves the database as it was. A complete run leaves the old file
-// under the database path + "-before_opt" + a number, the database reopened
+// beside it, named "<name> (before optimising <date> <time>).<extension>"
+// (dpOptimizeBackupPath), the database reopened
 // from the copy, and shows 432/0 followed by the backup's path (it is never
 // removed by the program) unless skipCompleteMsg. When a move fails
 // its message stays and the database is reopened from whichever file stands

@@ -46,6 +46,7 @@
 #include "records/onechange.h"
 #include "sheets/mainsurface.h"
 #include "sheets/presets.h"
+#include "ui/folderdialog.h"
 #include "ui/geometry.h"
 #include "ui/storedbox.h"
 #include "ui/helpkey.h"
@@ -790,15 +791,15 @@ void DBProps::backupPeriodChanged() {
 }
 
 void DBProps::backupFolderClick() {
-    // A folder that no longer exists is not offered: the dialog starts in
-    // the database's own folder.
-    // The folder is the system's path (UTF-8 from the dialog), kept in the
-    // head so that its letters survive the database's code page.
+    // The button chooses a folder, so the dialog lists and takes folders
+    // only. A folder that no longer exists is not offered: the dialog starts
+    // in the database's own folder. The folder is the system's path, kept in
+    // the head so that its letters survive the database's code page.
     QString start = nePathFromStored(headKey("rbackup_folder"));
     if (start.isEmpty() || !QFileInfo(start).isDir()) start = glFolderPart(DbPath);
-    const std::string chosen = suSaveFileDialog("*.*", txtGet(4160, 0), (start + "backup").toStdString(), true);
-    if (chosen == "cancel") return;
-    setHeadKey("rbackup_folder", nePathToStored(glFolderPart(QString::fromStdString(chosen))));
+    const std::optional<std::string> chosen = uiFolderDialog(dlgFileDialogTitle(txtGet(4160, 0)), start.toStdString());
+    if (!chosen || chosen->empty()) return;
+    setHeadKey("rbackup_folder", nePathToStored(QString::fromStdString(*chosen)));
     BackupButt0.setText(folderButtonText(headKey("rbackup_folder")));
     showBackupFolderState();
 }

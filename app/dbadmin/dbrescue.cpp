@@ -33,6 +33,7 @@
 #include "dbadmin/dbcheckwin.h"
 #include "persist/damagedtext.h"
 #include "persist/dbclose.h"
+#include "persist/dbcreate.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
 #include "persist/dbsession.h"
@@ -46,6 +47,7 @@
 #include "persist/newobjects.h"
 #include "persist/recordelem.h"
 #include "persist/records.h"
+#include "persist/storedfiles.h"
 #include "persist/storelib.h"
 #include "persist/storewatch.h"
 #include "persist/textstore.h"
@@ -60,6 +62,10 @@ constexpr int32_t kFormsId = 2;
 constexpr int32_t kNewHeadWords[4] = {200, 101, 100, 123};
 // The folder that takes the records whose folder is lost.
 const char* const kRescuedFolderName = "Rescued records";
+// The icon of the Recycle Bin, by which it is known when the head is lost.
+constexpr const char* kRecycleIcon = "<ico>recycle";
+// The name the program keeps its main folder under.
+constexpr const char* kMainFolderName = "Root";
 // Where the record element keeps its folder id (type, id, form, folder).
 constexpr size_t kRecordFolderAt = 12;
 
@@ -181,6 +187,15 @@ void rebuildNamedFolders(Plan& p) {
         f.rebuilt = true;
         p.folders[id] = std::move(f);
     }
+}
+
+// Whether folder id of the plan is the Recycle Bin: the one the head names
+// (with the new file open), else (a head made anew names none) the folder
+// that shows the bin's icon.
+bool isRecycleBin(const Plan& p, int32_t id) {
+    if (Head.recycleBinId > 0) return id == Head.recycleBinId;
+    const auto f = p.folders.find(id);
+    return f != p.folders.end() && !f->second.head.bad && f->second.head.icon == kRecycleIcon;
 }
 
 // Whether folder id hangs under the main folder by its parent chain.
@@ -461,8 +476,8 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
                 f.backColour = h.backColour;
                 f.sequence = h.sequence;
                 f.tableSheetId = h.sheet;
-            } else if (id != kMainFolderId) {
-                f.name = "Folder " + std::to_string(id);
+            } else {
+                f.name = id == kMainFolderId ? std::string(kMainFolderName) : "Folder " + std::to_string(id);
             }
             ++out.foldersRebuilt;
             out.details.push_back("folder " + std::to_string(id) + (f.name.empty() ? "" : " \"" + f.name + "\"") +
@@ -471,7 +486,17 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
         f.hidden = 0;
         f.parentId = id == kMainFolderId ? -2 : planned.parent;
         std::vector<int32_t> subfolders = planned.subfolders;
-        if (id == kMainFolderId && p.rescuedId) subfolders.push_back(p.rescuedId);
+        // A main folder made anew has no order of its own to keep: the
+        // Recycle Bin goes below the other folders, where a database keeps
+        // it.
+        if (id == kMainFolderId && !planned.sound)
+            std::stable_partition(subfolders.begin(), subfolders.end(),
+                                  [&p](int32_t folder) { return !isRecycleBin(p, folder); });
+        // "Rescued records" goes last, above a Recycle Bin kept there.
+        if (id == kMainFolderId && p.rescuedId)
+            subfolders.insert(!subfolders.empty() && isRecycleBin(p, subfolders.back()) ? subfolders.end() - 1
+                                                                                        : subfolders.end(),
+                              p.rescuedId);
         setLists(f, subfolders, planned.records);
         neSaveFolder(id, f, true);
         ++out.folders;
@@ -571,7 +596,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         f2OpenDB(target);
         ok = DbFile.mode == 1 || DbFile.mode == 5;
     }
-    bool passwordRefused = false, passwordLost = false, headMended = false;
+    bool passwordRefused = false, passwordLost = false, headMended = false, newHeadIcons = false;
     // The new file's head and forms are read as the opening reads them,
     // their damage messages held back (the summary tells it).
     DamageQuiet quiet;
@@ -588,6 +613,13 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
             neApplyTextStorage(Head);
             neDefaultUsersAndGroups(Head);
             neSetUserGroupIndexes();
+            // The Recycle Bin is the folder that shows its icon.
+            for (const auto& [id, f] : p.folders)
+                if (isRecycleBin(p, id)) {
+                    Head.recycleBinId = id;
+                    break;
+                }
+            newHeadIcons = true;
             out.details.push_back("the database's head: made anew (its users, groups and settings are lost)");
         } else if (const int mended = neMendUsersAndGroups(); mended > 0) {
             // Texts of users and groups that bytes were written over: put
@@ -620,6 +652,14 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         const bool foldersOk = writeFolders(*api, p, out);
         if (out.headRebuilt || out.formsRebuilt || headMended) neSaveHead(Head);
         if (out.formsRebuilt) neSaveForms();
+        // A head made anew lists no icons: the folders, records and the
+        // Recycle Bin get the default ones a new database has (each stored
+        // with the head).
+        if (newHeadIcons) {
+            const QString program = suProgramFolder();
+            for (size_t i = 0; i < std::size(kDefaultIconFiles); ++i)
+                neAddIcon(program + kDefaultIconFiles[i], kDefaultIconCodes[i]);
+        }
         api->ffBatchEnd();
         out.records = static_cast<int32_t>(p.records.size());
         for (const std::string& note : neDamageNotes()) txtDebugLog("Rescue: " + note);

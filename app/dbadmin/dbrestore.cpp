@@ -3,9 +3,9 @@
 
 #include "dbadmin/dbcheck.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@
 #include "persist/storelib.h"
 #include "records/bulkfolder.h"
 #include "records/onechange.h"
+#include "records/services.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr int32_t kRestoreFolder = 5;
 // "Records restored into a new folder: [*]. The program ends now: open the
 // database again to work with them."
 constexpr int16_t kRestoreDoneText = 8173;
+// Texts of our own: line 2 what the question about a record adds.
+constexpr int16_t kCopyNameTexts = 8176;
+constexpr int16_t kRestoreAboutLine = 2;
 
 RestoreHooks restoreDefaultHooks() {
     RestoreHooks h;
@@ -74,18 +78,18 @@ std::vector<int32_t> restoreRecordIds(const StrovaneApi& api, int32_t n) {
     return ids;
 }
 
-// Loads the record fresh and refiles it into the restore folder (written in
-// the run's batch); false when it does not load (left as it is) or when the
-// run was asked to stop (the panel's Cancel) at the commit it made. The
-// record is read once: it does not enter the record cache, and is written
-// only when refiling changed it. The debug log lines are made only while the
-// log is open. record is the run's one record, read into again for each id
-// (its arrays keep their room).
-bool refile(int32_t id, RecordRec& record, BulkFolderFill& restore) {
+// Refiles the record, read fresh for its question (loaded false when it did
+// not load), into the restore folder (written in the run's batch); false
+// when it did not load (left as it is) or when the run was asked to stop
+// (the panel's Cancel) at the commit it made. The record is read once: it
+// does not enter the record cache, and is written only when refiling
+// changed it. The debug log lines are made only while the log is open.
+// record is the run's one record, read into again for each id (its arrays
+// keep their room).
+bool refile(int32_t id, RecordRec& record, bool loaded, BulkFolderFill& restore) {
     const bool logged = txtDebugLogIsOpen();
     if (logged) txtDebugLog("Restoring Record with ID=" + std::to_string(id));
-    neLoadRecordOnce(id, record, true);
-    if (RecordLoadFailed) {
+    if (!loaded) {
         if (logged) txtDebugLog("Record with ID=" + std::to_string(id) + " could not be loaded: left as it is");
         return false;
     }
@@ -104,6 +108,54 @@ bool refile(int32_t id, RecordRec& record, BulkFolderFill& restore) {
     const bool goOn = restore.refile(record, changed);
     if (logged) txtDebugLog("Save Complete. Record I: " + std::to_string(restore.written() - 1));
     return goOn;
+}
+
+// The names of the folders the records were filed in before the restore,
+// read from the store as each is first asked for: a folder element that is
+// no longer there, or is no folder, has none. Folder 5, which the restore
+// writes anew, keeps the name it had before.
+class OldFolderNames {
+public:
+    OldFolderNames(const StrovaneApi& api, std::string restoreFolderName)
+        : api_(api) {
+        names_[kRestoreFolder] = std::move(restoreFolderName);
+    }
+    const std::string& name(int32_t id) {
+        auto found = names_.find(id);
+        if (found != names_.end()) return found->second;
+        std::string& name = names_[id];
+        if (id > 0 && dpIsFolderType(dpFirstPartType(api_, id))) {
+            FolderRec folder;
+            neLoadFolderHeadRaw(id, folder);
+            name = folder.name;
+        }
+        return name;
+    }
+
+private:
+    const StrovaneApi& api_;
+    std::map<int32_t, std::string> names_;
+};
+
+// The question about one record: the fixed start with the id, then, for a
+// record that loaded, its title and the folder it was in (text 8176/2,
+// "[*]" the title, then the folder's name; 8176/3 for a record without a
+// title; a folder without a name by its id), so that the user knows which
+// record is meant.
+std::string restoreQuestion(int32_t id, const RecordRec* record, OldFolderNames& folders) {
+    std::string question = "Do you want to restore record with ID=" + std::to_string(id);
+    if (record) {
+        const std::string& name = folders.name(record->folderId);
+        const std::string folder = name.empty() ? std::to_string(record->folderId) : name;
+        const std::string title = viewsRecordTitle(*record);
+        question += ' ';
+        if (title.empty())
+            question += glMsgArg(txtGetOr(kCopyNameTexts, kRestoreAboutLine + 1, "(in the folder \"[*]\")"), folder);
+        else
+            question += glMsgArgs(txtGetOr(kCopyNameTexts, kRestoreAboutLine, "(\"[*]\" in the folder \"[*]\")"),
+                                  {title, folder});
+    }
+    return question + "?";
 }
 
 }  // namespace
@@ -125,6 +177,15 @@ void dpRestoreRecords() {
     const StrovaneApi* api = strovaneApi();
     if (!api) return;
     neClearModel();
+
+    // The name of folder 5 before it is written anew, for the questions.
+    std::string oldRestoreFolderName;
+    if (dpIsFolderType(dpFirstPartType(*api, kRestoreFolder))) {
+        FolderRec old;
+        neLoadFolderHeadRaw(kRestoreFolder, old);
+        oldRestoreFolderName = old.name;
+    }
+    OldFolderNames folderNames(*api, oldRestoreFolderName);
 
     FolderRec main;
     neLoadFolderRaw(kRestoreMainFolder, main);
@@ -161,17 +222,14 @@ void dpRestoreRecords() {
         // skipTo are passed over (the count is a whole number).
         double skipTo = 0;
         RecordRec record;
-        // The question: its fixed start, the id written after it each time.
-        std::string question = "Do you want to restore record with ID=";
-        const size_t questionStart = question.size();
         for (const int32_t id : restoreRecordIds(*api, n)) {
             if (id <= skipTo) continue;
-            char digits[16];
-            const auto written = std::to_chars(digits, digits + sizeof digits, id);
-            question.resize(questionStart);
-            question.append(digits, written.ptr);
-            if (suMsgBox(question, vbYesNo | vbQuestion) == vbYes) {
-                if (!refile(id, record, run) && run.stopped()) break;
+            // The record is read for its question, and refiled as read.
+            neLoadRecordOnce(id, record, true);
+            const bool loaded = !RecordLoadFailed;
+            if (suMsgBox(restoreQuestion(id, loaded ? &record : nullptr, folderNames), vbYesNo | vbQuestion) ==
+                vbYes) {
+                if (!refile(id, record, loaded, run) && run.stopped()) break;
             } else
                 skipTo = id + restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
         }

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include "core/sysnames.h"
+#include "core/counted.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/mailhooks.h"
@@ -252,7 +253,8 @@ void endMailing(const std::string& settings) {
 
 void warnLeftOut(size_t leftOut, size_t limit, const std::string& where) {
     if (leftOut == 0) return;
-    txtDbLog("Export mail: " + std::to_string(leftOut) + " attachment(s) " + where + " left out (at most " +
+    txtDbLog("Export mail: " + glMsgCount("[*] attachment|[*] attachments", static_cast<int64_t>(leftOut)) + " " + where +
+                 " left out (at most " +
                  std::to_string(limit) + ")",
              "warning");
 }

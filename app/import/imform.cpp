@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "actions/extdb.h"
+#include "core/counted.h"
 #include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/paths.h"
@@ -33,8 +34,10 @@
 #include "persist/access.h"
 #include "persist/filecheck.h"
 #include "persist/folders.h"
+#include "forms/formglobals.h"
 #include "persist/lookups.h"
 #include "persist/textstore.h"
+#include "persist/records.h"
 #include "records/folderops.h"
 #include "records/formlookups.h"
 #include "records/paramtexts.h"
@@ -80,6 +83,21 @@ public:
 private:
     int height_;
 };
+
+// The record type the window starts with: the form of the record the open
+// folder shows, else of the folder's first record, else the first form.
+int32_t ieOpenFolderFormId() {
+    // The record shown belongs to the open folder: its form.
+    if (RecordNow.id > 0 && RecordNow.folderId == RootNow.id && frFormIndex(RecordNow.formId) > 0)
+        return RecordNow.formId;
+    // Else the form of the folder's first record.
+    if (RootNow.recordCount > 0 && !RootNow.recordIds.empty()) {
+        RecordRec first;
+        neLoadAdRec(RootNow.recordIds.front(), first, false, false);
+        if (!RecordLoadFailed && frFormIndex(first.formId) > 0) return first.formId;
+    }
+    return Head.formCount > 0 ? FormsTable[1].id : 0;
+}
 
 }  // namespace
 
@@ -208,15 +226,16 @@ ImForm::ImForm() {
 
 ImForm::~ImForm() { CloseExtDB(); }
 
+
 void ImForm::Init(const std::string& defDb, int32_t presetId) {
     // 1. Empty texts and counters.
     DBText.SetText("");
     ImToRootText.SetText("");
     ImportedN = 0;
     ExportedN = 0;
-    // 2. The record types, the first one chosen.
+    // 2. The record types, the open folder's chosen.
     FormsCombo.Clear();
-    glFillFormList(FormsCombo, Head.formCount > 0 ? FormsTable[1].id : 0, false);
+    glFillFormList(FormsCombo, ieOpenFolderFormId(), false);
     if (FormsCombo.ListIndex() < 0 && FormsCombo.ListCount() > 0) FormsCombo.SetListIndex(0);
     // 3. Wait panel, list, export option.
     WaitFrame.hide();
@@ -351,7 +370,13 @@ void ImForm::LoadTableFields(bool keep) {
         Map[static_cast<size_t>(i)] = 0;
     }
     fieldCount_ = fields;
-    if (!keep && FormsCombo.ListCount() > 0) FormsCombo.SetListIndex(0);
+    if (!keep && FormsCombo.ListCount() > 0) {
+        // The open folder's record type, as when the window opened.
+        FormsCombo.SetListIndex(0);
+        const int32_t formId = ieOpenFolderFormId();
+        for (int i = 0; i < FormsCombo.ListCount(); ++i)
+            if (FormsCombo.ItemData(i) == formId) FormsCombo.SetListIndex(i);
+    }
     FormsComboClick();
     ImList.show();
     ImExButt.SetEnabled(true);
@@ -517,7 +542,7 @@ void ImForm::ImEx() {
         if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, 3), RunReported);
         // A cancelled export says what the table holds of it: nothing
         // (the run's rows were taken back) or the rows written before.
-        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgArg(txt(kRunStopped, 3), RunRows);
+        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgCount(txt(kRunStopped, 3), RunRows);
     }
     if (IsImport && RunReported > 0)
         ieShowImportReport(head + "\r\n" + summary, ReportLines, RunReported);

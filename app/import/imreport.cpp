@@ -2,8 +2,11 @@
 #include "import/imreport.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/codec.h"
 #include "core/textable.h"
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr int16_t kReportTexts = 7631;  // 0 caption, 1-4 headings, 5 cut, 6 close
+// Pixels a column takes beyond its widest text, and the least room left for
+// the values beside the other columns.
+constexpr int kColumnPadding = 24;
+constexpr int kValueRoom = 240;
 
 QString text(int16_t line) { return codecToQString(txtGet(kReportTexts, line)); }
 
@@ -40,8 +47,23 @@ ImReportForm::ImReportForm(const std::string& summary, const std::vector<ImportR
         items.append(new QTreeWidgetItem({QString::number(l.row), codecToQString(l.column), shown(l.value), shown(l.why)}));
     }
     LinesList.addTopLevelItems(items);
-    LinesList.header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    LinesList.header()->setStretchLastSection(true);
+    // Row, Column and Why are short and shown whole; the value, which may be
+    // long, takes the room left (elided, whole in its tooltip), so that a
+    // long value never pushes Why out of view.
+    QHeaderView* header = LinesList.header();
+    header->setStretchLastSection(false);
+    for (int c : {0, 1, 3}) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    for (QTreeWidgetItem* item : items) item->setToolTip(2, item->text(2));
+    // Wide enough for the short columns and some of the value.
+    const QFontMetrics fm(LinesList.font());
+    int shortColumns = 0;
+    for (int c : {0, 1, 3}) {
+        int widest = fm.horizontalAdvance(LinesList.headerItem()->text(c));
+        for (const QTreeWidgetItem* item : items) widest = std::max(widest, fm.horizontalAdvance(item->text(c)));
+        shortColumns += widest + kColumnPadding;
+    }
+    resize(std::max(width(), shortColumns + kValueRoom), height());
     CloseButt.SetCaption(txtGet(kReportTexts, 6));
     CloseButt.setDefault(true);
     auto* buttons = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/counted.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/hugebuffer.h"
@@ -618,11 +619,11 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
     runRecordImport(mode, counts);
     std::string summary;
     if (counts.added >= 1)
-        summary = glReplaceAll(txtGet(kRecordSummary, 0), "[*]", std::to_string(counts.added));
+        summary = glMsgCount(txtGet(kRecordSummary, 0), counts.added);
     else if (counts.synced < 1)
         summary = txtGet(kRecordSummary, 2);
     else
-        summary = glReplaceAll(txtGet(kRecordSummary, 1), "[*]", std::to_string(counts.synced));
+        summary = glMsgCount(txtGet(kRecordSummary, 1), counts.synced);
     // Values refused on the way in are counted, as every import counts them
     // (each is in the database log).
     if (counts.notStored > 0)

@@ -7,6 +7,7 @@
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/partext.h"
+#include "core/datedcopy.h"
 #include "core/paths.h"
 #include "core/progress.h"
 #include "core/safewrite.h"
@@ -49,6 +50,8 @@ bool sameStamp(const FileStampRec& a, const FileStampRec& b) {
 
 // "The planned backup copy [*] was not made: [*]; it is tried again ...".
 constexpr int16_t kCopyTexts = 511;
+// Texts of our own: 0 the word in a planned backup copy's name.
+constexpr int16_t kCopyNameTexts = 8176;
 constexpr int16_t kPlannedCopyFailedLine = 3;
 constexpr const char* kPlannedCopyFailedFallback =
     "The planned backup copy [*] was not made: [*]; it is tried again at the next planned time.";
@@ -122,9 +125,11 @@ int64_t mwMinuteBoundaries(const QDateTime& last, const QDateTime& now) {
 }
 
 QString mwBackupPath(const QString& dbPath, const QDateTime& at, bool useFolder, const std::string& folder) {
-    const QString name = QFileInfo(dbPath).fileName();
-    QString copy = glFileBaseName(dbPath) + at.toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
-    if (name.contains(QLatin1Char('.'))) copy += QLatin1Char('.') + glFileExt(dbPath);
+    // The database's file name with " (backup YYYY-MM-DD HH.MM)" before its
+    // extension ("demo (backup 2026-12-17 10.12).zqd"): read at a glance,
+    // and opened as a database by its extension.
+    const QString copy =
+        glFileName(glInsertBeforeExt(glFileName(dbPath), glDatedCopySuffix(codecToQString(txtGetOr(kCopyNameTexts, 0, "backup")), at, false)));
     const QString where = useFolder ? nePathFromStored(folder) : glFolderPart(dbPath);
     return where + copy;
 }

@@ -33,9 +33,9 @@ std::optional<QDateTime> mwReadBackupStamp(const std::string& text);
 // lies ahead).
 int64_t mwMinuteBoundaries(const QDateTime& last, const QDateTime& now);
 // The path of the backup copy of the database at dbPath made at `at`:
-// the folder (folder when useFolder, else the database's own folder), the
-// database's base name, the stamp "YYYY-MM-DD_HH-MM", "." and its
-// extension (none when the name has no extension).
+// the folder (folder when useFolder, else the database's own folder) and
+// the database's file name with " (backup YYYY-MM-DD HH.MM)" before its
+// extension (glDatedCopySuffix; the word is text 8176/0).
 QString mwBackupPath(const QString& dbPath, const QDateTime& at, bool useFolder, const std::string& folder);
 
 // One tick of the per-second housekeeping:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/counted.h"
 #include "core/partext.h"
 #include "core/recorder.h"
 #include "core/services.h"
@@ -159,7 +160,7 @@ void mwReplayUpdatePackage() {
         if (whole) t.txrImportOnClose();
     }
     if (!whole) return;
-    suMsgBox(glMsgArg(txtGet(2859, 0), pressed), vbInformation);
+    suMsgBox(glMsgCount(txtGet(2859, 0), pressed), vbInformation);
     if (target) {
         ParSet(Head.props, "update_ver", *target);
         suMsgBox(glMsgArg(txtGet(2859, 1), *target), vbInformation);

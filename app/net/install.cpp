@@ -1,10 +1,13 @@
 // The network layer's registrations into the lower layers (see install.h).
 #include "net/install.h"
 
+#include "net/netsecret.h"
+
 #include "actions/actionhooks.h"
 #include "persist/dbsession.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "net/netchange.h"
 #include "net/netdbaction.h"
 #include "net/netdone.h"
@@ -49,6 +52,9 @@ void netInstallHooks() {
         netConnect(host, port, login, password, quiet);
     };
     frontHooks().netCertificateRefused = [] { return NetState.certificateRefused; };
+    sharePassHooks().keep = [](const std::string& host, int32_t port, const std::string& password) {
+        return netKeepServerPassword(host.empty() ? std::string("127.0.0.1") : host, port, password);
+    };
     actionHooks().askServer = [](int32_t waitCode, const std::string& replyCommand,
                                  const std::string& request, const std::string& text,
                                  int32_t timeoutMs, std::string& reply) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/textable.h"
 #include "core/datetext.h"
 #include "core/dblog.h"
 #include "persist/dbsession.h"
@@ -20,6 +21,12 @@
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
+
+namespace {
+// "Clients reach this computer at one of these addresses:" (0) or "... at
+// this address:" (1).
+constexpr int16_t kShareReadyTexts = 1862;
+}  // namespace
 
 NetCommandHooks& netCommandHooks() {
     static NetCommandHooks h;
@@ -38,7 +45,16 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     const std::string shown = netRedact(data);
     txtDebugLog("Net MSG Received: " + std::to_string(code) + ", " + shown.substr(0, 50), "NET");
     // The store's refusals are logged once per address and minute below.
-    if (code != 107) txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + netLogText(data), "net");
+    if (code == 100) {
+        // The share is ready: the log names the addresses clients reach it
+        // at, as the window's caption does (the loopback address alone when
+        // the share listens on this computer only).
+        const std::string at = netShareLoopbackOnly() ? std::string("127.0.0.1") : netLogText(data);
+        const bool several = at.find_first_of(" |") != std::string::npos;
+        txtDbLog(txtGet(kShareReadyTexts, several ? 0 : 1) + " " + at, "net");
+    } else if (code != 107) {
+        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + netLogText(data), "net");
+    }
     netAnswerWaits(code, value, data);
     // Nothing a client sends or does shows a box on the server's screen:
     // while its event is handled, boxes go to the log.

@@ -1,8 +1,11 @@
 // Sharing, connecting and the network mode (see netshare.h).
 #include "net/netshare.h"
 
+#include "persist/sharepass.h"
+
 #include <QTimer>
 
+#include "core/counted.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -150,7 +153,7 @@ bool netStop() {
         case kNetServer:
             if (!NetState.clients.empty()) {
                 const std::string q =
-                    glMsgArg(txtGet(1850, 3), std::to_string(NetState.clients.size()));
+                    glMsgCount(txtGet(1850, 3), static_cast<int64_t>(NetState.clients.size()));
                 if (suMsgBox(q, 36) != 6) return false;
             }
             netStopShare();
@@ -199,6 +202,7 @@ NetConnectStep connectOnce(const std::string& target, const std::string& host, i
     }
     if (netQueueState().lastReply == kNetLevelShareRefused) {
         // Said plainly: the server is there, the share password is wrong.
+        neNoteSharePasswordRefused(true);
         if (!quiet) fail(1858, kShareRefusedLine);
         return giveUp();
     }
@@ -304,6 +308,7 @@ bool connectClosed(const std::string& host, int32_t port, const std::string& log
     NetState.closFlag = false;
     NetState.lostChangeTold = false;
     NetState.certificateRefused = false;
+    neNoteSharePasswordRefused(false);
     NetState.folderViewChoices.clear();
     const std::string target = host.empty() ? std::string("127.0.0.1") : host;
     neSetNetSecurityFolder();

@@ -1,6 +1,7 @@
 // The new-parser wizard's page (see newparserpage.h).
 #include "parsers/newparserpage.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -28,8 +29,13 @@
 #include "records/textexpand.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
+#include "ui/uitext.h"
 
 namespace {
+
+// Pixels a list row keeps free at either side of its text.
+constexpr int kRowTextMargin = 6;
+
 
 // "The sample holds only the first [*] KB..." (a long text cut).
 constexpr int16_t kSampleCutText = 8404;
@@ -365,7 +371,18 @@ void NewParserPage::SetNewPSList() {
         for (const std::vector<std::string>& other : further) row += " | " + other[j];
         const auto a = static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(j)));
         const std::string name = frElName(a, formId);
-        NewPSList0.AddItem(name != "???" ? row + " -> " + name : row);
+        if (name == "???") {
+            NewPSList0.AddItem(row);
+            continue;
+        }
+        // The field a column goes to stays in view: a long sample is cut
+        // (with "...") so that " -> Name" fits the list's width.
+        const QString arrow = uiToWidget(" -> " + name);
+        const QFontMetrics fm(NewPSList0.font());
+        const int room = NewPSList0.viewport()->width() - 2 * kRowTextMargin - fm.horizontalAdvance(arrow);
+        const QString shown = fm.elidedText(uiToWidget(row), Qt::ElideRight, std::max(room, fm.averageCharWidth() * 4));
+        NewPSList0.AddItem(uiFromWidget(shown + arrow));
+        NewPSList0.item(NewPSList0.count() - 1)->setToolTip(uiToWidget(row) + arrow);
     }
 }
 

@@ -106,7 +106,8 @@ std::string ParserForm::RuleRowText(int32_t i) const {
         if (toField) row += " " + txtGet(2075, 3) + " ";
         row += txtGet(2075, 4) + " [$" + var + "]";
     }
-    if (!toField && var.empty()) row += " to ???";
+    // A rule that stores its value nowhere says so in words.
+    if (!toField && var.empty()) row += txtGet(2075, 5);
     row += kPrCrLf + txtGet(2064, 2) + " " + psShownValue(ParGet(ParserTestResults, std::to_string(i)));
     return row;
 }

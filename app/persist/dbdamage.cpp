@@ -175,9 +175,16 @@ QStringList neBackupCopiesOf(const QString& pathIn) {
     const QString dotExt = ext.isEmpty() ? QString() : "." + ext;
     const QRegularExpression opening("^[0-9]+~" + QRegularExpression::escape(name) + "$");
     const QString prevVer = base + "-prev_ver" + dotExt;
-    const QRegularExpression periodic("^" + QRegularExpression::escape(base) +
-                                      "[ _.-]?[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}" +
-                                      QRegularExpression::escape(dotExt) + "$");
+    // Besides the copy made at opening and the one kept before an upgrade,
+    // the dated copies: "demo (backup 2026-12-17 10.12).zqd", the file kept
+    // before an optimisation "demo (before optimising 2026-12-17 10.12.05).zqd"
+    // (whatever the words), and the planned copies of earlier versions
+    // ("demo2026-12-17_10-12.zqd").
+    const QRegularExpression periodic(
+        "^" + QRegularExpression::escape(base) +
+        "(?:[ _.-]?[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}"
+        "| \\([^()]* [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\\.[0-9]{2}(?:\\.[0-9]{2})?\\))" +
+        QRegularExpression::escape(dotExt) + "$");
     QFileInfoList found;
     for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
         const QString n = f.fileName();

@@ -109,6 +109,9 @@ std::string neOpenFileDamage();
 // The backup copies of the database file at path that lie beside it, newest
 // first (by modification time): the copy made at opening ("1~name",
 // "2~name", ...), the copy kept before an upgrade ("name-prev_ver.ext") and
-// the periodic copies ("name" + a date "yyyy-MM-dd_HH-mm", with or without
-// a separator, + ".ext"). Only regular files other than path itself.
+// the dated copies ("name (backup 2026-12-17 10.12).ext", the file kept
+// before an optimisation "name (before optimising 2026-12-17 10.12.05).ext",
+// and the periodic copies of earlier versions: "name" + a date
+// "yyyy-MM-dd_HH-mm", with or without a separator, + ".ext"). Only regular
+// files other than path itself.
 QStringList neBackupCopiesOf(const QString& path);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/counted.h"
 #include "core/partext.h"
 #include "core/textroutines.h"
 #include "core/textable.h"
@@ -531,7 +532,7 @@ std::string dpCheckSummary(const DbCheckFindings& findings) {
     }
     std::string s;
     if (named.empty()) {
-        s = glMsgArgs(txtGet(kSummaryTexts, 0), {count});
+        s = glMsgArgs(glCountForm(txtGet(kSummaryTexts, 0), findings.elements), {count});
     } else {
         std::string list;
         for (size_t k = 0; k < std::min(named.size(), kNamedInSummary); ++k)

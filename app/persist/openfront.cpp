@@ -11,6 +11,7 @@
 #include "core/vbnum.h"
 #include "dbclose.h"
 #include "dbopen.h"
+#include "persist/sharepass.h"
 #include "access.h"
 #include "filecheck.h"
 #include "folders.h"
@@ -86,6 +87,10 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
         neSetNetSecurityFolder();
         frontHooks().netConnect(host, port, login, password, false);
         if (!NoDatabaseOpen) openHooks().hideWelcome();
+        // Refused for its share password (the user was told so): the place
+        // to type it opens, with the server filled in.
+        if (neNetMode() != kNetClient && neSharePasswordRefused() && sharePassHooks().ask)
+            sharePassHooks().ask(host, port);
         return true;
     }
     QString path = target;

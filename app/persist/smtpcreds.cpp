@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/counted.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -71,8 +72,10 @@ int32_t neMoveTemplatePasswords() {
         }
     }
     if (failed > 0)
-        txtDbLog("The SMTP passwords of " + std::to_string(failed) +
-                     " export template(s) could not be kept for this user; they stay in the database.",
+        txtDbLog(glMsgCount("The SMTP password of [*] export template could not be kept for this user; it stays in "
+                            "the database.|The SMTP passwords of [*] export templates could not be kept for this "
+                            "user; they stay in the database.",
+                            failed),
                  "error");
     return moved;
 }
@@ -80,7 +83,7 @@ int32_t neMoveTemplatePasswords() {
 void neTellPasswordsMoved(int32_t count) {
     if (count <= 0) return;
     const int16_t line = credPlace() == CredPlace::Keyring ? kSmtpMovedToKeyring : kSmtpMovedToFile;
-    const std::string text = glMsgArg(txtGet(kSmtpCredTexts, line), count);
+    const std::string text = glMsgCount(txtGet(kSmtpCredTexts, line), count);
     if (neNetMode() == kNetServer) {
         txtDbLog(text, "info");
         return;

@@ -2,7 +2,9 @@
 // the server, counts down to an automatic reconnection with the last
 // connection's parameters, retries fifteen seconds after each failure, and
 // offers to reconnect at once or to give up. A server refused for a changed
-// certificate (and not trusted) ends the count. The count lives in the
+// certificate (and not trusted) ends the count; one that refused the share
+// password ends it too and asks for the password, which "Reconnect now"
+// keeps for the server and connects with. The count lives in the
 // timer's Tag ("" while no count runs, so that ticks arriving during an
 // attempt do nothing and attempts never overlap).
 #include <QApplication>
@@ -14,11 +16,34 @@
 #include "core/vbnum.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "props/optionsform.h"
 #include "ui/uitext.h"
 
 int32_t ReconnectFirstSeconds = kReconnectFirstSeconds;
 int32_t ReconnectAgainSeconds = kReconnectAgainSeconds;
+
+namespace {
+
+// The object names of the share password's note and box.
+constexpr char kReconnectPassLab[] = "ReconnectPassLab";
+constexpr char kReconnectPassText[] = "ReconnectPassText";
+
+// The share password's note and box (made with the page, found by name).
+TextBox& passBox(OptionsForm& f) { return *f.ReconnectFrame.findChild<TextBox*>(QLatin1String(kReconnectPassText)); }
+Label& passNote(OptionsForm& f) { return *f.ReconnectFrame.findChild<Label*>(QLatin1String(kReconnectPassLab)); }
+
+// The page asks for the share password (asked) or counts down as usual.
+void showSharePasswordAsked(OptionsForm& f, bool asked) {
+    f.ReconnectLab[3]->SetVisible(!asked);
+    passNote(f).SetCaption(asked ? txtGet(1858, 4) : std::string());
+    passNote(f).SetVisible(asked);
+    passBox(f).SetText("");
+    passBox(f).SetVisible(asked);
+    if (asked) passBox(f).setFocus();
+}
+
+}  // namespace
 
 void OptionsForm::buildReconnectPage() {
     QFont big(QStringLiteral("Arial"));
@@ -39,6 +64,18 @@ void OptionsForm::buildReconnectPage() {
         const int index = static_cast<int>(i);
         connect(ReconnectButt[i], &CommandButton::Click, this, [this, index] { ReconnectButtClick(index); });
     }
+    // Shown when the server refused the share password: what to do, and the
+    // box to type the share password in ("Reconnect now" keeps and uses it).
+    auto* passLab = new Label(&ReconnectFrame);
+    passLab->setObjectName(QLatin1String(kReconnectPassLab));
+    passLab->setWordWrap(true);
+    passLab->setAlignment(Qt::AlignCenter);
+    passLab->Move(240, 2100, 6375, 480);
+    auto* passText = new TextBox(&ReconnectFrame);
+    passText->setObjectName(QLatin1String(kReconnectPassText));
+    passText->SetPasswordChar("*");
+    passText->Move(1935, 2640, 3000, 345);
+    showSharePasswordAsked(*this, false);
     ReconnectTimer.SetInterval(1000);
     connect(&ReconnectTimer, &TimerCtl::Timer, this, [this] { ReconnectTimerTick(); });
 }
@@ -51,6 +88,7 @@ void OptionsForm::initReconnect() {
     ReconnectButt[1]->SetCaption(txtGet(4220, 1));
     // A tab under the frame, so that the frame's common tail has one.
     MainTab.AddTab("xxx645", "dsfs");
+    showSharePasswordAsked(*this, false);
     ReconnectTimer.SetEnabled(true);
     ReconnectTimer.Tag = std::to_string(ReconnectFirstSeconds);
     ReconnectTimerTick();
@@ -86,6 +124,13 @@ void OptionsForm::ReconnectTimerTick() {
         ReconnectLab[3]->SetCaption(txtGet(7274, 5));
         return;
     }
+    // The server refused the share password (it was set up anew with
+    // another): every further attempt would be refused the same way, so the
+    // count stops and the page asks for the password.
+    if (neSharePasswordRefused()) {
+        showSharePasswordAsked(*this, true);
+        return;
+    }
     ReconnectLab[3]->SetCaption(txtGet(4230, 1));
     ReconnectTimer.Tag = std::to_string(ReconnectAgainSeconds);
 }
@@ -95,6 +140,15 @@ void OptionsForm::ReconnectButtClick(int index) {
         ReconnectTimer.Tag.clear();
         hide();
     } else if (index == 1) {
+        // A share password typed is kept for the server, so that this and
+        // every later connection speaks it.
+        TextBox& typed = passBox(*this);
+        if (!typed.isHidden() && !typed.Text().empty() && sharePassHooks().keep) {
+            const std::string& p = NetConnectionParSS;
+            sharePassHooks().keep(ParGet(p, "address"), static_cast<int32_t>(ParGetNum(p, "port")),
+                                               typed.Text());
+        }
+        showSharePasswordAsked(*this, false);
         ReconnectTimer.Tag = "0";
         ReconnectTimerTick();
     }

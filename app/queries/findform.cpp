@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/counted.h"
 #include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/storedtext.h"
@@ -406,8 +407,8 @@ void FindForm::runSearch() {
         mwProgress(std::min(walk.percentDone(), 99.0), std::to_string(n) + " - " + walk.folder().name);
     }
     searching_ = false;
-    setCounter(txtGet(462, 0) + " " + std::to_string(walk.hits) + " " + txtGet(462, 1) + " " +
-                        std::to_string(walk.hitRecords) + " " + txtGet(462, 2));
+    setCounter(txtGet(462, 0) + " " + std::to_string(walk.hits) + " " + glCountForm(txtGet(462, 1), walk.hits) + " " +
+                        std::to_string(walk.hitRecords) + " " + glCountForm(txtGet(462, 2), walk.hitRecords));
     StartButt.SetCaption(txtGet(465, 0));
     mwProgress(200, {});
     ReportButt.SetEnabled(FindGrid.Model().DataRows() > 0);
@@ -435,12 +436,13 @@ void FindForm::ReplaceChosen(const std::string& key) {
         suMsgBox(txtGet(kReplaceTexts, kReplaceRefusedLine), vbExclamation);
         return;
     }
-    std::string question = txtGet(kReplaceTexts, 0);
+    std::string question = glCountForm(txtGet(kReplaceTexts, 0), static_cast<int64_t>(ids.size()));
     question = glReplaceAll(question, "[*1]", settings_.terms.terms[0]);
     question = glReplaceAll(question, "[*2]", replacement);
     question = glReplaceAll(question, "[*3]", std::to_string(ids.size()));
     if (ids.size() < chosen.size())
-        question += "\r\n" + glMsgArg(txtGet(kReplaceTexts, kReplaceReadOnlyLine), chosen.size() - ids.size());
+        question += "\r\n" + glMsgCount(txtGet(kReplaceTexts, kReplaceReadOnlyLine),
+                                          static_cast<int64_t>(chosen.size() - ids.size()));
     if (suMsgBox(question, vbYesNoCancel + vbQuestion) != vbYes) return;
     // The main window's current record is saved first (its pending edits
     // taken over, its edit copy released), so that the replace writes the

@@ -373,7 +373,15 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
     neSaveFolder(id, folder, false);
     const int32_t at = subfolderCount(parent);
     if (static_cast<size_t>(at) >= parent.subfolderIds.size()) parent.subfolderIds.resize(static_cast<size_t>(at) + 1);
-    parent.subfolderIds[static_cast<size_t>(at)] = id;
+    // A new folder goes last, but above a Recycle Bin that is last (the
+    // bin stays below the folders of the work).
+    const bool binLast = at > 0 && Head.recycleBinId > 0 && parent.subfolderIds[static_cast<size_t>(at) - 1] == Head.recycleBinId;
+    if (binLast) {
+        parent.subfolderIds[static_cast<size_t>(at)] = Head.recycleBinId;
+        parent.subfolderIds[static_cast<size_t>(at) - 1] = id;
+    } else {
+        parent.subfolderIds[static_cast<size_t>(at)] = id;
+    }
     parent.subfolderCount = at + 1;
     neSaveFolder(parentId, parent, false);
     if (!change.stored()) return -1;

@@ -1,5 +1,6 @@
 // File and font dialogs behind the model's forms.
 #include "ui/dialogs.h"
+#include "ui/folderdialog.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -124,6 +125,22 @@ std::optional<std::string> uiSaveFileDialog(std::string_view filter, std::string
     const QString suffix = uiFilterSuffix(dlg.selectedNameFilter());
     if (!suffix.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += QChar('.') + suffix;
     return file.toStdString();
+}
+
+std::optional<std::string> uiFolderDialog(std::string_view title, std::string_view startFolder) {
+    QFileDialog dlg;
+    dlg.setObjectName(QLatin1String(kFolderDialogObjectName));
+    dlg.setWindowTitle(uiToWidget(title));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    const QString start = QString::fromStdString(std::string(startFolder));
+    if (!start.isEmpty() && QFileInfo(start).isDir()) dlg.setDirectory(start);
+    auto folders = runFileDialog(dlg);
+    if (!folders) return std::nullopt;
+    QString folder = folders->front();
+    if (!folder.endsWith(QChar('/'))) folder += QChar('/');
+    return folder.toStdString();
 }
 
 std::optional<FontRec> uiFontDialog(const FontRec& initial, std::string_view title) {

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The name a new form gives its one page.
+constexpr const char* kFbFirstSheetName = "Sheet A";
+
+
 // Layout constants, twips unless named pixels.
 constexpr int32_t kFbCaptionColumn = 1500;
 constexpr int32_t kFbCaptionWidth = 1400;
@@ -220,10 +224,13 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
 
     form().designHeight = std::max(fbHundreds(bottom + kFbMargin), kFbMinDesignHeight);
 
-    // The hint on the second sheet.
+    // The hint on the second sheet. The two pages are named alike, each by
+    // its number ("Sheet 1", "Sheet 2"): the first keeps the name a new form
+    // gives it only while it is the one page.
     if (form().sheetCount < 2) {
         neInitNewSheet(form(), 1);
         form().sheetCount = 2;
+        if (form().sheets[0].name == kFbFirstSheetName) form().sheets[0].name = "Sheet " + std::to_string(form().sheets[0].id);
     }
     const int32_t secondSheet = form().sheets[1].id;
     {

@@ -8,7 +8,9 @@
 #include "dialogs/targets.h"
 #include "forms/placeform.h"
 #include "import/formimport.h"
+#include "dialogs/launchers.h"
 #include "persist/model.h"
+#include "persist/sharepass.h"
 #include "wizards/chartpage.h"
 #include "wizards/grouppage.h"
 #include "wizards/netpages.h"
@@ -56,6 +58,11 @@ void wzInstallWizards() {
     registerWizardPage(kGroupTotalsWizard, wzGroupTotalsPage);
     registerWizardPage(kNetClientWizard, wzNetClientPage);
     registerWizardPage(kNetServerWizard, wzNetServerPage);
+    // An opening of a server refused for its share password: the connect
+    // wizard, the server filled in, waits for the share password.
+    sharePassHooks().ask = [](const std::string& host, int32_t port) {
+        suShowWizard(kNetClientWizard, wzNetLinkLine(host, port), kAskSharePasswordTag);
+    };
     registerWizardPage(kQueryWizard, wzQueryPage);
     registerWizardPage(kReportStyleWizard, wzReportPage);
     registerWizardPage(kChartDataWizard, wzChartPage);

@@ -1,6 +1,8 @@
 // The network wizards' pages (see netpages.h).
 #include "wizards/netpages.h"
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -351,7 +353,12 @@ void NetClientPage::setUp() {
     if (wzParseNetLink(host_.request().param, hostName, port)) {
         netCCombo[0].SetText(hostName);
         netCCombo[1].SetText(std::to_string(port));
-        host_.setFinishOnActivate(true);
+        // The server refused the share password it was opened with: the
+        // user types it (the box has the focus) and presses Finish.
+        if (host_.request().tag == kAskSharePasswordTag)
+            QTimer::singleShot(0, &NetCText[2], [box = &NetCText[2]] { box->setFocus(); });
+        else
+            host_.setFinishOnActivate(true);
     }
 }
 

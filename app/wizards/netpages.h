@@ -24,6 +24,10 @@
 
 inline constexpr int16_t kNetClientWizard = 6;
 inline constexpr int16_t kNetServerWizard = 9;
+// The client wizard's tag when it opens for the share password a server
+// refused: the server is filled in from the link line, and the wizard
+// waits for the password instead of connecting at once.
+inline constexpr char kAskSharePasswordTag[] = "share_password";
 
 struct WizardNetHooks {
     // Connects as a client (true when connected and logged in). Default:

@@ -97,6 +97,15 @@ NewFormHooks& wzNewFormHooks() {
 std::string wzGetPluralName(const std::string& name, const std::string& ifEmpty) {
     if (name.empty()) return ifEmpty;
     if (LanguageCode != "eng") return name;
+    // The English endings fit an English word only: a name whose last word
+    // holds anything but the letters A to Z ("Klienci Łódź Ελλάδα 顧客") is
+    // kept as typed.
+    const size_t lastWord = name.find_last_of(' ') == std::string::npos ? 0 : name.find_last_of(' ') + 1;
+    if (lastWord >= name.size() ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(lastWord), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        }))
+        return name;
     if (nfEndsWith(name, 'y')) return name.substr(0, name.size() - 1) + "ies";
     if (nfEndsWith(name, 's')) return name;
     return name + "s";

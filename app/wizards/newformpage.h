@@ -36,10 +36,12 @@ struct NewFormHooks {
 };
 NewFormHooks& wzNewFormHooks();
 
-// The plural of a record type's name: in English ("eng") a name ending in
-// "y" ends in "ies", one ending in "s" stays, any other gets "s" (the
-// endings compared case-sensitively); in other languages the name stays;
-// an empty name gives ifEmpty.
+// The plural of a record type's name: in English ("eng") a name whose last
+// word is made of the letters A to Z only takes an English ending: one
+// ending in "y" ends in "ies", one ending in "s" stays, any other gets "s"
+// (the endings compared case-sensitively); a name whose last word holds any
+// other character, and every name in other languages, stays as it is; an
+// empty name gives ifEmpty.
 std::string wzGetPluralName(const std::string& name, const std::string& ifEmpty);
 
 // Adds to the form at 0-based index srcFormI a relational grid showing

@@ -206,7 +206,7 @@ TEST(Accept, MaintenanceOptimiseKeepsTheOldFileAndReopens) {
     const std::vector<int32_t> listBefore = mainList();
     const QString dbPath = DbPath;
     const QString folder = QFileInfo(dbPath).absolutePath();
-    const QString backupPattern = QFileInfo(dbPath).fileName() + "-before_opt*";
+    const QString backupPattern = QFileInfo(dbPath).completeBaseName() + " (before optimising *)." + QFileInfo(dbPath).suffix();
     for (const QString& old : QDir(folder).entryList({backupPattern}, QDir::Files)) QFile::remove(QDir(folder).filePath(old));
 
     acc::AnswerEverything& all = acc::AnswerEverything::current();

@@ -23,8 +23,10 @@
 
 #include <signal.h>
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
+#include "core/codec.h"
 #include "freeport.h"
 #include "core/partext.h"
 #include "core/textable.h"
@@ -129,6 +131,17 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
         EXPECT_TRUE(ACC_EVENTUALLY(page.netSAccessLab[0].Caption() == txtGet(7270, 8)))
             << page.netSAccessLab[0].Caption();
         shot("n128-share-this-computer");
+        // Either heading is read whole: its wrapped lines fit its box.
+        for (const int line : {8, 0}) {
+            QLabel& heading = page.netSAccessLab[0];
+            const QString text = codecToQString(txtGet(7270, static_cast<int16_t>(line)));
+            QLabel probe;
+            probe.setFont(heading.font());
+            probe.setWordWrap(true);
+            probe.setText(text);
+            EXPECT_LE(probe.heightForWidth(heading.width()), heading.height())
+                << "the heading \"" << text.toStdString() << "\" is cut";
+        }
         acc::click(page.netSAccessCheck[0]);
         acc::click(page.netSAccessCheck[1]);
         EXPECT_TRUE(page.netSScopeOpt[0].Value());

@@ -61,6 +61,7 @@ void AnswerEverything::modalOpened(QWidget& window) {
     if (auto* box = qobject_cast<QMessageBox*>(&window)) {
         s.message = true;
         s.text = box->text().toStdString();
+        s.icon = box->icon();
         seen.push_back(s);
         ++count_;
         // A message asked again and again (the same words, other numbers:

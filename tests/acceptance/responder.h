@@ -26,6 +26,7 @@ struct ModalSeen {
     std::string text;    // a message box's text
     bool message = false;
     bool menu = false;
+    int icon = 0;        // a message box's QMessageBox::Icon
 };
 
 // A responder a check puts in front of the run's own for one path: it

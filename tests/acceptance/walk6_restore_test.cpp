@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,10 +44,13 @@
 #include "persist/folders.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "persist/records.h"
+#include "views/captions.h"
 #include "persist/storelib.h"
 #include "responder.h"
 #include "steps.h"
 #include "ui/dialogs.h"
+#include "ui/folderdialog.h"
 #include "ui/geometry.h"
 
 namespace {
@@ -165,10 +170,14 @@ TEST(Accept, W6RestoreBackupFolderMissingIsSaidAndReplaced) {
             ParSet(Head.props, "rbackup_folder", codecFromQString(chosenFolder));
         },
         [&](acc::PathResponder& path) {
-            path.expect(kSaveDialogObjectName, [&](QWidget& window) {
+            // The button chooses a folder: its dialog lists folders only
+            // and proposes no file name.
+            path.expect(kFolderDialogObjectName, [&](QWidget& window) {
                 auto& dlg = static_cast<QFileDialog&>(window);
                 proposed = dlg.directory().absolutePath();
-                dlg.selectFile(chosenDir.filePath("backup"));
+                if (dlg.fileMode() != QFileDialog::Directory || !dlg.testOption(QFileDialog::ShowDirsOnly))
+                    failures += "\nthe folder button's dialog does not choose a folder";
+                dlg.selectFile(chosenDir.path());
                 static_cast<QDialog&>(dlg).accept();
             });
         });
@@ -227,7 +236,9 @@ TEST(Accept, W6RestoreBackupFolderGoneIsSaidWhenNotUsed) {
 
 TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
     const QString folder = QFileInfo(DbPath).absolutePath();
-    const QString pattern = QFileInfo(DbPath).fileName() + "-before_opt*";
+    // The old file keeps the database's extension under a name read at a
+    // glance: "demo (before optimising 2026-12-17 10.12.05).zqd".
+    const QString pattern = QFileInfo(DbPath).completeBaseName() + " (before optimising *)." + QFileInfo(DbPath).suffix();
     for (const QString& old : QDir(folder).entryList({pattern}, QDir::Files)) QFile::remove(QDir(folder).filePath(old));
     acc::AnswerEverything& all = acc::AnswerEverything::current();
     const std::string problems = runProperties([&](DBProps& w) {
@@ -245,6 +256,16 @@ TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
         if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos) message = seen.text;
     ASSERT_FALSE(message.empty()) << "no closing message";
     EXPECT_NE(message.find(glMsgArg(txtGet(7590, 1), kept)), std::string::npos) << message;
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       QRegularExpression::escape(QFileInfo(DbPath).completeBaseName()) +
+                                       " \\(before optimising \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\)\\.zqd"))
+                    .match(backups[0])
+                    .hasMatch())
+        << backups[0].toStdString();
+    // Success is told with the information icon, not a warning.
+    for (const acc::ModalSeen& seen : all.seen)
+        if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos)
+            EXPECT_EQ(seen.icon, QMessageBox::Information) << seen.text;
 }
 
 TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
@@ -264,6 +285,18 @@ TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
         if (t == 0x30000001 || t == 0x30000002 || t == 0x30000003) records.push_back(id);
     }
     ASSERT_GT(records.size(), 1u);
+    // Their titles and folders as the program shows them before the restore.
+    std::vector<std::string> titles;
+    std::vector<std::string> folders;
+    for (const int32_t id : records) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, false);
+        titles.push_back(frRecordTitle(r));
+        FolderRec f;
+        neLoadFolderRaw(r.folderId, f);
+        folders.push_back(f.name);
+    }
+    for (const std::string& t : titles) EXPECT_FALSE(t.empty()) << "a demo record without a title";
 
     // The program's end is watched, not done: the check goes on after it.
     int ends = 0;
@@ -291,6 +324,12 @@ TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
     for (const acc::ModalSeen& seen : all.seen)
         if (seen.message && seen.text.rfind("Do you want to restore record with ID=", 0) == 0) asked.push_back(seen.text);
     EXPECT_EQ(asked.size(), records.size()) << "questions: " << asked.size();
+    // Each question names the record by its title and the folder it was in
+    // ("Do you want to restore record with ID=36 ("Atelier Lumière" in the
+    // folder "Clients")?").
+    for (size_t i = 0; i < asked.size() && i < records.size(); ++i)
+        EXPECT_EQ(asked[i], "Do you want to restore record with ID=" + std::to_string(records[i]) + " " +
+                                glMsgArgs(txtGet(8176, 2), {titles[i], folders[i]}) + "?");
     for (const acc::ModalSeen& seen : all.seen)
         EXPECT_TRUE(!seen.message || seen.text.find("Unknown Form") == std::string::npos) << seen.text;
 

@@ -24,13 +24,13 @@ namespace {
 using kzmtest::Bytes;
 using kzmtest::MaintDb;
 
-constexpr int32_t kBackupNumber = 42;
+const QDateTime kBackupTime(QDate(2026, 12, 17), QTime(10, 12, 5));
 
 class DbOptim : public MaintDb {
 protected:
     void SetUp() override {
         MaintDb::SetUp();
-        optimizeHooks().backupNumber = [] { return kBackupNumber; };
+        optimizeHooks().backupTime = [] { return kBackupTime; };
         optimizeHooks().freeBytes = [](const QString&) { return int64_t{1} << 40; };
         folder({3, -2, {4}, {5, 6}});
         folder({4, 3, {}, {7}});
@@ -51,7 +51,7 @@ protected:
         frontHooksReset();
         MaintDb::TearDown();
     }
-    QString backupPath() const { return DbPath + "-before_opt" + QString::number(kBackupNumber); }
+    QString backupPath() const { return dpOptimizeBackupPath(DbPath, kBackupTime); }
     // Every element's content by id.
     std::map<int32_t, std::string> contents() {
         std::map<int32_t, std::string> all;
@@ -72,6 +72,14 @@ protected:
     int stopAfter = -1;   // stop requests answered false this many times, then true
     int stopAsked = 0;
 };
+
+TEST(DbOptimName, TheOldFileIsKeptUnderAPlainNameWithItsExtension) {
+    const QDateTime at(QDate(2026, 12, 17), QTime(10, 12, 5));
+    EXPECT_EQ(dpOptimizeBackupPath(QStringLiteral("/data/demo.zqd"), at),
+              QStringLiteral("/data/demo (before optimising 2026-12-17 10.12.05).zqd"));
+    EXPECT_EQ(dpOptimizeBackupPath(QStringLiteral("/data.v2/demo"), at),
+              QStringLiteral("/data.v2/demo (before optimising 2026-12-17 10.12.05)"));
+}
 
 TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     // A file under the backup's name is replaced.

@@ -250,7 +250,7 @@ TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
 
     // The old file beside the database, which is open again at its path.
     const QStringList backups =
-        QDir(before).entryList({QFileInfo(db_).fileName() + "-before_opt*"}, QDir::Files);
+        QDir(before).entryList({QFileInfo(db_).completeBaseName() + " (before optimising *"}, QDir::Files);
     EXPECT_EQ(backups.size(), 1) << backups.join(", ").toStdString();
     EXPECT_FALSE(NoDatabaseOpen);
     EXPECT_EQ(DbFile.open, -1);

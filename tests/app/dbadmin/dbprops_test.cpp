@@ -34,6 +34,7 @@
 #include "sheets/mainsurface.h"
 #include "placement.h"
 #include "ui/dialogs.h"
+#include "ui/folderdialog.h"
 #include "ui/geometry.h"
 #include "ui_harness.h"
 
@@ -302,10 +303,10 @@ TEST_F(DbPropsTest, TheFolderDialogStartsInTheDatabasesFolderForAMissingOne) {
     ASSERT_TRUE(w.BackupLab3.isVisible());
     ScriptedModals modals;
     QString started;
-    modals.expect(kSaveDialogObjectName, [&](QWidget& d) {
+    modals.expect(kFolderDialogObjectName, [&](QWidget& d) {
         auto& dlg = static_cast<QFileDialog&>(d);
         started = dlg.directory().absolutePath();
-        dlg.selectFile(dir.filePath("copy.dat"));
+        dlg.selectFile(dir.path());
         static_cast<QDialog&>(dlg).accept();
     });
     w.BackupButt0.Press();
@@ -339,7 +340,7 @@ TEST_F(DbPropsTest, TheBackupBoxesEnableTheirControls) {
     }
 }
 
-TEST_F(DbPropsTest, TheFolderButtonKeepsOnlyTheChosenNamesFolder) {
+TEST_F(DbPropsTest, TheFolderButtonChoosesAFolder) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
     ParSet(Head.props, "rbackup", "1");
@@ -349,18 +350,22 @@ TEST_F(DbPropsTest, TheFolderButtonKeepsOnlyTheChosenNamesFolder) {
     w.TabStrip1.SetSelectedKey("security");
     ScriptedModals modals;
     // Cancelled: nothing changes.
-    modals.expect(kSaveDialogObjectName, [](QWidget& d) { static_cast<QDialog&>(d).reject(); });
+    modals.expect(kFolderDialogObjectName, [](QWidget& d) { static_cast<QDialog&>(d).reject(); });
     w.BackupButt0.Press();
     EXPECT_EQ(ParGet(Head.props, "rbackup_folder"), "/old/place/");
     EXPECT_EQ(w.BackupButt0.Caption(), "/old/place/");
-    // A name chosen: its folder is kept, the name itself is not.
-    modals.expect(kSaveDialogObjectName, [&](QWidget& d) {
+    // A folder chosen in a dialog that lists and takes folders only; no
+    // file name is proposed.
+    bool foldersOnly = false;
+    modals.expect(kFolderDialogObjectName, [&](QWidget& d) {
         auto& dlg = static_cast<QFileDialog&>(d);
-        dlg.selectFile(QString::fromStdString(folder + "copy.dat"));
+        foldersOnly = dlg.fileMode() == QFileDialog::Directory && dlg.testOption(QFileDialog::ShowDirsOnly);
+        dlg.selectFile(dir.path());
         static_cast<QDialog&>(dlg).accept();
     });
     w.BackupButt0.Press();
     modals.verifyAllConsumed();
+    EXPECT_TRUE(foldersOnly);
     EXPECT_EQ(ParGet(Head.props, "rbackup_folder"), folder);
     EXPECT_EQ(w.BackupButt0.Caption(), glShortPathText(folder, 100));
 }

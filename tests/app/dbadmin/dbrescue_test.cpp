@@ -39,6 +39,7 @@
 #include "persist/head.h"
 #include "persist/textstore.h"
 #include "persist/newobjects.h"
+#include "persist/lookups.h"
 
 namespace kzmtest {
 namespace rescuetest {
@@ -784,6 +785,56 @@ TEST_F(DbRescue, ALostHeadTakesTheTextStoreItsTextsTell) {
         Head = DbHead{};
         codecSetUnicode(false);
     }
+    DbPath = source_;
+}
+
+}  // namespace kzmtest
+
+namespace kzmtest {
+
+// The head and the main folder lost together: the new head lists the
+// default icons (so that no folder or record shows a missing one) and knows
+// the Recycle Bin by its icon; the main folder made anew is named as the
+// program keeps it, with the Recycle Bin below the other folders.
+TEST_F(DbRescue, ALostHeadAndMainFolderGiveDefaultIconsAndTheBinLast) {
+    const QString source = file("bin.zqd");
+    ASSERT_TRUE(writeFile(source, sound_));
+    // Folder 4, the first under the main folder, is the Recycle Bin here.
+    f2OpenDB(source);
+    Bytes bin;
+    bin.i4(kTypeFolder).str("").i4(0xF0F0F0).str("<ico>recycle").i4(4);
+    bin.str("Recycle Bin").i4(4).i4(0).i4(2).i4(3).i4(-2).i4(6).i4(7);
+    writeEl(4, bin.b);
+    f2CloseDB();
+    qsizetype from = 0, to = 0;
+    const QByteArray headLost = overElement(bytesOfFile(source), 1, 40, 64, from, to);
+    const QString damaged = file("bin-damaged.zqd");
+    ASSERT_TRUE(writeFile(damaged, overElement(headLost, 3, 10, 16, from, to)));
+    neClearModel();
+    const QString rescued = dpRescueName(damaged);
+    const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+    ASSERT_TRUE(r.written) << r.failure;
+    ASSERT_TRUE(r.headRebuilt);
+
+    f2OpenDB(rescued);
+    ASSERT_EQ(DbFile.mode, 1);
+    Head = DbHead{};
+    ASSERT_NE(neLoadHead(Head), 0);
+    EXPECT_EQ(Head.recycleBinId, 4);
+    for (const char* code : {"<ico>root", "<ico>record", "<ico>recycle", "<ico>noico"}) {
+        const auto end = Head.iconCodes.begin() + Head.iconCount;
+        const auto at = std::find(Head.iconCodes.begin(), end, code);
+        ASSERT_NE(at, end) << code << " is not among the icons";
+        EXPECT_TRUE(neIsFileElement(Head.iconIds[static_cast<size_t>(at - Head.iconCodes.begin())])) << code;
+    }
+    const FolderRec main = storedFolder(3);
+    EXPECT_EQ(main.name, "Root");
+    ASSERT_EQ(main.subfolderCount, 2);
+    EXPECT_EQ(main.subfolderIds[0], 5);
+    EXPECT_EQ(main.subfolderIds[1], 4);
+    f2CloseDB();
+    neClearModel();
+    Head = DbHead{};
     DbPath = source_;
 }
 

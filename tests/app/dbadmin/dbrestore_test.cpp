@@ -137,6 +137,27 @@ TEST_F(DbRestore, SkipAnswersCountIdsNotRecords) {
     }
 }
 
+// Each question names the record's folder as it was before the restore,
+// also for the folder 5 the restore writes anew.
+TEST_F(DbRestore, EachQuestionNamesTheRecordsFormerFolder) {
+    buildTree();
+    record(13, 5, 1, {{1, "v13"}});
+    kzmtest::FakeMessageBox box;
+    kzmtest::FakeInputBox input;
+    box.expect(kFirstQuestion, vbYes);
+    for (int i = 6; i <= 13; ++i) box.expect(kRecordQuestion, vbNo);
+    box.expect(std::string(kEndMessage) + "0.", vbOK);
+    input.answerAll("0");
+    dpRestoreRecords();
+    box.verifyAllConsumed();
+    std::vector<std::string> questions;
+    for (const auto& m : box.messages())
+        if (m.text.rfind(kRecordQuestion, 0) == 0) questions.push_back(m.text);
+    ASSERT_EQ(questions.size(), 8u);
+    EXPECT_EQ(questions[0], std::string(kRecordQuestion) + "6 (in the folder \"F4\")?");
+    EXPECT_EQ(questions[7], std::string(kRecordQuestion) + "13 (in the folder \"F5\")?");
+}
+
 TEST_F(DbRestore, MainFolderHoldsOnlyTheNewFolderEvenWhenEverythingIsRefused) {
     buildTree();
     kzmtest::FakeMessageBox box;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/counted.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
@@ -80,7 +81,7 @@ protected:
     // The last message shown.
     std::string lastMessage() { return box().messages().empty() ? "" : box().messages().back().text; }
     static std::string summary(int line, int n) {
-        return glReplaceAll(txtGet(2885, static_cast<int16_t>(line)), "[*]", std::to_string(n));
+        return glMsgCount(txtGet(2885, static_cast<int16_t>(line)), n);
     }
     // Writes a record's name as given (in the database open at the time).
     static void writeName(int32_t id, const std::string& text) {

@@ -415,9 +415,13 @@ TEST_F(MainLoopTest, AShortHotkeyPressRunsOnceAndAnInactivePressNever) {
 TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPassed) {
     EXPECT_EQ(mwBackupPath(QStringLiteral("C:/data/club.zqd"), QDateTime(QDate(2026, 12, 10), QTime(14, 5, 9)),
                            false, "D:/else/"),
-              QStringLiteral("C:/data/club2026-12-10_14-05.zqd"));
+              QStringLiteral("C:/data/club (backup 2026-12-10 14.05).zqd"));
     EXPECT_EQ(mwBackupPath(QStringLiteral("/d/club.zqd"), QDateTime(QDate(2026, 1, 2), QTime(3, 4)), true, "/b/"),
-              QStringLiteral("/b/club2026-01-02_03-04.zqd"));
+              QStringLiteral("/b/club (backup 2026-01-02 03.04).zqd"));
+    EXPECT_EQ(mwBackupPath(QStringLiteral("/d/my.club.zqd"), QDateTime(QDate(2026, 1, 2), QTime(3, 4)), false, ""),
+              QStringLiteral("/d/my.club (backup 2026-01-02 03.04).zqd"));
+    EXPECT_EQ(mwBackupPath(QStringLiteral("/d/club"), QDateTime(QDate(2026, 1, 2), QTime(3, 4)), false, ""),
+              QStringLiteral("/d/club (backup 2026-01-02 03.04)"));
     // The stamp reads back, as do the usual other forms; anything else is
     // "never".
     const QDateTime at(QDate(2026, 12, 10), QTime(14, 5, 9));
@@ -435,7 +439,7 @@ TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPasse
     DbPath = folder + "club.zqd";
     QDateTime now(QDate(2026, 12, 10), QTime(14, 5, 30));
     mainLoopHooks().now = [&] { return now; };
-    const auto copyAt = [&](const char* stamp) { return QFileInfo::exists(folder + "club" + stamp + ".zqd"); };
+    const auto copyAt = [&](const char* stamp) { return QFileInfo::exists(folder + "club (backup " + stamp + ").zqd"); };
     struct Case {
         const char* name;
         std::string props;
@@ -455,13 +459,13 @@ TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPasse
     cases[2].props = cases[3].props = cases[0].props;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(folder + "club2026-12-10_14-05.zqd");
+        QFile::remove(folder + "club (backup 2026-12-10 14.05).zqd");
         Head.props = c.props;
         netHooks().netMode = [&c] { return c.net; };
         PleaseWaitActive = c.busy;
         notices.clear();
         uiTimersAdvance(1000);
-        EXPECT_EQ(copyAt("2026-12-10_14-05"), c.copied);
+        EXPECT_EQ(copyAt("2026-12-10 14.05"), c.copied);
         EXPECT_EQ(ParGet(Head.props, "rbackup_last") != "", c.copied);
         EXPECT_EQ(notices, (std::vector<std::string>{"77 Ok"}));
     }
@@ -471,10 +475,10 @@ TEST_F(MainLoopTest, TheBackupCopyIsNamedByItsTimeAndMadeWhenItsIntervalHasPasse
     Head.props = cases[0].props;
     ParSet(Head.props, "rbackup_last", mwBackupStampText(QDateTime(QDate(2026, 12, 10), QTime(13, 6, 0))));
     uiTimersAdvance(1000);
-    EXPECT_FALSE(copyAt("2026-12-10_14-05"));
+    EXPECT_FALSE(copyAt("2026-12-10 14.05"));
     now = QDateTime(QDate(2026, 12, 10), QTime(14, 6, 0));
     uiTimersAdvance(1000);
-    EXPECT_TRUE(copyAt("2026-12-10_14-06"));
+    EXPECT_TRUE(copyAt("2026-12-10 14.06"));
 }
 
 // A planned copy that cannot be made (its folder is gone) is told at once on

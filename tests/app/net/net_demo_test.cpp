@@ -20,6 +20,7 @@
 
 #include "freeport.h"
 #include "actions/actionline.h"
+#include "core/counted.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "persist/dbclose.h"
@@ -218,7 +219,7 @@ TEST_F(NetDemoTest, AClientLogsInAndStoppingTheShareClosesIt) {
     EXPECT_EQ(UserList.items[1].loggedIn, -1);
 
     kzmtest::FakeMessageBox box;
-    box.expect(glMsgArg(txtGet(1850, 3), "1").substr(0, 20), 6);
+    box.expect(glMsgCount(txtGet(1850, 3), 1), 6);
     m.mnuFile2.Item(4).trigger();
     box.verifyAllConsumed();
     EXPECT_EQ(netMode(), kNetLocal);

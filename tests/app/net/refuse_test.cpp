@@ -22,6 +22,7 @@
 #include "net/netchange.h"
 #include "net/netdbaction.h"
 #include "net/netdispatch.h"
+#include "net/netlogtext.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"
 #include "net/netshare.h"
@@ -517,11 +518,17 @@ TEST_F(NetRefuseTest, TheServerShowsTheAddressesItListensOn) {
     struct Case {
         const char* loopback;
         const char* shown;
-    } cases[] = {{"0", "192.0.2.2|198.51.100.7"}, {"1", "127.0.0.1"}};
+        std::string logged;  // the database log's line: the same addresses, said plainly
+    } cases[] = {{"0", "192.0.2.2|198.51.100.7", txtGet(1862, 0) + " " + netLogText("192.0.2.2|198.51.100.7")},
+                 {"1", "127.0.0.1", txtGet(1862, 1) + " 127.0.0.1"}};
     for (const Case& c : cases) {
+        kzmtest::FakeDbLog log;
         ParSet(Head.props, kNetLoopbackKey, c.loopback);
         netHandleEvent(100, 0, "192.0.2.2|198.51.100.7");
         EXPECT_EQ(NetState.serverReadyText, c.shown) << "net_loopback " << c.loopback;
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, c.logged);
+        EXPECT_EQ(log.lines()[0].text.find("192.0.2.2") != std::string::npos, c.loopback[0] == '0');
     }
 }
 

@@ -292,6 +292,20 @@ TEST_F(ParserEditorTest, DeleteTheOnlyParserAndAnEmptyTestImport) {
 
 // ---- Field rules and the field-bounds wizard.
 
+// A rule with neither a field nor a variable says in words that its value
+// is stored nowhere.
+TEST_F(ParserEditorTest, ARuleWithoutAFieldSaysSo) {
+    startOnClients("ped_nofield.zqd");
+    ParserList = TextList{};
+    std::string def = makeDef({{"", "Zip: ", "", ""}});
+    ParSet(def, "text", "Zip: 0150");
+    addParser(def, 0, "Card");
+    ParserForm& f = editor(0);
+    const std::string row = f.RuleRowText(0);
+    EXPECT_EQ(row.rfind("from 'Zip: ' to (end of the text) " + txtGet(2075, 5), 0), 0u) << row;
+    EXPECT_EQ(row.find("???"), std::string::npos) << row;
+}
+
 TEST_F(ParserEditorTest, FieldRulesAndTheBoundsWizard) {
     startOnClients("ped_rules.zqd");
     ParserList = TextList{};

@@ -41,6 +41,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "persist/storewatch.h"
 #include "persist/userpass.h"
 #include "persist_fixture.h"
@@ -855,6 +856,11 @@ TEST_F(OpenTest, BackupCopiesBesideAFileAreFoundNewestFirst) {
         {"demo2026-12-15_06-23.zqd", true}, {"demo-2026-12-15_07-23.zqd", true},
         {"demo_2026-12-15_08-23.zqd", true}, {"demo2026-12-15.zqd", false},
         {"demo2026-12-15_06-23.txt", false}, {"demos2026-12-15_06-23.zqd", false},
+        // Dated copies named plainly: planned ones, the file kept before an
+        // optimisation.
+        {"demo (backup 2026-12-17 10.12).zqd", true}, {"demo (before optimising 2026-12-17 10.12.05).zqd", true},
+        {"demo (backup 2026-12-17).zqd", false}, {"other (backup 2026-12-17 10.12).zqd", false},
+        {"demo (backup 2026-12-17 10.12).txt", false},
         // Neither the file itself nor other files.
         {"demo.zqd", false}, {"demo.zqd-journal", false}, {"notes.txt", false},
     };
@@ -1206,6 +1212,25 @@ TEST_F(LoadTest, FrontEndConnectsToANetworkAddress) {
     FakeMessageBox box;
     EXPECT_TRUE(neOpenDB("server1::6420", 0, "admin", "pw"));
     EXPECT_EQ(connects, std::vector<std::string>{"server1|6420|admin|pw|loud"});
+}
+
+// An opening of a server refused for its share password (the user was
+// told so by the connection) opens the place to type it, with the server;
+// any other failure does not.
+TEST_F(LoadTest, FrontEndAsksForARefusedSharePassword) {
+    std::vector<std::string> asked;
+    frontHooks().netConnect = [](const std::string&, int32_t, const std::string&, const std::string&, bool) {};
+    sharePassHooks().ask = [&asked](const std::string& host, int32_t port) {
+        asked.push_back(host + "|" + std::to_string(port));
+    };
+    FakeMessageBox box;
+    EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
+    EXPECT_TRUE(asked.empty());
+    neNoteSharePasswordRefused(true);
+    EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
+    EXPECT_EQ(asked, std::vector<std::string>{"server1|6420"});
+    neNoteSharePasswordRefused(false);
+    sharePassHooksReset();
 }
 
 TEST_F(LoadTest, FrontEndFileTargets) {

@@ -20,6 +20,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
+#include "persist/sharepass.h"
 #include "persist/smtpcreds.h"
 #include "props_fixture.h"
 #include "records/paramtexts.h"
@@ -565,6 +566,46 @@ TEST_F(ReconnectTest, ARefusedCertificateStopsTheCount) {
     });
     suShowReconnectDialog();
     frontHooks().netCertificateRefused = nullptr;
+    EXPECT_EQ(attempts.size(), 2u);
+}
+
+// A server that came back with another share password refuses each
+// attempt: the count stops after the first and the page asks for the
+// share password; "Reconnect now" keeps the typed one for the server and
+// connects with it.
+TEST_F(ReconnectTest, ARefusedSharePasswordStopsTheCountAndIsAskedFor) {
+    neNoteSharePasswordRefused(true);
+    std::vector<std::string> kept;
+    sharePassHooks().keep = [&](const std::string& host, int32_t port, const std::string& password) {
+        kept.push_back(host + ":" + std::to_string(port) + ":" + password);
+        neNoteSharePasswordRefused(false);
+        succeed = true;
+        return true;
+    };
+    modals_->expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        auto* box = f.ReconnectFrame.findChild<TextBox*>("ReconnectPassText");
+        auto* note = f.ReconnectFrame.findChild<Label*>("ReconnectPassLab");
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(box->isHidden());
+        uiTimersAdvance(19000);
+        ASSERT_EQ(attempts.size(), 1u);
+        EXPECT_EQ(f.ReconnectTimer.Tag, "");
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->Caption(), txtGet(1858, 4));
+        EXPECT_TRUE(f.ReconnectLab[3]->isHidden());
+        // No attempt follows on its own.
+        uiTimersAdvance(60000);
+        EXPECT_EQ(attempts.size(), 1u);
+        box->SetText("NEWSHAREPASS");
+        f.ReconnectButt[1]->Press();
+        EXPECT_FALSE(f.isVisible());
+    });
+    suShowReconnectDialog();
+    sharePassHooksReset();
+    EXPECT_EQ(kept, (std::vector<std::string>{"server.test:4711:NEWSHAREPASS"}));
     EXPECT_EQ(attempts.size(), 2u);
 }
 

@@ -161,7 +161,7 @@ TEST_F(FindWindowTest, FindCopyReplaceAndFindTheChangeStored) {
     EXPECT_EQ(cellOf(f.FindGrid, ids[0], "-6"), "Notes: _Catalogue_s for two fairs a ye");
     EXPECT_EQ(cellOf(f.FindGrid, nordlicht, "-6"), "Notes: Technical _manual_s, every month.");
     EXPECT_EQ(cellOf(f.FindGrid, ids[2], "-6"), "Comments: Operating _manual_, chapters 1 to 4.");
-    EXPECT_EQ(f.FindNLab.Caption(), "Found 3 hit(s) in 3 record(s).");
+    EXPECT_EQ(f.FindNLab.Caption(), "Found 3 hits in 3 records.");
     EXPECT_TRUE(f.ReportButt.Enabled());
     EXPECT_EQ(f.StartButt.Caption(), "Start");
 
@@ -180,7 +180,7 @@ TEST_F(FindWindowTest, FindCopyReplaceAndFindTheChangeStored) {
     f.FindGrid.Model().AddSelection(2, 2);
     ASSERT_EQ(grSelectedRecordIds(f.FindGrid, false), (std::vector<int32_t>{nordlicht}));
     FakeMessageBox messages;
-    messages.expect("Replace \"manual\" by \"guide\" in 1 record(s)?", vbYes);
+    messages.expect("Replace \"manual\" by \"guide\" in 1 record?", vbYes);
     messages.expect("Records changed: 1.", vbOK);
     ASSERT_TRUE(f.ReplaceButt.ChooseItem("sel"));
     messages.verifyAllConsumed();

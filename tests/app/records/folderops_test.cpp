@@ -297,7 +297,13 @@ TEST_F(FolderOpsTest, NewFolders) {
     input.answer("Asked");
     RootNow = folder(16);
     EXPECT_EQ(adPromptNewFolder(999, -1), -1);
-    EXPECT_EQ(folder(subfolders(kMain).back()).name, "Asked") << "under the shown folder's parent";
+    // Under the shown folder's parent, above the Recycle Bin that is last
+    // there.
+    const std::vector<int32_t> top = subfolders(kMain);
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(folder(top[2]).name, "Asked") << "under the shown folder's parent";
+    EXPECT_EQ(top[3], 5) << "the Recycle Bin is no longer last";
+    EXPECT_EQ((std::vector<int32_t>{top[0], top[1]}), (std::vector<int32_t>{15, 16}));
     EXPECT_EQ(input.asked().at(0).prompt, "495/0 [*]");
     EXPECT_EQ(input.asked().at(0).defaultText, "2630/0 [*]");
     input.cancel();
@@ -339,7 +345,9 @@ TEST_F(FolderOpsTest, ANewFolderWithoutANameIsRefusedAndAskedAgain) {
         EXPECT_EQ(input.asked().size(), c.answers.size());
         const std::vector<int32_t> after = subfolders(kMain);
         ASSERT_EQ(after.size(), before.size() + (c.made ? 1 : 0));
-        if (c.made) EXPECT_EQ(folder(after.back()).name, c.made);
+        // The new folder goes above the Recycle Bin, which stays last.
+        if (c.made) EXPECT_EQ(folder(after[after.size() - 2]).name, c.made);
+        EXPECT_EQ(after.back(), 5);
     }
 }
 

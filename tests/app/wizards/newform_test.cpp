@@ -53,6 +53,12 @@ TEST(WizardPluralName, EnglishEndingsOnlyAndTheFallback) {
         {"eng", "Category", "Categories"}, {"eng", "Address", "Address"}, {"eng", "Items", "Items"},
         {"eng", "Book", "Books"},          {"eng", "CATEGORY", "CATEGORYs"}, {"eng", "", "fallback"},
         {"deu", "Book", "Book"},           {"deu", "", "fallback"},
+        // Only an English word takes an English ending: any other letter in
+        // the last word (UTF-8 or the code page's bytes) keeps the name.
+        {"eng", "Klienci \xC5\x81\xC3\xB3\x64\xC5\xBA \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE9\xA1\xA7\xE5\xAE\xA2",
+         "Klienci \xC5\x81\xC3\xB3\x64\xC5\xBA \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE9\xA1\xA7\xE5\xAE\xA2"},
+        {"eng", "Caf\xE9", "Caf\xE9"},     {"eng", "Order 2", "Order 2"},
+        {"eng", "Open order", "Open orders"}, {"eng", "Open ", "Open "},
     };
     for (const PluralRow& r : rows) {
         SCOPED_TRACE(std::string(r.lang) + " " + r.name);
@@ -179,6 +185,25 @@ protected:
         return nullptr;
     }
 };
+
+// A new form's one page gets a second for the hint: the two pages are
+// named alike ("Sheet 1", "Sheet 2"), not "Sheet A" and "Sheet 2".
+TEST_F(FirstFormTest, ItsTwoPagesAreNamedAlike) {
+    putForm(1, 1, "Old", 5000, 5000);
+    FormRec& f = FormsTable[1];
+    f.sheets.assign(2, SheetRec{});
+    f.sheets[0] = {1, "Sheet A", ""};
+    f.sheetCount = 1;
+    f.nextSheetId = 2;
+    TableSheetList = {};
+    FirstFormInput in;
+    in.fields = {typed("Title", 0)};
+    in.typeName = "Notes";
+    wzBuildFirstForm(1, in, kScreen);
+    ASSERT_EQ(FormsTable[1].sheetCount, 2);
+    EXPECT_EQ(FormsTable[1].sheets[0].name, "Sheet 1");
+    EXPECT_EQ(FormsTable[1].sheets[1].name, "Sheet 2");
+}
 
 TEST_F(FirstFormTest, ThreeTextFieldsInOneColumnWithHintAndButtons) {
     const FormRec& f = build({typed("Title", 0), typed("Due", 3), typed("Amount", 5)}, kScreen);
