@@ -1,6 +1,7 @@
 // The formula host of the records layer and its registrations.
 #include "records/install.h"
 
+#include "core/memtrim.h"
 #include "core/numtext.h"
 #include "core/partext.h"
 #include "core/services.h"
@@ -10,6 +11,7 @@
 #include "persist/lookups.h"
 #include "persist/picimport.h"
 #include "persist/records.h"
+#include "persist/storelib.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "records/calcfields.h"
@@ -139,6 +141,13 @@ void adInstallHooks() {
     dbSessionHooks().leaveRecord = [](bool save) { return !save || frLeaveRecord(0); };
     // A save that keeps the database shown keeps the record current, so that
     // its form and its title bar go on showing it.
+    // A large job's end lets go of the caches it filled: the record cache
+    // and the store library's copies, kept columns and spare buffers (a
+    // library not loaded yet holds nothing).
+    memTrimHooks().releaseCaches = [] {
+        neClearRecordCache();
+        if (const StrovaneApi* api = gStrovaneBound) api->ffReleaseMemory();
+    };
     dbSessionHooks().saveRecord = [] {
         RecordViewsService* views = recordViewsService();
         if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;

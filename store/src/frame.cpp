@@ -16,6 +16,7 @@
 #include "message.h"
 #include "pagebuf.h"
 #include "query/scratch_blocks.h"
+#include "query/store_source.h"
 #include "wholefile.h"
 #include "state.h"
 
@@ -70,6 +71,16 @@ void flClose() {
     scratchBlocksDrop();
     s.readSize = 0;
     s.readId = 0;
+}
+
+void flReleaseMemory() {
+    // A batch's held changes and the copies its reads took are in use.
+    if (flJournalInBatch()) return;
+    flCacheClear();
+    flDropQueryColumns();
+    scratchBlocksDrop();
+    flReleaseSpareWholeFile();
+    flTrimSparePages(StoreFile::kSpareKeep);
 }
 
 void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly) {
