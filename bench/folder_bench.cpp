@@ -17,8 +17,14 @@
 // folder's new order is saved, listed and its first screen painted; the
 // baseline, in the same run, is the store library's sort of the same ids by
 // the same key alone (ffSortRecs). Goal: a million records sorted on screen
-// within 2 s. The resident memory of the process is printed after the
-// open, after the sorts and after the database's close.
+// within 2 s. Then a query with a condition over the folder and a Find of
+// a name (the find window's walk), each ended as the program ends a large
+// job (coReleaseJobMemory: its caches let go, the freed memory given
+// back). The resident memory of the process is printed before the database
+// is made, after the open, after the sorts, before and after the query and
+// the Find, and after the database's close (goals: after a job at most 1.5
+// times what it was before, after the close at most 1.2 times a program
+// with no database open).
 //
 //   --small   the test suite's run: 10,000 records; checks the folder, the
 //             current record, the rows and the first row's values, that a
@@ -301,6 +307,9 @@ int main(int argc, char** argv) {
         });
     }
     setRecordViewsService(nullptr);
+    // Each heading click ends as the program ends a large job; the store's
+    // sorts of the baseline are the bench's own, ended the same way.
+    coReleaseJobMemory();
     const long long afterSort = coResidentBytes();
 
     // A query with a condition over the folder and a Find of a name, each

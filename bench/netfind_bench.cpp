@@ -1,10 +1,10 @@
 // Benchmark of Find from a network client: a folder of 1,000,000 records of
-// the demo's Clients form (every 2,000th, in the small run every 100th, holding the searched word in its
-// name) searched through the find window's search as the sharing copy runs
+// the demo's Clients form (every 2,000th holding the searched word in its
+// name; every 100th in the small run) searched through the find window's search as the sharing copy runs
 // it (the walk over its own database, every record with hits read for its
 // row), then the same Find from a client on the same machine (the search
 // run by the server, the hits sent back and each record with hits read over
-// the network for its row). Printed: the least of the rounds of each, the
+// the network for its row unless it came along). Printed: the least of the rounds of each, the
 // ratio (goal: at most 2) and the machine's load.
 //
 //   --small       the test suite's run: 2,000 records, one round; checks
@@ -110,9 +110,9 @@ Hits findHere(int32_t folderId) {
 Hits findFromClient(int32_t folderId, bool& served) {
     Hits hits;
     FindElsewhere there;
-    there.hit = [&hits](int32_t id, const std::string& text) {
+    there.hit = [&hits](int32_t id, const std::string& text, const RecordRec* sent) {
         RecordRec row;
-        neLoadRecordOnce(id, row, false);
+        if (!sent) neLoadRecordOnce(id, row, false);
         hits.emplace_back(id, text);
         return true;
     };
@@ -205,7 +205,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The sharing copy's Find.
+    // The sharing copy's Find, by the user the client logs in as (whose
+    // rights the server's search applies).
+    neCloseDB();
+    if (!neOpenDB(path, 0, kClientLogin, "") || NoDatabaseOpen) {
+        std::fprintf(stderr, "the demo does not open as %s\n", kClientLogin);
+        return 1;
+    }
     double here = 1e300;
     Hits expected;
     for (int round = 0; round < rounds; ++round) {

@@ -50,6 +50,7 @@ struct FindJob {
     NetFindStepper step;  // made at the first slice
     NetFindTally tally;
     bool cancelled = false;
+    IdMap readable;  // which records the client's user may read, as found
 };
 
 std::vector<FindJob>& findJobs() {
@@ -67,12 +68,13 @@ void findTickSoon() {
 
 // While one lives, the program works as the client's user: the current
 // user and group are the client's, and the cache of which records the
-// current user may read is one of its own (empty at the start), so that
-// neither the search sees the server user's answers nor the server user
-// keeps the client's.
+// current user may read is the search's own (kept from slice to slice), so
+// that neither the search sees the server user's answers nor the server
+// user keeps the client's.
 class FindAsClient {
 public:
-    explicit FindAsClient(int32_t userIndex) : user_(CurrentUserIndex), group_(CurrentGroupIndex) {
+    FindAsClient(int32_t userIndex, IdMap& readable)
+        : user_(CurrentUserIndex), group_(CurrentGroupIndex), readable_(readable) {
         CurrentUserIndex = userIndex;
         CurrentGroupIndex = UserList.items[static_cast<size_t>(userIndex)].groupIndex;
         std::swap(RecordReadableCache, readable_);
@@ -87,7 +89,7 @@ public:
 
 private:
     int32_t user_, group_;
-    IdMap readable_;
+    IdMap& readable_;
 };
 
 // The client's user, while its connection is there and logged in.
@@ -113,7 +115,7 @@ struct FindClientRun {
     double heardAt = 0;
     NetFindTally tally;
     bool tallyNew = false;
-    std::vector<std::pair<int32_t, std::string>> hits;  // not yet handed on
+    std::vector<NetFindHit> hits;  // not yet handed on
 };
 
 FindClientRun& findClientRun() {
@@ -234,19 +236,20 @@ void netFindTick() {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        std::vector<std::pair<int32_t, std::string>> hits;
+        std::vector<NetFindHit> hits;
         bool more = false;
         {
             NetBoxesToLog boxes(j.clientId);
-            FindAsClient as(j.userIndex);
+            FindAsClient as(j.userIndex, j.readable);
             if (!j.step) j.step = netFindHooks().start ? netFindHooks().start(j.ask) : NetFindStepper{};
             more = j.step && j.step(kNetFindSliceMs, hits, j.tally);
         }
         if (!hits.empty()) {
             std::vector<std::string> f = {std::to_string(j.request)};
-            for (auto& [id, text] : hits) {
-                f.push_back(std::to_string(id));
-                f.push_back(txtEncode(text));
+            for (const NetFindHit& h : hits) {
+                f.push_back(std::to_string(h.id));
+                f.push_back(txtEncode(h.text));
+                f.push_back(txtEncode(h.packed));
             }
             NetToClient(j.clientId, "FNDH", netJoinFields(f));
         }
@@ -280,8 +283,9 @@ void netFindOnReply(const std::string& command, const std::string& data) {
     if (!run.active || !request || *request != run.request || run.ended) return;
     run.heardAt = netNow();
     if (command == "FNDH") {
-        for (size_t i = 1; i + 1 < f.size(); i += 2)
-            if (const auto id = netNumberIn(f[i], 1, INT32_MAX)) run.hits.emplace_back(*id, txtDecode(f[i + 1]));
+        for (size_t i = 1; i + 2 < f.size(); i += 3)
+            if (const auto id = netNumberIn(f[i], 1, INT32_MAX))
+                run.hits.push_back(NetFindHit{*id, txtDecode(f[i + 1]), txtDecode(f[i + 2])});
     } else if (command == "FNDP") {
         if (readFindTally(f, 1, run.tally)) run.tallyNew = true;
     } else if (command == "FNDE") {
@@ -327,11 +331,11 @@ NetFindOutcome netRequestFind(const NetFindAsk& ask, const NetFindClientHooks& h
     };
     // Hands on what came: the hits first, then the counts.
     auto handOn = [&] {
-        std::vector<std::pair<int32_t, std::string>> hits;
+        std::vector<NetFindHit> hits;
         hits.swap(run.hits);
-        for (const auto& [id, text] : hits) {
+        for (const NetFindHit& h : hits) {
             if (stopSent) break;
-            if (hooks.hit && !hooks.hit(id, text)) stop();
+            if (hooks.hit && !hooks.hit(h)) stop();
         }
         if (run.tallyNew) {
             run.tallyNew = false;

@@ -12,7 +12,9 @@
 //   server -> client  ACTR  request, "1" when the search started, "0" with
 //                           a reason (a server that does not know "find"
 //                           answers "0" too: the client searches itself)
-//   server -> client  FNDH  request, then per record id and hit text
+//   server -> client  FNDH  request, then per record its id, hit text and
+//                           packed record (recordpack.h), so that the
+//                           client lists it without reading it again
 //   server -> client  FNDP  request, searched, total, hits, records with hits
 //   server -> client  FNDE  request, end (kNetFindEnd...), searched, total,
 //                           hits, records with hits
@@ -73,13 +75,22 @@ std::string netFindActionText(const NetFindAsk& ask);
 // false when they are malformed or beyond the bounds.
 bool netParseFindAction(const std::vector<std::string>& fields, NetFindAsk& ask);
 
+// A record with hits: its id, its hit text and its packed form ("" when not
+// sent: the client reads the record).
+struct NetFindHit {
+    int32_t id = 0;
+    std::string text;
+    std::string packed;
+    bool operator==(const NetFindHit&) const = default;
+};
+
 // ---- server ----
 
 // One search under way: each call works for about budgetMs, appends the
-// records with hits it found (id, hit text) and sets the counts; false when
+// records with hits it found and sets the counts; false when
 // the search is over (every record searched, or maxHitRecords reached).
 using NetFindStepper =
-    std::function<bool(int budgetMs, std::vector<std::pair<int32_t, std::string>>& hits, NetFindTally& tally)>;
+    std::function<bool(int budgetMs, std::vector<NetFindHit>& hits, NetFindTally& tally)>;
 
 struct NetFindHooks {
     // Makes the search of ask over this database (the find window's walk,
@@ -114,7 +125,7 @@ size_t netFindRunning();
 struct NetFindClientHooks {
     // A record with hits, as the server sends them; false asks the server to
     // stop (the window's list is full).
-    std::function<bool(int32_t recordId, const std::string& hitText)> hit;
+    std::function<bool(const NetFindHit& hit)> hit;
     // The counts, at each progress message of the server.
     std::function<void(const NetFindTally& tally)> progress;
     // True once the user asked to stop.

@@ -405,7 +405,8 @@ void FindForm::runSearch() {
     bool searched = false;
     if (neNetMode() == kNetClient && fdElsewhere()) {
         FindElsewhere there;
-        there.hit = [&listHit](int32_t id, const std::string& hitText) {
+        there.hit = [&listHit](int32_t id, const std::string& hitText, const RecordRec* sent) {
+            if (sent) return listHit(*sent, hitText);
             RecordRec record;
             neLoadRecordOnce(id, record, false);
             if (RecordLoadFailed || record.id != id) return true;

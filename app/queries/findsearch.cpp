@@ -520,7 +520,7 @@ bool FindWalk::next(RecordRec& record, std::string& hitText) {
     }
 }
 
-bool FindSlices::step(int budgetMs, std::vector<std::pair<int32_t, std::string>>& hits) {
+bool FindSlices::step(int budgetMs, std::vector<std::pair<RecordRec, std::string>>& hits) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
     RecordRec record;
     std::string hitText;
@@ -528,7 +528,7 @@ bool FindSlices::step(int budgetMs, std::vector<std::pair<int32_t, std::string>>
     for (int n = 1;; ++n) {
         if (walk_.hitRecords >= maxHitRecords_) return false;
         if (!walk_.next(record, hitText)) return false;
-        if (!hitText.empty()) hits.emplace_back(record.id, hitText);
+        if (!hitText.empty()) hits.emplace_back(record, hitText);
         if (n % 64 == 0 && std::chrono::steady_clock::now() >= until) return walk_.hitRecords < maxHitRecords_;
     }
 }

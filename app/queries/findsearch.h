@@ -200,10 +200,10 @@ public:
         : settings_(std::move(settings)), walk_(settings_), maxHitRecords_(maxHitRecords) {}
     FindSlices(const FindSlices&) = delete;
     FindSlices& operator=(const FindSlices&) = delete;
-    // Searches for about budgetMs: each record with hits appended to hits as
-    // (id, hit text); false when the walk is over or maxHitRecords records
-    // with hits were found.
-    bool step(int budgetMs, std::vector<std::pair<int32_t, std::string>>& hits);
+    // Searches for about budgetMs: each record with hits appended to hits
+    // with its hit text; false when the walk is over or maxHitRecords
+    // records with hits were found.
+    bool step(int budgetMs, std::vector<std::pair<RecordRec, std::string>>& hits);
     const FindWalk& walk() const { return walk_; }
 
 private:
@@ -222,8 +222,10 @@ struct FindCounts {
 
 // What a search run elsewhere hands back while it goes.
 struct FindElsewhere {
-    // A record with hits; false asks to stop (the list is full).
-    std::function<bool(int32_t recordId, const std::string& hitText)> hit;
+    // A record with hits, as read where it was found (its id alone, record
+    // null, when it did not come along: read it here); false asks to stop
+    // (the list is full).
+    std::function<bool(int32_t recordId, const std::string& hitText, const RecordRec* record)> hit;
     std::function<void(const FindCounts& counts)> progress;
     // True once the user asked to stop.
     std::function<bool()> stopAsked;

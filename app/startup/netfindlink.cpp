@@ -6,6 +6,7 @@
 #include "net/netfind.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/recordpack.h"
 #include "queries/findsearch.h"
 
 NetFindAsk suFindAskOf(const FindSettings& settings, int maxHitRecords) {
@@ -47,8 +48,11 @@ FindSettings suFindSettingsOf(const NetFindAsk& ask) {
 void suInstallNetFind() {
     netFindHooks().start = [](const NetFindAsk& ask) -> NetFindStepper {
         auto run = std::make_shared<FindSlices>(suFindSettingsOf(ask), ask.maxHitRecords);
-        return [run](int budgetMs, std::vector<std::pair<int32_t, std::string>>& hits, NetFindTally& tally) {
-            const bool more = run->step(budgetMs, hits);
+        return [run](int budgetMs, std::vector<NetFindHit>& hits, NetFindTally& tally) {
+            std::vector<std::pair<RecordRec, std::string>> found;
+            const bool more = run->step(budgetMs, found);
+            for (const auto& [record, text] : found)
+                hits.push_back(NetFindHit{record.id, text, netRecordToData(record)});
             const FindWalk& w = run->walk();
             tally = NetFindTally{w.visited, w.total, w.hits, w.hitRecords};
             return more;
@@ -57,7 +61,12 @@ void suInstallNetFind() {
     fdElsewhere() = [](const FindSettings& settings, int32_t maxHitRecords, const FindElsewhere& there,
                        FindCounts& counts) {
         NetFindClientHooks hooks;
-        hooks.hit = there.hit;
+        // The record comes along; one that does not unpack is read.
+        hooks.hit = [&there](const NetFindHit& hit) {
+            RecordRec record;
+            const bool sent = netDataToRecord(hit.packed, record) && record.id == hit.id;
+            return !there.hit || there.hit(hit.id, hit.text, sent ? &record : nullptr);
+        };
         hooks.stopAsked = there.stopAsked;
         hooks.progress = [&there](const NetFindTally& t) {
             if (there.progress) there.progress(FindCounts{t.visited, t.total, t.hits, t.hitRecords});

@@ -80,7 +80,12 @@ void flReleaseMemory() {
     flDropQueryColumns();
     scratchBlocksDrop();
     flReleaseSpareWholeFile();
-    flTrimSparePages(StoreFile::kSpareKeep);
+    // The pages the job's reads mapped in stay in the system's cache of the
+    // file, not in this process.
+    if (flIsOpen()) flFile().releaseReadMemory();
+    // With no database open (the user closed it) nothing is kept for the
+    // next one; while one is open, what a batch's end keeps.
+    flTrimSparePages(flIsOpen() ? StoreFile::kSpareKeep : 0);
 }
 
 void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly) {

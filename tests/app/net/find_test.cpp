@@ -25,6 +25,7 @@
 #include "persist/model.h"
 #include "persist/lookups.h"
 #include "persist/openfront.h"
+#include "persist/recordpack.h"
 #include "persist/walks.h"
 #include "persist_fixture.h"
 #include "queries/findsearch.h"
@@ -51,6 +52,7 @@ struct Heard {
     std::string actr;                                   // the ACTR's "1"/"0"
     std::vector<std::pair<int32_t, std::string>> hits;  // FNDH, in order
     int progress = 0;                                   // FNDP count
+    int badRecords = 0;                                 // hits whose record did not unpack
     int ends = 0;
     int32_t end = -1;  // FNDE's end
     NetFindTally tally;
@@ -62,7 +64,12 @@ Heard heard(const std::vector<std::string>& sent) {
         const auto f = netSplitFields(m.substr(4));
         if (m.starts_with("ACTR") && f.size() >= 2) h.actr = f[1];
         if (m.starts_with("FNDH"))
-            for (size_t i = 1; i + 1 < f.size(); i += 2) h.hits.emplace_back(std::stoi(f[i]), txtDecode(f[i + 1]));
+            for (size_t i = 1; i + 2 < f.size(); i += 3) {
+                h.hits.emplace_back(std::stoi(f[i]), txtDecode(f[i + 1]));
+                // The record comes along, packed.
+                RecordRec r;
+                if (!netDataToRecord(txtDecode(f[i + 2]), r) || r.id != std::stoi(f[i])) ++h.badRecords;
+            }
         if (m.starts_with("FNDP")) ++h.progress;
         if (m.starts_with("FNDE") && f.size() >= 6) {
             ++h.ends;
@@ -127,8 +134,10 @@ protected:
         std::vector<std::pair<int32_t, std::string>> hits;
         {
             FindSlices run(suFindSettingsOf(a), a.maxHitRecords);
-            while (run.step(1000, hits)) {
+            std::vector<std::pair<RecordRec, std::string>> found;
+            while (run.step(1000, found)) {
             }
+            for (const auto& [record, text] : found) hits.emplace_back(record.id, text);
         }
         CurrentUserIndex = savedUser;
         CurrentGroupIndex = savedGroup;
@@ -202,6 +211,7 @@ TEST_F(NetFindTest, AClientsSearchRunsAsItsUserAndAnswersItsHits) {
     const Heard two = heard(sent_[2]);
     EXPECT_EQ(two.actr, "1");
     EXPECT_EQ(two.hits, expected);
+    EXPECT_EQ(two.badRecords, 0);
     EXPECT_EQ(two.ends, 1);
     EXPECT_EQ(two.tally.hitRecords, static_cast<int32_t>(expected.size()));
     EXPECT_GE(two.tally.visited, two.tally.hitRecords);
@@ -335,18 +345,24 @@ protected:
 };
 
 TEST_F(NetFindClientTest, HitsAndProgressComeAsTheServerSendsThem) {
+    RecordRec sent;
+    sent.id = 12;
+    sent.formId = 1;
+    const std::string packed = netRecordToData(sent);
     const std::string n = std::to_string(nextRequest());
     serverSays({"ACTR" + netActrData(std::stoi(n), true, ""),
-                "FNDH" + netJoinFields({n, "12", txtEncode("Name: _Smith_")}),
+                "FNDH" + netJoinFields({n, "12", txtEncode("Name: _Smith_"), txtEncode(packed)}),
                 "FNDP" + netJoinFields({n, "500", "1000", "1", "1"}),
-                "FNDH" + netJoinFields({"999", "13", txtEncode("other request")}),
-                "FNDH" + netJoinFields({n, "14", txtEncode("City: _Essen_")}),
+                "FNDH" + netJoinFields({"999", "13", txtEncode("other request"), ""}),
+                "FNDH" + netJoinFields({n, "14", txtEncode("City: _Essen_"), ""}),
                 "FNDE" + netJoinFields({n, "0", "1000", "1000", "3", "2"})});
     std::vector<std::pair<int32_t, std::string>> hits;
+    std::vector<std::string> records;
     std::vector<int64_t> progress;
     NetFindClientHooks hooks;
-    hooks.hit = [&](int32_t id, const std::string& text) {
-        hits.emplace_back(id, text);
+    hooks.hit = [&](const NetFindHit& h) {
+        hits.emplace_back(h.id, h.text);
+        records.push_back(h.packed);
         return true;
     };
     hooks.progress = [&](const NetFindTally& t) { progress.push_back(t.visited); };
@@ -357,6 +373,7 @@ TEST_F(NetFindClientTest, HitsAndProgressComeAsTheServerSendsThem) {
     ASSERT_FALSE(toServer_.empty());
     EXPECT_TRUE(toServer_[0].starts_with("DBAC" + n + Sep + "find"));
     EXPECT_EQ(hits, (std::vector<std::pair<int32_t, std::string>>{{12, "Name: _Smith_"}, {14, "City: _Essen_"}}));
+    EXPECT_EQ(records, (std::vector<std::string>{packed, ""}));
     EXPECT_EQ(progress, (std::vector<int64_t>{500, 1000}));
     EXPECT_EQ(end, kNetFindEndDone);
     EXPECT_EQ(tally.hits, 3);
@@ -402,12 +419,12 @@ TEST_F(NetFindClientTest, AStopIsSentOnceAndTheEndSaysStopped) {
         toServer_.clear();
         const std::string n = std::to_string(nextRequest());
         serverSays({"ACTR" + netActrData(std::stoi(n), true, ""),
-                    "FNDH" + netJoinFields({n, "12", txtEncode("a"), "13", txtEncode("b")}),
+                    "FNDH" + netJoinFields({n, "12", txtEncode("a"), "", "13", txtEncode("b"), ""}),
                     "FNDP" + netJoinFields({n, "5", "10", "2", "2"}), "FNDP" + netJoinFields({n, "6", "10", "2", "2"}),
                     "FNDE" + netJoinFields({n, "1", "6", "10", "2", "2"})});
         int hitsTaken = 0;
         NetFindClientHooks hooks;
-        hooks.hit = [&](int32_t, const std::string&) { return ++hitsTaken < 1 || !byList; };
+        hooks.hit = [&](const NetFindHit&) { return ++hitsTaken < 1 || !byList; };
         hooks.stopAsked = [&] { return !byList && hitsTaken >= 2; };
         NetFindTally tally;
         int32_t end = -1;
