@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/dblog.h"
+#include "core/memtrim.h"
 #include "core/txtutil.h"
 #include "persist/dbclose.h"
 #include "persist/f2dll.h"
@@ -223,6 +224,7 @@ void netFindCancel(int32_t clientId, const std::string& data) {
 void netFindTick() {
     gFindTickAsked = false;
     auto& list = findJobs();
+    bool ended = false;
     for (size_t i = 0; i < list.size();) {
         FindJob& j = list[i];
         // The client, the share or the database gone, or the client now
@@ -234,6 +236,7 @@ void netFindTick() {
         if (j.cancelled) {
             sendFindEnd(j, kNetFindEndStopped);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            ended = true;
             continue;
         }
         std::vector<NetFindHit> hits;
@@ -260,8 +263,12 @@ void netFindTick() {
         }
         sendFindEnd(j, j.tally.hitRecords >= j.ask.maxHitRecords ? kNetFindEndLimit : kNetFindEndDone);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        ended = true;
     }
     if (!list.empty()) findTickSoon();
+    // A search over a large folder filled the caches as a local one does:
+    // its end lets them go, as the end of a local one does.
+    if (ended) coReleaseJobMemory();
 }
 
 void netFindDropAll() { findJobs().clear(); }
