@@ -3,7 +3,7 @@
 # records) checks the opened folder and times nothing.
 if(KZM_BUILD_GUI)
   add_executable(folder_bench folder_bench.cpp benchdb.cpp)
-  target_link_libraries(folder_bench PRIVATE kzm_views kzm_store_fixtures benchmark::benchmark Qt6::Widgets)
+  target_link_libraries(folder_bench PRIVATE kzm_queries kzm_views kzm_store_fixtures benchmark::benchmark Qt6::Widgets)
   add_dependencies(folder_bench Strovane)
   kzm_warnings(folder_bench)
   if(KZM_BUILD_TESTS)

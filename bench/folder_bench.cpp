@@ -17,8 +17,14 @@
 // folder's new order is saved, listed and its first screen painted; the
 // baseline, in the same run, is the store library's sort of the same ids by
 // the same key alone (ffSortRecs). Goal: a million records sorted on screen
-// within 2 s. The resident memory of the process is printed after the
-// open, after the sorts and after the database's close.
+// within 2 s. Then a query with a condition over the folder and a Find of
+// a name (the find window's walk), each ended as the program ends a large
+// job (coReleaseJobMemory: its caches let go, the freed memory given
+// back). The resident memory of the process is printed before the database
+// is made, after the open, after the sorts, before and after the query and
+// the Find, and after the database's close (goals: after a job at most 1.5
+// times what it was before, after the close at most 1.2 times a program
+// with no database open).
 //
 //   --small   the test suite's run: 10,000 records; checks the folder, the
 //             current record, the rows and the first row's values, that a
@@ -58,6 +64,9 @@
 #include "persist/dbclose.h"
 #include "records/fieldvalues.h"
 #include "records/install.h"
+#include "records/selection.h"
+#include "core/varframe.h"
+#include "queries/findsearch.h"
 #include "records/services.h"
 #include "sheets/mainsurface.h"
 #include "sheets/sheetgrid.h"
@@ -298,11 +307,64 @@ int main(int argc, char** argv) {
         });
     }
     setRecordViewsService(nullptr);
+    // Each heading click ends as the program ends a large job; the store's
+    // sorts of the baseline are the bench's own, ended the same way.
+    coReleaseJobMemory();
     const long long afterSort = coResidentBytes();
+
+    // A query with a condition over the folder and a Find of a name, each
+    // ended as the program ends them (its caches let go, the freed memory
+    // given back): the resident memory before and after each.
+    const long long beforeQuery = coResidentBytes();
+    int32_t selected = 0;
+    {
+        // A rule set as the find window's narrowing makes one: a comment
+        // line, then "the first field contains 7".
+        constexpr int16_t kOpContains = 4;
+        constexpr char kModeLiteral = '1';
+        RuleSet set;
+        set.id = -1;
+        set.formId = kForm;
+        Rule comment;
+        ParSet(comment.props, "comment", "1");
+        set.rules.push_back(comment);
+        Rule rule;
+        rule.op = kOpContains;
+        rule.leftId = 1;
+        rule.value = kModeLiteral + std::string("7");
+        set.rules.push_back(rule);
+        set.ruleCount = 2;
+        std::vector<int32_t> ids;
+        adSelectRecordsEx(db.big, false, set, RecordRec{}, std::vector<std::string>(11), selected, ids, VarFrame{},
+                          true, false, 0);
+    }
+    coReleaseJobMemory();
+    const long long afterQuery = coResidentBytes();
+    int32_t found = 0;
+    {
+        FindSettings settings;
+        settings.terms = fdSplitTerms(fieldText(n / 2, 0), 1252);
+        settings.folderId = db.big;
+        FindWalk walk(settings);
+        RecordRec record;
+        std::string hitText;
+        while (walk.next(record, hitText)) {
+        }
+        found = walk.hitRecords;
+    }
+    coReleaseJobMemory();
+    const long long afterFind = coResidentBytes();
+    if (selected <= 0 || found <= 0) {
+        std::fprintf(stderr, "the query selected %d records, the Find found %d\n", selected, found);
+        return 1;
+    }
+
+    // The database closed as the program closes it: its lists and caches
+    // let go, then the grid's rows.
     api->ffClose();
     neClearModel();
     grid.Model().RemoveAllRows();
-    coReleaseFreedMemory();
+    coReleaseJobMemory();
     const long long afterClose = coResidentBytes();
     if (small) {
         std::printf("%d records: folder open on its first record, rows listed; a heading click sorts them\n", n);
@@ -319,10 +381,18 @@ int main(int argc, char** argv) {
     std::printf("the store's sort of the same ids:     %.3f s / %.3f s\n", engine.wall, engine.thread);
     std::printf("ratio click / store's sort:           %.2f / %.2f\n", sorted.wall / engine.wall,
                 sorted.thread / engine.thread);
-    std::printf("resident memory: no database %.0f MB, after the open %.0f MB, after the sorts %.0f MB, after the "
-                "close %.0f MB (close / no database %.2f)\n",
-                megabytes(atStart), megabytes(afterOpen), megabytes(afterSort), megabytes(afterClose),
-                static_cast<double>(afterClose) / static_cast<double>(std::max(atStart, 1LL)));
+    std::printf("resident memory: no database %.0f MB, after the open %.0f MB, after the sorts %.0f MB "
+                "(sorts / open %.2f)\n",
+                megabytes(atStart), megabytes(afterOpen), megabytes(afterSort),
+                static_cast<double>(afterSort) / static_cast<double>(std::max(afterOpen, 1LL)));
+    std::printf("  a query (%d records): before %.0f MB, after %.0f MB (after / before %.2f)\n", selected,
+                megabytes(beforeQuery), megabytes(afterQuery),
+                static_cast<double>(afterQuery) / static_cast<double>(std::max(beforeQuery, 1LL)));
+    std::printf("  a Find (%d records with hits): after %.0f MB (after / before %.2f)\n", found, megabytes(afterFind),
+                static_cast<double>(afterFind) / static_cast<double>(std::max(afterQuery, 1LL)));
+    std::printf("  after the close %.0f MB (close / no database %.2f; goal: at most 1.5 after a job, 1.2 after the "
+                "close)\n",
+                megabytes(afterClose), static_cast<double>(afterClose) / static_cast<double>(std::max(atStart, 1LL)));
     // --n is this program's own.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i)

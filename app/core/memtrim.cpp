@@ -8,6 +8,16 @@
 
 void coReleaseFreedMemory() { ::malloc_trim(0); }
 
+MemTrimHooks& memTrimHooks() {
+    static MemTrimHooks h;
+    return h;
+}
+
+void coReleaseJobMemory() {
+    if (const auto& release = memTrimHooks().releaseCaches) release();
+    coReleaseFreedMemory();
+}
+
 long long coResidentBytes() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;

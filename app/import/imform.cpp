@@ -522,7 +522,7 @@ void ImForm::ImEx() {
     for (QWidget* w : std::initializer_list<QWidget*>{&MainTab, &psetButt, &ImExButt, &HelpButt}) w->setEnabled(true);
     CancelButt.SetCaption(txt(8, 0));
     WaitFrame.hide();
-    coReleaseFreedMemory();
+    coReleaseJobMemory();
     // A run the disk stopped told how many records it stored already.
     if (IsImport && RunStoreFailed) return;
     // The end: the counts of the run; values an import could not store are

@@ -22,6 +22,7 @@
 #include "records/recadd.h"
 #include "records/services.h"
 #include "net/netchange.h"
+#include "net/netfind.h"
 #include "net/netlogin.h"
 #include "net/netpass.h"
 #include "net/netqueue.h"
@@ -154,6 +155,8 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
     if (u < 0) return;
     const auto f = netSplitFields(actionText);
     const std::string& action = f[0];
+    // A search runs in slices on the event loop and answers by itself.
+    if (action == "find") return netStartFind(clientId, request, f);
     auto answer = [&](bool ok, const std::string& detail) {
         NetToClient(clientId, "ACTR", netActrData(request, ok, detail));
     };

@@ -13,6 +13,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/storedfiles.h"
+#include "net/netfind.h"
 #include "net/netlogin.h"
 #include "net/netlogtext.h"
 #include "net/netqueue.h"
@@ -144,6 +145,10 @@ void netRouteMessage(int32_t value, const std::string& data) {
         if (auto fn = netCommandHooks().onDone) fn(rest);
     } else if (command == "CCRE") {
         NetState.ccreText = rest;
+    } else if (command == "FNDC") {
+        if (NetState.mode == kNetServer) netFindCancel(value, rest);
+    } else if (command == "FNDH" || command == "FNDP" || command == "FNDE") {
+        if (NetState.mode == kNetClient) netFindOnReply(command, rest);
     } else if (command == "PING") {
         if (NetState.mode == kNetClient)
             netToServer("PING", std::to_string(netWindowHooks().shownRecordId()));

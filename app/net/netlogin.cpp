@@ -1,5 +1,6 @@
 // Client table, admission and login on the server (see netlogin.h).
 #include "net/netlogin.h"
+#include "net/netfind.h"
 
 #include <QString>
 #include <QTimer>
@@ -137,6 +138,8 @@ void netClientDisconnected(int32_t clientId) {
     if (index < 0) return;
     // A password check it still waits for is not worth running.
     netCheckCancel(clientId);
+    // Nor a search it asked for.
+    netFindDropClient(clientId);
     netFreeClientRecords(clientId);
     const int32_t user = NetState.clients[static_cast<size_t>(index)].userIndex;
     if (user >= 0 && user < usersInTable()) {

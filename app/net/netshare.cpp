@@ -27,6 +27,7 @@
 #include "records/recevents.h"
 #include "net/netchange.h"
 #include "net/netcheck.h"
+#include "net/netfind.h"
 #include "net/netcert.h"
 #include "net/netport.h"
 #include "net/netsecret.h"
@@ -136,6 +137,7 @@ void netStopShare() {
     pauseFor(0.5);
     // Password checks still waiting or running answer nobody now.
     netCheckStop();
+    netFindDropAll();
     NetState.staleProbes.clear();
     // Every client's user is logged out with the table.
     for (const NetClientEntry& e : NetState.clients)

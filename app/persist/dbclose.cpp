@@ -158,7 +158,7 @@ bool neCloseDB() {
         CurrentUserIndex = -1;
         CurrentGroupIndex = -1;
         // What the database's caches and lists held goes back to the system.
-        coReleaseFreedMemory();
+        coReleaseJobMemory();
         result = true;
     }();
     mwProgress(200, std::string{}, false);

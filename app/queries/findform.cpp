@@ -32,6 +32,8 @@
 #include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/lookups.h"
+#include "persist/nethooks.h"
+#include "persist/recwrite.h"
 #include "persist/records.h"
 #include "records/folderops.h"
 #include "records/queries.h"
@@ -384,36 +386,65 @@ void FindForm::runSearch() {
     ReportButt.SetEnabled(false);
     searching_ = true;
 
-    FindWalk walk(settings_);
-    RecordRec record;
-    std::string hitText;
     const std::string counterText = txtGet(469, 2);
-    while (isVisible() && StartButt.Caption() == stopCaption) {
-        if (!walk.next(record, hitText)) break;
-        if (!hitText.empty()) {
-            fdAppendHitText(RunNow.findMatchTexts, record.id, hitText);
-            grAddRecordRow(FindGrid, record.id);
-            grRefreshRecordRow(FindGrid, record, -1);
-            fitRowHeight(record.id, hitText);
-            if (FindGrid.Model().DataRows() >= kFindRowLimit) {
-                suMsgBox(glMsgArg(txtGet(467, 0), std::to_string(kFindRowLimit)), vbExclamation);
-                StartButt.SetCaption(txtGet(465, 0));
-                break;
-            }
+    // A record with hits joins the list; false once the list is full.
+    auto listHit = [this](const RecordRec& record, const std::string& hitText) {
+        fdAppendHitText(RunNow.findMatchTexts, record.id, hitText);
+        grAddRecordRow(FindGrid, record.id);
+        grRefreshRecordRow(FindGrid, record, -1);
+        fitRowHeight(record.id, hitText);
+        if (FindGrid.Model().DataRows() < kFindRowLimit) return true;
+        suMsgBox(glMsgArg(txtGet(467, 0), std::to_string(kFindRowLimit)), vbExclamation);
+        StartButt.SetCaption(txtGet(465, 0));
+        return false;
+    };
+    auto stopAsked = [this, &stopCaption] { return !isVisible() || StartButt.Caption() != stopCaption; };
+    FindCounts counts;
+    // A client asks its server to search (a record at a time over the
+    // network would take minutes for a large folder); the hits come back
+    // as the server finds them.
+    bool searched = false;
+    if (neNetMode() == kNetClient && fdElsewhere()) {
+        FindElsewhere there;
+        there.hit = [&listHit](int32_t id, const std::string& hitText, const RecordRec* sent) {
+            if (sent) return listHit(*sent, hitText);
+            RecordRec record;
+            neLoadRecordOnce(id, record, false);
+            if (RecordLoadFailed || record.id != id) return true;
+            return listHit(record, hitText);
+        };
+        there.progress = [&](const FindCounts& c) {
+            setCounter(counterText + std::to_string(c.visited));
+            const double percent =
+                c.total <= 0 ? 0.0 : std::min(99.0, 100.0 * static_cast<double>(c.visited) / static_cast<double>(c.total));
+            mwProgress(percent, std::to_string(c.visited));
+        };
+        there.stopAsked = stopAsked;
+        searched = fdElsewhere()(settings_, kFindRowLimit, there, counts);
+    }
+    if (!searched) {
+        FindWalk walk(settings_);
+        RecordRec record;
+        std::string hitText;
+        while (!stopAsked()) {
+            if (!walk.next(record, hitText)) break;
+            if (!hitText.empty() && !listHit(record, hitText)) break;
+            const int32_t n = walk.visited;
+            setCounter(counterText + std::to_string(n));
+            // The share of the records searched; the panel stays up to the end.
+            mwProgress(std::min(walk.percentDone(), 99.0), std::to_string(n) + " - " + walk.folder().name);
         }
-        const int32_t n = walk.visited;
-        setCounter(counterText + std::to_string(n));
-        // The share of the records searched; the panel stays up to the end.
-        mwProgress(std::min(walk.percentDone(), 99.0), std::to_string(n) + " - " + walk.folder().name);
+        counts.hits = walk.hits;
+        counts.hitRecords = walk.hitRecords;
     }
     searching_ = false;
-    setCounter(txtGet(462, 0) + " " + std::to_string(walk.hits) + " " + glCountForm(txtGet(462, 1), walk.hits) + " " +
-                        std::to_string(walk.hitRecords) + " " + glCountForm(txtGet(462, 2), walk.hitRecords));
+    setCounter(txtGet(462, 0) + " " + std::to_string(counts.hits) + " " + glCountForm(txtGet(462, 1), counts.hits) +
+               " " + std::to_string(counts.hitRecords) + " " + glCountForm(txtGet(462, 2), counts.hitRecords));
     StartButt.SetCaption(txtGet(465, 0));
     mwProgress(200, {});
     ReportButt.SetEnabled(FindGrid.Model().DataRows() > 0);
     grRefreshRows(FindGrid, false);
-    coReleaseFreedMemory();
+    coReleaseJobMemory();
 }
 
 // ---------------------------------------------------------------- replace

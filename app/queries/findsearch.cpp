@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "core/datetext.h"
@@ -517,4 +518,22 @@ bool FindWalk::next(RecordRec& record, std::string& hitText) {
         if (!hitText.empty()) ++hitRecords;
         return true;
     }
+}
+
+bool FindSlices::step(int budgetMs, std::vector<std::pair<RecordRec, std::string>>& hits) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+    RecordRec record;
+    std::string hitText;
+    // The clock is read every few records: a record costs microseconds.
+    for (int n = 1;; ++n) {
+        if (walk_.hitRecords >= maxHitRecords_) return false;
+        if (!walk_.next(record, hitText)) return false;
+        if (!hitText.empty()) hits.emplace_back(record, hitText);
+        if (n % 64 == 0 && std::chrono::steady_clock::now() >= until) return walk_.hitRecords < maxHitRecords_;
+    }
+}
+
+FindElsewhereRun& fdElsewhere() {
+    static FindElsewhereRun run;
+    return run;
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "persist/model.h"
@@ -190,3 +191,50 @@ private:
     FindCandidates candidates_;
     RecordWalker walker_;
 };
+
+// A search that runs in slices: a client's search on its server, which
+// serves its other work between them. The settings are kept with the walk.
+class FindSlices {
+public:
+    FindSlices(FindSettings settings, int32_t maxHitRecords)
+        : settings_(std::move(settings)), walk_(settings_), maxHitRecords_(maxHitRecords) {}
+    FindSlices(const FindSlices&) = delete;
+    FindSlices& operator=(const FindSlices&) = delete;
+    // Searches for about budgetMs: each record with hits appended to hits
+    // with its hit text; false when the walk is over or maxHitRecords
+    // records with hits were found.
+    bool step(int budgetMs, std::vector<std::pair<RecordRec, std::string>>& hits);
+    const FindWalk& walk() const { return walk_; }
+
+private:
+    FindSettings settings_;
+    FindWalk walk_;
+    int32_t maxHitRecords_;
+};
+
+// The counts of a search run elsewhere.
+struct FindCounts {
+    int64_t visited = 0;
+    int64_t total = 0;
+    int32_t hits = 0;
+    int32_t hitRecords = 0;
+};
+
+// What a search run elsewhere hands back while it goes.
+struct FindElsewhere {
+    // A record with hits, as read where it was found (its id alone, record
+    // null, when it did not come along: read it here); false asks to stop
+    // (the list is full).
+    std::function<bool(int32_t recordId, const std::string& hitText, const RecordRec* record)> hit;
+    std::function<void(const FindCounts& counts)> progress;
+    // True once the user asked to stop.
+    std::function<bool()> stopAsked;
+};
+
+// Runs a search elsewhere: on a client, the server's own walk (registered
+// by the program). False when it was not run there (no such place, or a
+// server that does not run searches): the caller searches itself. counts
+// ends as the search's.
+using FindElsewhereRun =
+    std::function<bool(const FindSettings& settings, int32_t maxHitRecords, const FindElsewhere& hooks, FindCounts& counts)>;
+FindElsewhereRun& fdElsewhere();

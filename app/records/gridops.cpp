@@ -100,7 +100,7 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     // names its new place.
     adAfterFolderChange(folder);
     if (progress == -1) mwProgress(200, "");
-    coReleaseFreedMemory();
+    coReleaseJobMemory();
     return true;
 }
 

@@ -1,15 +1,18 @@
 // The formula host of the records layer and its registrations.
 #include "records/install.h"
 
+#include "core/memtrim.h"
 #include "core/numtext.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/vbnum.h"
 #include "persist/dbsession.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/picimport.h"
 #include "persist/records.h"
+#include "persist/storelib.h"
 #include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "records/calcfields.h"
@@ -139,6 +142,17 @@ void adInstallHooks() {
     dbSessionHooks().leaveRecord = [](bool save) { return !save || frLeaveRecord(0); };
     // A save that keeps the database shown keeps the record current, so that
     // its form and its title bar go on showing it.
+    // A large job's end lets go of the caches it filled: the record cache,
+    // the per-element answers (type words, whether the user may read a
+    // record: a walk over a million records leaves one of each per record)
+    // and the store library's copies, kept columns and spare buffers (a
+    // library not loaded yet holds nothing). Each fills again as it is read.
+    memTrimHooks().releaseCaches = [] {
+        neClearRecordCache();
+        txtIdMapClear(ElementTypeCache);
+        txtIdMapClear(RecordReadableCache);
+        if (const StrovaneApi* api = gStrovaneBound) api->ffReleaseMemory();
+    };
     dbSessionHooks().saveRecord = [] {
         RecordViewsService* views = recordViewsService();
         if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;

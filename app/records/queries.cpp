@@ -126,7 +126,7 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     show.vars = &vars;
     if (RecordViewsService* views = recordViewsService()) views->showQueryResults(show);
     // The selection's and the sort's working memory goes back to the system.
-    coReleaseFreedMemory();
+    coReleaseJobMemory();
     if (ParGetNum(p, "action") != 0 && actions) {
         RecordRec record = context;
         actions->runActionLine(ParGet(p, "actionss"), record, nullptr, vars, 0);

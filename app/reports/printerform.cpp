@@ -566,7 +566,7 @@ void PrinterForm::TmpCombo_Click() {
         DrawPage();
         SetGroupButt();
         repProgress(200);
-        coReleaseFreedMemory();
+        coReleaseJobMemory();
         BuildTextFields();
         DrawPrinterPanel();
         SetZoom();
@@ -716,7 +716,7 @@ void PrinterForm::PrintButt_Click() {
     SetZoom();
     // Told once the progress panel is gone.
     repPdfEndJob(pdf, !cancelled);
-    coReleaseFreedMemory();
+    coReleaseJobMemory();
     if (cancelled)
         suMsgBox(pdf.file.isEmpty() ? glMsgArgs(txtGet(kPfTextStopped, 1), {std::to_string(printed), std::to_string(count)})
                                     : glMsgArg(txtGet(kPfTextStopped, 0), uiFromWidget(QFileInfo(pdf.file).absoluteFilePath())),

@@ -25,6 +25,7 @@
 #include "views/delcmds.h"
 #include "views/rootopen.h"
 #include "views/viewhooks.h"
+#include "startup/netfindlink.h"
 
 void suInstallNetwork() {
     netInstallHooks();
@@ -75,4 +76,5 @@ void suInstallNetwork() {
     v.netServerAddress = [] { return netServerAddress(); };
     workModeHooks().netShowStatus = [] { netShowStatus(); };
     mainWinHooks().netDone = [] { netDone(); };
+    suInstallNetFind();
 }

@@ -134,6 +134,12 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     batch changed the file undoes the whole batch (with a message) and
  *     ends it. ffClose ends an open batch. A
  *     second ffBatchBegin inside a batch does nothing.
+ *   ffReleaseMemory(): gives back what the library holds between jobs: the
+ *     element cache's copies (the query engine's reads cache every record
+ *     they read, beyond the cap of ordinary reads), the query engine's kept
+ *     columns, the sorts' spare blocks, the spare whole-file read and page
+ *     memory beyond the bound a batch keeps. Nothing while a batch is open.
+ *     The next reads fill the cache again; no file content changes.
  *   ffLastFailure(&count, &error): count is the number of calls whose
  *     change failed because a write, resize or sync did not reach the disk,
  *     since the library was loaded (it only grows; failed reads do not
@@ -481,7 +487,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffPatchEl, (int32_t* id, int32_t* oldSize, int32_t* count,            \
                         const int32_t* offsets, const int32_t* lengths,           \
                         const void* bytes, int32_t* ok))                  \
-    X(void, ffLastFailure, (int32_t* count, int32_t* error))
+    X(void, ffLastFailure, (int32_t* count, int32_t* error))                     \
+    X(void, ffReleaseMemory, (void))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

@@ -178,20 +178,35 @@ void flCacheBatchEnded() {
     c.batchBytes = 0;
 }
 
-void flCacheClear() {
+namespace {
+
+// Every copy let go, their memory and the table's with them.
+void forgetAll() {
     auto& c = cs();
-    ++c.changes;
-    if (st().clientMode) return;
     std::vector<int32_t>().swap(c.batchIds);
     c.batchBytes = 0;
     for (Entry& e : c.byId)
         if (e.data) flCacheMemGive(e.data, e.size);
     for (auto& [id, e] : c.others) flCacheMemGive(e.data, e.size);
     std::vector<Entry>().swap(c.byId);
-    c.others.clear();
+    std::unordered_map<int32_t, Entry>().swap(c.others);
     c.count = 0;
     c.total = 0;
     flCacheMemTrim();
+}
+
+}  // namespace
+
+void flCacheClear() {
+    ++cs().changes;
+    if (st().clientMode) return;
+    forgetAll();
+}
+
+void flCacheFitCap() {
+    const auto& c = cs();
+    if (c.total <= c.cap || st().clientMode || flJournalInBatch()) return;
+    forgetAll();
 }
 
 uint64_t flCacheChangeCount() { return cs().changes; }

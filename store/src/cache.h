@@ -43,6 +43,10 @@ void flCachePrefetch(int32_t id);
 void flCacheDrop(int32_t id);
 // Forgets everything.
 void flCacheClear();
+// When the copies pass the cap (the query engine's reads cache whatever the
+// total) and no batch is open: forgets them all. The elements are as they
+// were, so the change count stays (the engine's kept columns stay good).
+void flCacheFitCap();
 
 // A count that moves on with every change of the database's elements as
 // this process sees them: every drop (each rewrite and delete drops its

@@ -10,6 +10,7 @@
 #include "buffer.h"
 #include "damagecheck.h"
 #include "format.h"
+#include "frame.h"
 #include "freshfile.h"
 #include "guard.h"
 #include "layout.h"
@@ -225,6 +226,14 @@ STROVANE_API void ffWriteNewFile(const char* path, const int32_t* headWords, con
         }
         const int32_t words[4] = {headWords[0], headWords[1], headWords[2], headWords[3]};
         *result = flWriteFreshFile(path, words, elements, *nextId) ? 0 : 1;
+    });
+}
+
+STROVANE_API void ffReleaseMemory(void) {
+    guarded("ffReleaseMemory", [&] {
+        DbHold hold;
+        if (!hold.held) return;
+        flReleaseMemory();
     });
 }
 

@@ -345,6 +345,11 @@ bool StoreFile::mapReadImage(bool populate) {
 void StoreFile::releaseBatchMemory() {
     if (!image_ || imageSize_ == 0 || held_.active()) return;
     if (imageReadPages_ < kReleasePages) return;
+    releaseReadMemory();
+}
+
+void StoreFile::releaseReadMemory() {
+    if (!image_ || imageSize_ == 0 || held_.active()) return;
     forgetImageReads();
     const uint64_t bytes = (imageSize_ + kPageSize - 1) / kPageSize * kPageSize;
     // Advice only: a refusal leaves the pages mapped, which is no fault.

@@ -218,6 +218,9 @@ public:
     // happens once the batches since the last one have read kReleasePages
     // pages' worth through the mapping, so the memory it holds stays bounded.
     void releaseBatchMemory();
+    // The same at once, whatever the mapping's reads since the last release
+    // (a large job's end, ffReleaseMemory); nothing while changes are held.
+    void releaseReadMemory();
     static constexpr size_t kSpareKeep = size_t(8) << 20;
     static constexpr uint64_t kReleasePages = kSpareKeep / kPageSize;
     // Distinct pages read through the read mapping since the last release

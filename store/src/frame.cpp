@@ -16,6 +16,7 @@
 #include "message.h"
 #include "pagebuf.h"
 #include "query/scratch_blocks.h"
+#include "query/store_source.h"
 #include "wholefile.h"
 #include "state.h"
 
@@ -70,6 +71,21 @@ void flClose() {
     scratchBlocksDrop();
     s.readSize = 0;
     s.readId = 0;
+}
+
+void flReleaseMemory() {
+    // A batch's held changes and the copies its reads took are in use.
+    if (flJournalInBatch()) return;
+    flCacheClear();
+    flDropQueryColumns();
+    scratchBlocksDrop();
+    flReleaseSpareWholeFile();
+    // The pages the job's reads mapped in stay in the system's cache of the
+    // file, not in this process.
+    if (flIsOpen()) flFile().releaseReadMemory();
+    // With no database open (the user closed it) nothing is kept for the
+    // next one; while one is open, what a batch's end keeps.
+    flTrimSparePages(flIsOpen() ? StoreFile::kSpareKeep : 0);
 }
 
 void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly) {

@@ -28,6 +28,9 @@ bool flCreate(const char* path);
 
 // Forgets layout and cache and closes the file; nothing when none is open.
 void flClose();
+// Gives back what the caches and spare buffers hold between jobs (see
+// ffReleaseMemory); nothing while a batch is open.
+void flReleaseMemory();
 
 // Reads / replaces the four used head words (missing bytes read as zero).
 void flReadHeadWords(int32_t words[4]);

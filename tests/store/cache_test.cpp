@@ -1,8 +1,10 @@
 // The element cache: ordinary reads admit entries while the total is within
 // the cap, engine reads always; rewrites and deletes drop entries.
 #include <cstring>
+#include <vector>
 
 #include "cache.h"
+#include "query/store_source.h"
 #include "state.h"
 #include "store_fixture.h"
 
@@ -104,6 +106,52 @@ TEST_F(StoreTest, CacheAdmissionAboveTheCap) {
     openDatabase();
     EXPECT_EQ(flCacheTotal(), 0u);
     EXPECT_EQ(flCacheCount(), 0u);
+}
+
+// The engine's copies beyond the cap go when a run over the store ends (its
+// source), without moving the change count (the engine's kept columns stay
+// good); within the cap, or inside a batch, they stay. ffReleaseMemory
+// empties the cache (a large job's end), but not inside a batch.
+TEST_F(StoreTest, TheEnginesCopiesGoBackWithinTheCapAndAtAJobsEnd) {
+    createDatabase();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(createEl(pattern(100, i)));
+    flCacheSetCap(250);
+    {
+        StoreElementSource run;
+        for (int32_t id : {ids[0], ids[1]}) flCacheRead(id);
+    }
+    EXPECT_EQ(flCacheTotal(), 200u) << "within the cap: kept";
+    const uint64_t changes = flCacheChangeCount();
+    {
+        StoreElementSource run;
+        for (int32_t id : ids) flCacheRead(id);
+        EXPECT_EQ(flCacheTotal(), 600u) << "the engine's reads cache whatever the total";
+    }
+    EXPECT_EQ(flCacheTotal(), 0u) << "beyond the cap: let go at the run's end";
+    EXPECT_EQ(flCacheChangeCount(), changes);
+
+    ffBatchBegin();
+    {
+        StoreElementSource run;
+        for (int32_t id : ids) flCacheRead(id);
+    }
+    EXPECT_EQ(flCacheTotal(), 600u) << "a batch's copies stay while it is open";
+    ffReleaseMemory();
+    EXPECT_EQ(flCacheTotal(), 600u);
+    ffBatchEnd();
+
+    flCacheSetCap(kCacheCap);
+    for (int32_t id : ids) readEl(id);
+    ASSERT_GT(flCacheCount(), 0u);
+    ffReleaseMemory();
+    EXPECT_EQ(flCacheCount(), 0u);
+    EXPECT_EQ(flCacheTotal(), 0u);
+    // Nothing of the file changed: the elements read as before.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(readEl(ids[static_cast<size_t>(i)]), pattern(100, i));
+    ffClose();
+    ffReleaseMemory();  // no database open: nothing to do, nothing fails
+    EXPECT_EQ(flCacheTotal(), 0u);
 }
 
 }  // namespace

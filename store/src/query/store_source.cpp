@@ -41,12 +41,25 @@ bool StoreElementSource::readRecordContent(int32_t id, std::string&, std::string
 
 void StoreElementSource::prefetchRecord(int32_t id) { flCachePrefetch(id); }
 
-QueryColumns* StoreElementSource::columns() {
-    // Used under the database lock, as the element cache is.
+StoreElementSource::~StoreElementSource() { flCacheFitCap(); }
+
+namespace {
+
+// Used under the database lock, as the element cache is.
+QueryColumns& keptColumns() {
     static QueryColumns* kept = new QueryColumns;
-    kept->keepFor(flCacheChangeCount());
-    return kept;
+    return *kept;
 }
+
+}  // namespace
+
+QueryColumns* StoreElementSource::columns() {
+    QueryColumns& kept = keptColumns();
+    kept.keepFor(flCacheChangeCount());
+    return &kept;
+}
+
+void flDropQueryColumns() { keptColumns().clear(); }
 
 void flSetEngineCodePage(int codePage) {
     gCodePage = cp::isSupported(codePage) ? codePage : cp::kDefaultCodePage;

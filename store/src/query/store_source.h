@@ -11,6 +11,12 @@ namespace strovane {
 
 class StoreElementSource final : public ElementSource {
 public:
+    StoreElementSource() = default;
+    StoreElementSource(const StoreElementSource&) = delete;
+    StoreElementSource& operator=(const StoreElementSource&) = delete;
+    // The run is over: the copies its reads added to the element cache
+    // beyond the cache's cap are let go (flCacheFitCap).
+    ~StoreElementSource() override;
     bool readFolderContent(int32_t id, std::string& scratch, std::string_view& out) override;
     bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) override;
     // Starts moving a cached record's first bytes into the processor's caches.
@@ -24,6 +30,8 @@ public:
 // Sets the code page whose case table the engine compares texts with (an
 // unsupported number selects 1252). Lasts for the process.
 void flSetEngineCodePage(int codePage);
+// Drops the columns the engine keeps between runs (their memory goes back).
+void flDropQueryColumns();
 
 // The engine's settings: the code page set last, the user's decimal
 // separator (probed once), and the trace file when it is open.
