@@ -2,6 +2,8 @@
 #include "steps.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -96,7 +98,14 @@ void typeFileName(PathResponder& path, const QString& file, const std::string& s
         name->setFocus();
         // A proposed name is typed over.
         name->selectAll();
-        QTest::keyClicks(name, file);
+        // Letters beyond ASCII cannot be typed key by key here: pasted, as
+        // a user pastes them.
+        if (std::any_of(file.begin(), file.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+            QApplication::clipboard()->setText(file);
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(name, file);
+        }
         idle();
         if (!shotName.empty()) shot(shotName);
         static_cast<QDialog&>(d).accept();
