@@ -97,7 +97,7 @@ bool untouchedNewRecord(const RecordRec& record) {
 // for any other record.
 bool dropUntouchedNewRecord(RecordViewsService& views) {
     RecordRec* now = views.recordNow();
-    if (!now || now->id <= 0) return false;
+    if (!now || now->id <= 0 || vbVal(adGetData(*now, kNewRecordStampField)) <= 0) return false;
     RecordHost* host = views.mainListOnly() ? nullptr : views.mainHost();
     if (host && host->recordId() == now->id) host->commitTextEdits(*now);
     if (!untouchedNewRecord(*now) || adRecordAccessById(now->id, 0, -1) < kAccessFull) return false;

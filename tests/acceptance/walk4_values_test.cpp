@@ -421,7 +421,8 @@ TEST(Accept, W4ValuesNewRecordWindowCancelled) {
         bbBuildActionLine("addrec", {std::to_string(FormsTable[kClientsForm].id), std::to_string(clients), "nor", "wnd"}));
     ASSERT_FALSE(centre.isNull()) << "the tool bar does not show the button";
 
-    // Cancel takes the new record away; OK keeps it.
+    // Cancel takes the new record away (after asking, as it was typed
+    // into); OK keeps it.
     struct Case {
         const char* what;
         bool ok;
@@ -448,6 +449,8 @@ TEST(Accept, W4ValuesNewRecordWindowCancelled) {
             shot(std::string("w4-new-window-") + c.what);
             click(c.ok ? window.OkButt : window.CancelButt);
         });
+        // Cancel on a typed new record asks first; No takes it away.
+        if (!c.ok) acc::pressButton(path, QStringLiteral("No"));
         acc::clickToolbarButton(centre);
         shot(std::string("w4-new-after-") + c.what);
         const std::string where = std::string("\n") + c.what + ": ";

@@ -256,10 +256,13 @@ TEST_F(OptionsMenusTest, ImportWizardNeedsLocalModeAndRightOne) {
     m.mnuIm2.Item(0).trigger();
     box.verifyAllConsumed();
 
+    // Without the right the entry says why instead of doing nothing.
     netMode = kNetLocal;
     logInSecondUser("");
     OperationRights[1] = 0;
+    box.expect(txtGet(9852, 1), vbOK);
     m.mnuIm2.Item(0).trigger();
+    box.verifyAllConsumed();
     EXPECT_TRUE(wizards.empty());
 }
 
