@@ -339,11 +339,12 @@ TEST(Accept, P10StyleEditorTextItemAndColourRules) {
     EXPECT_NE(page.find("gives way to the item"), std::string::npos) << page;
 }
 
-// The print window's narrow layout, its printer panel and its empty texts
+// The print window's least size, its printer panel and its empty texts
 // panel are as the help says.
 TEST(Accept, P10PrintWindowAsTheHelpSays) {
     const std::string page = acc::helpPageText("printing.htm");
-    for (const char* sentence : {"in a very narrow window they shrink away and Show groups moves over the page buttons",
+    for (const char* sentence : {"The window cannot be made narrower (or lower) than the size that holds the page "
+                                 "buttons, both zoom buttons and Show groups side by side",
                                  "shows in bold blue with a grey shadow",
                                  "The panel is always there and stays empty for a style that asks for no texts"})
         EXPECT_NE(page.find(sentence), std::string::npos) << sentence << "\n" << page;

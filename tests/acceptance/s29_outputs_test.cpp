@@ -15,7 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/partext.h"
+#include "core/vbnum.h"
+#include "dialogs/selectfield.h"
 #include "export/textoutform.h"
+#include "props/optionsform.h"
+#include "reports/areaform.h"
+#include "reports/repdrawitem.h"
+#include "reports/repgroup.h"
+#include "reports/repmodel.h"
+#include "ui/drawsurface.h"
+#include "ui/picklists.h"
 #include "layout.h"
 #include "reports/printerform.h"
 #include "export/textpreview.h"
@@ -141,4 +151,92 @@ TEST(Accept, S29PrintWindowSmallKeepsItsToolBar) {
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(faults, "");
     EXPECT_GE(size.width(), 640);
+}
+
+namespace {
+
+// The id of the Clients form's field named name.
+int32_t clientsField(const std::string& name) {
+    for (const ElementRec& e : FormsTable[1].elements)
+        if (e.name == name) return e.id;
+    return 0;
+}
+
+// In the report editor's settings window: Group by ticked (its space key,
+// as from the keyboard) and set to field, then OK.
+void groupBy(QWidget& w, int32_t field) {
+    auto& o = static_cast<OptionsForm&>(w);
+    idle();
+    if (o.RSGroupCheck.Value() != 1) {
+        o.RSGroupCheck.setFocus();
+        QTest::keyClick(&o.RSGroupCheck, Qt::Key_Space);
+        idle();
+    }
+    EXPECT_TRUE(glSelectByItemData(o.prnGroupCombo, field));
+    idle();
+    click(o.OkButt);
+}
+
+}  // namespace
+
+// The report editor on the Clients style: "Grouping and sorting...", Group
+// by Country with the number of records as the group total: the header shows
+// Country, and the total's label and formula each fit on one line whole;
+// Group by changed to Regular client: the header shows Regular client.
+TEST(Accept, S29GroupHeaderFollowsTheGroupField) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const int32_t country = clientsField("Country"), regular = clientsField("Regular client");
+    ASSERT_GT(country, 0);
+    ASSERT_GT(regular, 0);
+    std::vector<int32_t> headerFields;
+    std::string label, footer;
+    const QString caption = acc::plainCaption(acc::mainWindow().mnuDesigner.Item(4).text());
+    acc::PathResponder path;
+    // The header band's data items' fields, in the editor's working copy.
+    auto header = [&](AreaForm& f) {
+        const double line0 = ccVal(ParGet(f.Rep().props, "group_line0"));
+        int32_t field = 0;
+        for (int32_t i = 0; i < f.ArWork.itemCount; ++i) {
+            const ReportItem& it = f.ArWork.items[static_cast<size_t>(i)];
+            if (it.kind == kRepItemData && it.y < line0) field = ParGetNum(it.props, "field");
+        }
+        return field;
+    };
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        idle();
+        click(f.RepModButt[1]);
+        headerFields.push_back(header(f));
+        shot("s29-group-country");
+        // The footer's label and total as one line each.
+        for (int32_t i = 0; i < f.ArWork.itemCount; ++i) {
+            ReportItem& it = f.ArWork.items[static_cast<size_t>(i)];
+            if (it.y < ccVal(ParGet(f.Rep().props, "group_line1"))) continue;
+            ReportArea copy = f.ArWork;
+            const int32_t width = it.width;
+            copy.items[static_cast<size_t>(i)].width = 20000;
+            ImageSurface canvas(16, 16, 96);
+            const ItemSize one = DrawItem(canvas, copy, i, 0, 0, 20000, it.height, "", true, true);
+            footer += (it.kind == kRepItemText ? ParGet(it.props, "text") : std::string("formula")) + " " +
+                      (one.width <= width ? "whole" : "cut") + "; ";
+        }
+        click(f.RepModButt[1]);
+        headerFields.push_back(header(f));
+        shot("s29-group-regular");
+        f.close();
+        idle();
+    });
+    path.expect("OptionsForm", [&](QWidget& w) { groupBy(w, country); });
+    path.expect("SelectFieldForm", [](QWidget& w) {
+        auto& s = static_cast<SelectFieldForm&>(w);
+        s.lv1.Select(s.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords)));
+        click(s.OkButt);
+    });
+    path.expect("OptionsForm", [&](QWidget& w) { groupBy(w, regular); });
+    acc::menuItem({QStringLiteral("Tools"), caption})->trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(headerFields, (std::vector<int32_t>{country, regular}));
+    EXPECT_EQ(footer, "Number of records: whole; formula whole; ");
 }

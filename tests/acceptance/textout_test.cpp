@@ -1,8 +1,9 @@
 // Acceptance check of the export template editor as a user reaches it: the
 // export-template menu's text group opens the editor on the clients' text
-// list; its layout is checked, part 2 is edited by typing, Preview writes
-// the preview file, Close hides the window; the database closed and read
+// list; its layout is checked, part 2 is edited by typing, Preview shows
+// the edited text in its window, Close hides the window; the database closed and read
 // again holds the edit. See docs/acceptance.md.
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "export/textoutform.h"
+#include "export/textpreview.h"
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
@@ -67,13 +69,21 @@ TEST(Accept, TextOutEditorEditAndPreview) {
         idle();
         QTest::mouseClick(&form.OkButt, Qt::LeftButton);
     });
+    // Preview shows the text in a window of its own; nothing is opened.
+    QString previewed;
+    path.expect(kTextPreviewObjectName, [&](QWidget& w) {
+        if (auto* text = w.findChild<QPlainTextEdit*>(QLatin1String(kTextPreviewTextObjectName)))
+            previewed = text->toPlainText();
+        shot("textout-preview");
+        w.close();
+    });
     item.trigger();
     idle();
     uiSetUrlOpener({});
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(faults, "");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith("preview.txt"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(previewed.contains(QStringLiteral("-edited"))) << previewed.toStdString();
     const std::string edited = clientList()->parts[1];
     ASSERT_GE(edited.size(), 7u);
     EXPECT_EQ(edited.substr(edited.size() - 7), "-edited");

@@ -4,6 +4,7 @@
 // the database is closed and read again the edit is there.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -11,6 +12,7 @@
 
 #include "demowin_fixture.h"
 #include "export/textoutform.h"
+#include "export/textpreview.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
@@ -64,12 +66,19 @@ TEST_F(TextOutDemoTest, AnEditMadeInTheEditorIsStoredWithTheDatabase) {
         form.PreviewButt.Press();
         form.OkButt.Press();
     });
+    // The preview shows the text in its own window: nothing is opened.
+    QString previewed;
+    modals.expect(kTextPreviewObjectName, [&](QWidget& w) {
+        if (auto* box = w.findChild<QPlainTextEdit*>(QLatin1String(kTextPreviewTextObjectName)))
+            previewed = box->toPlainText();
+        w.close();
+    });
     m.mnuDesigner2.Item(0).trigger();
     modals.verifyAllConsumed();
     uiSetUrlOpener({});
     EXPECT_EQ(shownTitle, "Export templates: Text files");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith("preview.txt")) << opened[0].toString().toStdString();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(previewed.contains(QStringLiteral("-edited"))) << previewed.toStdString();
     const std::string edited = clientList()->parts[1];
     EXPECT_EQ(edited.substr(edited.size() - 7), "-edited");
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QTest>
 #include <QUrl>
@@ -21,6 +22,7 @@
 #include "export/catalog.h"
 #include "export/templates.h"
 #include "export/textoutform.h"
+#include "export/textpreview.h"
 #include "export_fixture.h"
 #include "fake_services.h"
 #include "testpaths.h"
@@ -306,39 +308,42 @@ TEST_F(TextOutFormTest, FieldsGoOnlyIntoTheRecordPart) {
     dialogTargets().insertTextFormula = [](QWidget&, int32_t, int16_t) {};
 }
 
-TEST_F(TextOutFormTest, PreviewWritesIntoTheSessionFolderAndOpensItOrSaysWhereItIs) {
-    // Without a program set for the file's kind the desktop opens nothing:
-    // Preview then tells where the file is instead of showing nothing.
+// Preview of a one-file text template shows what it writes in a window of
+// its own, in the character set it is written in, whether or not the
+// desktop has a program for the file's kind: nothing is opened and nothing
+// asked about a folder.
+TEST_F(TextOutFormTest, PreviewShowsTheTextInAWindow) {
     struct Case {
         const char* name;
         bool desktopOpens;
     };
-    const Case cases[] = {{"the desktop opens it", true}, {"no program for the kind", false}};
+    const Case cases[] = {{"the desktop opens files", true}, {"no program for the kind", false}};
     TextOutTemplate t = makeTemplate("Plain", 2, 1);
     ParSet(t.settings, "ext", "");
     t.parts[0] = "head\r\n";
     add(t);
-    const QString path = QDir(suSessionTempFolder()).filePath(QStringLiteral("preview."));
     for (const Case& c : cases) {
-        QFile::remove(path);
         std::vector<QUrl> opened;
         uiSetUrlOpener([&](const QUrl& url) {
             opened.push_back(url);
             return c.desktopOpens;
         });
-        if (!c.desktopOpens) box.expect(QDir::toNativeSeparators(path).toStdString(), vbNo);
+        QString shown, title;
+        modals.expect(kTextPreviewObjectName, [&](QWidget& win) {
+            title = win.windowTitle();
+            if (auto* text = win.findChild<QPlainTextEdit*>(QLatin1String(kTextPreviewTextObjectName)))
+                shown = text->toPlainText();
+            win.close();
+        });
         TextOutForm& w = toEditorForm();
         w.Init(0, -1, -1);
         w.PreviewButt.Press();
         uiSetUrlOpener({});
-        EXPECT_TRUE(QFile::exists(path)) << c.name;
-        ASSERT_EQ(opened.size(), 1u) << c.name;
-        EXPECT_EQ(opened[0].toLocalFile(), path) << c.name;
-        box.verifyAllConsumed();
-        if (!c.desktopOpens) {
-            ASSERT_FALSE(box.messages().empty()) << c.name;
-            EXPECT_NE(box.messages().back().text.find("No program on this computer"), std::string::npos) << c.name;
-        }
+        modals.verifyAllConsumed();
+        EXPECT_TRUE(opened.empty()) << c.name;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("head"))) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(title.endsWith(QStringLiteral("Plain"))) << c.name << ": " << title.toStdString();
+        EXPECT_TRUE(box.messages().empty()) << c.name;
     }
 }
 
