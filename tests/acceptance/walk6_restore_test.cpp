@@ -328,8 +328,9 @@ TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
     // ("Do you want to restore record with ID=36 ("Atelier Lumière" in the
     // folder "Clients")?").
     for (size_t i = 0; i < asked.size() && i < records.size(); ++i)
-        EXPECT_EQ(asked[i], "Do you want to restore record with ID=" + std::to_string(records[i]) + " " +
-                                glMsgArgs(txtGet(8176, 2), {titles[i], folders[i]}) + "?");
+        EXPECT_EQ(asked[i], codecToQString("Do you want to restore record with ID=" + std::to_string(records[i]) +
+                                           " " + glMsgArgs(txtGet(8176, 2), {titles[i], folders[i]}) + "?")
+                                .toStdString());
     for (const acc::ModalSeen& seen : all.seen)
         EXPECT_TRUE(!seen.message || seen.text.find("Unknown Form") == std::string::npos) << seen.text;
 

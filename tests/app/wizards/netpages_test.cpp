@@ -5,6 +5,7 @@
 // monitor's arguments and standard input recorded by a fake program), its
 // second step (where the share listens, the user names before login, the
 // users without a password) read from and written to the head's options.
+#include <QApplication>
 #include <QLineEdit>
 #include <optional>
 #include <gtest/gtest.h>
@@ -434,6 +435,25 @@ TEST_F(NetWizardTest, ALinkFileWrittenByThePageReopensItAndConnects) {
     EXPECT_TRUE(suShowWizard(kNetClientWizard, line, ""));
     EXPECT_EQ(calls, (std::vector<std::string>{"10.1.2.3 6423  "}));
     EXPECT_EQ(recent, (std::vector<std::string>{"10.1.2.3::6423"}));
+}
+
+// Opened for the share password a server refused: the server is filled in,
+// nothing connects until the password is typed and Finish pressed, and the
+// typed password is kept for that server.
+TEST_F(NetWizardTest, OpenedForARefusedSharePasswordItWaitsForIt) {
+    ProgramOptions.netUser.clear();
+    modals.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& f = static_cast<WizardForm&>(w);
+        NetClientPage& p = client(f);
+        QApplication::processEvents();
+        EXPECT_EQ(p.netCCombo[0].Text(), "10.1.2.3");
+        EXPECT_EQ(p.netCCombo[1].Text(), "6423");
+        EXPECT_TRUE(calls.empty()) << "connected before the password was typed";
+        p.NetCText[2].SetText("NEWSHAREPASS");
+        f.FinButt.Press();
+    });
+    EXPECT_TRUE(suShowWizard(kNetClientWizard, "network|10.1.2.3|6423", kAskSharePasswordTag));
+    EXPECT_EQ(calls, (std::vector<std::string>{"keep 10.1.2.3:6423 NEWSHAREPASS", "10.1.2.3 6423  "}));
 }
 
 // Without a monitor program its box is hidden and cleared; the backup goes
