@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
         int32_t result = 0;
         timeBest(copyBefore, [&] { api->ffProMakeCopy(copyName.constData(), nullptr, nullptr, &result); });
         timeBest(optimise, [&] { dpOptimizeDb(true); });
-        const QStringList backups = QDir(dir.path()).entryList({"bench.db-before_opt*"}, QDir::Files);
+        const QStringList backups = QDir(dir.path()).entryList({"bench (before optimising *).db"}, QDir::Files);
         if (round == 0) {
             sizeAfterFirst = QFileInfo(DbPath).size();
             backupsAfterFirst = static_cast<int>(backups.size());

@@ -296,7 +296,7 @@ TEST_F(ExportMailTest, AttachmentListsStopAtTheirLimitsWithAWarning) {
     EXPECT_EQ(files.front().section('/', -1), "att_lamp.pn-g");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].category, "warning");
-    EXPECT_NE(log.lines()[0].text.find("2 attachment(s)"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("2 attachments"), std::string::npos) << log.lines()[0].text;
 
     // A value tag without ">" and a tag naming no stored file stay out of
     // the list; the first is left in the text.
@@ -321,7 +321,7 @@ TEST_F(ExportMailTest, AttachmentListsStopAtTheirLimitsWithAWarning) {
     EXPECT_EQ(mail.sent[0].mail.attachments.size(), kMaxCombinedAttachments);
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[1].category, "warning");
-    EXPECT_NE(log.lines()[1].text.find("87 attachment(s)"), std::string::npos) << log.lines()[1].text;
+    EXPECT_NE(log.lines()[1].text.find("87 attachments"), std::string::npos) << log.lines()[1].text;
 }
 
 // A template whose SMTP password is not kept for this user asks for it when

@@ -422,16 +422,25 @@ TEST_F(ObjectImportTest, NamesOfEveryKindTravelLetterForLetterOrAreRefusedNamed)
         const FormRec& f = FormsTable[static_cast<size_t>(frFormIndex(customers))];
         return f.templateCount > 0 ? f.templates[static_cast<size_t>(f.templateCount - 1)].name : std::string();
     };
+    // The last one of a list, "" while the list is empty.
+    const auto lastPreset = [] {
+        return Head.presetCount > 0 ? ParGet(Head.presets[static_cast<size_t>(Head.presetCount - 1)], "name")
+                                    : std::string();
+    };
     const Kind kinds[] = {
         {"export template", [&] { pick(templateKey_); ieImportExportTemplates(path); }, lastTemplate},
         {"timer", [&] { pick(std::to_string(timerId_)); timer = -1; ieImportTimers(path, timer); },
-         [] { return TimerList.items[static_cast<size_t>(TimerList.count - 1)].name; }},
+         [] { return TimerList.count > 0 ? TimerList.items[static_cast<size_t>(TimerList.count - 1)].name : std::string(); }},
         {"user function", [&] { pick(std::to_string(functionId_)); ieImportUserFunction(path, -1); },
-         [] { return UserFunctionList.items[static_cast<size_t>(UserFunctionList.count - 1)].name; }},
+         [] {
+             return UserFunctionList.count > 0
+                        ? UserFunctionList.items[static_cast<size_t>(UserFunctionList.count - 1)].name
+                        : std::string();
+         }},
         {"import preset", [&] { pick(std::to_string(importPresetId_)); ieImportPresets(path, true); },
-         [] { return ParGet(Head.presets[static_cast<size_t>(Head.presetCount - 1)], "name"); }},
+         lastPreset},
         {"export preset", [&] { pick(std::to_string(exportPresetId_)); ieImportPresets(path, false); },
-         [] { return ParGet(Head.presets[static_cast<size_t>(Head.presetCount - 1)], "name"); }},
+         lastPreset},
         {"tool bar", [&] { ieImportToolbar(path, true); }, [] { return Head.toolbar.buttons[0].caption; }},
         {"variables", [&] { ieImportVariables(path, true); },
          [] { return Head.vars.substr(0, Head.vars.find('\r')); }},

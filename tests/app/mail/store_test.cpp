@@ -341,11 +341,12 @@ TEST_F(MailStoreTest, FolderPicker) {
         int choose;                         // -1 cancels
         std::string result;
     } cases[] = {
-        {"no reference", "", "", true, {"Inbox", "Inbox\\Archive", "Inbox\\Clients", "Inbox\\Clients\\2024"}, {}, -1, ""},
-        {"cancel keeps the text", "just text", "", true, {}, {}, -1, "just text"},
-        {"choose", "", "", true, {}, {}, 3, clients2024},
+        // Without a folder given back, the first row is chosen.
+        {"no reference", "", "", true, {"Inbox", "Inbox\\Archive", "Inbox\\Clients", "Inbox\\Clients\\2024"}, {"ffff."}, -1, ""},
+        {"cancel keeps the text", "just text", "", true, {}, {"ffff."}, -1, "just text"},
+        {"choose", "", "", true, {}, {"ffff."}, 3, clients2024},
         {"given back preselects", clients2024, "", true, {}, {"ffff.Clients.2024"}, 1, "Inbox\\Archive" + kCr + ".Archive"},
-        {"mask matching two", "", "Clients", true, {"Inbox\\Clients", "Inbox\\Clients\\2024"}, {}, 0,
+        {"mask matching two", "", "Clients", true, {"Inbox\\Clients", "Inbox\\Clients\\2024"}, {"ffff.Clients"}, 0,
          "Inbox\\Clients" + kCr + ".Clients"},
         {"mask matching a subfolder only", "", "2024", false, {}, {}, 0, clients2024},
         {"mask matching one", "", "Archive", false, {}, {}, 0, "Inbox\\Archive" + kCr + ".Archive"},

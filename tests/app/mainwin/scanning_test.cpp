@@ -178,7 +178,8 @@ TEST_F(ScanningTest, SeveralSourcesAreListedAndACancelledListStartsNothing) {
     mwStartScan(ctl, *host, rec);
     EXPECT_EQ(listCaption, "503/3");
     EXPECT_EQ(listItems, (std::vector<std::string>{"ffff0=Alpha", "ffff1=Beta", "ffff2=Gamma"}));
-    EXPECT_TRUE(listSelected.empty()) << "current key ffff-1 selects nothing";
+    // No source remembered: the list opens on its first source, chosen.
+    EXPECT_EQ(listSelected, std::vector<std::string>{"ffff0"});
     EXPECT_EQ(scanner.acquires, 0);
     EXPECT_FALSE(panel().Visible());
 

@@ -435,8 +435,13 @@ TEST_F(TreeDragTest, TheEmptyAreaOffersANewTopLevelFolder) {
     EXPECT_EQ(items, std::vector<std::string>{"Add a folder..."});
     const std::vector<int32_t> after = subfoldersOf(kMainFolderId);
     ASSERT_EQ(after.size(), before.size() + 1) << "one folder made in the main folder, not in Page";
+    // The new folder stands above the Recycle Bin, not necessarily last.
+    int32_t madeId = 0;
+    for (int32_t id : after)
+        if (std::find(before.begin(), before.end(), id) == before.end()) madeId = id;
+    ASSERT_NE(madeId, 0);
     FolderRec made;
-    neLoadFolderRaw(after.back(), made);
+    neLoadFolderRaw(madeId, made);
     EXPECT_EQ(made.name, "Projects");
     EXPECT_EQ(made.parentId, kMainFolderId);
 
