@@ -154,5 +154,23 @@ TEST_F(StoreTest, TheEnginesCopiesGoBackWithinTheCapAndAtAJobsEnd) {
     EXPECT_EQ(flCacheTotal(), 0u);
 }
 
+// The element buffer grows to the largest element read; a job's end with a
+// database open keeps it, with none open (closed) it goes back to its
+// first size.
+TEST_F(StoreTest, TheElementBufferGoesBackWhenNoDatabaseIsOpen) {
+    createDatabase();
+    const std::string big = pattern(300000, 1);
+    const int32_t id = createEl(big);
+    EXPECT_EQ(readEl(id), big);
+    ASSERT_GT(st().buf.size(), big.size());
+    ffReleaseMemory();
+    EXPECT_GT(st().buf.size(), big.size()) << "a database open: the buffer stays";
+    ffClose();
+    ffReleaseMemory();
+    EXPECT_EQ(st().buf.size(), kInitialBufferSize);
+    openDatabase();
+    EXPECT_EQ(readEl(id), big) << "the next open reads large elements again";
+}
+
 }  // namespace
 }  // namespace storetest
