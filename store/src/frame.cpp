@@ -90,6 +90,9 @@ void flReleaseMemory() {
     // folder's list: megabytes); with no database open and no server read
     // through it, it goes back to its first size (an open starts from that).
     if (!flIsOpen() && !st().clientMode) flInit();
+    // The layout's table, kept over a close for the next open, goes too
+    // once no database is open (16 bytes a record of the closed one).
+    if (!flIsOpen()) flReleaseLayoutMemory();
 }
 
 void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly) {
