@@ -31,6 +31,8 @@
 //             heading click sorts the list and marks its column, and times
 //             nothing.
 //   --n=N     the folder's record count (default 100,000).
+#include <malloc.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -366,6 +368,10 @@ int main(int argc, char** argv) {
     grid.Model().RemoveAllRows();
     coReleaseJobMemory();
     const long long afterClose = coResidentBytes();
+    // What the heap still hands out after the close (the rest of the
+    // resident memory is the program's code and the system's libraries).
+    const struct mallinfo2 heap = ::mallinfo2();
+    const double heapInUse = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     if (small) {
         std::printf("%d records: folder open on its first record, rows listed; a heading click sorts them\n", n);
         return 0;
@@ -393,6 +399,7 @@ int main(int argc, char** argv) {
     std::printf("  after the close %.0f MB (close / no database %.2f; goal: at most 1.5 after a job, 1.2 after the "
                 "close)\n",
                 megabytes(afterClose), static_cast<double>(afterClose) / static_cast<double>(std::max(atStart, 1LL)));
+    std::printf("  heap in use after the close: %.0f MB\n", heapInUse);
     // --n is this program's own.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i)

@@ -258,8 +258,9 @@ void GridCells::resize(int32_t rows) {
 }
 
 void GridCells::clear() {
-    ints_ = {};
-    blocks_ = {};
+    // Swapped with empty ones: `= {}` would keep their memory.
+    std::vector<int32_t>().swap(ints_);
+    std::vector<std::vector<GridValue>>().swap(blocks_);
     stored_ = 0;
     general_ = false;
 }
@@ -500,6 +501,16 @@ void GridStore::RemoveAllRows() {
     cellStyles_.clear();
     selection_.clear();
     dataRows_ = 0;
+    // The orders and heights derived from the rows are rebuilt on demand:
+    // their memory (words per row, megabytes for a million-row list) goes
+    // now, not at the next fill. The groups stay: they carry which groups
+    // the user collapsed into the next fill.
+    std::vector<int32_t>().swap(display_);
+    std::vector<int32_t>().swap(posOfData_);
+    std::vector<int32_t>().swap(groupOrder_);
+    std::vector<std::pair<int32_t, int32_t>>().swap(exceptions_);
+    std::vector<int64_t>().swap(exceptionSums_);
+    std::vector<int32_t>().swap(exceptionZeros_);
     orderChanged();
     calcsDirty_ = true;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/dblog.h"
+#include "core/memtrim.h"
 #include "core/partext.h"
 #include "designer/designerform.h"
 #include "dialogs/dlgutil.h"
@@ -179,6 +180,10 @@ void mwSetNoDatabaseState() {
                        static_cast<QWidget*>(&m.MainList), static_cast<QWidget*>(&m.TreeWB),
                        static_cast<QWidget*>(&m.MainGrid), static_cast<QWidget*>(&m.MReportList)})
         w->hide();
+    // The closed database's record list leaves the hidden grid: a folder of
+    // a million records holds tens of megabytes of rows, given back here.
+    m.MainGrid.Model().RemoveAllRows();
+    coReleaseFreedMemory();
     // 4. The form area out of sight.
     m.BackPic.SetLeft(-m.BackPic.Width() - 2000);
     // 5.

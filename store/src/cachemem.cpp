@@ -117,7 +117,8 @@ void flCacheMemTrim() noexcept {
     // library runs on, a fresh slab costs far more than a reused one.
     for (size_t k = 1; k < a.slabs.size(); ++k) flUnmapHuge(a.slabs[k], kSlabBytes);
     if (a.slabs.size() > 1) a.slabs.resize(1);
-    for (auto& list : a.free) list = {};
+    // Swapped with empty lists: `= {}` would keep their memory.
+    for (auto& list : a.free) std::vector<uint8_t*>().swap(list);
     a.next = a.slabs.empty() ? nullptr : a.slabs.front();
     a.left = a.slabs.empty() ? 0 : kSlabBytes;
 }

@@ -176,7 +176,8 @@ int32_t flCreateEl(const uint8_t* content, uint32_t n, int32_t parent, int32_t i
     }
     putI32(block.data() + 4 + n, id);
     flFile().write(f.address, block.data(), block.size());
-    if (block.capacity() > (size_t(1) << 20)) block = {};
+    // A large frame's memory goes (swapped: `= {}` would keep it).
+    if (block.capacity() > (size_t(1) << 20)) std::vector<uint8_t>().swap(block);
     flTrace("+flCreateEl: ID:%u Addr:%u, Size:%u", u(id), lo(f.address), n);
     return id;
 }

@@ -86,6 +86,13 @@ void flReleaseMemory() {
     // With no database open (the user closed it) nothing is kept for the
     // next one; while one is open, what a batch's end keeps.
     flTrimSparePages(flIsOpen() ? StoreFile::kSpareKeep : 0);
+    // The element buffer grew to the largest element read (a million-record
+    // folder's list: megabytes); with no database open and no server read
+    // through it, it goes back to its first size (an open starts from that).
+    if (!flIsOpen() && !st().clientMode) flInit();
+    // The layout's table, kept over a close for the next open, goes too
+    // once no database is open (16 bytes a record of the closed one).
+    if (!flIsOpen()) flReleaseLayoutMemory();
 }
 
 void flOpen(const char* path, int32_t* word2, int32_t* word3, int32_t* mode, bool readOnly) {

@@ -52,7 +52,7 @@ void GatherWriter::flush() {
     at_ = end_;
     bytes_ = 0;
     // A copy larger than the usual storage is not kept for the next ones.
-    if (copies_.capacity() > kCopyBytes) copies_ = {};
+    if (copies_.capacity() > kCopyBytes) std::vector<uint8_t>().swap(copies_);  // `= {}` would keep it
     copies_.clear();
     if (copies_.capacity() < kCopyBytes) copies_.reserve(kCopyBytes);
 }

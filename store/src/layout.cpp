@@ -198,6 +198,10 @@ void flForgetLayout() {
     if (flIsOpen()) flFile().setCleanLimit(0);
 }
 
+void flReleaseLayoutMemory() {
+    if (!ly().loaded) ly().map.release();
+}
+
 void flEnsureFreeSlot() {
     ensureLoaded();
     if (ly().freeList.empty()) CheckLayoutSpace();

@@ -135,7 +135,15 @@ public:
     bool update(int32_t id, const LayoutFields& fields);
     // Removes the id's entry; false when it has none.
     bool erase(int32_t id);
+    // Empties the map; a flat table that is not large keeps its memory for
+    // the next database's layout.
     void clear();
+    // Empties the map and gives every table's memory back (no database open).
+    void release();
+    // The memory the tables hold, used or kept.
+    size_t heldBytes() const {
+        return flat_.capacity() * sizeof(FlatRow) + links_.capacity() * sizeof(Links) + bits_.capacity() * 8;
+    }
 
 private:
     // One id's entry in the flat table.
@@ -247,6 +255,9 @@ void flResetLayout(uint32_t n);
 void flClearLayoutMap();
 // Forgets map and free list entirely (after an error or at close).
 void flForgetLayout();
+// With no layout loaded (no database open): gives back the memory the map
+// kept for the next database. A loaded layout is left as it is.
+void flReleaseLayoutMemory();
 
 // Makes sure more than 128 slots are free, moving the blocks behind the table
 // to the end of the file and adding 250 slots when needed. false (after the

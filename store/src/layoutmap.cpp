@@ -173,4 +173,10 @@ void LayoutMap::clear() {
     count_ = 0;
 }
 
+void LayoutMap::release() {
+    clear();
+    flat_.clear();
+    std::vector<uint64_t>().swap(bits_);
+}
+
 }  // namespace strovane

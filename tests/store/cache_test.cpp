@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cache.h"
+#include "layout.h"
 #include "query/store_source.h"
 #include "state.h"
 #include "store_fixture.h"
@@ -152,6 +153,29 @@ TEST_F(StoreTest, TheEnginesCopiesGoBackWithinTheCapAndAtAJobsEnd) {
     ffClose();
     ffReleaseMemory();  // no database open: nothing to do, nothing fails
     EXPECT_EQ(flCacheTotal(), 0u);
+}
+
+// The element buffer grows to the largest element read, and the layout's
+// table with the elements; a job's end with a database open keeps both,
+// with none open (closed) the buffer goes back to its first size and the
+// table's memory (kept over the close for the next open) is given back.
+TEST_F(StoreTest, TheElementBufferAndLayoutGoBackWhenNoDatabaseIsOpen) {
+    createDatabase();
+    const std::string big = pattern(300000, 1);
+    const int32_t id = createEl(big);
+    for (int i = 0; i < 2000; ++i) createEl(pattern(10, i));
+    EXPECT_EQ(readEl(id), big);
+    ASSERT_GT(st().buf.size(), big.size());
+    ASSERT_GT(flLayoutMap().heldBytes(), 0u);
+    ffReleaseMemory();
+    EXPECT_GT(st().buf.size(), big.size()) << "a database open: the buffer stays";
+    EXPECT_GT(flLayoutMap().heldBytes(), 0u) << "a database open: the layout stays";
+    ffClose();
+    ffReleaseMemory();
+    EXPECT_EQ(st().buf.size(), kInitialBufferSize);
+    EXPECT_EQ(flLayoutMap().heldBytes(), 0u);
+    openDatabase();
+    EXPECT_EQ(readEl(id), big) << "the next open reads large elements again";
 }
 
 }  // namespace

@@ -365,6 +365,31 @@ TEST_F(Store, ColumnsStampFollowsEveryChangeOfTheColumns) {
     EXPECT_NE(copy.ColumnsStamp(), g.ColumnsStamp());
 }
 
+// Emptying the rows gives back what they held, the orders and heights
+// derived from them included (grouped or not), not only the cells.
+TEST(GridCells, RemovingAllRowsGivesBackTheirMemory) {
+    for (const bool grouped : {false, true}) {
+        GridStore g;
+        g.AddColumn("-1");
+        g.SetValueType(1, gtInt32);
+        g.AddColumn("2");
+        for (int i = 0; i < 50000; ++i) {
+            g.AddIdRow(i + 1);
+            g.SetCell(i + 1, 2, GridValue(std::string(i % 3 == 0 ? "a" : "b")));
+        }
+        if (grouped) g.AddGroup("2");
+        g.SetRowHeight(7, 500);
+        // The derived orders and heights are built.
+        EXPECT_GE(g.DisplayRows(), 50000) << grouped;
+        EXPECT_GT(g.BodyHeight(), 0) << grouped;
+        EXPECT_GT(g.RowBytes(), 50000u * 4) << grouped;
+        g.RemoveAllRows();
+        EXPECT_LT(g.RowBytes(), 4096u) << grouped;
+        g.AddIdRow(1);
+        EXPECT_EQ(g.DataRows(), 1) << grouped;
+    }
+}
+
 TEST(GridCells, IdOnlyRowsStayCompactUntilAValueOfAnotherKind) {
     GridStore g;
     g.AddColumn("-1");
