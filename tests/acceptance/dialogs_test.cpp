@@ -226,8 +226,11 @@ TEST(Accept, HelpPagesNameMenuPathsThatExist) {
         for (auto it = bold.globalMatch(html); it.hasNext();) {
             const QString path = it.next().captured(1).simplified();
             // The Folder menu's settings item takes its caption from the
-            // kind of the folder shown: it reads so on a chart folder only.
-            if (path == QLatin1String("Folder &gt; Chart settings...")) continue;
+            // kind of the folder shown: it reads so on a chart or a calendar
+            // folder only.
+            if (path == QLatin1String("Folder &gt; Chart settings...") ||
+                path == QLatin1String("Folder &gt; Calendar settings..."))
+                continue;
             const QStringList parts = path.split(QStringLiteral("&gt;"));
             QList<QAction*> actions = acc::mainWindow().menuBar()->actions();
             QAction* hit = nullptr;

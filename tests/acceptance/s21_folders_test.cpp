@@ -125,7 +125,8 @@ TEST(Accept, S21NewFolderGoesWhereTheHelpSays) {
     idle();
     shot("s21-folder-add-menu");
     EXPECT_EQ(path.problems(), "");
-    expected.push_back("Beside");
+    // At the top of the tree a new folder goes above the Recycle Bin.
+    expected.insert(std::find(expected.begin(), expected.end(), "Recycle Bin"), "Beside");
     EXPECT_EQ(acc::topFolderNames(), expected) << "Add > Add a folder did not put the folder beside Clients";
 
     const std::string page = acc::helpPageText("folders.htm");

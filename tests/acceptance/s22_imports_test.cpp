@@ -13,6 +13,7 @@
 // See docs/acceptance.md.
 #include <QFile>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -114,9 +115,17 @@ TEST(Accept, S22ParsedCountriesMatchTheList) {
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
+        // The run's closing message names the block whose country is no
+        // item of the list.
+        std::string closing;
+        path.expect("kzmMessageBox", [&closing](QWidget& w) {
+            if (auto* box = qobject_cast<QMessageBox*>(&w)) closing = box->text().toStdString();
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
         item->trigger();
         idle();
         EXPECT_EQ(path.problems(), "");
+        EXPECT_NE(closing.find("Block 3: \"Name: Parsed Atlant"), std::string::npos) << closing;
     }
     shot("s22-parsed-countries");
     neClearRecordCache();

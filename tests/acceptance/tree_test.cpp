@@ -224,9 +224,10 @@ TEST(Accept, TreeNewDatabase) {
                                      codecFromQString(acc::plainCaption(mainWindow().mnuAddFolder.Item(0).text()))})
         << "no menu, or not the Add a folder item, on the empty tree area";
     ASSERT_EQ(tree().topLevelItemCount(), topCount + 1) << "no folder was made";
-    EXPECT_EQ(itemName(tree().topLevelItem(topCount)), "Projects");
+    // At the end of the top folders, above the Recycle Bin.
+    EXPECT_EQ(itemName(tree().topLevelItem(topCount - 1)), "Projects");
+    EXPECT_EQ(itemName(tree().topLevelItem(topCount)), "Recycle Bin");
     EXPECT_EQ(RootNow.name, "Projects") << "the new folder is not the one shown";
-    EXPECT_EQ(topFolderNames().back(), "Projects");
 }
 
 // ---- The clone's offered name and the rename's question.

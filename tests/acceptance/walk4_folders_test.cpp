@@ -447,8 +447,9 @@ TEST(Accept, W4NewFolderNeedsAName) {
         EXPECT_EQ(std::count(after.begin(), after.end(), std::string()), 0) << "a nameless folder was made";
         std::vector<std::string> expected = before;
         if (!c.made.empty()) {
-            // Beside the folder shown, at the end of its parent's list.
-            expected.push_back(c.made);
+            // Beside the folder shown, at the end of its parent's list
+            // (above the Recycle Bin).
+            expected.insert(std::find(expected.begin(), expected.end(), "Recycle Bin"), c.made);
             EXPECT_EQ(RootNow.name, c.made) << "the new folder is not the one shown";
             EXPECT_EQ(RootNow.parentId, kMainFolderId);
             EXPECT_EQ(itemText(tree().currentItem()), c.made);
@@ -491,7 +492,7 @@ TEST(Accept, W4NewFolderNeedsAName) {
     EXPECT_TRUE(stayedOpen) << "the wizard closed on a refused name";
     EXPECT_EQ(whileOpen, before) << "a folder was made without a name";
     std::vector<std::string> expected = before;
-    expected.push_back("Projects");
+    expected.insert(std::find(expected.begin(), expected.end(), "Recycle Bin"), "Projects");
     EXPECT_EQ(acc::topFolderNames(), expected);
     EXPECT_EQ(RootNow.name, "Projects");
 

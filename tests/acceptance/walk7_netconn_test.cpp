@@ -1045,6 +1045,13 @@ TEST(Accept, W7NetconnAClientWritesInTheServersCodePage) {
     EXPECT_NE(refused.find("\xC3\xB1"), std::string::npos) << refused;
     EXPECT_TRUE(host.ask("get " + std::to_string(other) + "\t" + std::to_string(field), "VALUE \xAF\xF3\xB3\xE6"))
         << host.out();
+    // The refused text stays in its box (the record still being edited);
+    // Escape gives back the stored value, so that the record may be left.
+    EXPECT_EQ(box->text(), QString::fromUtf8("Señor"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    idle();
+    EXPECT_EQ(box->text(), QString::fromUtf8("Żółć"));
 
     acc::prepareMenu(*m.mnuFile);
     m.mnuQuit.Item(1).trigger();

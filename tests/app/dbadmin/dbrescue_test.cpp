@@ -22,6 +22,7 @@
 
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbrescue.h"
+#include "fake_services.h"
 #include "maint_fixture.h"
 #include "persist/damagedtext.h"
 #include "persist/dbclose.h"
@@ -31,6 +32,7 @@
 #include "persist/recvalues.h"
 #include "core/codec.h"
 #include "core/partext.h"
+#include "persist/dbcreate.h"
 #include "persist/dbdamage.h"
 #include "persist/dbpassword.h"
 #include "core/pwhash.h"
@@ -797,6 +799,9 @@ namespace kzmtest {
 // the Recycle Bin by its icon; the main folder made anew is named as the
 // program keeps it, with the Recycle Bin below the other folders.
 TEST_F(DbRescue, ALostHeadAndMainFolderGiveDefaultIconsAndTheBinLast) {
+    // The program folder with the default icon files a new head takes in.
+    FakeFolders folders;
+    for (const char* icon : kDefaultIconFiles) folders.writeProgramFile(QString::fromLatin1(icon), std::string(64, 'i'));
     const QString source = file("bin.zqd");
     ASSERT_TRUE(writeFile(source, sound_));
     // Folder 4, the first under the main folder, is the Recycle Bin here.

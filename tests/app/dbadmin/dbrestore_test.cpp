@@ -141,7 +141,9 @@ TEST_F(DbRestore, SkipAnswersCountIdsNotRecords) {
 // also for the folder 5 the restore writes anew.
 TEST_F(DbRestore, EachQuestionNamesTheRecordsFormerFolder) {
     buildTree();
-    record(13, 5, 1, {{1, "v13"}});
+    // A record of folder 5 (which the restore writes anew).
+    const int32_t extra = createEl(std::string(4, '\0'));
+    record(extra, 5, 1, {{1, "v13"}});
     kzmtest::FakeMessageBox box;
     kzmtest::FakeInputBox input;
     box.expect(kFirstQuestion, vbYes);
@@ -155,7 +157,7 @@ TEST_F(DbRestore, EachQuestionNamesTheRecordsFormerFolder) {
         if (m.text.rfind(kRecordQuestion, 0) == 0) questions.push_back(m.text);
     ASSERT_EQ(questions.size(), 8u);
     EXPECT_EQ(questions[0], std::string(kRecordQuestion) + "6 (in the folder \"F4\")?");
-    EXPECT_EQ(questions[7], std::string(kRecordQuestion) + "13 (in the folder \"F5\")?");
+    EXPECT_EQ(questions[7], std::string(kRecordQuestion) + std::to_string(extra) + " (in the folder \"F5\")?");
 }
 
 TEST_F(DbRestore, MainFolderHoldsOnlyTheNewFolderEvenWhenEverythingIsRefused) {
