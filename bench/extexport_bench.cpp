@@ -15,7 +15,9 @@
 // windows: goal at most 0.5 s), and a run cancelled half-way (the window's
 // Cancel as the progress service sees it pressed): the time from the press
 // to the run's end (goal within 1 s) and the rows the table holds after it
-// (none: the run's rows are taken back).
+// (none: the run's rows are taken back). Last, the resident memory before
+// the first export and after the last with the window closed (goal: at
+// most 1.5 times plus 100 MB).
 //
 //   --small   the test suite's run: 2,000 records, one round; checks that
 //             every record became a row with its six values and judges no
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "benchdb.h"
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
@@ -296,6 +299,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The resident memory before the first export, and after the last with
+    // the window closed and the run ended as the window ends it
+    // (coReleaseJobMemory).
+    coReleaseJobMemory();
+    const long long beforeJobs = coResidentBytes();
     const std::string exported = dir.path().toStdString() + "/exported.db";
     const std::string floor = dir.path().toStdString() + "/floor.db";
     bool right = true;
@@ -342,6 +350,8 @@ int main(int argc, char** argv) {
         }
     }
     ieUnloadImportForm();
+    coReleaseJobMemory();
+    const long long afterJobs = coResidentBytes();
     api->ffClose();
     if (!right) {
         std::fprintf(stderr, "the export did not write every record as a row with its six values\n");
@@ -355,5 +365,10 @@ int main(int argc, char** argv) {
     std::printf("longest gap between two turns:    %10.1f ms (goal: at most 500)\n", longestGap);
     std::printf("Cancel half-way to the run's end: %10.1f ms (goal: within 1000); rows left in the table: %d\n",
                 cancelToEnd, rowsAfterCancel);
+    const double mb = 1024.0 * 1024.0;
+    std::printf("resident memory: before the first export %.0f MB, after the last with the window closed %.0f MB "
+                "(after / before %.2f; goal: at most 1.5 times plus 100 MB)\n",
+                static_cast<double>(beforeJobs) / mb, static_cast<double>(afterJobs) / mb,
+                static_cast<double>(afterJobs) / static_cast<double>(std::max(beforeJobs, 1LL)));
     return 0;
 }

@@ -24,7 +24,8 @@
 // is made, after the open, after the sorts, before and after the query and
 // the Find, and after the database's close (goals: after a job at most 1.5
 // times what it was before, after the close at most 1.2 times a program
-// with no database open).
+// with no database open: the store library loaded and the windows shown
+// and painted once, measured before the database is made).
 //
 //   --small   the test suite's run: 10,000 records; checks the folder, the
 //             current record, the rows and the first row's values, that a
@@ -230,6 +231,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool small = benchdb::smallRun(argc, argv);
     const int32_t n = small ? 10000 : countArgument(argc, argv, 100000);
+    // Two baselines: the bare process, and the program with no database
+    // open: its store library loaded, its windows shown and painted once
+    // (the close is judged against the second, what a user starts from).
+    const long long bareStart = coResidentBytes();
+    if (strovaneApi() == nullptr) return 1;
+    BenchHost host;
+    host.show();
+    Grid grid;
+    grid.resize(1000, 400);
+    grid.show();
+    (void)grid.Snapshot();
+    coReleaseJobMemory();
     const long long atStart = coResidentBytes();  // no database open yet
 
     QTemporaryDir dir;
@@ -240,13 +253,7 @@ int main(int argc, char** argv) {
     lookupHooks().databaseReady = [] { return true; };
     adInstallHooks();
     benchdb::logInAdmin();
-    const Db db = makeDatabase(*api, n);
-
-    BenchHost host;
-    host.show();
-    Grid grid;
-    grid.resize(1000, 400);
-    grid.show();
+    Db db = makeDatabase(*api, n);
     Label counter;
     MainSurface& s = mainSurface();
     s.MainGrid = &grid;
@@ -366,6 +373,9 @@ int main(int argc, char** argv) {
     api->ffClose();
     neClearModel();
     grid.Model().RemoveAllRows();
+    // The bench's own copy of the ids is no memory of the program's.
+    std::vector<int32_t>().swap(db.ids);
+    screen = QImage();
     coReleaseJobMemory();
     const long long afterClose = coResidentBytes();
     // What the heap still hands out after the close (the rest of the
@@ -399,6 +409,7 @@ int main(int argc, char** argv) {
     std::printf("  after the close %.0f MB (close / no database %.2f; goal: at most 1.5 after a job, 1.2 after the "
                 "close)\n",
                 megabytes(afterClose), static_cast<double>(afterClose) / static_cast<double>(std::max(atStart, 1LL)));
+    std::printf("  the bare process before the program's start: %.0f MB\n", megabytes(bareStart));
     std::printf("  heap in use after the close: %.0f MB\n", heapInUse);
     // --n is this program's own.
     std::vector<char*> rest;

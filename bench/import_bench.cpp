@@ -7,7 +7,9 @@
 // end). Printed: the least of three rounds of each, the ratio (goal: at
 // most 2), and the process's resident memory when the run has imported a
 // tenth of the rows and when it has imported all of them (goal: at most 10%
-// more), with the peak.
+// more), with the peak; and the resident memory before the first import
+// and after it with the window closed (goal: at most 1.5 times plus 100
+// MB), and after every run.
 //
 //   --small   the test suite's run: 2,000 rows, one round; checks that every
 //             row became a record of the folder with its six values, and
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "benchdb.h"
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "dialogs/dlgutil.h"
@@ -281,6 +284,12 @@ int main(int argc, char** argv) {
     setProgressService(&probe);
 
     const std::string table = makeTable(dir, "rows.db", n);
+    // The resident memory before the first import, and after the last with
+    // the window closed and the run ended as the window ends it
+    // (coReleaseJobMemory).
+    coReleaseJobMemory();
+    const long long beforeJobs = coResidentBytes();
+    long long afterFirst = 0;
     double imported = 1e300, floor = 1e300;
     Memory tenth, end;
     for (int r = 0; r < rounds; ++r) {
@@ -293,6 +302,12 @@ int main(int argc, char** argv) {
         if (ieImportForm().RunRows != n || !checkFolder(folders[static_cast<size_t>(2 * r)], n)) {
             std::fprintf(stderr, "import round %d: %d rows imported of %d\n", r, ieImportForm().RunRows, n);
             return 1;
+        }
+        if (r == 0) {
+            // The first import's end as the window ends it, then closed.
+            ieUnloadImportForm();
+            coReleaseJobMemory();
+            afterFirst = coResidentBytes();
         }
         floor = std::min(floor, floorRun(*api, table, folders[static_cast<size_t>(2 * r + 1)], n));
     }
@@ -316,6 +331,8 @@ int main(int argc, char** argv) {
     }
     const int32_t cancelledRows = w.RunRows;
     ieUnloadImportForm();
+    coReleaseJobMemory();
+    const long long afterJobs = coResidentBytes();
     api->ffClose();
     if (small) {
         std::printf("%d rows: every row imported with its six values; cancelled at half: %d rows kept whole\n", n,
@@ -333,5 +350,12 @@ int main(int argc, char** argv) {
     std::printf("  of it mapped files: %ld KB; %ld KB\n", tenth.file, end.file);
     std::printf("peak memory after a tenth: %ld KB; after all rows: %ld KB\n", tenth.peak, end.peak);
     std::printf("cancelled at half: %d rows kept\n", cancelledRows);
+    const double mb = 1024.0 * 1024.0;
+    std::printf("resident memory: before the first import %.0f MB, after it with the window closed %.0f MB "
+                "(after / before %.2f; goal: at most 1.5 times plus 100 MB)\n",
+                static_cast<double>(beforeJobs) / mb, static_cast<double>(afterFirst) / mb,
+                static_cast<double>(afterFirst) / static_cast<double>(std::max(beforeJobs, 1LL)));
+    std::printf("  after every run (%d imports and their floors into one database): %.0f MB\n", rounds + 1,
+                static_cast<double>(afterJobs) / mb);
     return 0;
 }

@@ -8,7 +8,9 @@
 // and pagination. PB2: drawing the first 500 pages into a PDF file. The
 // baseline in the same run: a plain loop that loads the same records and
 // reads the same field values. The ratios to the baseline (PB1 at most 20,
-// PB2 at most 15 seconds) and the memory of the value texts are printed.
+// PB2 at most 15 seconds) and the memory of the value texts are printed,
+// and the resident memory before the job and after it with the window
+// closed (goal: at most 1.5 times plus 100 MB).
 //
 // Options:
 //   --n=N     records (20000)
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memtrim.h"
 #include "core/partext.h"
 #include "formula/compiler.h"
 #include "formula/mathcatalog.h"
@@ -240,6 +243,10 @@ int main(int argc, char** argv) {
     }
     repInstallHooks();
     const int32_t report = buildReport();
+    // The resident memory before the job, and after it with the window
+    // closed as the print window ends a job (repEndPrintJob).
+    coReleaseJobMemory();
+    const long long beforeJob = coResidentBytes();
     VarFrame vars;
     RecordRec caller;
     repSetRunSource(vars, caller);
@@ -286,16 +293,24 @@ int main(int argc, char** argv) {
         if (word < last) ok = false;
         last = word;
     }
+    const int32_t selected = s.SelectedCount, pageCount = s.PageCount;
+    repEndPrintJob();
+    const long long afterJob = coResidentBytes();
     if (small) {
-        std::printf("records %d, pages %d, results %s\n", s.SelectedCount, s.PageCount, ok ? "as expected" : "WRONG");
+        std::printf("records %d, pages %d, results %s\n", selected, pageCount, ok ? "as expected" : "WRONG");
         return ok ? 0 : 1;
     }
-    std::printf("records %d  pages %d  baseline %.3f s\n", s.SelectedCount, s.PageCount, base);
+    std::printf("records %d  pages %d  baseline %.3f s\n", selected, pageCount, base);
     std::printf("PB1 collection to pagination  %.3f s  ratio %.1f (goal at most 20)\n", pb1, base > 0 ? pb1 / base : 0);
     std::printf("    collection %.3f s, preparation and sort %.3f s, value texts %.3f s, pagination %.3f s\n",
                 stages[0], stages[1], stages[2], stages[3]);
     std::printf("PB2 %d pages into a PDF        %.3f s  ratio %.1f to the baseline, %.2f to PB1 (goal at most 15 s)\n",
                 pages, pb2, base > 0 ? pb2 / base : 0, pb1 > 0 ? pb2 / pb1 : 0);
     std::printf("value texts in memory: %.1f MB\n", static_cast<double>(valueBytes) / 1e6);
+    const double mb = 1024.0 * 1024.0;
+    std::printf("resident memory: before the job %.0f MB, after it with the window closed %.0f MB (after / before "
+                "%.2f; goal: at most 1.5 times plus 100 MB)\n",
+                static_cast<double>(beforeJob) / mb, static_cast<double>(afterJob) / mb,
+                static_cast<double>(afterJob) / static_cast<double>(std::max(beforeJob, 1LL)));
     return ok ? 0 : 1;
 }

@@ -744,6 +744,9 @@ void repInstallPrintWindow() {
         form.PrintButt.Tag = request.autoPrint != 0 ? "1" : "0";
         form.Initialise();
         if (show) uiShowModal(form);
+        // The window closed, or the printout made without showing it: the
+        // run's records, value texts and pages are let go.
+        if (show || request.autoPrint != 0) repEndPrintJob();
     };
 }
 

@@ -4,6 +4,7 @@
 
 #include <QTime>
 
+#include "core/memtrim.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -52,6 +53,11 @@ void repResetPrintState() {
     prState() = std::move(fresh);
     prLimitTold = false;
     repClearRunCharts();
+}
+
+void repEndPrintJob() {
+    repResetPrintState();
+    coReleaseJobMemory();
 }
 
 void repSetRunSource(const VarFrame& vars, const RecordRec& callerRecord) {

@@ -81,6 +81,10 @@ struct PrintState {
 PrintState& repPrintState();
 // Puts the state back to its start (tests; a database closing).
 void repResetPrintState();
+// The end of a print job, when its window is closed or its printout made
+// without one: the state (collected records, value texts, pages) goes back
+// to its start and the memory it held to the system.
+void repEndPrintJob();
 // The variables and record the run reads (the print window passes
 // PrintJobVars and PrintJobRecord, the results window PrintVarFrame with
 // an empty record). Both must outlive the run.

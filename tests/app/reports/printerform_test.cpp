@@ -452,6 +452,12 @@ TEST_F(PrinterFormTest, PrintingAllPagesThePageShownAndFailures) {
     dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);
     modals.verifyAllConsumed();
     EXPECT_EQ(dialogs, 1);
+    // The window closed ends the job: its records, value texts and pages
+    // are let go (a large printout's memory is not kept until the next).
+    EXPECT_EQ(repPrintState().SelectedCount, 0);
+    EXPECT_TRUE(repPrintState().SelectedIds.empty());
+    EXPECT_TRUE(repPrintState().RecordValues.empty());
+    EXPECT_EQ(repPrintState().PageCount, 0);
     if (!hasPoppler()) GTEST_SKIP() << "poppler-utils are not installed";
     EXPECT_EQ(pdfPages(all), 3);
     EXPECT_EQ(pdfPages(one), 1);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "actions/variables.h"
+#include "core/memtrim.h"
 #include "core/partext.h"
 #include "hostile_fixture.h"
 #include "net/netshare.h"
@@ -165,6 +166,10 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     const size_t headBefore = nePublicHeadImage(Head).size();
     const qint64 fileBefore = QFileInfo(db_).size();
 
+    // The server's resident memory (this process) before the flood, at its
+    // height and after it: what a flood took is given back when it ends.
+    const long long residentBefore = coResidentBytes();
+    long long residentPeak = residentBefore;
     std::atomic<int> sent{0};
     std::atomic<bool> done{false}, stop{false};
     std::thread flood([&] {
@@ -199,6 +204,7 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
         ++asked;
         slowest = answered < 0 ? 5000 : std::max(slowest, answered);
         idle(50);
+        residentPeak = std::max(residentPeak, coResidentBytes());
         if (!done) continue;
         // The flood's thread has ended: the sender is the test's again.
         if (!asking) asking = sender->closed() || sender->sendText("TIME", "");
@@ -207,6 +213,10 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     }
     flood.join();
     const long floodMs = static_cast<long>(t.elapsed());
+    idle(200);  // the queue's last turn, which gives the flood's memory back
+    const long long residentAfter = coResidentBytes();
+    std::printf("the server's resident memory: %lld KiB before the flood, %lld at its height, %lld after\n",
+                residentBefore / 1024, residentPeak / 1024, residentAfter / 1024);
     EXPECT_TRUE(handled) << "the server did not handle the flood within three minutes";
 
     int applied = 0;
