@@ -39,7 +39,9 @@
 #include "loopwait.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
+#include "net/netfind.h"
 #include "net/netlog.h"
+#include "persist/folders.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/netwire.h"
@@ -350,6 +352,53 @@ TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
     EXPECT_EQ(changed.find("??"), std::string::npos) << changed;
 
     f->hide();
+    stopAll(hosts);
+}
+
+// A client's Find is run by the program that shares the database: the
+// client asks once, the program walks its own copy as the client's user and
+// sends back every record with hits and its hit in context, and the search's
+// end with its count (a client reading every record of a large folder one
+// request at a time took minutes).
+TEST(Accept, W7NetmiscTheProgramRunsAClientsFind) {
+    ASSERT_GE(UserList.items.size(), 2u);
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword("pw-one");
+    // The record the search must find, as the program's own user reads it.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const int32_t clients = RootNow.id;
+    int32_t nordlicht = 0;
+    for (int32_t id : RootNow.recordIds) {
+        RecordRec r;
+        neLoadAdRec(id, r, true, true);
+        const int32_t form = frFormIndex(r.formId);
+        if (form >= 1 && !FormsTable[static_cast<size_t>(form)].elements.empty() &&
+            adGetData(r, FormsTable[static_cast<size_t>(form)].elements[0].id) == "Nordlicht GmbH")
+            nordlicht = id;
+    }
+    ASSERT_NE(nordlicht, 0);
+    const int32_t port = shareOnAFreePort();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<Host>> hosts;
+    hosts.push_back(std::make_unique<Host>());
+    Host& client = *hosts[0];
+    ASSERT_EQ(startHost(client, port, "User 1", "pw-one"), "");
+
+    const size_t from = client.out.size();
+    client.send("find " + std::to_string(clients) + "\tmanual");
+    ASSERT_TRUE(waitFor([&] { return client.saw("FIND_", from); })) << client.out;
+    shot("w7-netmisc-client-find");
+    const std::string said = client.out.substr(from);
+    EXPECT_NE(said.find("FOUND " + std::to_string(nordlicht) + " Notes: Technical _manual_s, every month.\n"),
+              std::string::npos)
+        << said;
+    size_t found = 0;
+    for (size_t at = said.find("FOUND "); at != std::string::npos; at = said.find("FOUND ", at + 1)) ++found;
+    EXPECT_NE(said.find("FIND_END " + std::to_string(kNetFindEndDone) + " " + std::to_string(found) + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("FIND_NOT_SERVED"), std::string::npos) << said;
     stopAll(hosts);
 }
 

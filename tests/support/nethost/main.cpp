@@ -41,6 +41,11 @@
 //                                 DISKFULL, or NO_DISKFULL when the store
 //                                 library does not reach the stand-ins
 //   send COMMAND DATA             sends a text message to the server (TAB-separated)
+//   find FOLDER TERM              as a client, the server's search of folder
+//                                 FOLDER and its subfolders for TERM
+//                                 (TAB-separated): FOUND id hit-text per
+//                                 record with hits, then FIND_END end
+//                                 records, FIND_NOT_SERVED or FIND_LOST
 //   crash store|answer            as the server, ends at once as a kill would:
 //                                 "store" when the next saved record of a
 //                                 client arrives (before it is stored),
@@ -52,7 +57,8 @@
 //   CONNECTED, CONNECT_FAILED, DISCONNECTED, MODE n, OPENED, OPEN_FAILED,
 //   PASSWD, NO_USER, SHARED, SHARE_FAILED, LOCKED, LOCK_REFUSED, SAVED, SAVE_FAILED,
 //   VALUE text, NO_DATABASE, ADDED id, ADD_FAILED, APPENDED token, REFUSED token,
-//   APPEND_FAILED token, ACTION_OK detail,
+//   APPEND_FAILED token, ACTION_OK detail, FOUND id text, FIND_END end records,
+//   FIND_NOT_SERVED, FIND_LOST,
 //   ACTION_FAILED detail, RECONNECT_PAGE (a lost server: the reconnect page is
 //   asked for), BYE.
 // Its network layer's clock runs timeScale() times slower than real time
@@ -78,6 +84,7 @@
 #include "core/textable.h"
 #include "net/install.h"
 #include "net/netdbaction.h"
+#include "net/netfind.h"
 #include "net/netqueue.h"
 #include "net/netsecret.h"
 #include "net/netsend.h"
@@ -178,6 +185,31 @@ void command(const std::string& line) {
         const auto f = fields(rest);
         if (f.size() < 3) return say("UNKNOWN sharepw");
         say(netKeepServerPassword(f[0], std::stoi(f[1]), f[2]) ? "SHAREPW" : "SHAREPW_FAILED");
+    } else if (verb == "find") {
+        // As a client: the server's search of a folder and its subfolders
+        // for one term, as the find window asks it.
+        const auto f = fields(rest);
+        if (f.size() < 2) return say("UNKNOWN find");
+        NetFindAsk ask;
+        ask.folderId = std::stoi(f[0]);
+        ask.subfolders = true;
+        ask.terms = {f[1]};
+        ask.andNext = {false};
+        ask.codePage = codecCodePage();
+        NetFindClientHooks hooks;
+        hooks.hit = [](const NetFindHit& hit) {
+            say("FOUND " + std::to_string(hit.id) + " " + hit.text);
+            return true;
+        };
+        NetFindTally tally;
+        int32_t end = 0;
+        const NetFindOutcome outcome = netRequestFind(ask, hooks, tally, end);
+        if (outcome == NetFindOutcome::NotServed)
+            say("FIND_NOT_SERVED");
+        else if (outcome == NetFindOutcome::Lost)
+            say("FIND_LOST");
+        else
+            say("FIND_END " + std::to_string(end) + " " + std::to_string(tally.hitRecords));
     } else if (verb == "send") {
         const auto f = fields(rest);
         const int32_t rc = netToServer(f[0], f.size() > 1 ? f[1] : std::string());
