@@ -84,6 +84,9 @@ constexpr int32_t kPfInfoLeft = 1575, kPfInfoLeftAlone = 120;
 int pfActivations = 0;
 
 QPointer<PrinterForm> pfTheForm;
+// The zoom of a window that Cancel closed, for the next opening (-1: none;
+// the close box's next opening starts at the middle zoom).
+int16_t pfZoomKept = -1;
 
 int32_t pfRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -265,7 +268,8 @@ int32_t PrinterForm::clientHeight() const { return uiPxToTwips(height()); }
 // ---- Loading, activation, closing ----------------------------------------
 
 void PrinterForm::Form_Load() {
-    ZoomNow = 2;
+    ZoomNow = pfZoomKept >= 0 ? pfZoomKept : 2;
+    pfZoomKept = -1;
     arEditButt.SetCaption(txtGet(kPfTextPrinterPanel, 0));
     PrinterButt.SetCaption(txtGet(kPfTextPrinterPanel, 1));
     PWLab.SetCaption(txtGet(kPfTextProgress, 0));
@@ -356,6 +360,7 @@ void PrinterForm::closeEvent(QCloseEvent* event) {
     }
     // The close box unloads the window; the wheel hook goes with it.
     sysWheelUnhook(this);
+    ClosedByBox = true;
     event->accept();
     hide();
     if (this == pfTheForm) deleteLater();
@@ -744,9 +749,16 @@ void repInstallPrintWindow() {
         form.PrintButt.Tag = request.autoPrint != 0 ? "1" : "0";
         form.Initialise();
         if (show) uiShowModal(form);
-        // The window closed, or the printout made without showing it: the
-        // run's records, value texts and pages are let go.
-        if (show || request.autoPrint != 0) repEndPrintJob();
+        if (!show && request.autoPrint == 0) return;
+        // The job is over (the window closed, or the printout made without
+        // showing it): the hidden window goes with its preview pages, and
+        // the run's records, value texts and pages are let go. The next
+        // opening loads it again, at the zoom Cancel left.
+        if (PrinterForm* hidden = printerFormIfLoaded(); hidden != nullptr && !hidden->isVisible()) {
+            if (!hidden->ClosedByBox) pfZoomKept = hidden->ZoomNow;
+            printerFormUnload();
+        }
+        repEndPrintJob();
     };
 }
 

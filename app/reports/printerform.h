@@ -6,9 +6,13 @@
 // printout.
 //
 // One window for the whole program (printerForm(), made on first use).
-// Cancel only hides it; the close box unloads it. The window holds none of
-// the print run's state: every choice runs the run of repprint.h,
-// repvalues.h and reppages.h again, and the window shows its pages.
+// Cancel only hides it; the close box unloads it. When the job is over (the
+// modal showing returned, or a printout made without showing it) the
+// opener unloads the hidden window with its preview pages and lets the
+// run's state go (repEndPrintJob); the next opening loads it again at the
+// zoom Cancel left. The window holds none of the print run's state: every
+// choice runs the run of repprint.h, repvalues.h and reppages.h again, and
+// the window shows its pages.
 //
 // The opener (suShowPrintWindow through dialogTargets().printWindow) sets
 // WhereCombo's Tag (the records text), TmpCombo's Tag (the report style to
@@ -107,6 +111,9 @@ public:
     int32_t ColumnWidth = 3735, PaneLeft = 3960;
     void FitColumn();
     int16_t ZoomNow = 2;
+    // Set when the close box closed the window (it is unloaded; the next
+    // opening starts at the middle zoom).
+    bool ClosedByBox = false;
     std::array<bool, 257> FormListed{};
 
     // ---- Controls (the designed names) ----

@@ -307,6 +307,48 @@ TEST_F(PrinterFormTest, RecordsOfTwoForms) {
     PrintJobVars = VarFrame{};
 }
 
+// The end of a job: the window Cancel hid is unloaded with its preview
+// pages (and the run's state let go); the next opening loads it again at
+// the zoom Cancel left, or at the middle zoom after the close box.
+TEST_F(PrinterFormTest, AFinishedJobUnloadsTheWindowAndKeepsCancelsZoom) {
+    startOn("prn_end", "Clients");
+    struct Case {
+        const char* name;
+        bool closeBox;
+        int16_t zoomAfter;
+    };
+    for (const Case& c : {Case{"Cancel keeps the zoom", false, 3}, Case{"the close box starts at the middle", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedModals modals;
+        modals.expect(kPrinterFormObjectName, [&](QWidget& w) {
+            auto& f = static_cast<PrinterForm&>(w);
+            EXPECT_EQ(f.ZoomNow, 2);
+            f.ScPlusButt.Press();
+            EXPECT_EQ(f.ZoomNow, 3);
+            if (c.closeBox)
+                f.close();
+            else
+                f.CancelButt.Press();
+        });
+        dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);
+        modals.verifyAllConsumed();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(printerFormIfLoaded(), nullptr);
+        EXPECT_EQ(repPrintState().SelectedCount, 0);
+        PrinterForm& again = open("2");
+        EXPECT_EQ(again.ZoomNow, c.zoomAfter);
+        EXPECT_EQ(again.PageLab.Caption(), "1/1");
+        printerFormUnload();
+        // Back to the middle for the next case.
+        if (!c.closeBox) {
+            ScriptedModals reset;
+            reset.expect(kPrinterFormObjectName, [](QWidget& w) { static_cast<PrinterForm&>(w).close(); });
+            dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
 TEST_F(PrinterFormTest, NoRecordsAndNoStyle) {
     startOn("prn_nostyle", "Clients");
     ReportTemplate& clients = reportNamed("Clients");
