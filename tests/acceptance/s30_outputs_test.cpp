@@ -5,9 +5,13 @@
 //   in whole numbers, in the printed PDF;
 // - the margins set under "Printer..." of the print window move the text of
 //   the printed PDF by as much as they differ from the style's;
-// - the print window's empty "Texts for this printout" frame is drawn whole.
+// - the print window's empty "Texts for this printout" frame is drawn whole;
+// - a message whose first line names a client with marked capitals
+//   ("Übersetzungsbüro Öztürk & Partner") shows their marks whole and its
+//   "&" as written.
 // See docs/acceptance.md.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "pagesteps.h"
@@ -237,4 +242,35 @@ TEST(Accept, S30PrintTextsFrameDrawnWhole) {
     EXPECT_GT(rows, 50);
     EXPECT_EQ(leftGaps, 0) << "of " << rows << " rows of the left side";
     EXPECT_EQ(rightGaps, 0) << "of " << rows << " rows of the right side";
+}
+
+// A message box of the program whose first line names a client written with
+// marked capitals, as a mailing's end names the mails not sent: the box's
+// text shows the dots of "Ü" and "Ö" whole (nothing of them cut at the text's
+// top edge) and its "&" as written.
+TEST(Accept, S30MessageBoxShowsTheMarksOfItsFirstLine) {
+    acc::mainWindow();
+    const std::string name = "\xDC" "bersetzungsb\xFC" "ro \xD6" "zt\xFC" "rk & Partner";
+    int inkOnTop = -1;
+    QString shown;
+    acc::PathResponder path;
+    path.expect("kzmMessageBox", [&](QWidget& w) {
+        idle();
+        shot("s30-message-marks");
+        auto& box = static_cast<QMessageBox&>(w);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            const QImage image = label->grab().toImage();
+            const QRgb background = image.pixel(image.width() - 1, 0);
+            inkOnTop = 0;
+            for (int x = 0; x < image.width(); ++x) inkOnTop += image.pixel(x, 0) != background ? 1 : 0;
+        }
+        box.button(QMessageBox::Ok)->click();
+    });
+    suMsgBox("Not sent: " + name + ".\r\n1 mail was kept in Drafts.", vbExclamation);
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Not sent: \u00DCbersetzungsb\u00FCro \u00D6zt\u00FCrk & Partner.")))
+        << shown.toStdString();
+    EXPECT_EQ(inkOnTop, 0) << "the marks above the first line are cut at the text's top edge";
 }
