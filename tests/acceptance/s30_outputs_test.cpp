@@ -158,7 +158,7 @@ double clientsMargin(int i) {
 }  // namespace
 
 // File > Print on Clients, "Printer...": left 3, top 2.5 and bottom 4 (cm)
-// for the PDF output, then Print: against a printout with the style's own
+// for the PDF output; the window closed and opened again, Print: against a printout with the style's own
 // margins, every word moves right by the change of the left margin, the
 // record's words down by that of the top margin and the page footer's up by
 // that of the bottom margin.
@@ -174,15 +174,13 @@ TEST(Accept, S30PrintMarginsFollowThePageSettings) {
     std::string failures, told, unit;
     acc::printShownFolderToPdf(before, "s30-margins-before", failures);
 
+    // Set in one opening of the print window, printed in the next.
     acc::PathResponder path({kPrinterFormObjectName});
     path.expect(kPrinterFormObjectName, [&](QWidget& w) {
         auto& f = static_cast<PrinterForm&>(w);
         idle();
-        if (!glSelectByItemData(f.WhereCombo, kSetCurrentFolder)) failures += "\nno entry for the shown folder";
-        idle();
         click(f.PrinterButt);
         shot("s30-margins-set");
-        click(f.PrintButt);
         click(f.CancelButt);
     });
     path.expect(kPdfSetupObjectName, [&](QWidget& w) {
@@ -195,13 +193,24 @@ TEST(Accept, S30PrintMarginsFollowThePageSettings) {
         d.MarText[3].SetText("4");
         click(d.OkButt);
     });
+    path.expect(kPrinterFormObjectName, [&](QWidget& w) {
+        auto& f = static_cast<PrinterForm&>(w);
+        idle();
+        if (!glSelectByItemData(f.WhereCombo, kSetCurrentFolder)) failures += "\nno entry for the shown folder";
+        idle();
+        click(f.PrintButt);
+        click(f.CancelButt);
+    });
     acc::readMessage(path, told);
-    acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    idle();
+    for (int opening = 0; opening < 2; ++opening) {
+        acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
+        idle();
+    }
     repPdfChosenFile().clear();
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");
     ASSERT_NE(unit.find("(cm)"), std::string::npos) << unit;
+    EXPECT_NE(told.find("after.pdf"), std::string::npos) << told;
 
     const auto was = firstPageWords(before), now = firstPageWords(after);
     ASSERT_TRUE(was.count("Name") && now.count("Name")) << "no record in the printouts";
