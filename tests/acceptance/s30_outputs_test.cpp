@@ -224,33 +224,60 @@ TEST(Accept, S30PrintMarginsFollowThePageSettings) {
     EXPECT_NEAR(now.at("of").y - was.at("of").y, dyBottom, 1) << "bottom margin";
 }
 
-// The print window's "Texts for this printout" frame, empty on the Clients
-// style: its etched line runs whole down both sides.
+// The print window's "Texts for this printout" frame on the Clients style,
+// empty and then with a text asked when printing (a page header item, as the
+// report editor stores one): its etched line runs whole down both sides, and
+// the field for the text stands inside it.
 TEST(Accept, S30PrintTextsFrameDrawnWhole) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
-    int leftGaps = -1, rightGaps = -1, rows = 0;
-    acc::PathResponder path({kPrinterFormObjectName});
-    path.expect(kPrinterFormObjectName, [&](QWidget& w) {
-        auto& f = static_cast<PrinterForm&>(w);
-        idle();
-        shot("s30-texts-frame");
-        const QImage frame = f.Frame3.grab().toImage();
-        // The line's shadow colour, where the bottom line runs.
-        const QRgb line = frame.pixel(frame.width() / 2, frame.height() - 3);
-        leftGaps = rightGaps = 0;
-        for (int y = 20; y < frame.height() - 4; ++y, ++rows) {
-            if (frame.pixel(2, y) != line) ++leftGaps;
-            if (frame.pixel(frame.width() - 1, y) != line) ++rightGaps;
+    for (const bool withField : {false, true}) {
+        SCOPED_TRACE(withField ? "with a text field" : "empty");
+        if (withField) {
+            int32_t style = -1;
+            for (int32_t i = 0; i < ReportTemplateList.count; ++i)
+                if (ReportTemplateList.items[static_cast<size_t>(i)].name == "Clients") style = i;
+            ASSERT_GE(style, 0);
+            const auto at =
+                repAreaIndex(ReportTemplateList.items[static_cast<size_t>(style)].areaIds[kRepSlotPageHeader]);
+            ASSERT_TRUE(at.has_value());
+            ReportArea& header = ReportAreaList.items[static_cast<size_t>(*at)];
+            repNewItem(header, header.itemCount);
+            ReportItem& item = header.items[static_cast<size_t>(header.itemCount++)];
+            item.kind = 3;
+            item.width = 3000;
+            item.height = 300;
+            ParSet(item.props, "spec", "0");
+            ParSet(item.props, "specname", "Subject");
         }
-        click(f.CancelButt);
-    });
-    acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
-    idle();
-    EXPECT_EQ(path.problems(), "");
-    EXPECT_GT(rows, 50);
-    EXPECT_EQ(leftGaps, 0) << "of " << rows << " rows of the left side";
-    EXPECT_EQ(rightGaps, 0) << "of " << rows << " rows of the right side";
+        int leftGaps = -1, rightGaps = -1, rows = 0;
+        QRect field, inside;
+        acc::PathResponder path({kPrinterFormObjectName});
+        path.expect(kPrinterFormObjectName, [&](QWidget& w) {
+            auto& f = static_cast<PrinterForm&>(w);
+            idle();
+            shot(withField ? "s30-texts-frame-field" : "s30-texts-frame");
+            const QImage frame = f.Frame3.grab().toImage();
+            // The line's shadow colour, where the bottom line runs.
+            const QRgb line = frame.pixel(frame.width() / 2, frame.height() - 3);
+            leftGaps = rightGaps = 0;
+            for (int y = 20; y < frame.height() - 4; ++y, ++rows) {
+                if (frame.pixel(2, y) != line) ++leftGaps;
+                if (frame.pixel(frame.width() - 1, y) != line) ++rightGaps;
+            }
+            inside = f.Frame3.rect().adjusted(4, 4, -2, -4);
+            if (withField && f.addText[0].isVisible())
+                field = QRect(f.addText[0].mapTo(&f.Frame3, QPoint(0, 0)), f.addText[0].size());
+            click(f.CancelButt);
+        });
+        acc::menuItem({QStringLiteral("File"), QStringLiteral("Print...")})->trigger();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+        EXPECT_GT(rows, 50);
+        EXPECT_EQ(leftGaps, 0) << "of " << rows << " rows of the left side";
+        EXPECT_EQ(rightGaps, 0) << "of " << rows << " rows of the right side";
+        if (withField) EXPECT_TRUE(inside.contains(field)) << "the text field stands on the frame's line";
+    }
 }
 
 // A message box of the program whose first line names a client written with
