@@ -7,6 +7,7 @@
 #include "core/textable.h"
 #include "dialogs/product.h"
 #include "ui/geometry.h"
+#include "ui/labelmarks.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -38,6 +39,7 @@ DbCheckForm::DbCheckForm() {
     SummaryLab.setWordWrap(true);
     SummaryLab.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SummaryLab.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    uiKeepMarksWhole(SummaryLab);
     DetailList.Move(kMargin, 1860, inner, kCheckFormH - 1860 - kButtonH - 2 * kMargin);
     DetailList.hide();
     CloseButt.Move(kCheckFormW - kMargin - kButtonW, kCheckFormH - kButtonH - kMargin, kButtonW, kButtonH);

@@ -69,6 +69,8 @@ constexpr int32_t kPfColumnLeft = 120, kPfColumnWidth = 3735;
 constexpr int32_t kPfFrame1Top = 0, kPfFrame1Height = 1800;
 constexpr int32_t kPfFrame2Top = 1800, kPfFrame2Height = 2325;
 constexpr int32_t kPfFrame3Top = 4320;
+// What the text fields' frame keeps free inside its sides for its line.
+constexpr int32_t kPfFrameInset = 90;
 // The least room of the text fields' frame and of each zoom button (twips).
 constexpr int32_t kPfFrame3MinHeight = 1500, kPfZoomMinWidth = 900;
 constexpr int32_t kPfBackPicLeft = 3960, kPfBackPicTop = 600;
@@ -199,15 +201,19 @@ void PrinterForm::placeDesigned() {
     CancelButt.Move(2505, 1950, 1110, 345);
 
     Frame3.Move(kPfColumnLeft, kPfFrame3Top, kPfColumnWidth, 2415);
-    Fr3Pic.Move(0, 360, kPfColumnWidth - 255 - 60, 1955);
-    addScroll.Move(kPfColumnWidth - 255, 360, 255, 1955);
+    // The fields' picture and scroll bar stand inside the frame's etched
+    // line, which runs 2 to 3 pixels in from either side.
+    Fr3Pic.Move(kPfFrameInset, 360, kPfColumnWidth - 255 - 60 - 2 * kPfFrameInset, 1955);
+    addScroll.Move(kPfColumnWidth - 255 - kPfFrameInset, 360, 255, 1955);
     addScroll.SetMin(0);
     addScroll.SetMax(0);
     addScroll.SetVisible(false);
-    addLab[0].Move(120, 60, 3135, 225);
+    // The fields line up with the lists' labels above (120 twips into the
+    // column).
+    addLab[0].Move(120 - kPfFrameInset, 60, 3135, 225);
     addLab[0].SetBackStyle(0);
-    addText[0].Move(120, 300, 3135, 315);
-    addUpdateButt.Move(120, 700, 1215, 375);
+    addText[0].Move(120 - kPfFrameInset, 300, 3135, 315);
+    addUpdateButt.Move(120 - kPfFrameInset, 700, 1215, 375);
     addUpdateButt.SetVisible(false);
 
     Frame4.Move(kPfBackPicLeft, kPfFrame4Top, 9000, kPfFrame4Height);

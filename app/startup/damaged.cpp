@@ -35,6 +35,7 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "ui/helpkey.h"
+#include "ui/labelmarks.h"
 #include "ui/modal.h"
 
 namespace {
@@ -84,6 +85,7 @@ DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool r
     MessageLab->setObjectName(QStringLiteral("MessageLab"));
     MessageLab->setWordWrap(true);
     MessageLab->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    uiKeepMarksWhole(*MessageLab);
     MessageLab->setText(repairedCopy ? withPath(7, path)
                                      : withPath(0, path) + "\n\n" + line(1) + "\n" + line(2));
     MessageLab->setMinimumWidth(460);

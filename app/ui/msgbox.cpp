@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/labelmarks.h"
 #include "ui/modal.h"
 #include "ui/uitext.h"
 #include "ui/wintitle.h"
@@ -120,6 +122,9 @@ int UiMessageBox::msgBoxText(const QString& text, int buttons, const std::string
     box.setWindowTitle(title.empty() ? uiProgramTitle() : uiToWidget(title));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    // The text is laid out from the label's top edge: the marks of a capital
+    // on its first line ("Ü") need room above it.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) uiKeepMarksWhole(*label);
     box.setIcon(qtIcon(plan.icon));
     for (int answer : plan.answers) {
         QAbstractButton* b = box.addButton(qtButton(answer));

@@ -39,6 +39,7 @@
 #include "persist/model.h"
 #include "persist/openfront.h"
 #include "persist/storelib.h"
+#include "ui/labelmarks.h"
 #include "views/dbcmds.h"
 
 namespace {
@@ -525,6 +526,7 @@ NetServerPage::NetServerPage(WizardHost& host)
     netSPassLab.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     netSPassLab.setWordWrap(true);
     netSPassLab.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    uiKeepMarksWhole(netSPassLab);
     NetSAccessFrame.hide();
 }
 

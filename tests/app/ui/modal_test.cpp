@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTreeView>
 #include <QFontDialog>
@@ -153,6 +154,30 @@ TEST(MessageBoxPresenter, TheSameBoxIsNotStackedWhileItIsOpen) {
     modals.expectMessage("Disk full.", vbOK);
     EXPECT_EQ(presenter.msgBox("Disk full.", vbOKOnly | vbExclamation, "", false), vbOK);
     modals.verifyAllConsumed();
+}
+
+// The box lays its text out from the label's top edge: the marks of the
+// capitals on the first line ("Ü", "Ö") show whole, nothing of them at the
+// label's top row, and "&" shows as written.
+TEST(MessageBoxPresenter, MarksOfCapitalsOnTheFirstLineShowWhole) {
+    kzmtest::ScriptedModals modals;
+    UiMessageBox presenter;
+    const QString text = QString::fromUtf8("\u00DCbersetzungsb\u00FCro \u00D6zt\u00FCrk & Partner\n1 mail");
+    int inkOnTop = -1;
+    QString shown;
+    modals.expect(kMsgBoxObjectName, [&](QWidget& w) {
+        auto* label = w.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        const QImage image = label->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, 0);
+        inkOnTop = 0;
+        for (int x = 0; x < image.width(); ++x) inkOnTop += image.pixel(x, 0) != background ? 1 : 0;
+        w.hide();
+    });
+    presenter.msgBoxText(text, vbExclamation, "", false);
+    EXPECT_EQ(shown, text);
+    EXPECT_EQ(inkOnTop, 0) << "the marks above the first line are cut at the label's top";
 }
 
 TEST(FileDialogs, FiltersKeepTheModelForm) {
