@@ -32,6 +32,7 @@
 #include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "pagesteps.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
@@ -301,6 +302,8 @@ TEST(Accept, S29SavedRecordTakesItsPlaceInASortedList) {
         EXPECT_EQ(RecordNow.id, id) << c.what << ": another record became the current one";
         EXPECT_EQ(grRowRecordId(grid, grid.RowIndex()), id) << c.what << ": the current row is not the record's";
     }
+    const std::string page = acc::helpPageText("folders.htm");
+    EXPECT_NE(page.find("takes its place by the sort when it is saved"), std::string::npos) << page;
 }
 
 // ---- An edit in a list cell shows in the record pane below at once.
@@ -349,6 +352,8 @@ TEST(Accept, S29CellEditShowsInTheRecordPane) {
     neLoadAdRec(id, stored, true, false);
     EXPECT_EQ(adGetData(stored, contact), "Anna Berg") << "Ctrl+S did not write the cell's value";
     EXPECT_TRUE(paneShows(QStringLiteral("Anna Berg")));
+    const std::string page = acc::helpPageText("folders.htm");
+    EXPECT_NE(page.find("the form below shows it at once"), std::string::npos) << page;
 }
 
 }  // namespace
