@@ -40,6 +40,7 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "props/optionsform.h"
 #include "records/attachments.h"
 #include "responder.h"
 #include "sheets/celledit.h"
@@ -47,6 +48,7 @@
 #include "startup/damaged.h"
 #include "steps.h"
 #include "ui/geometry.h"
+#include "ui/uitext.h"
 #include "views/panestate.h"
 #include "xinput.h"
 
@@ -354,6 +356,61 @@ TEST(Accept, S29CellEditShowsInTheRecordPane) {
     EXPECT_TRUE(paneShows(QStringLiteral("Anna Berg")));
     const std::string page = acc::helpPageText("folders.htm");
     EXPECT_NE(page.find("the form below shows it at once"), std::string::npos) << page;
+}
+
+// ---- Folder > Access rights...: the window is titled with the folder's
+// name, and its first line is headed as the owner's.
+
+TEST(Accept, S29AccessRightsNameTheOwner) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    acc::PathResponder path({"OptionsForm"});
+    QString title, heading, owner;
+    path.expect("OptionsForm", [&](QWidget& w) {
+        auto& f = static_cast<OptionsForm&>(w);
+        title = f.windowTitle();
+        heading = f.aSepPic0.accessibleName();
+        owner = uiToWidget(f.aInfoLab[0]->Caption());
+        shot("s29-access-rights");
+        f.CancelButt.click();
+    });
+    QAction* rights = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Access rights...")});
+    ASSERT_NE(rights, nullptr);
+    rights->trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(title, QStringLiteral("Clients")) << "the window is not titled with the folder's name";
+    EXPECT_EQ(owner, QStringLiteral("Admin"));
+    EXPECT_TRUE(heading.startsWith(QStringLiteral("Owner"))) << "the owner's name stands under \"" << heading.toStdString() << '"';
+    EXPECT_NE(acc::helpPageText("folders.htm").find("Its window is titled with the folder's name"), std::string::npos);
+}
+
+// ---- With no database open the File menu's commands over a database are
+// greyed and say why.
+
+TEST(Accept, S29NoDatabaseGreyedCommandsSayWhy) {
+    MainForm& m = mainWindow();
+    m.mnuQuit.Item(1).trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen)) << "File > Close the database left it open";
+    idle();
+    acc::prepareMenu(*m.mnuFile);
+    shot("s29-no-database");
+    struct Entry {
+        const char* name;
+        QAction* item;
+    };
+    const Entry entries[] = {{"Change my password...", &m.mnuDBOpt.Item(0)},
+                             {"Security and backup...", &m.mnuDBOpt.Item(1)},
+                             {"Share the database", &m.mnuFile2.Item(4)},
+                             {"Update...", m.mnuUpdate}};
+    for (const Entry& e : entries) {
+        EXPECT_FALSE(e.item->isEnabled()) << e.name << " is offered with no database open";
+        EXPECT_TRUE(e.item->toolTip().startsWith(QStringLiteral("No database is open")))
+            << e.name << " says \"" << e.item->toolTip().toStdString() << "\" as its reason";
+    }
+    EXPECT_NE(acc::helpPageText("start.htm").find("With no database open the window stays empty"), std::string::npos);
+    ASSERT_TRUE(acc::reopenDatabase() || (acc::prepareMenu(*m.mnuFile), m.mnuRecent.Item(0).trigger(),
+                                          ACC_EVENTUALLY(!NoDatabaseOpen)));
 }
 
 }  // namespace
