@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/codec.h"
 #include "core/partext.h"
@@ -28,6 +29,7 @@
 #include "forms/attform.h"
 #include "forms/formglobals.h"
 #include "forms/recbar.h"
+#include "forms/recform.h"
 #include "grids/gridstore.h"
 #include "grids/gridview.h"
 #include "harness.h"
@@ -45,6 +47,7 @@
 #include "responder.h"
 #include "sheets/celledit.h"
 #include "sheets/rowfill.h"
+#include "sheets/tseditor.h"
 #include "startup/damaged.h"
 #include "steps.h"
 #include "ui/geometry.h"
@@ -411,6 +414,48 @@ TEST(Accept, S29NoDatabaseGreyedCommandsSayWhy) {
     EXPECT_NE(acc::helpPageText("start.htm").find("With no database open the window stays empty"), std::string::npos);
     ASSERT_TRUE(acc::reopenDatabase() || (acc::prepareMenu(*m.mnuFile), m.mnuRecent.Item(0).trigger(),
                                           ACC_EVENTUALLY(!NoDatabaseOpen)));
+}
+
+// ---- A window laid out for one size keeps it, so the desktop offers no
+// resize handle under it; the record window follows its size and keeps one.
+
+TEST(Accept, S29WindowsLaidOutForOneSizeKeepIt) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    struct Case {
+        const char* what;
+        std::vector<QString> menu;
+        const char* window;  // its object name
+        bool fixed;          // keeps its size
+    };
+    const Case cases[] = {
+        {"access rights", {QStringLiteral("Folder"), QStringLiteral("Access rights...")}, "OptionsForm", true},
+        {"folder properties", {QStringLiteral("Folder"), QStringLiteral("Properties...")}, "OptionsForm", true},
+        {"table sheet appearance", {QStringLiteral("Folder"), QStringLiteral("Table sheets"), QStringLiteral("Appearance...")},
+         kTsFormObjectName, true},
+        {"record window", {QStringLiteral("Record"), QStringLiteral("Open")}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        bool seen = false, fixed = false;
+        answers.onWindow = [&](QWidget& w) {
+            const bool match = c.window ? w.objectName() == QLatin1String(c.window) : dynamic_cast<RecordForm*>(&w) != nullptr;
+            if (!match) return;
+            seen = true;
+            idle();
+            fixed = w.minimumSize() == w.maximumSize();
+            w.hide();
+        };
+        QAction* item = acc::menuItem(c.menu);
+        ASSERT_NE(item, nullptr) << c.what;
+        item->trigger();
+        idle();
+        answers.onWindow = nullptr;
+        EXPECT_TRUE(seen) << c.what << ": the window did not open";
+        EXPECT_EQ(fixed, c.fixed) << c.what << (c.fixed ? ": the window can be resized though its layout keeps one size"
+                                                        : ": the record window cannot be resized");
+    }
+    EXPECT_NE(acc::helpPageText("start.htm").find("resize handle"), std::string::npos);
 }
 
 }  // namespace
