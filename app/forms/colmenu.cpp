@@ -2,8 +2,11 @@
 // colmenu.h).
 #include "forms/colmenu.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/dblog.h"
@@ -14,10 +17,13 @@
 #include "core/vbnum.h"
 #include "forms/elmenuhooks.h"
 #include "forms/elmenus.h"
+#include "forms/elroute.h"
 #include "forms/formglobals.h"
 #include "grids/gridview.h"
+#include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "persist/records.h"
+#include "persist/relations.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/gridops.h"
@@ -133,14 +139,79 @@ std::string elColumnSortText(int32_t formId, int32_t columnKey, bool descending)
     return std::to_string(formId) + ";" + std::to_string(columnKey) + (descending ? "z" : "");
 }
 
-void elSortByColumn(int32_t columnKey, bool descending) {
+namespace {
+
+// The sort text for a column of the main grid: the form its sheet names
+// (ts_form_id), the shown form when the sheet names none.
+std::string mainGridSortText(int32_t columnKey, bool descending) {
     int32_t formId = -1;
     if (const Grid* grid = mainSurface().MainGrid) formId = ParGetNum(grid->Tag, "ts_form_id");
     if (formId <= 0) formId = ShownFormID;
+    return elColumnSortText(formId, columnKey, descending);
+}
+
+// Whether the record at place at of the shown folder's list stands where
+// sortText puts it beside its two neighbours.
+bool standsInSortedPlace(size_t at, const std::string& sortText) {
+    const std::vector<int32_t>& list = RootNow.recordIds;
+    std::vector<int32_t> ids;
+    if (at > 0) ids.push_back(list[at - 1]);
+    ids.push_back(list[at]);
+    if (at + 1 < static_cast<size_t>(RootNow.recordCount) && at + 1 < list.size()) ids.push_back(list[at + 1]);
+    std::vector<int32_t> order;
+    const auto count = static_cast<int32_t>(ids.size());
+    if (neSortRecordIds(ids, count, sortText, order, false) != SortOutcome::Sorted) return true;
+    for (int32_t i = 0; i < count; ++i)
+        if (order[static_cast<size_t>(i)] != i) return false;
+    return true;
+}
+
+// Saved records waiting to be placed by the main list's sort.
+std::vector<int32_t>& savedToPlace() {
+    static std::vector<int32_t> ids;
+    return ids;
+}
+
+}  // namespace
+
+void elSortByColumn(int32_t columnKey, bool descending) {
     // The column's mark only for a sort made: a list left in its order
     // keeps the mark it had.
-    if (!adSortCurrentFolder(elColumnSortText(formId, columnKey, descending), -1)) return;
+    if (!adSortCurrentFolder(mainGridSortText(columnKey, descending), -1)) return;
     if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark(std::to_string(columnKey), descending);
+}
+
+bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds) {
+    Grid* grid = mainSurface().MainGrid;
+    if (!grid || grid->SortMarkKey().empty() || NoDatabaseOpen) return false;
+    const std::optional<int32_t> columnKey = vbCLngChecked(ccVal(grid->SortMarkKey()));
+    if (!columnKey) return false;
+    const bool descending = grid->SortMarkDescending();
+    const std::string sortText = mainGridSortText(*columnKey, descending);
+    const auto n = std::min(static_cast<size_t>(std::max<int32_t>(RootNow.recordCount, 0)), RootNow.recordIds.size());
+    const auto listed = RootNow.recordIds.begin();
+    for (int32_t id : savedIds) {
+        const auto at = std::find(listed, listed + static_cast<std::ptrdiff_t>(n), id);
+        if (at == listed + static_cast<std::ptrdiff_t>(n)) continue;
+        if (standsInSortedPlace(static_cast<size_t>(at - listed), sortText)) continue;
+        // One sort places every record saved meanwhile; the mark stays.
+        if (!adSortCurrentFolder(sortText, 0)) return false;
+        grid->SetSortMark(std::to_string(*columnKey), descending);
+        return true;
+    }
+    return false;
+}
+
+void elQueueSortedPlace(int32_t recordId) {
+    std::vector<int32_t>& ids = savedToPlace();
+    if (std::find(ids.begin(), ids.end(), recordId) != ids.end()) return;
+    ids.push_back(recordId);
+    if (ids.size() > 1) return;
+    // Placed once the save and the row change around it are over.
+    QTimer::singleShot(0, [] {
+        const std::vector<int32_t> saved = std::exchange(savedToPlace(), {});
+        frGuarded("elPlaceSavedRecords", [&saved] { elPlaceSavedRecords(saved); });
+    });
 }
 
 int16_t elFindColumnRule(const RuleSet& set, int32_t columnKey) {

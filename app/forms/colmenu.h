@@ -46,6 +46,16 @@ std::string elColumnSortText(int32_t formId, int32_t columnKey, bool descending)
 // sheet names (ts_form_id), the shown form when the sheet names none (-1).
 void elSortByColumn(int32_t columnKey, bool descending);
 
+// While a column sorts the main list: when one of the saved records of the
+// shown folder no longer stands where the sort puts it beside its
+// neighbours (a new record, a changed key), the folder is sorted again by
+// that column, which keeps its mark and the current record. True when it
+// sorted.
+bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds);
+// Queues a saved record for elPlaceSavedRecords, which runs once the event
+// loop is back (after the save and the row change that made it).
+void elQueueSortedPlace(int32_t recordId);
+
 // Position (1 on) of the first rule of set whose left side is columnKey,
 // -1 when none.
 int16_t elFindColumnRule(const RuleSet& set, int32_t columnKey);

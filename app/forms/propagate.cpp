@@ -14,6 +14,7 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
+#include "forms/colmenu.h"
 #include "forms/elsetup.h"
 #include "forms/layout.h"
 #include "forms/rights.h"
@@ -409,6 +410,8 @@ void frRecordChanged(const RecordRec& changed, bool updateWindows) {
         if (grid) propHooks().refreshLinkedRows(*grid, record.id);
     for (const QPointer<Grid>& grid : mainGrids())
         if (grid) propHooks().refreshRecordRow(*grid, record, -1);
+    // A list sorted by a column takes the record to its place by the sort.
+    if (record.id > 0) elQueueSortedPlace(record.id);
     for (int32_t slot = 0; slot < EditedRecords.count; ++slot) {
         EditedRecordSlot* s = liveSlot(slot);
         if (!s) continue;

@@ -13,6 +13,7 @@
 #include "persist/folders.h"
 #include "dialogs/rights.h"
 #include "persist/access.h"
+#include "persist/dbclose.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -33,6 +34,8 @@ constexpr int16_t kShareTexts = 1850;
 constexpr int16_t kOwnPasswordRefusedText = 8485;
 // Line 1: the group may not import or export.
 constexpr int16_t kGroupMayNotText = 9852;
+// No database is open: open or create one first.
+constexpr int16_t kNoDatabaseText = 8488;
 
 // The operation right to import and export.
 constexpr int32_t kRightImportExport = 1;
@@ -52,6 +55,11 @@ CmdState mwCommandState(AccessCmd cmd, const AccessFacts& f) {
     const auto needs = [&](int have, int level, int16_t line, const std::string& name) {
         return have >= level ? CmdState{} : accessRefusal(kFolderCommandTexts, line, name);
     };
+    // The commands over the database need one open.
+    const bool overDatabase = cmd == AccessCmd::ChangeOwnPassword || cmd == AccessCmd::SecurityBackup ||
+                              cmd == AccessCmd::ShareDatabase || cmd == AccessCmd::UpdateDatabase ||
+                              cmd == AccessCmd::ImportDatabase;
+    if (overDatabase && !f.databaseOpen) return refusal(kNoDatabaseText, 0);
     switch (cmd) {
         case AccessCmd::AddFolderBeside:
         case AccessCmd::CloneFolder:
@@ -107,6 +115,7 @@ void mwUserFactsNow(AccessFacts& f) {
     f.groupLevel = neCurrentUser() == nullptr ? kAccessFull : group ? group->access : 0;
     f.mayImport = suHasRight(kRightImportExport);
     f.ownPasswordAllowed = ParGetNum(Head.props, "login_allow_change_password") == 1;
+    f.databaseOpen = !NoDatabaseOpen;
 }
 
 AccessFacts mwAccessFactsNow() {

@@ -52,6 +52,8 @@ struct AccessFacts {
     int netMode = 0;
     bool mayImport = true;
     bool ownPasswordAllowed = false;
+    // The commands over the database need one open.
+    bool databaseOpen = true;
 };
 
 struct CmdState {

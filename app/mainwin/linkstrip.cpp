@@ -152,6 +152,10 @@ void mwDrawRecordLinks(double x, double y, int16_t button) {
         QWidget* parent = m.BackPic.parentWidget();
         const QPoint at(uiTwipsToPx(left), uiTwipsToPx(top));
         uiPopupMenuAt(attachments ? *m.mnuAtts : *m.mnuRecLinks, parent ? parent->mapToGlobal(at) : at);
+        // The strip was drawn un-hovered before the menu, and a command of
+        // the menu (the attachment manager, a link removed) redraws it with
+        // the counts it left: the counts read above may be stale by now.
+        return;
     }
     // 5 to 7. The numbers, the held button's one pixel shifted.
     FontRec font = strip.Font();

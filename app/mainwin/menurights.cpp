@@ -29,6 +29,7 @@ AccessFacts userFacts(const MenuRightsInput& in) {
     f.netMode = in.netMode;
     f.mayImport = in.hasRight && in.hasRight(kRightImportExport);
     f.ownPasswordAllowed = in.allowChangePassword;
+    f.databaseOpen = in.databaseState;
     return f;
 }
 
@@ -57,7 +58,9 @@ MenuRights mwMenuRights(const MenuRightsInput& in) {
     const bool local = in.netMode == 0;
     m.dbOpt0Text = 2561;
     m.dbOpt0Enabled = on;
-    if (on) {
+    if (!on) {
+        m.dbOpt0Why = state(AccessCmd::ChangeOwnPassword).why;
+    } else {
         if (in.accessLevel == 3 && local) {
             m.dbOpt0Text = 2560;
         } else if (const CmdState own = state(AccessCmd::ChangeOwnPassword); !own.allowed) {
@@ -74,8 +77,8 @@ MenuRights mwMenuRights(const MenuRightsInput& in) {
     // database).
     const auto decide = [&](AccessCmd cmd, bool& enabled, std::string& why) {
         const CmdState s = state(cmd);
-        enabled = on && s.allowed;
-        why = on && !s.allowed ? s.why : std::string();
+        enabled = s.allowed;
+        why = s.why;
     };
     decide(AccessCmd::SecurityBackup, m.dbOpt1Enabled, m.dbOpt1Why);
     decide(AccessCmd::UpdateDatabase, m.updateEnabled, m.updateWhy);

@@ -239,7 +239,9 @@ void OptionsForm::Init() {
     // 4. Height: fixed by the first Init; the width never changes.
     if (InitialHeight == 0) InitialHeight = uiPxToTwips(height());
     MainTab.SetHeight(kTabHeight);
-    resize(width(), uiTwipsToPx(InitialHeight));
+    // The pages are laid out for this size: the window keeps it (and the
+    // desktop offers no resize handle for it).
+    setFixedSize(width(), uiTwipsToPx(InitialHeight));
     // 5. The pages with a frame of their own.
     MainTab.SetVisible(true);
     RuleSetFrame.SetVisible(OptTypeNow == 7);

@@ -57,7 +57,8 @@ PdfSetupDialog::PdfSetupDialog(QWidget* parent, const std::string& props, const 
     }
     OkButt.Move(3720, 3240, 1320, 375);
     CancelButt.Move(5160, 3240, 1320, 375);
-    resize(uiTwipsToPx(6660), uiTwipsToPx(3840));
+    // Laid out for this size: the window keeps it.
+    setFixedSize(uiTwipsToPx(6660), uiTwipsToPx(3840));
 
     FileLab.SetCaption(txtGet(kPsText, kPsLineFile));
     FileButt.SetCaption("...");

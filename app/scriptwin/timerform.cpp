@@ -62,7 +62,8 @@ void timerFormHooksReset() { tfHooksStore() = tfDefaultHooks(); }
 TimerForm::TimerForm() {
     setObjectName(QStringLiteral("TimerForm"));
     setWindowTitle(uiToWidget(txtGet(2170, 0)));
-    resize(uiTwipsToPx(9000), uiTwipsToPx(6800));
+    // Laid out for this size: the window keeps it.
+    setFixedSize(uiTwipsToPx(9000), uiTwipsToPx(6800));
 
     // The tool bar lies on its strip. Its buttons carry their captions
     // beside their pictures: the database's icon table may have no picture

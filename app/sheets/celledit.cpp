@@ -190,7 +190,9 @@ void grAfterCellEdit(RecordHost* host, Grid& grid, int32_t rowIndex, int col) {
     const TypedValue value = normalised(element, typed);
     if (value.stored && *value.stored != old) {
         GridCellJustStored = true;
-        adSetData(GridEditRow.record, elementId, *value.stored);
+        // The form that shows the record (the main window's pane) shows
+        // the new value at once, not only once the row is left.
+        adSetData(GridEditRow.record, elementId, *value.stored, 0, -1);
         adOnFieldChanged(host, GridEditRow.record, elementId, 0);
         return;
     }

@@ -144,7 +144,8 @@ tsForm::tsForm()
       ts_GroupCollapse(pageOf(4)) {
     setObjectName(QLatin1String(kTsFormObjectName));
     setModal(true);
-    resize(uiTwipsToPx(kWindowWidth), uiTwipsToPx(kWindowHeight));
+    // Laid out for this size: the window keeps it.
+    setFixedSize(uiTwipsToPx(kWindowWidth), uiTwipsToPx(kWindowHeight));
     buildControls();
     loadCaptions();
 }

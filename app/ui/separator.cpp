@@ -9,6 +9,7 @@
 #include "core/vbnum.h"
 #include "ui/imagelist.h"
 #include "ui/panels.h"
+#include "ui/uitext.h"
 
 void SetSeparator(PicBox& box, std::string_view caption, bool noLine, bool noIcon, bool framed,
                   std::string_view iconKey, int32_t captionColour) {
@@ -23,6 +24,8 @@ void SetSeparator(PicBox& box, std::string_view caption, bool noLine, bool noIco
     box.SetScaleMode(PicBox::Scale::Twips);
     box.Cls();
     box.SetTabStop(false);
+    // The caption is drawn; assistive tools read it from the box's name.
+    box.setAccessibleName(uiToWidget(caption));
 
     double x = 0;
     if (framed) x += 5 * px;

@@ -95,7 +95,8 @@ InputIcoForm::InputIcoForm() {
     setObjectName(QStringLiteral("InputIcoForm"));
     setModal(true);
     beep = [] { QApplication::beep(); };
-    resize(400, 250);
+    // Laid out for this size: the window keeps it.
+    setFixedSize(400, 250);
     Cell = kIcoCellPx * kIcoPx;
     // The grid and its scroll bar.
     Picture1.setObjectName(QStringLiteral("Picture1"));

@@ -141,6 +141,16 @@ TEST_F(MainWinTest, CommandStatesOfTheDatabaseCommandsByTheGroupsRights) {
         {"import, without the right", AccessCmd::ImportDatabase,
          [](AccessFacts& f) { f.mayImport = false; }, "9852/1"},
         {"import, a client", AccessCmd::ImportDatabase, [](AccessFacts& f) { f.netMode = 2; }, "1850/2"},
+        // With no database open each of them says so first.
+        {"own password, no database", AccessCmd::ChangeOwnPassword,
+         [](AccessFacts& f) { f.databaseOpen = false; }, "8488/0"},
+        {"security, no database", AccessCmd::SecurityBackup, [](AccessFacts& f) { f.databaseOpen = false; }, "8488/0"},
+        {"share, no database", AccessCmd::ShareDatabase, [](AccessFacts& f) { f.databaseOpen = false; }, "8488/0"},
+        {"update, no database", AccessCmd::UpdateDatabase, [](AccessFacts& f) { f.databaseOpen = false; }, "8488/0"},
+        {"import, a clerk without the right, no database", AccessCmd::ImportDatabase,
+         [&](AccessFacts& f) { clerk(f); f.mayImport = false; f.databaseOpen = false; }, "8488/0"},
+        // The folder commands do not depend on it.
+        {"rename, no database", AccessCmd::RenameFolder, [](AccessFacts& f) { f.databaseOpen = false; }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +177,14 @@ TEST_F(MainWinTest, CommandStatesOfTheDatabaseCommandsByTheGroupsRights) {
     client.netMode = 2;
     EXPECT_EQ(mwMenuRights(client).importWhy, "1850/2");
     EXPECT_EQ(mwMenuRights(client).dbOpt1Why, "1850/2");
+    // With no database open the greyed entries say so.
+    MenuRightsInput closed = without({});
+    closed.databaseState = false;
+    const MenuRights none = mwMenuRights(closed);
+    EXPECT_FALSE(none.dbOpt0Enabled || none.dbOpt1Enabled || none.shareEnabled || none.updateEnabled ||
+                 none.importEnabled);
+    for (const std::string* why : {&none.dbOpt0Why, &none.dbOpt1Why, &none.shareWhy, &none.updateWhy, &none.importWhy})
+        EXPECT_EQ(*why, "8488/0");
 }
 
 TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {
