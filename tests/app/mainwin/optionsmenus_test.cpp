@@ -130,6 +130,7 @@ protected:
         netHooksReset();
         MainWinTest::TearDown();
         kzmtest::resetPersistModel();
+        NoDatabaseOpen = true;
     }
 
     // Two groups (full rights, and level 2 allowed to change its password)
@@ -155,6 +156,8 @@ protected:
     // menu's rights applied.
     MainForm& window(const char* password = nullptr) {
         MainForm& m = built();
+        // The commands work on an open database.
+        NoDatabaseOpen = false;
         if (password) logInSecondUser(password);
         mwApplyFileMenuRights(true);
         return m;
