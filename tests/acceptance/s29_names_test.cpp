@@ -6,12 +6,16 @@
 // added, and one whose letters the demo holds comes letter for letter. A
 // record's text box refusing such letters keeps the whole typed text, the
 // record stays "Editing" and is not saved until the user corrects it
-// (Escape gives the field's value back). See docs/acceptance.md.
+// (Escape gives the field's value back). A picture named with Polish
+// letters, chosen for a translator's photo by its menu's Change, is stored
+// and shown under that name. See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,6 +26,9 @@
 #include "core/services.h"
 #include "dbadmin/dbunicode.h"
 #include "harness.h"
+#include "dialogs/selectfield.h"
+#include "forms/elmenus.h"
+#include "forms/elsetup.h"
 #include "forms/formglobals.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
@@ -30,6 +37,9 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
+#include "persist/textstore.h"
+#include "core/partext.h"
 #include "records/modeltables.h"
 #include "responder.h"
 #include "steps.h"
@@ -179,4 +189,62 @@ TEST(Accept, S29NamesRefusedFieldKeepsTheTypedText) {
     QTest::keyClick(box, Qt::Key_Escape);
     idle();
     EXPECT_EQ(box->text(), before) << "Escape did not give the field's value back";
+}
+
+TEST(Accept, S30NamesImageFieldTakesAPictureNamedInAnyLetters) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    idle();
+    ASSERT_GT(RecordNow.id, 0);
+    const int32_t formIndex = frFormIndex(RecordNow.formId);
+    ASSERT_GE(formIndex, 0);
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    int32_t photo = 0, photoIndex = -1;
+    for (int16_t k = 0; k < form.elementCount; ++k)
+        if (form.elements[static_cast<size_t>(k)].name == "Photo" && form.elements[static_cast<size_t>(k)].kind == ekImage) {
+            photo = form.elements[static_cast<size_t>(k)].id;
+            photoIndex = k;
+        }
+    ASSERT_GT(photo, 0) << "the translators' form has no photo";
+    ImageCtl* picture = mainWindow().SomeImage.find(frCtlIndex(formIndex, ekImage, photoIndex));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->isVisible());
+
+    const QString name = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA zdj\xC4\x99""cie");  // Łódź zdjęcie
+    const QString file = acc::runPaths().home + "/" + name + ".png";
+    QImage green(120, 80, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(file, "PNG"));
+
+    // The photo's menu, by a right click; its Change asks for the file.
+    // The size offered first (the whole picture) is taken.
+    acc::PathResponder path;
+    path.expect("mnPic", [](QWidget& w) {
+        acc::prepareMenu(static_cast<QMenu&>(w));
+        shot("s30-names-image-menu");
+        elementMenus().mnuPicChange->trigger();
+        w.hide();
+    });
+    acc::typeFileName(path, file, "s30-names-image-dialog");
+    path.expect("SelectFieldForm", [](QWidget& w) {
+        idle();
+        QTest::mouseClick(&static_cast<SelectFieldForm&>(w).OkButt, Qt::LeftButton);
+    });
+    QTest::mouseClick(picture, Qt::RightButton);
+    idle();
+    shot("s30-names-image-chosen");
+    EXPECT_EQ(path.problems(), "");
+
+    const std::string value = adGetData(RecordNow, photo);
+    EXPECT_GT(ParGetNum(value, "file_id"), 0) << "no picture was stored: " << value;
+    EXPECT_TRUE(nePathFromStored(ParGet(value, "file_addedfrom")).contains(name))
+        << "the stored name lost its letters: " << ParGet(value, "file_addedfrom");
+    EXPECT_FALSE(picture->Picture().isNull()) << "the photo shows no picture";
+    if (!picture->Picture().isNull()) {
+        // Stored as JPEG: nearly the green it was.
+        const QColor middle =
+            picture->Picture().pixelColor(picture->Picture().width() / 2, picture->Picture().height() / 2);
+        EXPECT_TRUE(middle.green() > 200 && middle.red() < 60 && middle.blue() < 60)
+            << "the photo shows another picture: " << middle.name().toStdString();
+    }
 }
