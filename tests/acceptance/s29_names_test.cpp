@@ -8,7 +8,8 @@
 // record stays "Editing" and is not saved until the user corrects it
 // (Escape gives the field's value back). A picture named with Polish
 // letters, chosen for a translator's photo by its menu's Change, is stored
-// and shown under that name. See docs/acceptance.md.
+// and shown under that name. A file named so that is no database is named
+// with its letters by the import window's message. See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include "forms/elmenus.h"
 #include "forms/elsetup.h"
 #include "forms/formglobals.h"
+#include "import/imform.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -247,4 +250,40 @@ TEST(Accept, S30NamesImageFieldTakesAPictureNamedInAnyLetters) {
         EXPECT_TRUE(middle.green() > 200 && middle.red() < 60 && middle.blue() < 60)
             << "the photo shows another picture: " << middle.name().toStdString();
     }
+}
+
+TEST(Accept, S30NamesOpenFailureNamesTheFileWithItsLetters) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const QString name = QString::fromUtf8("\xC5\x81\xC3\xB3""d\xC5\xBA-notatki.db");  // Łódź-notatki.db
+    const QString file = acc::runPaths().home + "/" + name;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200, 'x'));  // no database
+    }
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("Records from an outside database...")});
+    ASSERT_NE(item, nullptr);
+    QString told;
+    acc::PathResponder path({"ImForm"});
+    path.expect("ImForm", [](QWidget& w) {
+        idle();
+        QTest::mouseClick(&static_cast<ImForm&>(w).DBButt, Qt::LeftButton);
+        idle();
+        QTest::mouseClick(&static_cast<ImForm&>(w).CancelButt, Qt::LeftButton);
+    });
+    acc::typeFileName(path, file, "s30-names-open-failure-file", nullptr, QStringLiteral("(*.db)"));
+    path.expect("kzmMessageBox", [&told](QWidget& w) {
+        if (auto* box = qobject_cast<QMessageBox*>(&w)) told = box->text();
+        shot("s30-names-open-failure-told");
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    item->trigger();
+    idle();
+    if (ieImportFormLoaded() && ieImportForm().isVisible()) QTest::mouseClick(&ieImportForm().CancelButt, Qt::LeftButton);
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(told.contains(name)) << "the message does not name the file with its letters: " << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("%C5"))) << told.toStdString();
 }
