@@ -208,6 +208,27 @@ TEST(StoredTextCheck, FileDialogAnswersKeepTheirLetters) {
             if (const size_t at = f.text.find(lossy); at != std::string::npos)
                 found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + lossy);
     }
+    // Every answer is read as the system's text where it is taken
+    // (QString::fromStdString), or handed on to a place that does so.
+    static const std::map<std::string, std::string> handedOn = {
+        {"app/startup/welcome.cpp", "the new database's name box, read with QString::fromStdString"},
+        {"app/views/iconpicker.cpp", "returned to the picker's commands, which read it so"},
+        {"app/export/runpage.cpp", "the output path's box, read so by showPath and the run"},
+        {"app/export/run.cpp", "returned as the run's output path, the system's name"},
+        {"app/forms/attlinks.cpp", "each name of the answer, read so"},
+    };
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/dialogs/filedialogs") || handedOn.count(f.path)) continue;
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), answer); it != std::sregex_iterator();
+             ++it) {
+            const std::string name = (*it)[1].str();
+            const size_t from = static_cast<size_t>(it->position(0));
+            const std::string use = f.text.substr(from, std::min(f.text.size(), f.text.find("\n}", from)) - from);
+            if (use.find("QString::fromStdString(" + name) == std::string::npos)
+                found.push_back(f.path + ":" + std::to_string(lineOf(f.text, from)) + ": " + name +
+                                " is never read as the system's text");
+        }
+    }
     EXPECT_TRUE(found.empty()) << "a file's name taken through the database's codec (use QString::fromStdString, "
                                   "toStdString, or nePathToStored for a path the database keeps):\n"
                                << [&] {
