@@ -1045,6 +1045,20 @@ QString xdbNameForDriver(const QString& file) {
     return QFile::link(QFileInfo(file).absoluteFilePath(), link) ? link : file;
 }
 
+// A connect string whose Database (or DBQ) names a file that exists: that
+// file named as the driver can read it (xdbNameForDriver).
+QString xdbFilesForDriver(const QString& connect) {
+    std::string text = connect.toStdString();
+    const std::vector<XdbPair> pairs = xdbConnectPairs(text);
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        if (it->key != "database" && it->key != "dbq") continue;
+        const QString file = QString::fromStdString(txtTrimBlanks(text.substr(it->value, it->end - it->value)));
+        if (file.isEmpty() || !neFileExists(file)) continue;
+        text.replace(it->value, it->end - it->value, xdbNameForDriver(file).toStdString());
+    }
+    return QString::fromStdString(text);
+}
+
 // Opens target under the connection name name; the tables into tables.
 // target is the system's text (a file's path, or a connect string that may
 // name one): never the database's bytes, whose code page may lack the
@@ -1066,7 +1080,7 @@ bool xdbOpenDatabase(const QString& name, const QString& path, QStringList& tabl
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(isFile ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), name);
-    db.setDatabaseName(path);
+    db.setDatabaseName(isFile ? path : xdbFilesForDriver(path));
     if (!db.open()) {
         error = xdbSqlError(db.lastError());
         return false;
@@ -1101,7 +1115,7 @@ bool ieExtOpenFile(const QString& name, const std::string& path, const std::stri
         // has it (path is kept as nePathToStored writes it).
         QString target = codecToQString(connectString);
         if (!target.isEmpty() && !target.endsWith(QLatin1Char(';'))) target += QLatin1Char(';');
-        target += QStringLiteral("Database=") + xdbNameForDriver(nePathFromStored(path));
+        target += QStringLiteral("Database=") + nePathFromStored(path);
         // The file is never a driver library or a DSN file: a path in the
         // format's own connect string is refused as for scripts.
         if (xdbLastThree(path) == "xls") {

@@ -206,7 +206,7 @@ TEST_F(ExtDbTest, ConnectFailuresLogAndLeaveNothingOpen) {
 // connect string, which is the system's text: the name is never the
 // database's bytes.
 TEST_F(ExtDbTest, AFileNamedWithLettersTheCodePageLacksOpens) {
-    const std::string file = makeDb("\xC5\x81\xC3\xB3""d\xC5\xBA-biuro.db", {"create table klienci (a text)"});
+    const std::string file = makeDb("\xC5\x81\xC3\xB3""d\xC5\xBA-biuro.db", {"create table klienci (a text)", "insert into klienci values ('x')"});
     ASSERT_FALSE(codecUnfit(QString::fromStdString(file)).isEmpty()) << "the test runs in a code-page database";
     const std::string stored = nePathToStored(QString::fromStdString(file));
     struct Case {
@@ -222,6 +222,16 @@ TEST_F(ExtDbTest, AFileNamedWithLettersTheCodePageLacksOpens) {
         EXPECT_TRUE(ieExtOpenFile(name, stored, c.connect, tables, error)) << c.what << ": " << error.description;
         EXPECT_TRUE(tables.contains(QStringLiteral("klienci"))) << c.what << ": " << tables.join(',').toStdString();
         ieExtCloseConnection(name);
+    }
+    // A script's connect string naming it, in a database of Unicode text
+    // (whose scripts hold any letters).
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
+        codecSetUnicode(true);
+        run("export_start", "DRIVER=SQLite3;Database=" + file, "");
+        codecSetUnicode(false);
+        EXPECT_TRUE(ExtDb.connected) << "a script's connect string";
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{});
+        ieExtClose();
     }
     const QStringList left = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(left.size(), 1) << "no other file was made: " << left.join(',').toStdString();
