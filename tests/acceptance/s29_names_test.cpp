@@ -9,7 +9,9 @@
 // (Escape gives the field's value back). A picture named with Polish
 // letters, chosen for a translator's photo by its menu's Change, is stored
 // and shown under that name. A file named so that is no database is named
-// with its letters by the import window's message. See docs/acceptance.md.
+// with its letters by the import window's message. A timer whose script
+// shows a text comes with that text letter for letter, or is refused with
+// the letters named. See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -24,6 +26,8 @@
 
 #include <string>
 
+#include "actions/actionline.h"
+#include "actions/scriptlines.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "dbadmin/dbunicode.h"
@@ -37,6 +41,7 @@
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "persist/headhooks.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -286,4 +291,78 @@ TEST(Accept, S30NamesOpenFailureNamesTheFileWithItsLetters) {
     EXPECT_EQ(path.problems(), "");
     EXPECT_TRUE(told.contains(name)) << "the message does not name the file with its letters: " << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("%C5"))) << told.toStdString();
+}
+
+// The text the first line of a timer's script shows ("" none).
+std::string shownByTimer(int32_t id) {
+    const int16_t at = frTimerIndex(id);
+    if (at < 0) return {};
+    std::string key;
+    ActionParams p;
+    ScriptLines lines;
+    if (!bbParseActionLine(TimerList.items[static_cast<size_t>(at)].action, key, p) || key != "script" ||
+        !bbScriptFromText(p[0], lines) || lines.empty())
+        return {};
+    return bbParseActionLine(lines[0].text, key, p) && key == "show" ? p[0] : std::string();
+}
+
+TEST(Accept, S30NamesImportedTimersScriptKeepsOrRefusesItsLetters) {
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    const QString demo = DbPath;
+    // The source: a copy of the demo converted to Unicode text, with two
+    // timers of plain names whose scripts show a text.
+    const QString source = acc::runPaths().home + "/scripts-source.zqd";
+    QFile::remove(source);
+    ASSERT_TRUE(QFile::copy(demo, source));
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(source, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == source));
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.messageAnswer = vbYes;
+    const bool converted = dpConvertToUnicode();
+    all.messageAnswer = 0;
+    ASSERT_TRUE(converted && codecIsUnicode()) << "the source was not converted";
+    int32_t lacking = 0, holding = 0;
+    for (const auto& [shown, id] : {std::pair{kLacks, &lacking}, std::pair{kHolds, &holding}}) {
+        *id = frNewTimer();
+        ASSERT_GT(*id, 0);
+        TimerDef& t = TimerList.items[static_cast<size_t>(frTimerIndex(*id))];
+        t.name = "Script " + std::to_string(*id);
+        const ScriptLines lines{ScriptLine{stAction, neActionLine("show", shown), ""}};
+        t.action = neActionLine("script", bbScriptToText(1, lines));
+    }
+    ASSERT_TRUE(neSaveAll());
+    ASSERT_TRUE(neCloseDB());
+    neLoadDB(demo, 0, "", "");
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == demo));
+    ASSERT_FALSE(codecIsUnicode());
+    const int16_t timers = TimerList.count;
+
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("From another database of this program...")});
+    ASSERT_NE(item, nullptr);
+    std::string told;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        acc::onImportPage(path, [&](ImportPage& page) {
+            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[5].isEnabled())) << "the source did not open";
+            acc::click(page.ImportButt[5]);
+            idle();
+            acc::click(page.ImportButt[5]);
+            idle();
+        });
+        acc::typeFileName(path, source);
+        acc::pressButton(path, QStringLiteral("No"));
+        acc::pickKey(path, "ffff" + std::to_string(lacking));
+        acc::readMessage(path, told, "s30-names-timer-script-refused");
+        acc::pickKey(path, "ffff" + std::to_string(holding));
+        item->trigger();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
+        EXPECT_NE(told.find(letter), std::string::npos) << "the refusal does not name " << letter << ": " << told;
+    ASSERT_EQ(TimerList.count, timers + 1) << "only the timer whose script's letters the demo holds comes";
+    const int32_t added = TimerList.items[static_cast<size_t>(TimerList.count - 1)].id;
+    EXPECT_EQ(shownByTimer(added), "Caf\xE9 Zo\xEB") << "the script's text did not come letter for letter";
 }
