@@ -18,6 +18,7 @@
 #include "core/paths.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
+#include "core/sysnames.h"
 #include "dispatcher.h"
 #include "persist/filecheck.h"
 #include "persist/filevalue.h"
@@ -105,7 +106,7 @@ std::vector<QString> gatherFiles(const QString& path, const std::string& mask) {
         files.push_back(QDir(path).filePath(name));
     }
     if (capped)
-        txtDbLog("Only the first " + std::to_string(kMaxAttachFiles) + " files of " + codecFromQString(path) +
+        txtDbLog("Only the first " + std::to_string(kMaxAttachFiles) + " files of " + glPathText(path) +
                      " were attached",
                  "warning");
     return files;

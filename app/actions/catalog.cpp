@@ -8,6 +8,7 @@
 #include "codepages.h"
 #include "core/codec.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/txtutil.h"
 #include "core/vbnum.h"
@@ -86,11 +87,11 @@ bool bbReadActionCatalog(const QString& path, std::vector<ActionDef>& entries, s
     error.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = "The action catalog " + codecFromQString(path) + " cannot be read.";
+        error = "The action catalog " + glPathText(path) + " cannot be read.";
         return false;
     }
     ItemReader in(file.readAll().toStdString());
-    const std::string where = "The action catalog " + codecFromQString(path);
+    const std::string where = "The action catalog " + glPathText(path);
     std::string line;
     bool header = true;
     while (header && in.line(line))

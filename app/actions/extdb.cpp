@@ -2,6 +2,9 @@
 // the script's open, statement and close.
 #include "extdb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,6 +29,7 @@
 #include "core/dblog.h"
 #include "core/dynlib.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/txtutil.h"
@@ -1022,19 +1026,52 @@ bool xdbNamesDriverFile(const std::string& text) {
     return false;
 }
 
+// The name a connect string gives file. An ODBC driver may narrow each
+// letter of the connect string to one byte (the SQLite one does), which
+// would open or make another file: a name with letters beyond ASCII is
+// given as an ASCII link to the file in the run's temporary folder.
+QString xdbNameForDriver(const QString& file) {
+    const auto ascii = [](const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+    };
+    if (ascii(file)) return file;
+    static int links = 0;
+    const QString suffix = QFileInfo(file).suffix();
+    const QString link = QDir(suSessionTempFolder())
+                             .filePath(QStringLiteral("outside-%1").arg(++links) +
+                                       (ascii(suffix) && !suffix.isEmpty() ? "." + suffix : QString()));
+    if (!ascii(link)) return file;
+    QFile::remove(link);
+    return QFile::link(QFileInfo(file).absoluteFilePath(), link) ? link : file;
+}
+
+// A connect string whose Database (or DBQ) names a file that exists: that
+// file named as the driver can read it (xdbNameForDriver).
+QString xdbFilesForDriver(const QString& connect) {
+    std::string text = connect.toStdString();
+    const std::vector<XdbPair> pairs = xdbConnectPairs(text);
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        if (it->key != "database" && it->key != "dbq") continue;
+        const QString file = QString::fromStdString(txtTrimBlanks(text.substr(it->value, it->end - it->value)));
+        if (file.isEmpty() || !neFileExists(file)) continue;
+        text.replace(it->value, it->end - it->value, xdbNameForDriver(file).toStdString());
+    }
+    return QString::fromStdString(text);
+}
+
 // Opens target under the connection name name; the tables into tables.
-// forceOdbc takes target as a connect string even when a file has its name.
-bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList& tables, ExtDbError& error,
+// target is the system's text (a file's path, or a connect string that may
+// name one): never the database's bytes, whose code page may lack the
+// letters of a file's name. forceOdbc takes target as a connect string even
+// when a file has its name.
+bool xdbOpenDatabase(const QString& name, const QString& path, QStringList& tables, ExtDbError& error,
                      bool forceOdbc = false) {
-    if (xdbLastThree(target) == "xls") {
+    if (path.right(3).toLower() == QStringLiteral("xls")) {
         error = xdbOwnError(kExtErrWorkbook, "Workbooks cannot be opened; save the sheet as a database first.");
         return false;
     }
-    // A file's path as the database keeps it (nePathToStored: a script's
-    // text, or a path with letters the code page lacks marked).
-    const QString path = forceOdbc ? codecToQString(target) : nePathFromStored(target);
     const bool isFile = !forceOdbc && neFileExists(path);
-    if (!isFile && xdbNamesDriverFile(target)) {
+    if (!isFile && xdbNamesDriverFile(path.toStdString())) {
         error = xdbOwnError(kExtErrDriverFile, "A connect string may name only installed drivers and data sources.");
         return false;
     }
@@ -1043,7 +1080,7 @@ bool xdbOpenDatabase(const QString& name, const std::string& target, QStringList
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(isFile ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), name);
-    db.setDatabaseName(path);
+    db.setDatabaseName(isFile ? path : xdbFilesForDriver(path));
     if (!db.open()) {
         error = xdbSqlError(db.lastError());
         return false;
@@ -1069,14 +1106,16 @@ bool ieExtOpenFile(const QString& name, const std::string& path, const std::stri
     bool ok = false;
     if (connectString.empty()) {
         if (!neFileExists(nePathFromStored(path))) {
-            error = xdbOwnError(kExtErrNoTable, "The file " + path + " does not exist.");
+            error = xdbOwnError(kExtErrNoTable, "The file " + glPathText(nePathFromStored(path)) + " does not exist.");
         } else {
-            ok = xdbOpenDatabase(name, path, tables, error);
+            ok = xdbOpenDatabase(name, nePathFromStored(path), tables, error);
         }
     } else {
-        std::string target = connectString;
-        if (!target.empty() && target.back() != ';') target += ';';
-        target += "Database=" + path;
+        // The format's connect string with the file's name as the system
+        // has it (path is kept as nePathToStored writes it).
+        QString target = codecToQString(connectString);
+        if (!target.isEmpty() && !target.endsWith(QLatin1Char(';'))) target += QLatin1Char(';');
+        target += QStringLiteral("Database=") + nePathFromStored(path);
         // The file is never a driver library or a DSN file: a path in the
         // format's own connect string is refused as for scripts.
         if (xdbLastThree(path) == "xls") {
@@ -1112,7 +1151,9 @@ bool ieExtConnect(const std::string& target, const std::string& fragment) {
     const QString name = xdbNewName();
     QStringList tables;
     ExtDbError error;
-    if (!xdbOpenDatabase(name, target, tables, error)) {
+    // A script's target is the database's text; a file's path it names may
+    // be kept as nePathToStored writes it.
+    if (!xdbOpenDatabase(name, nePathFromStored(target), tables, error)) {
         xdbLogConnectError(error);
         xdbCloseConnection(name);
         ExtDb.connected = false;

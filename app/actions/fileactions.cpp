@@ -15,6 +15,7 @@
 #include "core/sysfiles.h"
 #include "dispatcher.h"
 #include "persist/filecheck.h"
+#include "persist/textstore.h"
 #include "variables.h"
 
 namespace {
@@ -33,8 +34,10 @@ std::string errorText(const FileError& e) {
     return std::to_string(e.number) + " " + e.description;
 }
 
+// A path parameter: the database's text, or a path kept with letters the
+// code page lacks (nePathToStored).
 QString pathParam(const ActionCall& call, int j) {
-    return codecToQString(bbTrimmed(call, j));
+    return nePathFromStored(bbTrimmed(call, j));
 }
 
 bool subfoldersWord(const std::string& raw) {
@@ -52,7 +55,7 @@ void writeFile(ActionCall& call) {
 void readFile(ActionCall& call) {
     const std::string shownPath = bbTrimmed(call, 0);
     const int32_t maximum = bbLong(bbExpanded(call, 1));
-    QFile file(codecToQString(shownPath));
+    QFile file(nePathFromStored(shownPath));
     const auto fail = [&](const FileError& e) {
         call.result.clear();
         bbLogScriptError("Error reading file: '" + shownPath + "' " + errorText(e));

@@ -8,6 +8,7 @@
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 
@@ -43,7 +44,7 @@ bool suOpenFileChecked(QFile& file, bool forReading, std::string_view callerLabe
                          : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (ok) return true;
     const int systemError = errno;
-    const std::string path = codecFromQString(file.fileName());
+    const std::string path = glPathText(file.fileName());
     const std::string reason = reasonText(systemError, file);
     const int16_t line = forReading ? 0 : 1;
     const std::string sentence =

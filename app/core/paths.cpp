@@ -178,3 +178,5 @@ bool glFileReadable(const QString& path) {
 QString glMsgPath(std::string_view text, const QString& path) {
     return codecToQString(text).replace(QStringLiteral("[*]"), path);
 }
+
+std::string glPathText(const QString& path) { return codecFromQStringMarked(path); }

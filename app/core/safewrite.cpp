@@ -18,6 +18,7 @@
 #include "core/dblog.h"
 #include "core/fileopen.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 
@@ -254,12 +255,12 @@ std::string suFileFailureReason(const QString& path, int systemError) {
     const QFileInfo info(path);
     if (systemError == ENOENT && !QFileInfo(info.absolutePath()).isDir())
         return glMsgArg(txtGetOr(kFileText, 3, kNoFolderFallback),
-                        codecFromQString(QDir::toNativeSeparators(info.absolutePath())));
+                        glPathText(QDir::toNativeSeparators(info.absolutePath())));
     return suSystemErrorText(systemError);
 }
 
 std::string suFileNotSavedText(const QString& path, int systemError) {
-    const std::string shown = codecFromQString(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    const std::string shown = glPathText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     return glMsgArgs(txtGetOr(kFileText, 2, kNotSavedFallback), {shown, suFileFailureReason(path, systemError)});
 }
 

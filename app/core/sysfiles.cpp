@@ -21,6 +21,7 @@
 #include "core/paths.h"
 #include "core/progress.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 
 std::string FileListText;
@@ -93,7 +94,7 @@ std::optional<std::string> killRefusal(const QString& folder) {
                                         program.isEmpty() ? QString() : canonical(program)};
     for (const QString& p : protectedFolders) {
         if (isAtOrBelow(p, folder))
-            return "Can not delete files in protected folder: " + bytes(folder);
+            return "Can not delete files in protected folder: " + glPathText(folder);
     }
     return std::nullopt;
 }
@@ -116,12 +117,12 @@ std::optional<FileError> copyFile(const QString& source, const QString& target) 
     const QFileInfo t(target);
     if (t.exists() && s.canonicalFilePath() == t.canonicalFilePath()) return std::nullopt;
     if (t.exists() || t.isSymLink()) {
-        if (t.isDir() && !t.isSymLink()) return FileError{75, "Path/File access error: " + bytes(target)};
-        if (!QFile::remove(target)) return FileError{70, "Permission denied: " + bytes(target)};
+        if (t.isDir() && !t.isSymLink()) return FileError{75, "Path/File access error: " + glPathText(target)};
+        if (!QFile::remove(target)) return FileError{70, "Permission denied: " + glPathText(target)};
     }
     if (!QFile::copy(source, target)) {
-        if (!s.exists()) return FileError{53, "File not found: " + bytes(source)};
-        return FileError{75, "Path/File access error: " + bytes(target)};
+        if (!s.exists()) return FileError{53, "File not found: " + glPathText(source)};
+        return FileError{75, "Path/File access error: " + glPathText(target)};
     }
     return std::nullopt;
 }
@@ -136,21 +137,21 @@ std::optional<FileError> runLevel(const QString& folder, const QString& dest, st
             return std::nullopt;
         }
         if (!QFileInfo(dest).isDir()) {
-            if (!QDir().mkdir(dest)) return FileError{76, "Path not found: " + bytes(dest)};
+            if (!QDir().mkdir(dest)) return FileError{76, "Path not found: " + glPathText(dest)};
         }
     }
     const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir()) return FileError{-1, "Directory doesn't exists: " + bytes(folder)};
+    if (!folderInfo.isDir()) return FileError{-1, "Directory doesn't exists: " + glPathText(folder)};
 
     QDir dir(folder);
-    if (!dir.isReadable()) return FileError{75, "Path/File access error: " + bytes(folder)};
+    if (!dir.isReadable()) return FileError{75, "Path/File access error: " + glPathText(folder)};
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     for (const QString& name : files) {
         showProgress(op);
         if (!glMaskMatch(bytes(name), mask, true)) continue;
         const QString path = folder + QLatin1Char('/') + name;
         if (op == "kill") {
-            if (!QFile::remove(path)) return FileError{75, "Path/File access error: " + bytes(path)};
+            if (!QFile::remove(path)) return FileError{75, "Path/File access error: " + glPathText(path)};
         } else if (op == "copy") {
             if (const auto err = copyFile(path, dest + QLatin1Char('/') + name)) return err;
         } else if (op == "listfiles") {
@@ -171,7 +172,7 @@ std::optional<FileError> runLevel(const QString& folder, const QString& dest, st
             sysFileOp(sub, dest + QLatin1Char('/') + name, mask, op, true, true);
             if (op == "kill") {
                 if (!QDir(folder).rmdir(name))
-                    return FileError{75, "Path/File access error: " + bytes(sub)};
+                    return FileError{75, "Path/File access error: " + glPathText(sub)};
             }
         }
     }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 // bytes as letters, each letter marked by codecFromQStringMarked (core/
@@ -21,3 +22,8 @@ QString codecMarkedToQString(std::string_view bytes);
 // file's name keeps its letters, which a path filled into the database's
 // text by glMsgArg would lose.
 QString glMsgPath(std::string_view text, const QString& path);
+
+// A file's path as the database's text for a message or a log line: each
+// letter the code page lacks kept marked (codecFromQStringMarked), which
+// the screen (uiToWidget) shows as the letter itself. Never stored.
+std::string glPathText(const QString& path);

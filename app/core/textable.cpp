@@ -14,6 +14,7 @@
 #include "core/dblog.h"
 #include "core/fileopen.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/vbnum.h"
 
 TextTableRec TextTable;
@@ -66,7 +67,7 @@ void resetTable() {
 }
 
 void reportFile(const QString& path, const std::string& what) {
-    suMsgBox("The language file " + codecFromQString(path) + " " + what, vbExclamation, {}, false);
+    suMsgBox("The language file " + glPathText(path) + " " + what, vbExclamation, {}, false);
 }
 
 }  // namespace
@@ -182,7 +183,7 @@ bool LoadCurrentLang() {
     if (LanguageList.empty()) {
         suMsgBox("No language file was found. The program needs at least one file named "
                  "main_<code>.txt (for example main_eng.txt) in the folder " +
-                     codecFromQString(textsFolder) + ".",
+                     glPathText(textsFolder) + ".",
                  vbCritical, {}, true);
         return false;
     }

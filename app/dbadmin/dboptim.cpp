@@ -18,6 +18,7 @@
 #include "core/paths.h"
 #include "core/progress.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
@@ -143,7 +144,7 @@ bool replaceWithCopy(const QString& copy, QString& backup) {
         done = false;
         if (!dpRenameFile(backup, db, true)) {
             // The old file cannot go back: work on it where it stands.
-            txtDbLog("The database stays open as " + codecFromQString(backup), "error");
+            txtDbLog("The database stays open as " + glPathText(backup), "error");
             DbPath = backup;
         }
     }
@@ -174,7 +175,7 @@ QString dpOptimizeBackupPath(const QString& db, const QDateTime& at) {
 bool dpRenameFile(const QString& from, const QString& to, bool skipMsgIfErr) {
     if (optimizeHooks().moveFile(from, to)) return true;
     if (!skipMsgIfErr)
-        suMsgBox(glMsgArg(txtGet(611, 3), codecFromQString(from)) + " " + codecFromQString(to),
+        suMsgBox(glMsgArg(txtGet(611, 3), glPathText(from)) + " " + codecFromQString(to),
                  vbExclamation | vbOKOnly);
     return false;
 }
@@ -206,7 +207,7 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
             // The closing message says where the old file was kept: it stays
             // beside the database until the user deletes it.
             if (replaceWithCopy(copy, backup) && !skipCompleteMsg) {
-                message = txtGet(432, 0) + "\r\n\r\n" + glMsgArg(txtGet(kKeptBackupText, 1), codecFromQString(backup));
+                message = txtGet(432, 0) + "\r\n\r\n" + glMsgArg(txtGet(kKeptBackupText, 1), glPathText(backup));
                 icon = vbInformation;
             }
             break;

@@ -29,6 +29,7 @@
 #include "core/paths.h"
 #include "core/safewrite.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textroutines.h"
 #include "dbadmin/dbcheckwin.h"
 #include "persist/damagedtext.h"
@@ -547,7 +548,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         return out;
     }
     if (QFileInfo::exists(target)) {
-        out.failure = "the file " + codecFromQString(target) + " already exists";
+        out.failure = "the file " + glPathText(target) + " already exists";
         return out;
     }
     // What is damaged, then the content of everything sound.
@@ -679,7 +680,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
         out.failure = passwordLost ? std::string("the database is protected by a password, and its forms, which "
                                                  "hold it, cannot be read")
                       : passwordRefused ? std::string("the database password was not given")
-                                      : "the new file " + codecFromQString(target) + " could not be written" +
+                                      : "the new file " + glPathText(target) + " could not be written" +
                                             (writeError != 0 ? ": " + suFileFailureReason(target, writeError)
                                                              : std::string());
     }
@@ -687,7 +688,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
 }
 
 std::string dpRescueSummary(const DbRescueResult& r, const QString& target) {
-    const std::string name = codecFromQString(QFileInfo(target).fileName());
+    const std::string name = glPathText(QFileInfo(target).fileName());
     if (!r.written) return "Nothing could be rescued: " + r.failure + ". The damaged file has not been changed.";
     std::string s = "The rescue wrote " + name + ": " + std::to_string(r.records) + " records, " +
                     std::to_string(r.folders) + " folders and " + std::to_string(r.forms) + " forms.";
@@ -722,7 +723,7 @@ void dpRescueOpenDatabase(const std::function<void()>& beforeClose) {
     if (NoDatabaseOpen || DbPath.isEmpty() || (DbFile.mode != 1 && DbFile.mode != 5)) return;
     const QString source = DbPath;
     const QString target = dpRescueName(source);
-    const std::string name = codecFromQString(QFileInfo(target).fileName());
+    const std::string name = glPathText(QFileInfo(target).fileName());
     if (suMsgBox("The rescue closes the database and writes everything that can still be read from it into "
                  "the new file " + name + " beside it; the database file itself is not changed. Rescue it now?",
                  vbYesNo | vbQuestion) != vbYes)

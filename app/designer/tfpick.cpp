@@ -6,8 +6,10 @@
 
 #include "actions/currentaction.h"
 #include "actions/parserservice.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/storedtext.h"
 #include "core/textable.h"
 #include "core/textcodes.h"
 #include "core/txtutil.h"
@@ -286,8 +288,16 @@ std::string tfPickParamValue(int16_t kind, const std::string& value, const std::
     case 110: return suInputBox(txtGet(499, 0), value, false, kAllFiles);
     case 111: return suInputBox(txtGet(499, 0), value, false, suDbFileFilter());
     case 112: {
-        const std::string path = suSaveFileDialog(kAllFiles, {}, value, true);
-        return path == "cancel" ? value : path;
+        // The dialog speaks the system's names; the value is the database's
+        // text, which refuses letters its code page lacks.
+        const std::string path = suSaveFileDialog(kAllFiles, {}, codecToQString(value).toStdString(), true);
+        if (path == "cancel") return value;
+        const QString chosen = QString::fromStdString(path);
+        if (const QString unfit = codecUnfit(chosen); !unfit.isEmpty()) {
+            stTellUnfit(unfit);
+            return value;
+        }
+        return codecFromQString(chosen);
     }
     case 95: return exportStylePart(value, context);
     case 101: return suSelectFolderOrVariable(value);

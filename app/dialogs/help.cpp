@@ -12,6 +12,7 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/options.h"
@@ -89,7 +90,7 @@ void suShowHelp(const std::string& topic) {
     }
     const QString folder = suHelpFolder();
     if (!QDir(folder).exists()) {
-        suMsgBox("The help pages are missing: " + codecFromQString(folder), vbExclamation);
+        suMsgBox("The help pages are missing: " + glPathText(folder), vbExclamation);
         return;
     }
     const HelpPlace place = suHelpPlace(folder, topic);
@@ -97,7 +98,7 @@ void suShowHelp(const std::string& topic) {
     // No click ends in nothing: when neither the program's window nor the
     // desktop could show the page, the user is told where it is.
     if (!shown)
-        suMsgBox(glMsgArg(txtGet(kHelpNotShownText, 0), codecFromQString(QDir::toNativeSeparators(place.path))),
+        suMsgBox(glMsgArg(txtGet(kHelpNotShownText, 0), glPathText(QDir::toNativeSeparators(place.path))),
                  vbExclamation);
 }
 

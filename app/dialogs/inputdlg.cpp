@@ -186,7 +186,9 @@ bool InputForm::eventFilter(QObject* watched, QEvent* event) {
 
 void InputForm::browse() {
     const std::string path = suOpenFileDialog(BrowseButt.Tag, {}, false, {});
-    if (path != "cancel" && !path.empty()) Text1.SetText(path);
+    // The chosen file's name as the system has it; OK refuses letters the
+    // database lacks, as for a typed text.
+    if (path != "cancel" && !path.empty()) Text1.setText(QString::fromStdString(path));
 }
 
 void suSetInputMode(InputForm& form, const std::string& mode) {

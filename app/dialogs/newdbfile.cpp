@@ -8,6 +8,7 @@
 
 #include "core/codec.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "persist/dbopen.h"
@@ -19,7 +20,7 @@ bool suCopyStarterDatabase(const QString& target) {
     const bool isOpen =
         !DbPath.isEmpty() && QFileInfo(DbPath).absoluteFilePath() == QFileInfo(target).absoluteFilePath();
     if (target.isEmpty() || isOpen || neFileInUse(target)) {
-        suMsgBox(glMsgArg(txtGet(509, 1), codecFromQString(target)), vbExclamation);
+        suMsgBox(glMsgArg(txtGet(509, 1), glPathText(target)), vbExclamation);
         return false;
     }
     namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ bool suCopyStarterDatabase(const QString& target) {
     }
     if (!copied || ec) {
         fs::remove(temp, ec);
-        suMsgBox(glMsgArg(txtGet(523, 0), codecFromQString(target)), vbExclamation);
+        suMsgBox(glMsgArg(txtGet(523, 0), glPathText(target)), vbExclamation);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 
 TextOutCatalog TextOutStyles = toBuiltInCatalog();
@@ -168,7 +169,7 @@ void toLoadStyleCatalog(const QString& programFolder, const std::string& languag
         return;
     }
     TextOutStyles = toBuiltInCatalog();
-    txtDbLog("The export style catalogue " + codecFromQString(path) +
+    txtDbLog("The export style catalogue " + glPathText(path) +
                  " is missing or damaged; the built-in styles are used",
              "warning");
 }

@@ -18,6 +18,7 @@
 #include "core/datetext.h"
 #include "core/dblog.h"
 #include "core/partext.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/txtutil.h"
@@ -251,7 +252,7 @@ std::string safeExtension(const std::string& addedFrom) {
 }
 
 void logExtractFailure(const QString& path) {
-    txtDbLog("The stored file could not be written to " + codecFromQString(path), "error");
+    txtDbLog("The stored file could not be written to " + glPathText(path), "error");
 }
 
 // A file field of a record during an export: the extracted file's relative

@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "core/sysnames.h"
 #include "core/counted.h"
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/sysnames.h"
 #include "core/mailhooks.h"
 #include "core/partext.h"
 #include "core/paths.h"
@@ -95,7 +95,7 @@ bool writeBytes(const QString& path, const std::string& bytes) { return suWriteF
 void openOrTell(const QString& path) {
     if (uiOpenUrl(path)) return;
     const QFileInfo info(path);
-    const std::string shown = codecFromQString(QDir::toNativeSeparators(info.absoluteFilePath()));
+    const std::string shown = glPathText(QDir::toNativeSeparators(info.absoluteFilePath()));
     if (suMsgBox(glMsgArg(txtGet(kSavedNotOpenedText, 0), shown) + "\r\n\r\n" + txtGet(kSavedNotOpenedText, 1),
                  vbYesNo | vbInformation) == vbYes)
         uiOpenUrl(info.absolutePath());

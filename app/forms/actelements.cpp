@@ -8,6 +8,7 @@
 #include "actions/fieldactions.h"
 #include "actions/fieldrefs.h"
 #include "actions/specialactions.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "dialogs/actdialogs.h"
 #include "dialogs/dlgutil.h"
@@ -95,7 +96,7 @@ void frInstallActionElementSteps() {
             return;
         }
         const int16_t controlIndex = frCtlIndex(formIndex, ekImage, elementIndex);
-        elLoadImageFile(controlIndex, *form, record, path, "no_questions");
+        elLoadImageFile(controlIndex, *form, record, codecToQString(path), "no_questions");
     };
     steps.clearImage = [](ActionHost* host, RecordRec& record, int32_t formIndex, int32_t elementIndex) {
         HostForm* form = hostFormOf(host);

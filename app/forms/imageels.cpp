@@ -19,6 +19,7 @@
 #include "core/paths.h"
 #include "core/pictures.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/filedialogs.h"
@@ -102,9 +103,9 @@ QImage storedPicture(const std::string& value) {
     return box.picture;
 }
 
-bool writeJpeg(const QImage& picture, const std::string& target) {
+bool writeJpeg(const QImage& picture, const QString& target) {
     if (picture.isNull()) return false;
-    return picture.save(codecToQString(target), "JPG", kJpegQuality);
+    return picture.save(target, "JPG", kJpegQuality);
 }
 
 ImageElementHooks imageHookDefaults() {
@@ -172,14 +173,14 @@ ImageJpegRule elImageJpegRule(const std::string& path, const std::string& imjpeg
     return rule;
 }
 
-std::string elImageBase(const std::string& path) {
-    const std::string name = glFileName(path);
-    return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+QString elImageBase(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return name.size() > 4 ? name.left(name.size() - 4) : QString();
 }
 
-std::string elJpgTempName(const std::string& path) {
-    const std::string base = elImageBase(path);
-    return codecFromQString(tempFolder()) + "c" + (base.empty() ? std::string("image") : base) + ".jpg";
+QString elJpgTempName(const QString& path) {
+    const QString base = elImageBase(path);
+    return tempFolder() + "c" + (base.isEmpty() ? QStringLiteral("image") : base) + ".jpg";
 }
 
 bool elIsWebAddress(const std::string& path) {
@@ -195,33 +196,35 @@ void imageElementHooksReset() { imageElementHooks() = imageHookDefaults(); }
 
 // ---- Setting the field.
 
-void elSetFieldFile(int controlIndex, HostForm& host, RecordRec& record, const std::string& path,
+void elSetFieldFile(int controlIndex, HostForm& host, RecordRec& record, const QString& file,
                     int16_t elementIndex, bool pictureTest) {
     const int32_t formIndex = frFormIndex(record.formId);
     const ElementRec* found = elementAt(formIndex, elementIndex);
     if (!found) return;
     const ElementRec e = *found;
-    const std::string ext = adFileExt(path);
-    if (elIsWebAddress(path) && !ext.empty()) {
+    // A web address is the database's text (a script's); a file's path is
+    // the system's, whatever letters the database holds.
+    const std::string address = codecFromQString(file);
+    const std::string ext = adFileExt(address);
+    if (elIsWebAddress(address) && !ext.empty()) {
         const QString target = tempFolder() + "web." + codecToQString(ext);
-        if (imageElementHooks().downloadWebFile(path, target))
-            elSetFieldFile(controlIndex, host, record, codecFromQString(target), elementIndex, false);
+        if (imageElementHooks().downloadWebFile(address, target))
+            elSetFieldFile(controlIndex, host, record, target, elementIndex, false);
         return;
     }
-    const QString file = codecToQString(path);
-    if (path.empty() || !QFileInfo(file).isFile() || !neCheckFile(file, true, true, false)) {
-        txtDbLog("Can't change image/file field - file '" + path + "' can not be opened", "error");
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !neCheckFile(file, true, true, false)) {
+        txtDbLog("Can't change image/file field - file '" + glPathText(file) + "' can not be opened", "error");
         return;
     }
     if (pictureTest && e.kind == kElImage && !glLoadBufferPic(file)) {
-        txtDbLog("Can't change image field - file '" + path + "' does not contain image.", "error");
+        txtDbLog("Can't change image field - file '" + glPathText(file) + "' does not contain image.", "error");
         return;
     }
     const std::string value = adGetData(record, e.id);
     int32_t fileId = neIsFileValue(value) ? ParGetNum(value, "file_id") : 0;
     const bool stored = fileId > 0 ? neStoreFile(2, file, fileId, false) : neStoreFile(1, file, fileId, false);
     if (!stored || fileId <= 0) return;
-    adSetData(record, e.id, neMakeFileValue(path, fileId), 0, 0);
+    adSetData(record, e.id, neMakeFileValue(nePathToStored(file), fileId), 0, 0);
     // The control shows the stored picture (or file) at once.
     frShowValues(host, record, formIndex, e.id);
     adOnFieldChanged(&host, record, e.id, -1);
@@ -229,7 +232,7 @@ void elSetFieldFile(int controlIndex, HostForm& host, RecordRec& record, const s
 
 // ---- The picture loader.
 
-void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const std::string& path,
+void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const QString& path,
                      const std::string& mode) {
     if (adCanEditRecord(record, 0) != -1) return;
     if (!frCheckDiskSpace(0)) return;
@@ -242,7 +245,7 @@ void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const 
     if (!mode.empty()) return;
 
     PictureBox source;
-    if (!glLoadPicture(source, codecToQString(path)) || source.picture.isNull()) {
+    if (!glLoadPicture(source, path) || source.picture.isNull()) {
         suMsgBox(txtGet(1011, 0), vbCritical);
         return;
     }
@@ -265,7 +268,7 @@ void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const 
         }
     }
 
-    ImageJpegRule rule = elImageJpegRule(path, ParGet(props, "imjpeg"));
+    ImageJpegRule rule = elImageJpegRule(path.toStdString(), ParGet(props, "imjpeg"));
     if (rule.ask) rule.convert = imageElementHooks().askConvert();
 
     if (scale == 1.0 && (rule.alreadyJpeg || !rule.convert)) {
@@ -278,17 +281,16 @@ void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const 
         const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
         picture = source.picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!rule.convert && !rule.alreadyJpeg) {
-            const std::string target = codecFromQString(tempFolder()) + elImageBase(path) + ".bmp";
-            const QString file = codecToQString(target);
-            if (!picture.save(file, "BMP")) {
-                txtDbLog("Can't change image field - file '" + target + "' can not be written", "error");
+            const QString target = tempFolder() + elImageBase(path) + ".bmp";
+            if (!picture.save(target, "BMP")) {
+                txtDbLog("Can't change image field - file '" + glPathText(target) + "' can not be written", "error");
                 return;
             }
             elSetFieldFile(controlIndex, host, record, target, ref.elementIndex, false);
             return;
         }
     }
-    const std::string target = elJpgTempName(path);
+    const QString target = elJpgTempName(path);
     if (writeJpeg(picture, target)) elSetFieldFile(controlIndex, host, record, target, ref.elementIndex, false);
 }
 
@@ -314,7 +316,8 @@ void elImageChange(int controlIndex, HostForm& host, RecordRec& record) {
     if (adCanEditRecord(record, 0) != -1) return;
     const std::string path = elementMenuHooks().openFile(txtGet(605, 0));
     if (path == "cancel" || path.empty()) return;
-    elLoadImageFile(controlIndex, host, record, path, "");
+    // The dialog's path is the system's (UTF-8), whatever the database.
+    elLoadImageFile(controlIndex, host, record, QString::fromStdString(path), "");
 }
 
 void elImageDelete(int16_t elementIndex, HostForm& host, RecordRec& record) {
@@ -339,23 +342,23 @@ void runImageCommand(const std::string& command, int controlIndex, HostForm& hos
         elImageChange(controlIndex, host, record);
     } else if (command == "clip") {
         if (adCanEditRecord(record, 0) != -1) return;
-        const std::string target = codecFromQString(tempFolder()) + "clip.bmp";
+        const QString target = tempFolder() + "clip.bmp";
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QImage image = clipboard ? clipboard->image() : QImage();
-        if (!image.isNull()) image.save(codecToQString(target), "BMP");
+        if (!image.isNull()) image.save(target, "BMP");
         elLoadImageFile(controlIndex, host, record, target, "");
     } else if (command == "scan") {
         if (adCanEditRecord(record, 0) != -1) return;
         imageElementHooks().scanIntoImageField(controlIndex, host, record);
     } else if (command == "jpg") {
         if (adCanEditRecord(record, 0) != -1) return;
-        const std::string target = elJpgTempName(addedFrom);
+        const QString target = elJpgTempName(nePathFromStored(addedFrom));
         // A record the host does not show: encode its own stored picture.
         QImage picture = record.id == host.FormRecordID ? shownPicture(controlIndex, host, record)
                                                         : storedPicture(value);
         if (writeJpeg(picture, target)) elLoadImageFile(controlIndex, host, record, target, "no_questions");
     } else if (command == "edit") {
-        const std::string path = elementMenuHooks().saveFile("*.*", "", glFileName(addedFrom));
+        const std::string path = elementMenuHooks().saveFile("*.*", "", neShownFileName(nePathFromStored(addedFrom)).toStdString());
         if (path == "cancel" || path.empty()) return;
         const int32_t fileId = ParGetNum(value, "file_id");
         // The dialog's path is the system's (UTF-8), whatever the database.

@@ -53,9 +53,9 @@ ImageJpegRule elImageJpegRule(const std::string& path, const std::string& imjpeg
 
 // The base of a temporary name: the file-name part of path without its last
 // four characters.
-std::string elImageBase(const std::string& path);
+QString elImageBase(const QString& path);
 // temp + "c" + base + ".jpg" ("cimage.jpg" for an empty base).
-std::string elJpgTempName(const std::string& path);
+QString elJpgTempName(const QString& path);
 // True when path begins with "www.", "http:" or "https:".
 bool elIsWebAddress(const std::string& path);
 
@@ -103,13 +103,13 @@ void elImageDelete(int16_t elementIndex, HostForm& host, RecordRec& record);
 // and JPEG conversion. Mode "": asks and processes; "no_questions": stores
 // the file unchanged after checking that it holds a picture; any other
 // mode does nothing.
-void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const std::string& path,
+void elLoadImageFile(int controlIndex, HostForm& host, RecordRec& record, const QString& path,
                      const std::string& mode);
 
 // Stores the file at path (or the file a web address with an extension
 // names, downloaded first) as the field's stored file (replacing the one it
 // holds in place) and sets the field's value. With pictureTest an image
 // element only takes a file that loads as a picture. Failures are logged.
-void elSetFieldFile(int controlIndex, HostForm& host, RecordRec& record, const std::string& path,
+void elSetFieldFile(int controlIndex, HostForm& host, RecordRec& record, const QString& path,
                     int16_t elementIndex, bool pictureTest);
 

@@ -16,6 +16,7 @@
 #include "core/paths.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
@@ -262,15 +263,15 @@ bool elOpenLinkValue(int16_t doing, const std::string& value) {
         const QFileInfo info(url.toLocalFile());
         // A field names a file to look at, never a program to run.
         if (info.isFile() && info.isExecutable()) {
-            uiTellNotOpened(codecFromQString(info.filePath()));
+            uiTellNotOpened(glPathText(info.filePath()));
             return false;
         }
     }
     if (uiOpenUrl(url)) return true;
     // Nothing on this computer took the address: the user hears it, as
     // with a file no program opens.
-    if (url.isLocalFile()) uiTellNotOpened(codecFromQString(url.toLocalFile()));
-    else suMsgBox(glMsgArg(txtGet(kNotOpenedText, 0), codecFromQString(url.toString())), vbExclamation);
+    if (url.isLocalFile()) uiTellNotOpened(glPathText(url.toLocalFile()));
+    else suMsgBox(glMsgArg(txtGet(kNotOpenedText, 0), glPathText(url.toString())), vbExclamation);
     return false;
 }
 

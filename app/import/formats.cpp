@@ -2,13 +2,16 @@
 #include "import/formats.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "actions/extdb.h"
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/textstore.h"
 
 std::vector<ExtDbFormat> ExtDbFormatTable;
 
@@ -85,7 +88,8 @@ std::string ieOpenFailureText(const std::string& path, const ExtDbError& error) 
         patterns += (patterns.empty() ? "" : ", ") + row.pattern;
     }
     std::string text = glMsgArgs(txtGet(kOpenFailureText, 0),
-                                 {glFileName(path), txtGet(kOpenFailureText, failureLine(error))});
+                                 {glPathText(QFileInfo(nePathFromStored(path)).fileName()),
+                                  txtGet(kOpenFailureText, failureLine(error))});
     if (!patterns.empty()) text += "\r\n\r\n" + glMsgArg(txtGet(kOpenFailureText, kFormatsRead), patterns);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "core/partext.h"
 #include "core/recorder.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/launchers.h"
@@ -46,7 +47,7 @@ constexpr int16_t kSourceUnreadableText = 8175;
 
 // The one message for a source that opened but cannot be read.
 void sourceUnreadable(const QString& path) {
-    const std::string name = codecFromQString(QFileInfo(path).fileName());
+    const std::string name = glPathText(QFileInfo(path).fileName());
     suMsgBox(glMsgArg(txtGet(UpdateRecorder.openingPackage ? kPackageUnreadableText : kSourceUnreadableText, 0), name),
              vbExclamation);
 }
@@ -82,7 +83,7 @@ void reopenFailed(const SavedDatabaseRec& saved) {
     CurrentUserIndex = -1;
     CurrentGroupIndex = -1;
     dbSessionHooks().setNoDatabaseState();
-    suMsgBox(glMsgArg(txtGet(kReopenFailedText, 0), codecFromQString(saved.path)), vbExclamation);
+    suMsgBox(glMsgArg(txtGet(kReopenFailedText, 0), glPathText(saved.path)), vbExclamation);
 }
 
 // The current user and group of the working database, as before the
@@ -161,7 +162,7 @@ bool ieOpenSource(const QString& path) {
         return false;
     }
     DbPath = path;
-    Head.dbPath = codecFromQString(path);
+    Head.dbPath = glPathText(path);
     if (!neLogin(Head.dbPath, "", "")) {
         ieCloseSource();
         return false;
@@ -191,7 +192,7 @@ void ieCloseSource() {
     }
     Head.enteredPassword = saved.password;
     DbPath = saved.path;
-    Head.dbPath = codecFromQString(saved.path);
+    Head.dbPath = glPathText(saved.path);
     restoreUser(saved);
     ieAddCarriedIcons();
     NetConnectionParSS = saved.connection;

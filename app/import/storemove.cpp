@@ -1,10 +1,20 @@
 // Names and texts moved between text stores on import (storemove.h).
 #include "import/storemove.h"
 
+#include "actions/storetexts.h"
 #include "core/storedtext.h"
 #include "persist/textstore.h"
 
 namespace {
+
+// The letters of more that unfit does not name yet, added to it (each whole,
+// a letter beyond the first plane with both its halves).
+void addLetters(QString& unfit, const QString& more) {
+    for (const char32_t u : more.toUcs4()) {
+        const QString letter = QString::fromUcs4(&u, 1);
+        if (!unfit.contains(letter)) unfit += letter;
+    }
+}
 
 // Rewrites each in turn; every one is tried, so that unfit names all the
 // letters at once.
@@ -17,8 +27,14 @@ bool each(int fromPage, int toPage, QString& unfit, Texts&... texts) {
 
 }  // namespace
 
+// The text with every text packed inside it (a script's lines, a rule set's
+// conditions, a parameter string's encoded values), letter for letter.
 bool ieBetweenStores(std::string& text, int fromPage, int toPage, QString& unfit) {
-    return fromPage == toPage || neTextBetweenStores(text, fromPage, toPage, unfit);
+    if (fromPage == toPage) return true;
+    const StoreTexts texts(fromPage, toPage);
+    texts(text);
+    addLetters(unfit, texts.unfit());
+    return texts.unfit().isEmpty();
 }
 
 bool ieBetweenStores(FormRec& form, int fromPage, int toPage, QString& unfit) {
@@ -41,8 +57,11 @@ bool ieBetweenStores(QueryRec& query, int fromPage, int toPage, QString& unfit) 
 
 bool ieBetweenStores(RuleSet& set, int fromPage, int toPage, QString& unfit) {
     bool fits = each(fromPage, toPage, unfit, set.name, set.props);
-    for (Rule& r : set.rules) fits = each(fromPage, toPage, unfit, r.leftText, r.value, r.props) && fits;
-    return fits;
+    // A rule's formula side or value is encoded, its compiled part kept.
+    const StoreTexts texts(fromPage, toPage);
+    for (Rule& r : set.rules) texts.rule(r);
+    addLetters(unfit, texts.unfit());
+    return texts.unfit().isEmpty() && fits;
 }
 
 bool ieBetweenStores(TextOutTemplate& templ, int fromPage, int toPage, QString& unfit) {

@@ -18,6 +18,7 @@
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/vbnum.h"
 #include "core/waitservice.h"
 #include "core/textable.h"
@@ -137,7 +138,7 @@ int msSaveCopy(const std::string& settings) { return static_cast<int>(ccVal(ParG
 // Makes one Maildir folder (cur, new, tmp); "" or the reason.
 std::string msMakeMaildir(const QString& dir) {
     for (const char* sub : {"cur", "new", "tmp"}) {
-        if (!QDir().mkpath(dir + "/" + sub)) return "The folder " + codecFromQString(dir + "/" + sub) + " cannot be made.";
+        if (!QDir().mkpath(dir + "/" + sub)) return "The folder " + glPathText(dir + "/" + sub) + " cannot be made.";
     }
     return {};
 }

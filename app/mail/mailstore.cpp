@@ -12,6 +12,7 @@
 #include "core/codec.h"
 #include "core/safewrite.h"
 #include "core/datetext.h"
+#include "core/sysnames.h"
 #include "mail/gmimeptr.h"
 #include "mail/mailsend.h"
 
@@ -71,7 +72,7 @@ QString msUniqueOf(const QString& fileName) {
 // The message bytes of a file; throws when unreadable.
 QByteArray msReadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("The mail " + codecFromQString(path) + " cannot be read.");
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("The mail " + glPathText(path) + " cannot be read.");
     return file.readAll();
 }
 

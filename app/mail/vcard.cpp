@@ -11,6 +11,7 @@
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "dialogs/options.h"
 
 namespace {
@@ -130,7 +131,7 @@ std::vector<VCard> mlReadContacts() {
     const QFileInfoList files =
         dir.entryInfoList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF")}, QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
-        const std::string shown = codecFromQString(info.absoluteFilePath());
+        const std::string shown = glPathText(info.absoluteFilePath());
         if (info.size() > kVCardMaxFileBytes) {
             txtDbLog("The contact file " + shown + " is larger than 1 MiB and was skipped.", "warning", true);
             continue;

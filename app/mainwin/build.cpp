@@ -16,6 +16,7 @@
 #include "core/colours.h"
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "mainwin/mainform.h"
 #include "mainwin/barkeys.h"
@@ -38,7 +39,7 @@ void loadCharSets(MainForm& m) {
     const QString path = suProgramFolder() + QStringLiteral("Data/charsets.ini");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        txtDbLog("Character-set list missing: " + codecFromQString(path), "log");
+        txtDbLog("Character-set list missing: " + glPathText(path), "log");
         return;
     }
     const QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));

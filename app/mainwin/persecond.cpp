@@ -13,6 +13,7 @@
 #include "core/safewrite.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/rights.h"
@@ -69,7 +70,7 @@ void makeBackup(const QDateTime& now) {
     // or the planned copies are turned off: on the status line and, through
     // the database log's error line, in the notifications.
     const std::string told = glMsgArgs(txtGetOr(kCopyTexts, kPlannedCopyFailedLine, kPlannedCopyFailedFallback),
-                                       {codecFromQString(path), suFileFailureReason(path, error)});
+                                       {glPathText(path), suFileFailureReason(path, error)});
     mwShowStatus(told);
     txtDbLog(told, "error");
 }
@@ -90,7 +91,7 @@ void watchOpenedFiles() {
         entry.stamp = stamp;
         const QString path = entry.path;
         int32_t id = entry.elementId;
-        const std::string question = glMsgArg(txtGet(1118, 0), codecFromQString(path));
+        const std::string question = glMsgArg(txtGet(1118, 0), glPathText(path));
         if (suMsgBox(question, vbYesNo + vbQuestion, "") == vbYes) neStoreFile(2, path, id, true);
     }
 }

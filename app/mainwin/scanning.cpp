@@ -129,9 +129,9 @@ void mwScanPoll() {
     // 1. The file's name in the run's temporary folder.
     const int32_t seconds = QTime::currentTime().msecsSinceStartOfDay() / 1000;
     const int32_t random = static_cast<int32_t>(QRandomGenerator::global()->bounded(kScanNameRange));
-    const std::string path = codecFromQString(suSessionTempFolder()) + mwScanFileBase(seconds, random) + ".jpg";
+    const QString path = suSessionTempFolder() + QString::fromStdString(mwScanFileBase(seconds, random)) + ".jpg";
     // 2.
-    if (!scanner.SaveJpeg(codecToQString(path))) txtDbLog("Scanner error: " + scanner.LastError(), "error");
+    if (!scanner.SaveJpeg(path)) txtDbLog("Scanner error: " + scanner.LastError(), "error");
     scanner.Reset();
     ScanState.Waiting = 0;
     // 3. The record, when it still exists and its window is still there.

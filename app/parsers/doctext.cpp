@@ -21,6 +21,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/textstore.h"
 #include "ui/rtfreader.h"
 #include "zipread.h"
 
@@ -188,7 +189,7 @@ QString dtWithBreaks(const QString& text) {
 }  // namespace
 
 QString psDocumentLetters(const std::string& file) {
-    const QString path = codecToQString(file);
+    const QString path = nePathFromStored(file);
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == "doc") return dtWithBreaks(dtWord97(path));
     const std::string bytes = dtReadFile(path);

@@ -22,6 +22,7 @@
 #include "parseengine.h"
 #include "parsemail.h"
 #include "parserdefs.h"
+#include "persist/textstore.h"
 #include "records/textexpand.h"
 
 namespace {
@@ -93,8 +94,10 @@ std::string psFetchSource(const std::string& def, RecordRec& record, VarFrame& v
             reference = suInputBox(txtGet(kSourceAskText, 0), "");
             if (LastDialogCancel == "1") reference.clear();
         } else if (type == 2 || type == 3) {
-            reference = suOpenFileDialog(txtGet(kSourceAskText, type), "", false, "");
-            if (reference == "cancel") reference.clear();
+            // The chosen file's name is the system's: kept with its letters
+            // as a path the database's texts hold (nePathToStored).
+            const std::string chosen = suOpenFileDialog(txtGet(kSourceAskText, type), "", false, "");
+            if (chosen != "cancel") reference = nePathToStored(QString::fromStdString(chosen));
         }
     } else {
         reference = toExpandText(ParGet(def, "src_url"), record, vars, true);

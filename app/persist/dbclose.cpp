@@ -17,6 +17,7 @@
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/safewrite.h"
+#include "core/sysnames.h"
 #include "core/textroutines.h"
 #include "core/textable.h"
 #include "access.h"
@@ -206,7 +207,7 @@ bool neCopyDatabaseTo(const QString& target, bool progress, std::string* failure
     const QFileInfo info(target);
     if (info.isDir() || (info.exists() && !DbFile.path.isEmpty() &&
                          info.canonicalFilePath() == QFileInfo(DbFile.path).canonicalFilePath()))
-        return failed(glMsgArg(txtGet(511, 2), codecFromQString(target)), EEXIST);
+        return failed(glMsgArg(txtGet(511, 2), glPathText(target)), EEXIST);
     SafeFile out(target);
     if (!out.open()) return failed(out.failure(), out.systemError());
     int writerError = 0;

@@ -10,6 +10,7 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "access.h"
@@ -63,7 +64,7 @@ bool createPlaceholder(const StrovaneApi& api, int32_t expectedId) {
 // Asks before an existing file is replaced; true when it may be.
 bool mayReplace(const QString& path) {
     if (!QFileInfo::exists(path)) return true;
-    const std::string name = codecFromQString(path);
+    const std::string name = glPathText(path);
     std::string question = glMsgArg(txtGet(502, 0), name);
     if (question.find(name) == std::string::npos)
         question = "The file " + name + " already exists. Replace it?";
@@ -191,7 +192,7 @@ bool neCreateDB(QString& path) {
     }
 
     // Logged in as after opening: the first user, who has no password.
-    Head.dbPath = codecFromQString(path);
+    Head.dbPath = glPathText(path);
     hooks.ipcHookOn();
     neLogin(Head.dbPath, std::string{}, std::string{});
     NoDatabaseOpen = false;

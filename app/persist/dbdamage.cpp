@@ -13,6 +13,7 @@
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "dbopen.h"
 #include "storelib.h"
 
@@ -77,7 +78,7 @@ void neDamagedPartMessage(const std::string& what, const std::string& detail) {
     txtDebugLog("Damaged database: " + detail);
     // The opening told the user already: one message, the rest to the log.
     if (openedDamageTold() == DbPath && !DbPath.isEmpty()) return;
-    const std::string file = DbPath.isEmpty() ? std::string("open") : codecFromQString(DbPath);
+    const std::string file = DbPath.isEmpty() ? std::string("open") : glPathText(DbPath);
     const std::string text = "The database " + file + " is damaged: " + what +
                              " cannot be read, and nothing was written over it. Check and Rescue are "
                              "under File > Security and backup..., on the Advanced page.";
@@ -93,7 +94,7 @@ void neForgetOpenedDamage() { openedDamageTold().clear(); }
 
 namespace {
 std::string openedDamageText(const std::string& what) {
-    const std::string file = codecFromQString(QFileInfo(DbPath).fileName());
+    const std::string file = glPathText(QFileInfo(DbPath).fileName());
     return "The database " + file + " is damaged (" + what +
            "): everything that can be read is open and nothing was written over "
            "the damage. Check, Rescue and Restore are under File > Security and "

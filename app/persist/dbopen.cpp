@@ -22,6 +22,7 @@
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dbclose.h"
@@ -51,7 +52,8 @@ QString localPath(QString p) {
     return p;
 }
 
-std::string bytesOf(const QString& path) { return codecFromQString(path); }
+// A path in a message: the letters the code page lacks kept (glPathText).
+std::string bytesOf(const QString& path) { return glPathText(path); }
 
 // "The database [*] is open for reading only: [*]. ...", the reasons of
 // neReadOnlyReason (lines 1 to 3, and 6 for the folder), and line 5: an

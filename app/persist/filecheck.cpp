@@ -12,6 +12,7 @@
 
 #include "core/codec.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/sysservices.h"
 #include "core/textcharset.h"
 #include "core/textable.h"
@@ -40,14 +41,14 @@ bool neDirExists(const QString& name) {
 bool neCheckFile(const QString& path, bool silent, bool forRead, bool forWrite) {
     const QString p = checkedLocalPath(path);
     if (!neFileExists(p)) {
-        if (!silent) suMsgBox(glMsgArg(txtGet(509, 0), codecFromQString(path)), vbOKOnly | vbExclamation);
+        if (!silent) suMsgBox(glMsgArg(txtGet(509, 0), glPathText(path)), vbOKOnly | vbExclamation);
         return false;
     }
     if (!forRead && !forWrite) return true;
     QFile f(p);
     if (f.open(forWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly)) return true;
     if (!silent)
-        suMsgBox(glMsgArg(txtGet(509, 1), codecFromQString(path)) + " " + codecFromQString(f.errorString()),
+        suMsgBox(glMsgArg(txtGet(509, 1), glPathText(path)) + " " + codecFromQString(f.errorString()),
                  vbOKOnly | vbExclamation);
     return false;
 }

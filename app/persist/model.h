@@ -155,7 +155,7 @@ struct DbHead {
     int16_t passwordProtected = 0;
     std::string enteredPassword;  // never stored in the head
     int32_t passwordCheck = 0;
-    std::string dbPath;           // not stored
+    std::string dbPath;           // not stored; for messages (glPathText)
     int32_t treeWidth = 0;        // twips
     FontRec font;
     int32_t pane2Size = 0;        // twips

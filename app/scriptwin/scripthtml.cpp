@@ -9,6 +9,7 @@
 #include "core/safewrite.h"
 #include "core/colours.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/codec.h"
 #include "grids/gridstore.h"
@@ -88,6 +89,6 @@ bool swExportScriptHtml(const GridStore& list) {
     }
     if (uiOpenUrl(path)) return true;
     // The desktop could not open the page.
-    suMsgBox(txtGet(2625, 2) + kHtmlCrLf + codecFromQString(path) + kHtmlCrLf + txtGet(2625, 3), vbExclamation);
+    suMsgBox(txtGet(2625, 2) + kHtmlCrLf + glPathText(path) + kHtmlCrLf + txtGet(2625, 3), vbExclamation);
     return false;
 }

@@ -21,6 +21,7 @@
 #include "core/dblog.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dbadmin/dbcheck.h"
@@ -48,7 +49,7 @@ constexpr int16_t kRepairedText = 7871;
 QString line(int16_t index) { return codecToQString(txtGet(kText, index)); }
 
 QString withPath(int16_t index, const QString& path) {
-    return codecToQString(glMsgArg(txtGet(kText, index), codecFromQString(path)));
+    return codecMarkedToQString(glMsgArg(txtGet(kText, index), glPathText(path)));
 }
 
 // The copies this run repaired, each with its original: opening one that is
@@ -199,7 +200,7 @@ bool suCheckAndRepairFile(const QString& path) {
     bool loads = true;
     for (const DbDamage& d : run.findings.damaged) loads = loads && d.id != 1 && d.id != 2;
     const bool mended = run.findings.readable && !openFailed && loads;
-    const std::string name = codecFromQString(QFileInfo(path).fileName());
+    const std::string name = glPathText(QFileInfo(path).fileName());
     // A copy that can be read but whose head or forms do not load is not
     // opened: that would only fail again.
     const std::string next =
@@ -225,10 +226,10 @@ QString suDamagedDatabase(const QString& path) {
         const QString copy = repairCopyName(path);
         std::string failure;
         if (!suCopyFileWhole(path, copy, "Repair copy", true, &failure)) {
-            suMsgBox(codecFromQString(withPath(9, copy)) + "\r\n" + failure, vbOKOnly | vbExclamation);
+            suMsgBox(glPathText(withPath(9, copy)) + "\r\n" + failure, vbOKOnly | vbExclamation);
             return {};
         }
-        txtDebugLog(codecFromQString(withPath(10, copy)));
+        txtDebugLog(glPathText(withPath(10, copy)));
         repairedCopies().insert(copy, repairedCopies().value(path, path));
         // A copy the repair could not even read is not opened: the window
         // offers the backup copies instead.
@@ -249,15 +250,15 @@ QString suRescueFile(const QString& path) {
     form.setWindowModality(Qt::ApplicationModal);
     form.SetCaptions("Rescue of a damaged database", "The rescue has ended.");
     form.show();
-    const std::string stage = "Rescuing " + codecFromQString(QFileInfo(path).fileName()) + "...";
+    const std::string stage = "Rescuing " + glPathText(QFileInfo(path).fileName()) + "...";
     form.SetStage(stage, 0);
     const DbRescueResult r =
         dpRescueFile(path, target, [&form, &stage](int percent) { return form.SetStage(stage, percent), true; });
-    txtDebugLog("Rescue of " + codecFromQString(path) + ": " + dpRescueSummary(r, target));
+    txtDebugLog("Rescue of " + glPathText(path) + ": " + dpRescueSummary(r, target));
     form.Finish(dpRescueSummary(r, target), r.details);
     uiShowModal(form);
     if (!r.written) return {};
-    const std::string question = "Open the new file " + codecFromQString(QFileInfo(target).fileName()) + " now?";
+    const std::string question = "Open the new file " + glPathText(QFileInfo(target).fileName()) + " now?";
     return suMsgBox(question, vbYesNo | vbQuestion) == vbYes ? target : QString();
 }
 

@@ -11,6 +11,7 @@
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
+#include "core/sysnames.h"
 #include "dialogs/product.h"
 #include "dialogs/rights.h"
 #include "persist/model.h"
@@ -74,7 +75,7 @@ QString suStartUserDataFolder() {
     if (!QDir().mkpath(folder)) {
         if (!gFolderReported) {
             gFolderReported = true;
-            suMsgBox("The folder for your settings could not be made: " + codecFromQString(folder) +
+            suMsgBox("The folder for your settings could not be made: " + glPathText(folder) +
                          ". The program runs with its default settings.",
                      vbExclamation);
         }

@@ -16,6 +16,7 @@
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/sysservices.h"
 #include "core/textable.h"
 #include "core/txtutil.h"
@@ -179,7 +180,7 @@ void suSaveOptions() {
     const std::string record = "\"" + txtEncode(t) + "\"\r\n";
     if (!f.open(QIODevice::WriteOnly) ||
         f.write(record.data(), static_cast<qint64>(record.size())) < 0 || !f.commit())
-        suMsgBox("The options could not be written to " + codecFromQString(path) + ": " +
+        suMsgBox("The options could not be written to " + glPathText(path) + ": " +
                      codecFromQString(f.errorString()),
                  vbExclamation);
 }
@@ -266,6 +267,6 @@ bool suReadPicture(QImage& image, const QString& path) {
 
 bool suLoadPicture(QImage& image, const QString& path) {
     if (suReadPicture(image, path)) return true;
-    suMsgBox("Failed to load picture: " + codecFromQString(path), vbOKOnly);
+    suMsgBox("Failed to load picture: " + glPathText(path), vbOKOnly);
     return false;
 }

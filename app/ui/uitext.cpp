@@ -1,10 +1,16 @@
 // Texts crossing between the model and the widgets.
 #include "ui/uitext.h"
 
+#include "codepages.h"
 #include "core/codec.h"
+#include "core/sysnames.h"
 
 QString uiToWidget(std::string_view bytes) {
-    QString s = codecToQString(bytes);
+    // A file's name in a message or a log line keeps the letters the code
+    // page lacks marked (glPathText); they are shown as the letters.
+    QString s = bytes.find(kCodecUnfitMark) == std::string_view::npos || codecCodePage() == cp::kUtf8
+                    ? codecToQString(bytes)
+                    : codecMarkedToQString(bytes);
     if (s.contains(QChar('\r'))) {
         s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         s.replace(QChar('\r'), QChar('\n'));

@@ -11,7 +11,8 @@
 #include <string_view>
 
 // Stored bytes to a widget text: decoded in the code page in use; CR LF (and a
-// lone CR) become "\n".
+// lone CR) become "\n". A letter marked by codecFromQStringMarked (a file's
+// name in a message, core/sysnames.h) is shown as itself.
 QString uiToWidget(std::string_view bytes);
 // A widget text to stored bytes: encoded in the code page in use ("?" for
 // characters it lacks); every "\n" becomes CR LF.

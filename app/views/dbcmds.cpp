@@ -2,6 +2,7 @@
 #include "views/dbcmds.h"
 
 #include "core/codec.h"
+#include "core/sysnames.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/launchers.h"
 #include "dialogs/rights.h"
@@ -62,7 +63,7 @@ bool cmdCloseDatabase() {
 void cmdSwitchUser() {
     // The file as it was opened; a network client's host and port are only
     // in the head.
-    const QString path = DbPath.isEmpty() ? codecToQString(Head.dbPath) : DbPath;
+    const QString path = DbPath.isEmpty() ? codecMarkedToQString(Head.dbPath) : DbPath;
     const UserRec* user = neCurrentUser();
     const int32_t userId = user ? user->id : 0;
     const int32_t folderId = RootNow.id;

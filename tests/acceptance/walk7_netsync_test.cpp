@@ -10,8 +10,14 @@
 // - When the server dies while the client asks for a record, the client
 //   says that the server cannot be reached and that the change was not
 //   saved, and blames nobody's edit or rights.
+// - On a client of an older database (code page 1252), letters the server's
+//   database lacks, typed into a new record, are refused as the field is
+//   left, naming them; the typed text stays in its box, at Ctrl+S too, and
+//   nothing of it is stored.
 // See docs/acceptance.md.
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
@@ -28,6 +34,7 @@
 
 #include "freeport.h"
 #include "actions/actionline.h"
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -449,6 +456,64 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
         EXPECT_EQ(named, 1) << all;
         shot(std::string("w7-netsync-lost-") + (c.typedFirst ? "typed-told" : "asking-told"));
     }
+}
+
+// A client's new record refuses letters the server's database lacks as the
+// field is left, as a local one does, and keeps the typed text.
+TEST(Accept, S30NamesClientsNewRecordRefusesLettersTheServerLacks) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_FALSE(codecIsUnicode()) << "the demo (an older database) reads as Unicode text";
+    Peer peer;
+    ASSERT_TRUE(connectToPeer(peer, DbFile.path)) << peer.out;
+    ASSERT_FALSE(codecIsUnicode()) << "the client reads the served older database as Unicode text";
+    ASSERT_GT(showFirstClient(), 0);
+    QAction* add = m.mnuRecord->findChild<QAction*>(QStringLiteral("mnuRecNew"));
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    idle();
+    const int32_t id = RecordNow.id;
+    ASSERT_GT(id, 0) << "no new record";
+    QLineEdit* box = nullptr;
+    for (QLineEdit* b : m.MainPic.findChildren<QLineEdit*>())
+        if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly()) box = b;
+    ASSERT_NE(box, nullptr) << "the new record's form shows no text box";
+    const QString typed = QString::fromUtf8("Biuro \xC5\x81\xC3\xB3""d\xC5\xBA");  // Biuro Łódź
+
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    const auto told = [&answers] {
+        std::string message;
+        for (const acc::ModalSeen& s : answers.seen)
+            if (s.message) message += s.text + "\n";
+        return message;
+    };
+    const auto namesTheLetters = [](const std::string& message) {
+        return message.find("\xC5\x81") != std::string::npos && message.find("\xC5\xBA") != std::string::npos;
+    };
+    answers.clear();
+    QApplication::clipboard()->setText(typed);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    idle();
+    // Leaving the field: refused there, the letters named, the text kept.
+    QTest::keyClick(box, Qt::Key_Tab);
+    idle();
+    shot("s30-names-client-left");
+    EXPECT_TRUE(namesTheLetters(told())) << "leaving the field did not name the letters: " << told();
+    EXPECT_EQ(box->text(), typed) << "leaving the field emptied the typed text";
+    // Saved with Ctrl+S: refused, the text kept, nothing of it stored.
+    answers.clear();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    idle();
+    shot("s30-names-client-saved");
+    EXPECT_TRUE(namesTheLetters(told())) << "the save did not name the letters: " << told();
+    EXPECT_EQ(box->text(), typed) << "the refusal emptied the typed text";
+    EXPECT_EQ(netMode(), kNetClient);
+    for (const std::string& value : RecordNow.texts)
+        EXPECT_EQ(value.find("Biuro"), std::string::npos) << "the refused text was stored: " << value;
+    QTest::keyClick(box, Qt::Key_Escape);
+    idle();
 }
 
 }  // namespace

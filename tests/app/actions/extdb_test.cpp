@@ -25,6 +25,7 @@
 #include "actions_fixture.h"
 #include "core/codec.h"
 #include "core/textable.h"
+#include "persist/textstore.h"
 
 namespace kzmtest {
 namespace {
@@ -198,6 +199,42 @@ TEST_F(ExtDbTest, ConnectFailuresLogAndLeaveNothingOpen) {
         EXPECT_EQ(op("get", "0"), "") << c.name;
         EXPECT_EQ(takeErrors(), std::vector<std::string>{txtGet(3600, 2)}) << c.name;
     }
+}
+
+// A file whose name holds letters the code page lacks ("Ł", "ź" in code
+// page 1252) opens by its name as a file, and through a format's ODBC
+// connect string, which is the system's text: the name is never the
+// database's bytes.
+TEST_F(ExtDbTest, AFileNamedWithLettersTheCodePageLacksOpens) {
+    const std::string file = makeDb("\xC5\x81\xC3\xB3""d\xC5\xBA-biuro.db", {"create table klienci (a text)", "insert into klienci values ('x')"});
+    ASSERT_FALSE(codecUnfit(QString::fromStdString(file)).isEmpty()) << "the test runs in a code-page database";
+    const std::string stored = nePathToStored(QString::fromStdString(file));
+    struct Case {
+        const char* what;
+        std::string connect;
+    };
+    std::vector<Case> cases = {{"a file", ""}};
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) cases.push_back({"an ODBC connect string", "DRIVER=SQLite3"});
+    for (const Case& c : cases) {
+        const QString name = ieExtNewConnectionName();
+        QStringList tables;
+        ExtDbError error;
+        EXPECT_TRUE(ieExtOpenFile(name, stored, c.connect, tables, error)) << c.what << ": " << error.description;
+        EXPECT_TRUE(tables.contains(QStringLiteral("klienci"))) << c.what << ": " << tables.join(',').toStdString();
+        ieExtCloseConnection(name);
+    }
+    // A script's connect string naming it, in a database of Unicode text
+    // (whose scripts hold any letters).
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
+        codecSetUnicode(true);
+        run("export_start", "DRIVER=SQLite3;Database=" + file, "");
+        codecSetUnicode(false);
+        EXPECT_TRUE(ExtDb.connected) << "a script's connect string";
+        EXPECT_EQ(takeErrors(), std::vector<std::string>{});
+        ieExtClose();
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(left.size(), 1) << "no other file was made: " << left.join(',').toStdString();
 }
 
 TEST_F(ExtDbTest, DatabaseWithoutTablesTakesStatementsButNoCursorKeys) {

@@ -208,8 +208,77 @@ TEST(StoredTextCheck, FileDialogAnswersKeepTheirLetters) {
             if (const size_t at = f.text.find(lossy); at != std::string::npos)
                 found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + lossy);
     }
+    // Every answer is read as the system's text where it is taken
+    // (QString::fromStdString), or handed on to a place that does so.
+    static const std::map<std::string, std::string> handedOn = {
+        {"app/startup/welcome.cpp", "the new database's name box, read with QString::fromStdString"},
+        {"app/views/iconpicker.cpp", "returned to the picker's commands, which read it so"},
+        {"app/export/runpage.cpp", "the output path's box, read so by showPath and the run"},
+        {"app/export/run.cpp", "returned as the run's output path, the system's name"},
+        {"app/forms/attlinks.cpp", "each name of the answer, read so"},
+    };
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/dialogs/filedialogs") || handedOn.count(f.path)) continue;
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), answer); it != std::sregex_iterator();
+             ++it) {
+            const std::string name = (*it)[1].str();
+            const size_t from = static_cast<size_t>(it->position(0));
+            const std::string use = f.text.substr(from, std::min(f.text.size(), f.text.find("\n}", from)) - from);
+            if (use.find("QString::fromStdString(" + name) == std::string::npos)
+                found.push_back(f.path + ":" + std::to_string(lineOf(f.text, from)) + ": " + name +
+                                " is never read as the system's text");
+        }
+    }
     EXPECT_TRUE(found.empty()) << "a file's name taken through the database's codec (use QString::fromStdString, "
                                   "toStdString, or nePathToStored for a path the database keeps):\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const std::string& line : found) all += line + "\n";
+                                      return all;
+                                  }();
+}
+
+// A file's name said in a message or a log line keeps the letters the code
+// page lacks (glPathText; the screen shows them as themselves): a path taken
+// into the database's text by the lossy conversion is found here. The table
+// names the places where such a conversion is no message, with the reason.
+TEST(StoredTextCheck, FileNamesInMessagesKeepTheirLetters) {
+    const std::regex pathLike(R"(codecFromQString\(([^;]*([pP]ath|[fF]ile|[fF]older|target|backup|\b[dD]ir\b|[uU]rl)))");
+    const std::map<std::string, std::vector<std::string>> notMessages = {
+        {"app/startup/sequence.cpp", {"DbPath) + \"\\r\\n\""}},  // a test run's result file, read by its harness
+        {"app/actions/variables.cpp", {"codecFromQString(path);"}},  // a script variable's value
+        {"app/actions/attachactions.cpp",
+         {"QFileInfo(file).fileName()", "QFileInfo(written).fileName()"}},  // compared with and returned as values
+        {"app/mainwin/debugconsole.cpp", {"QStringLiteral(\"newdb.zqd\")"}},   // a console command's text
+        {"app/parsers/parsemail.cpp", {"QDir::cleanPath(path)"}},             // a list the parser reads
+        {"app/persist/textstore.cpp", {"codecFromQString(path);"}},           // only when every letter fits
+        {"app/persist/openfront.cpp", {"codecFromQString(target)"}},          // a server's host and port
+        {"app/persist/filevalue.cpp", {"neShownFileName(nePathFromStored"}},  // a file field's shown value
+        {"app/export/fileset.cpp", {"codecFromQString(name)"}},               // matched with a stored mask
+        {"app/export/run.cpp", {"QString::fromStdString(base)"}},             // an export option's text
+        {"app/mail/vcard.cpp", {"suUserDataFolder()"}},                       // the program's own folder
+        {"app/mail/mailsend.cpp", {"mlMailStoreRoot()", "suUserDataFolder()"}},
+        {"app/mail/mailstore.cpp", {"msUniqueOf(info.fileName())"}},          // a mail's key, ASCII
+        {"app/core/errtrace.cpp", {"suProgramFolder()"}},                     // cut from the report's paths
+        {"app/core/fileopen.cpp", {"file.errorString()"}},                    // the system's reason
+        {"app/core/paths.cpp", {"sysSpecialFolder(kFolderDocuments)"}},       // cut from a shortened path
+        {"app/forms/imageels.cpp", {"codecFromQString(file);"}},              // a web address is a script's text
+    };
+    std::vector<std::string> found;
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/core/codec")) continue;
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), pathLike); it != std::sregex_iterator();
+             ++it) {
+            const size_t at = static_cast<size_t>(it->position(0));
+            const std::string line = f.text.substr(at, f.text.find('\n', at) - at);
+            bool listed = false;
+            if (const auto known = notMessages.find(f.path); known != notMessages.end())
+                for (const std::string& snippet : known->second) listed = listed || line.find(snippet) != std::string::npos;
+            if (!listed) found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + line);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "a file's name taken into the database's text with \"?\" for the letters its code "
+                                  "page lacks (use glPathText, core/sysnames.h):\n"
                                << [&] {
                                       std::string all;
                                       for (const std::string& line : found) all += line + "\n";

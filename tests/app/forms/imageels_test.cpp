@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "elmenus_fixture.h"
@@ -25,6 +26,8 @@
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
+#include "persist/textstore.h"
+#include "ui/uitext.h"
 
 namespace kzmtest {
 namespace {
@@ -101,10 +104,10 @@ TEST(ImageRules, JpegDecisionByExtensionThenSetting) {
 }
 
 TEST(ImageRules, TemporaryNamesAndWebAddresses) {
-    EXPECT_EQ(elJpgTempName("/p/photo.bmp"), temp() + "cphoto.jpg");
-    EXPECT_EQ(elJpgTempName("/p/abc"), temp() + "cimage.jpg");
-    EXPECT_EQ(elJpgTempName(""), temp() + "cimage.jpg");
-    EXPECT_EQ(elImageBase("/p/photo.bmp"), "photo");
+    EXPECT_EQ(elJpgTempName("/p/photo.bmp").toStdString(), temp() + "cphoto.jpg");
+    EXPECT_EQ(elJpgTempName("/p/abc").toStdString(), temp() + "cimage.jpg");
+    EXPECT_EQ(elJpgTempName("").toStdString(), temp() + "cimage.jpg");
+    EXPECT_EQ(elImageBase("/p/photo.bmp").toStdString(), "photo");
     for (const char* web : {"www.x.org/a.gif", "http://x/a.gif", "HTTPS://x/a.gif"}) EXPECT_TRUE(elIsWebAddress(web));
     for (const char* local : {"/p/http:a.gif", "ftp://x/a.gif", "wwwx.gif"}) EXPECT_FALSE(elIsWebAddress(local));
 }
@@ -141,7 +144,7 @@ protected:
     }
     std::string value() { return adGetData(rec, kImage); }
     void load(const std::string& path, const std::string& mode = "") {
-        elLoadImageFile(ctl, *host, rec, path, mode);
+        elLoadImageFile(ctl, *host, rec, QString::fromStdString(path), mode);
     }
 
     int ctl = 0;
@@ -235,7 +238,7 @@ TEST_F(ImageElementTest, UnreadablePicturesAndModes) {
 TEST_F(ImageElementTest, WebAddressesAreDownloadedFirst) {
     for (const char* url : {"http://host/a/pic.gif", "https://host/b.gif"}) {
         downloads.clear();
-        elSetFieldFile(ctl, *host, rec, url, indexOf(kImage), true);
+        elSetFieldFile(ctl, *host, rec, QString::fromUtf8(url), indexOf(kImage), true);
         ASSERT_EQ(downloads.size(), 1u) << url;
         EXPECT_EQ(downloads[0], std::string(url) + " -> " + temp() + "web.gif");
         EXPECT_EQ(ParGet(value(), "file_addedfrom"), temp() + "web.gif");
@@ -243,7 +246,7 @@ TEST_F(ImageElementTest, WebAddressesAreDownloadedFirst) {
     // Without an extension the address is a local path that cannot be read.
     downloads.clear();
     adSetData(rec, kImage, "", -1, 0);
-    elSetFieldFile(ctl, *host, rec, "http://host/noext", indexOf(kImage), true);
+    elSetFieldFile(ctl, *host, rec, QStringLiteral("http://host/noext"), indexOf(kImage), true);
     EXPECT_TRUE(downloads.empty());
     EXPECT_EQ(value(), "");
     ASSERT_FALSE(log.lines().empty());
@@ -252,15 +255,47 @@ TEST_F(ImageElementTest, WebAddressesAreDownloadedFirst) {
 }
 
 TEST_F(ImageElementTest, ReplacedStoredFileKeepsItsId) {
-    elSetFieldFile(ctl, *host, rec, writeFile("a.txt", "first"), indexOf(kFile), true);
+    elSetFieldFile(ctl, *host, rec, QString::fromStdString(writeFile("a.txt", "first")), indexOf(kFile), true);
     const int32_t id = ParGetNum(adGetData(rec, kFile), "file_id");
     ASSERT_GT(id, 0);
     const std::string second = writeFile("b.txt", "second");
-    elSetFieldFile(ctl, *host, rec, second, indexOf(kFile), true);  // no picture test for a file field
+    elSetFieldFile(ctl, *host, rec, QString::fromStdString(second), indexOf(kFile), true);  // no picture test for a file field
     const std::string v = adGetData(rec, kFile);
     EXPECT_EQ(ParGetNum(v, "file_id"), id);
     EXPECT_EQ(ParGet(v, "file_addedfrom"), second);
     EXPECT_EQ(neFieldFileData(v), "second");
+}
+
+// A picture's file name is the system's (UTF-8) whatever the database's
+// code page: a picture chosen by the dialog, converted on the way or
+// missing, named with letters code page 1252 lacks.
+TEST_F(ImageElementTest, PicturesNamedWithLettersTheCodePageLacks) {
+    const QString polish = QStringLiteral("\u0141\u00F3d\u017A zdj\u0119cie");  // Łódź zdjęcie
+    ASSERT_FALSE(codecUnfit(polish).isEmpty()) << "the test runs in a code-page database";
+    setOption(kImage, "imresize", "1");
+    setOption(kImage, "imjpeg", "");
+
+    // Chosen by the dialog, stored unchanged; its name kept letter for letter.
+    const QByteArray jpeg = pictureBytes(30, 20, "JPG");
+    const std::string chosen = writeFile((polish + ".jpg").toStdString(), jpeg);
+    elementMenuHooks().openFile = [&](const std::string&) { return chosen; };
+    elImageChange(ctl, *host, rec);
+    ASSERT_GT(ParGetNum(value(), "file_id"), 0) << "the picture was found under its name";
+    EXPECT_EQ(neFieldFileData(value()), jpeg.toStdString());
+    EXPECT_EQ(nePathFromStored(ParGet(value(), "file_addedfrom")).toStdString(), chosen);
+
+    // Converted to JPEG in the temporary folder under the same letters.
+    setOption(kImage, "imjpeg", "1");
+    load(writeFile((polish + ".png").toStdString(), pictureBytes(30, 20, "PNG")));
+    EXPECT_EQ(nePathFromStored(ParGet(value(), "file_addedfrom")).toStdString(),
+              temp() + "c" + polish.toStdString() + ".jpg");
+    EXPECT_TRUE(neFieldFileData(value()).starts_with("\xFF\xD8"));
+
+    // A file that is not there: the log line names it with its letters.
+    load(temp() + polish.toStdString() + " brak.bmp", "no_questions");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_TRUE(uiToWidget(log.lines().back().text).contains(polish + " brak.bmp"))
+        << log.lines().back().text;
 }
 
 TEST_F(ImageElementTest, MenuStatesByValueAndRight) {

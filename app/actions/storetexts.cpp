@@ -1,5 +1,6 @@
-// The rewrite of one stored text, with the texts packed inside it, as UTF-8.
-#include "dbadmin/dbunicodetexts.h"
+// The rewrite of one stored text, with the texts packed inside it, from one
+// text store to another.
+#include "actions/storetexts.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,6 @@
 #include "actions/actionline.h"
 #include "actions/catalog.h"
 #include "actions/scriptlines.h"
-#include "codepages.h"
 #include "core/idlist.h"
 #include "core/partext.h"
 #include "core/textcodes.h"
@@ -44,10 +44,10 @@ bool isEncodedKey(std::string_view name) {
 bool isToolbarKey(std::string_view name) { return name == "root_toolbar" || name == "rep_toolbar"; }
 
 // The fields of a text cut at Chr(5), and joined again.
-constexpr std::string_view kFieldSep{&kRuleSetSep, 1};
-std::vector<std::string> fieldsOf(const std::string& text) { return txtSplit(text, kFieldSep); }
+constexpr std::string_view kStoreFieldSep{&kRuleSetSep, 1};
+std::vector<std::string> fieldsOf(const std::string& text) { return txtSplit(text, kStoreFieldSep); }
 std::string joined(const std::vector<std::string>& fields) {
-    return bbJoinTexts(fields, static_cast<int32_t>(fields.size()), kFieldSep);
+    return bbJoinTexts(fields, static_cast<int32_t>(fields.size()), kStoreFieldSep);
 }
 
 // A whole number of at most nine digits (a damaged text may hold more).
@@ -60,25 +60,24 @@ bool isWholeNumber(const std::string& text) {
 
 }  // namespace
 
-void UnicodeTexts::operator()(std::string& text) const { whole(text, 0); }
+void StoreTexts::operator()(std::string& text) const { whole(text, 0); }
 
-void UnicodeTexts::rule(Rule& r) const { ruleFields(r, 0); }
+void StoreTexts::rule(Rule& r) const { ruleFields(r, 0); }
 
-bool UnicodeTexts::plain(std::string& text) const {
+bool StoreTexts::plain(std::string& text) const {
     const std::string was = text;
-    QString unfit;
-    neTextBetweenStores(text, page_, cp::kUtf8, unfit);
+    neTextBetweenStores(text, from_, to_, unfit_);
     return text != was;
 }
 
-bool UnicodeTexts::whole(std::string& text, int depth) const {
+bool StoreTexts::whole(std::string& text, int depth) const {
     const bool rewritten = plain(text);
     return packed(text, depth) || rewritten;
 }
 
 // A base64-encoded text: only a text that is the exact encoding of what it
 // decodes to is taken as one.
-bool UnicodeTexts::encoded(std::string& text, int depth) const {
+bool StoreTexts::encoded(std::string& text, int depth) const {
     if (text.empty()) return false;
     std::string inner = txtDecode(text);
     if (inner.empty() || txtEncode(inner) != text || !whole(inner, depth + 1)) return false;
@@ -88,7 +87,7 @@ bool UnicodeTexts::encoded(std::string& text, int depth) const {
 
 // An encoded formula value: its formula text is rewritten, its compiled part
 // keeps its bytes. Anything else that is encoded keeps its bytes.
-bool UnicodeTexts::encodedFormula(std::string& text) const {
+bool StoreTexts::encodedFormula(std::string& text) const {
     if (text.empty()) return false;
     std::string formula = txtDecode(text);
     if (!neIsMathValue(formula) || txtEncode(formula) != text || !plain(formula)) return false;
@@ -96,7 +95,7 @@ bool UnicodeTexts::encodedFormula(std::string& text) const {
     return true;
 }
 
-bool UnicodeTexts::ruleFields(Rule& r, int depth) const {
+bool StoreTexts::ruleFields(Rule& r, int depth) const {
     bool changed = false;
     if (r.leftId == kRuleLeftFormula)
         changed = encodedFormula(r.leftText);
@@ -114,7 +113,7 @@ bool UnicodeTexts::ruleFields(Rule& r, int depth) const {
     return whole(r.props, depth) || changed;
 }
 
-bool UnicodeTexts::packed(std::string& text, int depth) const {
+bool StoreTexts::packed(std::string& text, int depth) const {
     if (depth > kPackedDepth || text.empty() || neIsMathValue(text)) return false;
     if (neIsActionText(text)) return actionLine(text, depth);
     if (text.starts_with(std::to_string(kRuleSetTextVersion) + kRuleSetSep)) return ruleSetText(text, depth);
@@ -124,7 +123,7 @@ bool UnicodeTexts::packed(std::string& text, int depth) const {
 
 // An action line: a script's lines, or the parameters by their catalog
 // kinds. The line is built again only when something in it changed.
-bool UnicodeTexts::actionLine(std::string& text, int depth) const {
+bool StoreTexts::actionLine(std::string& text, int depth) const {
     std::string key;
     ActionParams p;
     if (!bbParseActionLine(text, key, p)) return false;
@@ -157,7 +156,7 @@ bool UnicodeTexts::actionLine(std::string& text, int depth) const {
 }
 
 // A script's stored lines: each line's text and settings.
-bool UnicodeTexts::script(std::string& stored, int depth) const {
+bool StoreTexts::script(std::string& stored, int depth) const {
     ScriptLines lines;
     if (!bbScriptFromText(stored, lines)) return false;
     bool changed = false;
@@ -173,7 +172,7 @@ bool UnicodeTexts::script(std::string& stored, int depth) const {
 // a plain field, rewritten with the text that holds it; the set's settings
 // and each rule's sides, value and settings are encoded fields. Rewritten
 // field by field, so that every other byte stays.
-bool UnicodeTexts::ruleSetText(std::string& text, int depth) const {
+bool StoreTexts::ruleSetText(std::string& text, int depth) const {
     std::vector<std::string> f = fieldsOf(text);
     constexpr size_t kFirstRule = 8;
     constexpr size_t kPerRule = 5;
@@ -206,7 +205,7 @@ bool UnicodeTexts::ruleSetText(std::string& text, int depth) const {
 // and tip are plain fields, rewritten with the text that holds them; the
 // action and the options are encoded. A count the text does not hold is
 // read no further than the fields there are, as the bar is read.
-bool UnicodeTexts::toolbarText(std::string& text, int depth) const {
+bool StoreTexts::toolbarText(std::string& text, int depth) const {
     std::vector<std::string> f = fieldsOf(text);
     if (f.size() < 3 || (f[0] != "1" && f[0] != "2") || !isWholeNumber(f[1])) return false;
     const size_t perButton = f[0] == "1" ? 6 : 7;
@@ -223,7 +222,7 @@ bool UnicodeTexts::toolbarText(std::string& text, int depth) const {
 
 // A parameter string: each value (of a repeated name only the first, which
 // is the one read), the encoded ones unpacked.
-bool UnicodeTexts::parameters(std::string& text, int depth) const {
+bool StoreTexts::parameters(std::string& text, int depth) const {
     std::vector<std::string> names, values;
     const int n = ParParse(text, names, values);
     std::vector<std::string> seen;
