@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -22,7 +23,9 @@
 #include "actions/scriptlines.h"
 #include "core/partext.h"
 #include "dialogs/selectfield.h"
+#include "forms/hostform.h"
 #include "forms/selectroot.h"
+#include "forms/formglobals.h"
 #include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -36,12 +39,18 @@
 #include "steps.h"
 #include "ui/calendar.h"
 #include "ui/geometry.h"
+#include "ui/picbox.h"
 
 namespace {
 
 using acc::click;
 using acc::idle;
 using acc::shot;
+
+// The least share of a sharp text's ink in full colour (see
+// S30MailLinkSharpWhenScaled): about 0.5 for the link drawn at the screen's
+// resolution, 0.4 for one drawn at 96 dpi and stretched.
+constexpr double kS30SharpInkShare = 0.46;
 
 QAction* scriptDesignerItem() { return acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Script designer")}); }
 
@@ -265,4 +274,41 @@ TEST(Accept, S30PrintPreviewSharpWhenScaled) {
     ASSERT_GT(expected, 1.0) << "the check runs at a screen scale above 1";
     EXPECT_DOUBLE_EQ(ratio, expected);
     EXPECT_NEAR(picture.width(), shown.width() * expected, 2.0) << "the page is not drawn at the screen's pixels";
+}
+
+// At a screen scale of 1.5 (the check's own environment) the e-mail link
+// of a client is drawn at the screen's resolution: most of its text's ink
+// is in full colour, as text drawn on the screen is, not the soft edges of
+// a 96-dpi drawing stretched by 1.5.
+TEST(Accept, S30MailLinkSharpWhenScaled) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    HostForm* host = frMainHost();
+    PicBox* face = host ? host->SomeButt.find(0) : nullptr;
+    ASSERT_TRUE(face && face->isVisible()) << "the client's form shows no e-mail link";
+    ASSERT_GT(face->devicePixelRatioF(), 1.0) << "the check runs at a screen scale above 1";
+    shot("s30-mail-link-scaled");
+    const QImage image = face->grab().toImage();
+    const QColor back = image.pixelColor(1, 1);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    // The ink's own colour: the pixel furthest from the background.
+    QColor ink = back;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (distance(image.pixelColor(x, y), back) > distance(ink, back)) ink = image.pixelColor(x, y);
+    const int full = distance(ink, back);
+    ASSERT_GT(full, 100) << "the link shows no text";
+    int inked = 0, solid = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int d = distance(image.pixelColor(x, y), back);
+            if (d < full / 8) continue;
+            ++inked;
+            if (d > full * 3 / 4) ++solid;
+        }
+    ASSERT_GT(inked, 0);
+    const double share = static_cast<double>(solid) / inked;
+    EXPECT_GT(share, kS30SharpInkShare) << "the link's text is blurred";
 }
