@@ -32,6 +32,7 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "props/optionsform.h"
+#include "reports/areaform.h"
 #include "reports/printerform.h"
 #include "responder.h"
 #include "scriptwin/scriptform.h"
@@ -311,4 +312,42 @@ TEST(Accept, S30MailLinkSharpWhenScaled) {
     ASSERT_GT(inked, 0);
     const double share = static_cast<double>(solid) / inked;
     EXPECT_GT(share, kS30SharpInkShare) << "the link's text is blurred";
+}
+
+// At a screen scale of 1.5 (the check's own environment) the report style
+// editor fits the screen: "Grouping and sorting..." lies whole inside the
+// window, and the canvas's scroll bars are on top of the page, which is
+// wider than the room for it.
+TEST(Accept, S30ReportStyleEditorFitsAScaledScreen) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    MainForm& m = acc::mainWindow();
+    QAction* entry = acc::menuItem({QStringLiteral("Tools"), acc::plainCaption(m.mnuDesigner.Item(4).text())});
+    ASSERT_NE(entry, nullptr) << "no report editor item in the Tools menu";
+    std::string faults;
+    double ratio = 0;
+    acc::PathResponder path;
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        idle();
+        shot("s30-report-style-editor-scaled");
+        ratio = f.devicePixelRatioF();
+        const QRect button(f.RepModButt[1].mapTo(&f, QPoint(0, 0)), f.RepModButt[1].size());
+        if (!f.rect().contains(button))
+            faults += " \"Grouping and sorting...\" reaches past the window (" + std::to_string(button.right()) +
+                      " of " + std::to_string(f.width()) + ");";
+        for (auto [bar, name] : {std::pair<QWidget*, const char*>{&f.VScroll1, "the upright bar"},
+                                 {&f.HScroll1, "the bar across"}}) {
+            if (!bar->isVisible()) continue;
+            const QPoint middle = bar->mapTo(&f, bar->rect().center());
+            if (f.childAt(middle) != bar) faults += std::string(" ") + name + " is covered;";
+        }
+        f.close();
+        idle();
+    });
+    entry->trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    ASSERT_GT(ratio, 1.0) << "the check runs at a screen scale above 1";
+    EXPECT_EQ(faults, "");
 }
