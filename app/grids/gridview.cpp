@@ -515,9 +515,8 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     if (wrap_) {
         // As many broken lines as the cell holds; centred when all fit,
         // else from the top with the last shown line ending in an ellipsis.
-        const QFontMetrics fm(font);
-        const int step = std::max(1, fm.lineSpacing());
-        const QStringList lines = uiFitLines(shown, font, inner.width(), inner.height() / step);
+        const int step = std::max(1, p.fontMetrics().lineSpacing());
+        const QStringList lines = uiFitLines(shown, font, inner.width(), inner.height() / step, p.device());
         const int block = int(lines.size()) * step;
         int y = inner.top() + std::max(0, (inner.height() - block) / 2);
         const int across = int(align & Qt::AlignHorizontal_Mask);

@@ -542,7 +542,7 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
         p.drawRect(it.rect.adjusted(0, 0, -1, -1));
         p.setPen(Qt::black);
         const QRect box = it.rect.adjusted(3, 1, -2, -1);
-        const QFontMetrics fm(p.font());
+        const QFontMetrics fm = p.fontMetrics();
         const int step = std::max(1, fm.lineSpacing());
         const int room = std::max(1, box.height() / step);
         QString text = eventText(it.ev, !isDayView());
@@ -554,7 +554,7 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
         // ellipsis (the tip shows the whole text).
         p.setClipRect(it.rect, Qt::IntersectClip);
         int y = box.top();
-        for (const QString& line : uiFitLines(text, p.font(), box.width(), room)) {
+        for (const QString& line : uiFitLines(text, p.font(), box.width(), room, p.device())) {
             p.drawText(QRect(box.left(), y, box.width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        line);
             y += step;

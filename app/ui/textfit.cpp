@@ -23,7 +23,7 @@ QStringList paragraphsOf(QString text) {
     return text.split(QLatin1Char('\n'));
 }
 
-std::vector<Piece> breakLines(const QStringList& paragraphs, const QFont& font, int width) {
+std::vector<Piece> breakLines(const QStringList& paragraphs, const QFont& font, int width, QPaintDevice* device) {
     std::vector<Piece> out;
     for (int k = 0; k < paragraphs.size(); ++k) {
         const QString& para = paragraphs[k];
@@ -31,7 +31,7 @@ std::vector<Piece> breakLines(const QStringList& paragraphs, const QFont& font, 
             out.push_back({k, 0, 0});
             continue;
         }
-        QTextLayout layout(para, font);
+        QTextLayout layout(para, font, device);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -47,10 +47,10 @@ std::vector<Piece> breakLines(const QStringList& paragraphs, const QFont& font, 
 
 }  // namespace
 
-QStringList uiFitLines(const QString& text, const QFont& font, int width, int maxLines) {
+QStringList uiFitLines(const QString& text, const QFont& font, int width, int maxLines, QPaintDevice* device) {
     if (text.isEmpty()) return {};
     const QStringList paragraphs = paragraphsOf(text);
-    const std::vector<Piece> pieces = breakLines(paragraphs, font, width);
+    const std::vector<Piece> pieces = breakLines(paragraphs, font, width, device);
     const size_t keep = std::min(pieces.size(), static_cast<size_t>(std::max(1, maxLines)));
     QStringList lines;
     for (size_t i = 0; i < keep; ++i) {
@@ -62,7 +62,7 @@ QStringList uiFitLines(const QString& text, const QFont& font, int width, int ma
         // ellipsis (also when only the next paragraph was left out).
         const Piece& last = pieces[keep - 1];
         const QString rest = paragraphs[last.paragraph].mid(last.start).trimmed();
-        const QFontMetrics fm(font);
+        const QFontMetrics fm = device ? QFontMetrics(font, device) : QFontMetrics(font);
         const QString ellipsis(QChar(0x2026));
         const int w = std::max(0, width);
         QString shown = fm.elidedText(rest, Qt::ElideRight, w);
@@ -77,7 +77,7 @@ QStringList uiFitLines(const QString& text, const QFont& font, int width, int ma
     return lines;
 }
 
-int uiBrokenLineCount(const QString& text, const QFont& font, int width) {
+int uiBrokenLineCount(const QString& text, const QFont& font, int width, QPaintDevice* device) {
     if (text.isEmpty()) return 0;
-    return static_cast<int>(breakLines(paragraphsOf(text), font, width).size());
+    return static_cast<int>(breakLines(paragraphsOf(text), font, width, device).size());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPaintDevice>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,10 @@
 // LF and CR count as line feeds, tabs as blanks). At most maxLines lines
 // (at least one): when more would follow, the last line kept ends in an
 // ellipsis and holds as much of the rest of its paragraph as fits. An empty
-// text gives no lines.
-QStringList uiFitLines(const QString& text, const QFont& font, int width, int maxLines);
+// text gives no lines. Measured on device (a printer's resolution), the
+// screen when it is null.
+QStringList uiFitLines(const QString& text, const QFont& font, int width, int maxLines,
+                       QPaintDevice* device = nullptr);
 
 // The number of lines uiFitLines gives without a limit.
-int uiBrokenLineCount(const QString& text, const QFont& font, int width);
+int uiBrokenLineCount(const QString& text, const QFont& font, int width, QPaintDevice* device = nullptr);
