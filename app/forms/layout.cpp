@@ -17,7 +17,9 @@
 #include "forms/rights.h"
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
+#include "ui/drawsurface.h"
 #include "ui/geometry.h"
+#include "ui/uitext.h"
 #include "ui/reptext.h"
 
 namespace {
@@ -310,7 +312,45 @@ void frSetButtCaption(HostForm& host, int32_t controlIndex, const std::string& t
     frDrawButt(host, button, controlIndex);
 }
 
+namespace {
+
+// The link's text drawn at the screen's own resolution, for a screen of
+// more than one image pixel per logical pixel (the box's image has one, so
+// text drawn into it came out blurred when shown): a picture of the box at
+// that resolution, its back colour, the text and the focus mark, shown over
+// the box's image at each paint. Nothing (the text goes into the box's
+// image) at one pixel per pixel.
+void frSharpButtText(PicBox& button, const std::string& text, int16_t alignment, int32_t fore, bool focused,
+                     int32_t inset) {
+    const double ratio = button.devicePixelRatioF();
+    const QSize inside = button.contentsRect().size();
+    if (ratio <= 1.0 || inside.isEmpty()) {
+        button.SetPaintOver(nullptr);
+        return;
+    }
+    const double width = button.ScaleWidth(), height = button.ScaleHeight();
+    ImageSurface sharp(static_cast<int>(std::ceil(inside.width() * ratio)),
+                       static_cast<int>(std::ceil(inside.height() * ratio)),
+                       static_cast<int>(std::lround(1440.0 / TwipsPerPixel * ratio)));
+    sharp.SetQtFont(button.font());
+    sharp.Line(0, 0, width + kPx, height + kPx, button.BackColor(), DrawSurface::LineKind::FilledBox);
+    repDrawWrappedText(sharp, "", 0, 0, width, 1.5 * height, text, alignment, fore, false);
+    QImage picture = sharp.Image();
+    picture.setDevicePixelRatio(ratio);
+    const QColor mark = uiColor(button.ForeColor());
+    const QRect focusBox(0, 0, static_cast<int>((width - inset) / kPx), static_cast<int>((height - inset) / kPx));
+    button.SetPaintOver([picture, focused, mark, focusBox](QPainter& p, const QRect& area) {
+        p.drawImage(area.topLeft(), picture);
+        if (!focused) return;
+        p.setPen(QPen(mark, 1, Qt::DotLine));
+        p.drawRect(focusBox.translated(area.topLeft()));
+    });
+}
+
+}  // namespace
+
 void frDrawButt(HostForm& host, PicBox& button, int32_t controlIndex) {
+    button.SetPaintOver(nullptr);
     button.Cls();
     const bool focused = frButtFocused(button);
     // Three-dimensional boxes count their frame twice.
@@ -336,6 +376,7 @@ void frDrawButt(HostForm& host, PicBox& button, int32_t controlIndex) {
         const int32_t saved = button.ForeColor();
         repDrawWrappedText(button, "", 0, 0, width, 1.5 * height, button.Tag, alignment, fore, false);
         button.SetForeColor(saved);
+        frSharpButtText(button, button.Tag, alignment, fore, focused, inset);
     }
     if (focused) {
         button.SetDrawStyle(2);

@@ -20,6 +20,7 @@
 #include "core/services.h"
 #include "ui/imagelist.h"
 #include "ui/keys.h"
+#include "ui/textfit.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -511,6 +512,21 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
     p.setFont(font);
     p.setPen(uiColor(st.foreColor));
+    if (wrap_) {
+        // As many broken lines as the cell holds; centred when all fit,
+        // else from the top with the last shown line ending in an ellipsis.
+        const int step = std::max(1, p.fontMetrics().lineSpacing());
+        const QStringList lines = uiFitLines(shown, font, inner.width(), inner.height() / step, p.device());
+        const int block = int(lines.size()) * step;
+        int y = inner.top() + std::max(0, (inner.height() - block) / 2);
+        const int across = int(align & Qt::AlignHorizontal_Mask);
+        for (const QString& line : lines) {
+            p.drawText(QRect(inner.left(), y, inner.width(), step), across | Qt::AlignVCenter | Qt::TextSingleLine,
+                       line);
+            y += step;
+        }
+        return;
+    }
     if (multiLine_ && shown.contains(QLatin1Char('\n'))) {
         // Each line cut to the cell's width, from the top.
         QStringList lines = shown.split(QLatin1Char('\n'));
@@ -536,6 +552,30 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
 // ---------------------------------------------------------------- rows
 
 int32_t Grid::Row() const { return curNumber_; }
+
+void Grid::SetWrapText(bool on) {
+    if (wrap_ == on) return;
+    wrap_ = on;
+    viewport()->update();
+}
+
+int Grid::WrappedTextHeight(int32_t number, int col) const {
+    if (!store_.RowExists(number) || col < 1 || col > store_.Cols()) return 0;
+    const std::string text = gridText(store_.Cell(number, col));
+    if (text.empty()) return 0;
+    for (const auto& c : columnLayout()) {
+        if (c.col != col) continue;
+        const GridStyle& st = store_.CellStyle(number, col);
+        const int pad = std::max(0, uiTwipsToPx(st.spacing));
+        const QFont font = styleFont(st);
+        const QString shown = store_.Column(col).utf8
+                                  ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                                  : uiToWidget(text);
+        const int lines = uiBrokenLineCount(shown, font, c.w - 2 * pad - 2);
+        return lines * QFontMetrics(font).lineSpacing() * TwipsPerPixel;
+    }
+    return 0;
+}
 
 void Grid::SetMultiLineText(bool on) {
     if (multiLine_ == on) return;

@@ -81,6 +81,16 @@ public:
     // of one line with blanks for the line breaks.
     bool MultiLineText() const { return multiLine_; }
     void SetMultiLineText(bool on);
+    // Texts break at blanks (and at their line breaks) to their cell's
+    // width and show as many lines as the cell's height holds, centred
+    // when they fit; the last line of a text that does not fit ends in an
+    // ellipsis.
+    bool WrapText() const { return wrap_; }
+    void SetWrapText(bool on);
+    // The height (twips) the text of a cell needs, broken to the width its
+    // column shows now as SetWrapText breaks it; 0 for an empty text or a
+    // column that is not shown.
+    int WrappedTextHeight(int32_t number, int col) const;
     bool StretchLastColumn() const { return stretchLast_; }
     void SetStretchLastColumn(bool on);
     // The sort mark: the heading of the column whose key is key shows an
@@ -242,6 +252,7 @@ private:
     bool stretchLast_ = false;
     std::string sortMarkKey_;
     bool multiLine_ = false;
+    bool wrap_ = false;
     bool sortMarkDescending_ = false;
     int gridLines_ = 1;
     int32_t gridLineColor_ = 0xC0C0C0;

@@ -49,6 +49,10 @@ constexpr int kArBarTop = 30;
 constexpr int kArBarHeight = 390;
 constexpr int kArTreeTop = kArBarTop + kArBarHeight + 60;
 constexpr int kArRightLeft = kArTreeLeft + kArTreeWidth + 120;
+// The style's row: name box, columns label and list, the two buttons.
+constexpr int32_t kArNameLeft = 780, kArNameWidth = 3000, kArNameMinWidth = 1200;
+constexpr int32_t kArColLabLeft = 3900, kArColComboLeft = 4920;
+constexpr int32_t kArPageButtLeft = 6840, kArGroupButtLeft = 9060, kArGroupButtWidth = 2400;
 constexpr int kArOptHeight = 780;
 // The item bars' row between the options strip and the canvas.
 constexpr int kArItemBarTop = kArBarTop + kArOptHeight + 30;
@@ -291,14 +295,14 @@ void AreaForm::buildControls() {
     RepOptPic.Move(kArRightLeft, kArBarTop, 8000, kArOptHeight);
     RepOptPic.SetBorderStyle(0);
     RepOptLab[4].Move(60, 360, 700, 300);
-    RepNameText.Move(780, 330, 3000, 330);
-    RepOptLab[1].Move(3900, 360, 1000, 300);
+    RepNameText.Move(kArNameLeft, 330, kArNameWidth, 330);
+    RepOptLab[1].Move(kArColLabLeft, 360, 1000, 300);
     RSColCombo.Move(4920, 330, 900, 330);
     RepModButt[0].Move(5940, 315, 1800, 360);
     RepModButt[1].Move(7800, 315, 2100, 360);
-    RSColCombo.Move(4920, 330, 1800, 330);
-    RepModButt[0].Move(6840, 315, 2100, 360);
-    RepModButt[1].Move(9060, 315, 2400, 360);
+    RSColCombo.Move(kArColComboLeft, 330, 1800, 330);
+    RepModButt[0].Move(kArPageButtLeft, 315, 2100, 360);
+    RepModButt[1].Move(kArGroupButtLeft, 315, kArGroupButtWidth, 360);
     for (int i : {1, 4}) RepOptLab[i].show();
     for (int i : {0, 1}) RepModButt[i].show();
     RepOptLab[4].setObjectName(QStringLiteral("RepOptLab4"));
@@ -379,6 +383,10 @@ void AreaForm::buildControls() {
         bar->setPageStep(1);
     }
     ViewPicScroll.raise();
+    // The canvas's bars stay over the page, which may be wider or taller
+    // than the room for it (on a small or scaled screen).
+    VScroll1.raise();
+    HScroll1.raise();
     GridXPic.raise();
     GridYPic.raise();
     CorPic.raise();
@@ -681,10 +689,26 @@ void AreaForm::ResizeTo(int32_t w, int32_t h) {
     VScroll1.Move(BackPic.Width() - kArBarPx * px, 0, VScroll1.Width(), BackPic.Height() - kArBarPx * py);
     HScroll1.Move(0, BackPic.Height() - kArBarPx * py, BackPic.Width() - kArBarPx * px, VScroll1.Width());
     RepOptPic.SetWidth(std::max(1000, w - RepOptPic.Left()));
+    FitOptionRow(RepOptPic.Width());
     SetSeparator(RepOptPic, txtGet(3000, 0), false, false, false, "arsel", -1);
     LayoutPanel();
     PlaceSelHandles();
     LayoutCanvas();
+}
+
+// The style's row (name, columns, the two buttons) in room twips: as
+// designed when it fits; else the name box gives up width, down to
+// kArNameMinWidth, and the controls right of it move left with it, so that
+// "Grouping and sorting..." stays whole inside a narrow window.
+void AreaForm::FitOptionRow(int32_t room) {
+    constexpr int32_t kRowMargin = 120;
+    const int32_t over =
+        std::clamp(kArGroupButtLeft + kArGroupButtWidth + kRowMargin - room, 0, kArNameWidth - kArNameMinWidth);
+    RepNameText.SetWidth(kArNameWidth - over);
+    RepOptLab[1].SetLeft(kArColLabLeft - over);
+    RSColCombo.SetLeft(kArColComboLeft - over);
+    RepModButt[0].SetLeft(kArPageButtLeft - over);
+    RepModButt[1].SetLeft(kArGroupButtLeft - over);
 }
 
 void AreaForm::CloseEditor(bool byUser) {

@@ -171,6 +171,8 @@ public:
     void Activate();
     // The layout for a client area of w x h twips.
     void ResizeTo(int32_t w, int32_t h);
+    // Fits the style's row of name, columns and buttons into room twips.
+    void FitOptionRow(int32_t room);
     // Closing: byUser copies back, saves the head (a database being open)
     // and hides; otherwise the wheel hook goes and nothing is written.
     void CloseEditor(bool byUser);

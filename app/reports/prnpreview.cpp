@@ -28,6 +28,9 @@ constexpr int kPfScreenDpi = 1440 / TwipsPerPixel;
 
 int32_t pfNotNegative(double v) { return static_cast<int32_t>(suNotNegative(v)); }
 
+// Image pixels per logical pixel of the screen the window is on.
+double pfScreenRatio(const QWidget& w) { return std::max(1.0, w.devicePixelRatioF()); }
+
 const QImage& pfNoImage() {
     static const QImage none;
     return none;
@@ -67,8 +70,12 @@ void PrinterForm::DrawPage() {
     }
     PagePicWidth = static_cast<int32_t>(std::lround(width));
     PagePicHeight = static_cast<int32_t>(std::lround(height));
-    pagePic_ = std::make_unique<ImageSurface>(std::max(1, uiTwipsToPx(width)), std::max(1, uiTwipsToPx(height)),
-                                              kPfScreenDpi);
+    // Drawn at the screen's own resolution (1.5 image pixels per logical
+    // pixel at 144 dpi), so that the page's text stays sharp when shown.
+    const double ratio = pfScreenRatio(*this);
+    pagePic_ = std::make_unique<ImageSurface>(std::max(1, static_cast<int>(std::lround(uiTwipsToPx(width) * ratio))),
+                                              std::max(1, static_cast<int>(std::lround(uiTwipsToPx(height) * ratio))),
+                                              static_cast<int>(std::lround(kPfScreenDpi * ratio)));
     DrawReportPage(*pagePic_, s.CurrentPage, false, PagePicHeight);
     PageLab.SetCaption(std::to_string(s.CurrentPage + 1) + "/" + std::to_string(s.PageCount));
     SetPageButts();
@@ -103,7 +110,11 @@ void PrinterForm::SetZoom() {
     // Only a smooth stretch of the drawn page: nothing is drawn again.
     if (pagePic_) {
         const QImage& page = pagePic_->Image();
-        PageImage.SetPicture(prnStretchPage(page, uiTwipsToPx(w), uiTwipsToPx(h)));
+        const double ratio = pfScreenRatio(*this);
+        QImage shown = prnStretchPage(page, static_cast<int>(std::lround(uiTwipsToPx(w) * ratio)),
+                                      static_cast<int>(std::lround(uiTwipsToPx(h) * ratio)));
+        shown.setDevicePixelRatio(ratio);
+        PageImage.SetPicture(shown);
     }
     PageImage.SetWidth(w);
     PageImage.SetHeight(h);

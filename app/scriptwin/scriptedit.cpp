@@ -122,6 +122,8 @@ void ScriptForm::wireLineEditing() {
         if (!DebugView) PendingVarCommand = "editline";
     });
     sLineList.installEventFilter(this);
+    // The rows follow the list's width (their texts break to it).
+    sLineList.viewport()->installEventFilter(this);
 }
 
 bool ScriptForm::lineListKeyUp(int vk) {

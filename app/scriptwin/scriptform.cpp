@@ -623,6 +623,7 @@ void ScriptForm::resizeEvent(QResizeEvent* event) {
 }
 
 bool ScriptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sLineList.viewport() && event->type() == QEvent::Resize) swFitLineHeights(sLineList);
     if (watched == &sLineList && event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat() && lineListKeyUp(uiVkFromQtKey(key->key()))) return true;

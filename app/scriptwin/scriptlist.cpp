@@ -238,11 +238,6 @@ std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_
     m.SetCell(number, 2, row.icon);
     m.SetCell(number, 3, row.text);
     m.SetRowHidden(number, row.hidden);
-    // A text of more lines than the row's three line heights gets a row
-    // tall enough for all of them.
-    const int textLines = 1 + static_cast<int>(std::count(row.text.begin(), row.text.end(), '\n'));
-    if (textLines > kSlRowLines)
-        m.SetRowHeight(number, textLines * grTextHeightTwips("Aaqwjgdaert"));
     for (int col = 1; col <= 3; ++col) {
         GridStyle& style = m.CellStyleRef(number, col);
         style.foreColor = row.fore;
@@ -256,9 +251,25 @@ std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_
         margin.foreColor = kLineWhite;
         margin.font.bold = true;
     }
+    swFitLineHeight(grid, i);
     // The text handed out carries no first-line indentation.
     const size_t lead = row.text.find_first_not_of(' ');
     return lead == std::string::npos ? std::string{} : row.text.substr(std::min(lead, row.text.size()));
+}
+
+void swFitLineHeight(Grid& grid, int32_t i) {
+    GridStore& m = grid.Model();
+    const int32_t number = i + 1;
+    if (!m.RowExists(number) || m.Cols() < 3) return;
+    // A little air under the last line, as the three-line rows have.
+    const int air = 4 * TwipsPerPixel;
+    const int height = std::max(m.DefaultRowHeight(), grid.WrappedTextHeight(number, 3) + air);
+    if (m.RowHeight(number) != height) m.SetRowHeight(number, height);
+}
+
+void swFitLineHeights(Grid& grid) {
+    const int32_t rows = grid.Model().DataRows();
+    for (int32_t i = 0; i < rows; ++i) swFitLineHeight(grid, i);
 }
 
 void swSetupLineList(Grid& grid) {
@@ -287,6 +298,9 @@ void swSetupLineList(Grid& grid) {
         }
     }
     grid.SetStretchLastColumn(true);
+    // A line's text breaks to the list's width; its row grows to hold it
+    // (swFitLineHeight).
+    grid.SetWrapText(true);
     FontRec font = grid.Font();
     font.name = "Courier";
     grid.SetFont(font);

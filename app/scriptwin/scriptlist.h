@@ -55,10 +55,18 @@ LineRow swLineRow(const ScriptLines& lines, int32_t count, int32_t i);
 // Returns the display text (as swLineDisplayText).
 std::string ShowLine(Grid& grid, const ScriptLines& lines, int32_t count, int32_t i);
 
+// Gives row i + 1 the height its text needs broken to the text column's
+// width as shown now (the list breaks texts, see Grid::SetWrapText), at
+// least the three text lines of every row. swFitLineHeights does it for
+// every row, after the list's width changed.
+void swFitLineHeight(Grid& grid, int32_t i);
+void swFitLineHeights(Grid& grid);
+
 // Sets the list up: a plain list three text lines high per row, the menu
 // image list for the icon column, the selection (200,200,255) on black,
 // the columns "num" (20 px), "icon" (20 px) and "text" (50 px, stretched)
-// with (255,255,200) behind the first two, no header row, font "Courier".
+// with (255,255,200) behind the first two, no header row, font "Courier";
+// texts break to the list's width.
 // The margin ("num") never takes the selection's colours, so that its
 // marks show on the selected line too.
 void swSetupLineList(Grid& grid);

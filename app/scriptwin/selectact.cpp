@@ -76,7 +76,11 @@ SelectActForm::SelectActForm()
     VarLab.Move(240, 240, 3975, 255);
     VarText.Move(3960, 240, 1335, 285);
     VarButt.Move(5400, 240, 975, 300);
-    DownFramePic.Move(120, 2880, 6495, 615);
+    // The button strip, as the result row: no border of its own, as wide
+    // as the rows' strips (its frame's top edge showed as a stub right of
+    // the separator line, and its right edge lay past the window).
+    DownFramePic.SetBorderStyle(0);
+    DownFramePic.Move(120, 2880, 6375, 615);
     DownPic.Move(0, 0, 6375, 255);
     HelpButt.Move(0, 240, 1215, 375);
     OkButt.Move(3840, 240, 1215, 375);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "ui/printer.h"
+#include "ui/textfit.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -540,9 +541,24 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
         p.setPen(fill.darker(160));
         p.drawRect(it.rect.adjusted(0, 0, -1, -1));
         p.setPen(Qt::black);
+        const QRect box = it.rect.adjusted(3, 1, -2, -1);
+        const QFontMetrics fm = p.fontMetrics();
+        const int step = std::max(1, fm.lineSpacing());
+        const int room = std::max(1, box.height() / step);
         QString text = eventText(it.ev, !isDayView());
+        // A box of one line too narrow for the time and the subject shows
+        // the subject: the time is the box's place in the day.
+        if (room == 1 && fm.horizontalAdvance(text) > box.width()) text = eventText(it.ev, false);
         if (it.vertical && !it.ev.Body.empty()) text += QLatin1Char('\n') + uiToWidget(it.ev.Body);
-        p.drawText(it.rect.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        // Broken to the box, a long word too; what is cut ends in an
+        // ellipsis (the tip shows the whole text).
+        p.setClipRect(it.rect, Qt::IntersectClip);
+        int y = box.top();
+        for (const QString& line : uiFitLines(text, p.font(), box.width(), room, p.device())) {
+            p.drawText(QRect(box.left(), y, box.width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       line);
+            y += step;
+        }
         p.restore();
     }
 }

@@ -135,15 +135,23 @@ TEST_F(LineListTest, ListSetUp) {
     EXPECT_EQ(m.Style("Selection").foreColor, 0);
 }
 
+// Each row holds every line of its text, broken to the list's width: a
+// one-line text keeps the three-line row, longer texts (line breaks, or one
+// line wider than the list) get taller rows.
 TEST_F(LineListTest, LongTextsGetTallerRows) {
     ScriptForm& form = swScriptForm();
-    form.Lines = {line(stComment, "1\r\n2\r\n3"), line(stComment, "1\r\n2\r\n3\r\n4\r\n5")};
-    form.ScriptLineCount = 2;
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "word" + std::to_string(i) + " ";
+    form.Lines = {line(stComment, "1"), line(stComment, "1\r\n2\r\n3"), line(stComment, "1\r\n2\r\n3\r\n4\r\n5"),
+                  line(stComment, wide)};
+    form.ScriptLineCount = 4;
     form.RefreshLineList(-1);
     const GridStore& m = form.sLineList.Model();
     EXPECT_EQ(m.RowHeight(1), m.DefaultRowHeight());
-    EXPECT_GT(m.RowHeight(2), m.DefaultRowHeight());
-    EXPECT_EQ(m.RowHeight(2) * 3, m.DefaultRowHeight() * 5);
+    for (int32_t n = 1; n <= 4; ++n)
+        EXPECT_GE(m.RowHeight(n), form.sLineList.WrappedTextHeight(n, 3)) << "row " << n << " cuts its text";
+    EXPECT_GT(m.RowHeight(3), m.RowHeight(2));
+    EXPECT_GT(m.RowHeight(4), m.DefaultRowHeight()) << "a line wider than the list keeps a row of three lines";
 }
 
 TEST_F(LineListTest, StructureCheck) {
