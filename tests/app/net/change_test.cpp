@@ -687,7 +687,7 @@ TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
     // Deleting runs in the views layer: here a stand-in that moves the
     // records from their folder's list to the main folder's (the bin's
     // part) as one change.
-    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids, int32_t) {
+    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids, int32_t, bool) {
         OneStoreChange change(StoreChangeKind::DeleteRecords);
         neRemoveFolderRecords(folderId, ids, true);
         neAppendFolderRecords(kMainFolderId, ids, true);
