@@ -5,12 +5,15 @@
 // it and the database is closed as Quit closes it. A typed one stays.
 // Each check runs in its own run of the program (CTest entries
 // acceptance.s30_*); see docs/acceptance.md.
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actions/actionline.h"
@@ -21,9 +24,13 @@
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "forms/recform.h"
+#include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/access.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
+#include "persist/dbsession.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -31,6 +38,9 @@
 #include "records/recaccess.h"
 #include "responder.h"
 #include "scriptwin/scriptform.h"
+#include "sheets/celledit.h"
+#include "sheets/gridedit.h"
+#include "sheets/rowfill.h"
 #include "steps.h"
 #include "ui/controls.h"
 #include "views/viewstate.h"
@@ -55,6 +65,16 @@ std::vector<std::string> messagesSeen() {
     for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
         if (s.message) out.push_back(s.text);
     return out;
+}
+
+int32_t formFieldId(const std::string& form, const std::string& field) {
+    for (int16_t f = 1; f <= Head.formCount; ++f) {
+        const FormRec& rec = FormsTable[static_cast<size_t>(f)];
+        if (rec.name != form) continue;
+        for (const ElementRec& e : rec.elements)
+            if (e.name == field) return e.id;
+    }
+    return 0;
 }
 
 int32_t formId(const std::string& name) {
@@ -182,7 +202,74 @@ TEST(Accept, S30QuitAfterAScriptRunLeavesNoBlankRecord) {
     ASSERT_GT(made, 0);
     ASSERT_EQ(storedRecords(clients).size(), before.size() + 1) << "F5 made no record";
     acc::AnswerEverything::current().clear();
-    ASSERT_TRUE(acc::reopenDatabase());
-    EXPECT_TRUE(messagesSeen().empty()) << "closing asked: " << messagesSeen().front();
+    acc::prepareMenu(*mainWindow().mnuFile);
+    mainWindow().mnuQuit.Item(3).trigger();
+    idle();
+    ASSERT_TRUE(mwQuitRequested()) << "File > Quit did not end the program";
+    EXPECT_TRUE(messagesSeen().empty()) << "Quit asked: " << messagesSeen().front();
+    // The file opened again after the run.
+    dbSessionHooksReset();
+    openHooksReset();
+    neLoadDB(acc::runPaths().db, 0, "", "");
+    ASSERT_FALSE(NoDatabaseOpen) << "the database did not open again";
     EXPECT_EQ(storedRecords(clients), before) << "the blank record is in the file";
+    neCloseDB();
+}
+
+// The record list allowing edits in its cells, the folder shown as a list
+// only: Insert makes a new row with its cell open; left untouched for
+// another row it is not kept and nothing is asked; typed into, it is kept
+// with what was typed.
+TEST(Accept, S30NewListRowUntouchedIsNotKept) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    tsSetAllSheets("edit_allow", "1");
+    acc::prepareMenu(*m.mnuFolder);
+    QAction* listOnly = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("List only")});
+    ASSERT_NE(listOnly, nullptr);
+    listOnly->trigger();
+    idle();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    Grid& grid = m.MainGrid;
+    ASSERT_TRUE(ACC_EVENTUALLY(grid.EditAllowed())) << "the Clients list does not allow editing in its cells";
+    const int32_t clients = RootNow.id;
+    const int32_t first = std::as_const(grid.Model()).HeaderRows();
+    const std::vector<int32_t> before = storedRecords(clients);
+    acc::AnswerEverything::current().clear();
+
+    // Untouched.
+    ASSERT_TRUE(acc::clickRow(first));
+    acc::xKeys({"Insert"});
+    ASSERT_TRUE(ACC_EVENTUALLY(storedRecords(clients).size() == before.size() + 1)) << "Insert made no record";
+    shot("s30-list-new-row");
+    ASSERT_TRUE(acc::clickRow(first));
+    idle();
+    EXPECT_EQ(storedRecords(clients), before) << "the untouched new row was kept";
+    EXPECT_TRUE(messagesSeen().empty()) << "leaving it said: " << messagesSeen().front();
+
+    // Typed into: its Name cell opened with F2 and typed into.
+    acc::xKeys({"Insert"});
+    ASSERT_TRUE(ACC_EVENTUALLY(storedRecords(clients).size() == before.size() + 1)) << "Insert made no record";
+    const int32_t made = storedRecords(clients).back();
+    const int32_t name = formFieldId("Clients", "Name");
+    const int row = grRowOfRecord(grid, made);
+    const int col = std::as_const(grid.Model()).ColumnNumber(std::to_string(name));
+    ASSERT_GT(row, 0);
+    ASSERT_GT(col, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(row, col).center());
+    idle();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    idle();
+    auto* box = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(box, nullptr) << "F2 opened no editor in the new row's Name cell";
+    QTest::keyClicks(box, QStringLiteral("Ute"));
+    idle();
+    ASSERT_TRUE(acc::clickRow(first));
+    idle();
+    shot("s30-list-typed-row-left");
+    ASSERT_EQ(storedRecords(clients).size(), before.size() + 1) << "the typed new row was not kept";
+    RecordRec stored;
+    neLoadAdRec(made, stored, true, false);
+    EXPECT_EQ(adGetData(stored, name), "Ute");
 }
