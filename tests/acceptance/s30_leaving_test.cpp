@@ -238,10 +238,12 @@ TEST(Accept, S30NewListRowUntouchedIsNotKept) {
     const std::vector<int32_t> before = storedRecords(clients);
     acc::AnswerEverything::current().clear();
 
-    // Untouched.
+    // Untouched: Insert opens the new row's first cell, nothing is typed.
     ASSERT_TRUE(acc::clickRow(first));
     acc::xKeys({"Insert"});
     ASSERT_TRUE(ACC_EVENTUALLY(storedRecords(clients).size() == before.size() + 1)) << "Insert made no record";
+    EXPECT_TRUE(ACC_EVENTUALLY(grid.EditMode())) << "Insert opened no cell of the new row";
+    EXPECT_GT(GridEditRow.record.id, 0) << "the new row is not held as the list's edited record";
     shot("s30-list-new-row");
     ASSERT_TRUE(acc::clickRow(first));
     idle();
