@@ -45,6 +45,9 @@ constexpr const char* kDeleteAction = "del_recs";
 // The same request for a new record its maker drops.
 constexpr const char* kDropNewAction = "del_new";
 constexpr int32_t kMaxDeleteCount = 2000000;
+// The group may not change the folders (operation right 21, or the group's
+// folder structure locked).
+constexpr int16_t kGroupMayNotChangeFoldersText = 9866;
 
 // The three record grids of the main window that exist.
 std::vector<Grid*> mainRecordGrids() {
@@ -465,7 +468,11 @@ std::optional<bool> cmdDeleteFolder(bool* refusedRemote) {
         if (suMsgBox(glMsgArg(txtGet(520, 2), RootNow.name), vbYesNo + vbExclamation) != vbYes) return std::nullopt;
         return adDeleteCurrentFolder() != 0;
     }
-    if (!suHasRight(kRightEditFolders) || GroupMayEditFolders == 0) return std::nullopt;
+    if (!suHasRight(kRightEditFolders) || GroupMayEditFolders == 0) {
+        // Reached by a script, a tool bar button or a key: the group hears why.
+        suMsgBox(txtGet(kGroupMayNotChangeFoldersText, 0), vbOKOnly + vbExclamation);
+        return std::nullopt;
+    }
     // A folder that holds records goes to the bin only when the user says so.
     if (const int64_t held = cmdRecordsWithinFolder(RootNow.id); held > 0) {
         const std::string question = held == 1 ? glMsgArg(txtGet(kMoveFolderWithRecordsText, 1), RootNow.name)

@@ -1,7 +1,8 @@
 // Acceptance check that a tool bar button running a built-in command the
 // signed-in user may not run is greyed, tells why as its tip and says why
 // when clicked, while a button running a user's own script stays enabled
-// and the refused command the script reaches says why itself.
+// and the refused command the script reaches (sharing, deleting the folder)
+// says why itself.
 // Runs in its own run of the program (CTest entry acceptance.s30_toolbar_*);
 // see docs/acceptance.md.
 #include <QImage>
@@ -15,11 +16,13 @@
 #include "actions/actionline.h"
 #include "actions/scriptlines.h"
 #include "core/textable.h"
+#include "dialogs/rights.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menurights.h"
 #include "mainwin/toolbars.h"
 #include "persist/access.h"
+#include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "records/recaccess.h"
@@ -105,4 +108,20 @@ TEST(Accept, S30ToolbarCommandRefusedIsGreyedAndSaysWhy) {
     acc::clickToolbarButton(hello);
     ASSERT_EQ(messagesSeen().size(), 1u);
     EXPECT_NE(messagesSeen().front().find("Hello there"), std::string::npos);
+
+    // A script deleting the folder shown, for a group that may not change
+    // the folders: it says why, and Clients stays where it is.
+    const int32_t clients = RootNow.id;
+    const int32_t parent = RootNow.parentId;
+    RightsEnabled[21] = 1;
+    OperationRights[21] = 0;
+    lines[0].text = bbBuildActionLine("delroot", {});
+    const QPoint del = acc::addToolbarButton("Delete by script", bbBuildActionLine("script", {bbScriptToText(1, lines)}));
+    ASSERT_FALSE(del.isNull());
+    acc::AnswerEverything::current().clear();
+    acc::clickToolbarButton(del);
+    EXPECT_EQ(messagesSeen(), std::vector<std::string>{txtGet(9866, 0)}) << "the refused delete said nothing";
+    FolderRec stays;
+    neLoadFolderHeadRaw(clients, stays);
+    EXPECT_EQ(stays.parentId, parent) << "Clients was moved";
 }

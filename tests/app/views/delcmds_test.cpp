@@ -366,15 +366,17 @@ TEST_F(DeleteCommandsTest, TheFolderCommandByWhereTheFolderLies) {
     EXPECT_FALSE(neIsFolderId(kOld));
     EXPECT_FALSE(recordExists(40));
 
-    // Elsewhere: silently nothing without the right to change folders,
-    // else moved under the bin.
+    // Elsewhere: without the right to change folders nothing, and the
+    // group hears why (a script or a button reaches it), else moved under
+    // the bin.
     openFolder(kEmpty);
     const auto savedEnabled = RightsEnabled[21];
     const auto savedAbility = OperationRights[21];
     RightsEnabled[21] = 1;
     OperationRights[21] = 0;
     EXPECT_FALSE(cmdDeleteFolder().has_value());
-    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"9866/0 [*]"});
+    EXPECT_TRUE(neIsFolderId(kEmpty));
     OperationRights[21] = 1;
     const std::optional<bool> moved = cmdDeleteFolder();
     RightsEnabled[21] = savedEnabled;
