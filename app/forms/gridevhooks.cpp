@@ -19,7 +19,6 @@ void frInstallGridEventHooks() {
     h.onAdd = [](int16_t formIndex, const std::string& addType) { return frOnAdd(formIndex, addType); };
     h.hasRight = [](int32_t operation) { return suHasRight(operation); };
     h.onlyOneRecSelected = [] { formHooks().onlyOneRecSelected(0); };
-    h.listOnly = [] { return MainListOnly == -1; };
     sheetHooks().currentRecord = [] { return RecordNow; };
     h.canEditElement = [](const RecordRec& record, int32_t formIndex, int16_t elementIndex) {
         return frCanEditEl(record, formIndex, elementIndex, -1);

@@ -1,5 +1,6 @@
 // The main window's menu rights (see menurights.h).
 #include "mainwin/menurights.h"
+#include "mainwin/toolbars.h"
 
 #include <QMenu>
 
@@ -145,6 +146,9 @@ void mwApplyMenuRights() {
     for (int i : {1, 4, 3, 2, 0}) w.mnuTS_Conf.Item(i).setVisible(m.tsConf[i]);
     w.mnuRepM.Item(4).setVisible(m.repM4);
     mwDisableUnbuiltItems(w);
+    // The database's tool bar greys the commands the user (now signed in)
+    // may not run.
+    mwDrawUserToolbar(0);
 }
 
 void mwApplyFileMenuRights(bool enabled) {

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 #include "actions/actionhooks.h"
 #include "actions/actionline.h"
 #include "core/partext.h"
@@ -21,6 +23,7 @@
 #include "mainwin/linkstrip.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
+#include "mainwin/toolbarrights.h"
 #include "mainwin/toolbars.h"
 #include "persist/access.h"
 #include "persist/folders.h"
@@ -59,7 +62,10 @@ int16_t toolbarKindAt(int16_t t, int i) {
     return b ? b->kind : int16_t{-1};
 }
 
+// Runs a button's line; a built-in command the user may not run says why
+// instead (a greyed button clicked, or its hot key).
 void runToolbarLine(const std::string& line) {
+    if (const std::optional<AccessCmd> cmd = mwToolbarCommand(line); cmd && !mwMayRun(*cmd)) return;
     bbRunActionLine(line, RecordNow, actionHooks().mainHost(), 0);
 }
 
@@ -163,7 +169,9 @@ void mwToolbarMouseMove(int16_t t, double x, double y, int16_t button) {
     mwShowToolbarButtonState(t, n, button == 0 ? 1 : 2);
     std::string tip;
     if (const ToolbarButton* b = n >= 0 ? toolbarItemAt(t, n) : nullptr) {
-        tip = b->tip;
+        // A greyed button tells why it is greyed.
+        const CmdState state = mwToolbarButtonState(*b);
+        tip = state.allowed ? b->tip : state.why;
         const std::string key = cmdHotkeyText(b->hotKey);
         if (!key.empty()) tip += "  (" + key + ")";
     }

@@ -1,5 +1,6 @@
 // Layout and drawing of the user-button strips (see toolbars.h).
 #include "mainwin/toolbars.h"
+#include "mainwin/toolbarrights.h"
 
 #include <QRect>
 
@@ -78,7 +79,9 @@ void mwDrawToolbarButton(int16_t t, int16_t s, int16_t i) {
     const double x0 = place.left;
     double width = 0;
     const int32_t k = toolbarStripColour(back);
-    const int32_t captionColour = glContrastColor(k);
+    // A button of a command the user may not run now is greyed.
+    constexpr int32_t kGreyedCaption = 0x808080;
+    const int32_t captionColour = mwToolbarButtonState(b).allowed ? glContrastColor(k) : kGreyedCaption;
     // 3. The icon column.
     double captionColumn = 0;
     if (!b.icon.empty()) {

@@ -79,7 +79,7 @@ void showClientRecord(int32_t folderId, int32_t recordId) {
 // (its failure is logged).
 std::optional<StoreChangeKind> changeKindOf(const std::string& action) {
     if (action == "new_record") return StoreChangeKind::NewRecord;
-    if (action == "del_recs") return StoreChangeKind::DeleteRecords;
+    if (action == "del_recs" || action == "del_new") return StoreChangeKind::DeleteRecords;
     if (action == "move_recs") return StoreChangeKind::MoveRecords;
     if (action == "new_root") return StoreChangeKind::NewFolder;
     if (action == "clone_recs") return StoreChangeKind::CopyRecords;
@@ -196,15 +196,18 @@ void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t requ
             int32_t source = -1;
             const auto ids = idsFrom(f, 4, number(f, 1));
             if (ids.empty() || adMoveRecords(ids, number(f, 3), u, source) == 0) fail(txtGet(1853, 0));
-        } else if (action == "del_recs") {
+        } else if (action == "del_recs" || action == "del_new") {
             const auto ids = idsFrom(f, 3, number(f, 2));
-            // Deleting needs full rights on every record.
+            // Deleting needs full rights on every record; a new record its
+            // maker drops untouched needs none.
+            const bool ownNew = action == "del_new";
             bool allowed = !ids.empty();
             for (int32_t id : ids)
-                if (adRecordAccessById(id, 0, u) < kAccessFull) allowed = false;
+                if (adRecordAccessById(id, 0, u) < kAccessFull && !(ownNew && adIsOwnNewRecord(id, u)))
+                    allowed = false;
             const auto del = netActionHooks().deleteRecords;
             if (!allowed) AccessRefused = -1;
-            else if (!del || !del(number(f, 1), ids, u)) fail(txtGet(1853, 6));
+            else if (!del || !del(number(f, 1), ids, u, ownNew)) fail(txtGet(1853, 6));
         } else if (action == "clone_recs") {
             const int32_t target = number(f, 2);
             const auto ids = idsFrom(f, 4, number(f, 1));

@@ -20,10 +20,10 @@ bool netRequestDBAction(const std::string& actionText);
 void netDoDBAction(int32_t clientId, const std::string& actionText, int32_t request);
 
 // Deleting records runs in the views layer: (folder id, record ids, user
-// index) -> true when deleted. Registered by the program; without it a
-// deletion fails.
+// index, a new record its maker drops) -> true when deleted. Registered by
+// the program; without it a deletion fails.
 struct NetActionHooks {
     bool (*deleteRecords)(int32_t folderId, const std::vector<int32_t>& ids,
-                          int32_t userIndex) = nullptr;
+                          int32_t userIndex, bool ownNew) = nullptr;
 };
 NetActionHooks& netActionHooks();

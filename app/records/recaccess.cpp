@@ -268,6 +268,18 @@ int16_t adRecordAccessById(int32_t recordId, int16_t showMessage, int32_t userIn
     return adRecordAccessLevel(r, showMessage, userIndex, -1);
 }
 
+bool adIsOwnNewRecord(int32_t recordId, int32_t userIndex) {
+    const int32_t user = adResolvedUser(userIndex);
+    if (recordId <= 1 || !adUserExists(user)) return false;
+    RecordRec stored;
+    neLoadAdRec(recordId, stored, true, false);
+    if (RecordLoadFailed || stored.id != recordId) return false;
+    const std::string maker = adGetData(stored, -251);
+    return maker == std::to_string(UserList.items[static_cast<size_t>(user)].id) &&
+           adGetData(stored, -253) == maker && !adGetData(stored, -250).empty() &&
+           adGetData(stored, -252) == adGetData(stored, -250);
+}
+
 int16_t adCanEditRecord(const RecordRec& record, int16_t silent) {
     const int16_t level = adRecordAccessLevel(record, 0, -1, -1);
     if (level >= kAccessChange) return -1;

@@ -66,6 +66,14 @@ int16_t adRecordAccessById(int32_t recordId, int16_t showMessage, int32_t userIn
 // EditedRecords is tested through adRecordAccessById.
 int16_t adLoadedRecordAccess(const RecordRec& record);
 
+// True when the stored record recordId is a new record the user at
+// userIndex (-1 the current one) made and nobody has saved since: its maker
+// (-251) is that user and its last change (-252, -253) is its making
+// (-250, -251). Such a record its maker may drop without full access, as
+// leaving or cancelling it untouched does. False for a user who does not
+// exist or a record that cannot be read.
+bool adIsOwnNewRecord(int32_t recordId, int32_t userIndex);
+
 // -1 when the current user may change the record (level 2 or more), else 0;
 // unless silent, a refusal shows text 1851 line 1.
 int16_t adCanEditRecord(const RecordRec& record, int16_t silent);

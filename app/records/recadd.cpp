@@ -430,7 +430,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
         RecordRec made = adAddRecord(folderId, formId, userIndex, -1, keepView, explicitValues, 0);
         if (made.id <= 0) return none;
         if (views && views->newRecordWindow(fi, made.id)) {
-            views->deleteRecords({made.id});
+            views->dropNewRecord(made.id);
             RecordAdded = 0;
             return none;
         }

@@ -72,41 +72,6 @@ bool checkUnique(const RecordRec& record, const ElementRec& element) {
 // The stamp a new record carries until its first save (its maker's id).
 constexpr int32_t kNewRecordStampField = -300000;
 
-// Whether record is a new one nobody has changed since it was made: it
-// carries the new-record stamp, and apart from the stamp every field holds
-// what the store holds (the form's defaults and the values it was made
-// with).
-bool untouchedNewRecord(const RecordRec& record) {
-    if (record.id <= 0 || vbVal(adGetData(record, kNewRecordStampField)) <= 0) return false;
-    RecordRec stored;
-    neLoadAdRec(record.id, stored, true, false);
-    if (RecordLoadFailed) return false;
-    const RecordRec live = adRecordCopy(record);
-    const auto differs = [&](const RecordRec& r) {
-        return std::any_of(r.fieldIds.begin(), r.fieldIds.end(), [&](int32_t id) {
-            return id != kNewRecordStampField && adGetData(live, id) != adGetData(stored, id);
-        });
-    };
-    return !differs(live) && !differs(stored);
-}
-
-// Leaves the main window's current record without keeping it when it is a
-// new record nobody typed into (untouchedNewRecord) and the user may delete
-// it: its edit ends unsaved and the record goes from the file, as a new
-// record's window cancelled takes its record away. False (nothing done)
-// for any other record.
-bool dropUntouchedNewRecord(RecordViewsService& views) {
-    RecordRec* now = views.recordNow();
-    if (!now || now->id <= 0 || vbVal(adGetData(*now, kNewRecordStampField)) <= 0) return false;
-    RecordHost* host = views.mainListOnly() ? nullptr : views.mainHost();
-    if (host && host->recordId() == now->id) host->commitTextEdits(*now);
-    if (!untouchedNewRecord(*now) || adRecordAccessById(now->id, 0, -1) < kAccessFull) return false;
-    const int32_t id = now->id;
-    suReleaseEditedRecord(*now, false, true);
-    views.deleteRecords({id});
-    return true;
-}
-
 }  // namespace
 
 void adOnFieldChanged(RecordHost* host, RecordRec& record, int32_t elementId, int32_t runFlags) {
@@ -141,11 +106,43 @@ int16_t adFireElementEvent(RecordHost* host, RecordRec& record, int32_t elementI
     return -1;
 }
 
+bool frIsUntouchedNewRecord(const RecordRec& record) {
+    if (record.id <= 0 || vbVal(adGetData(record, kNewRecordStampField)) <= 0) return false;
+    RecordRec stored;
+    neLoadAdRec(record.id, stored, true, false);
+    if (RecordLoadFailed) return false;
+    const RecordRec live = adRecordCopy(record);
+    const auto differs = [&](const RecordRec& r) {
+        return std::any_of(r.fieldIds.begin(), r.fieldIds.end(), [&](int32_t id) {
+            return id != kNewRecordStampField && adGetData(live, id) != adGetData(stored, id);
+        });
+    };
+    return !differs(live) && !differs(stored);
+}
+
+bool frDropUntouchedNewRecord(RecordRec& record) {
+    RecordViewsService* views = recordViewsService();
+    if (!views || !frIsUntouchedNewRecord(record)) return false;
+    // Its maker drops it whatever the rights on it; anyone else only with
+    // the right to delete it.
+    if (!adIsOwnNewRecord(record.id, -1) && adRecordAccessById(record.id, 0, -1) < kAccessFull) return false;
+    const int32_t id = record.id;
+    suReleaseEditedRecord(record, false, true);
+    views->dropNewRecord(id);
+    return true;
+}
+
 bool frLeaveRecord(int16_t showAccessAfter) {
     RecordViewsService* views = recordViewsService();
     if (views && views->pendingGridRecordId() > 0 && !views->commitPendingGridRow()) return false;
-    // A new record nobody typed into is not kept.
-    if (views && dropUntouchedNewRecord(*views)) return true;
+    // A new record nobody typed into is not kept. Text still in the form's
+    // boxes counts as typed: it is taken over first.
+    RecordRec* now = views ? views->recordNow() : nullptr;
+    if (now && now->id > 0 && vbVal(adGetData(*now, kNewRecordStampField)) > 0) {
+        RecordHost* host = views->mainListOnly() ? nullptr : views->mainHost();
+        if (host && host->recordId() == now->id) host->commitTextEdits(*now);
+        if (frDropUntouchedNewRecord(*now)) return true;
+    }
     return frSaveRecordNow(showAccessAfter, 0) == -1;
 }
 

@@ -38,8 +38,19 @@ int16_t adFireElementEvent(RecordHost* host, RecordRec& record, int32_t elementI
 // Commits a pending grid row, then saves the main window's current record;
 // true when it may be left. A new record nobody typed into (it carries the
 // new-record stamp and holds what it was made with) is not saved but taken
-// from the file, when the user may delete it.
+// from the file (frDropUntouchedNewRecord).
 bool frLeaveRecord(int16_t showAccessAfter);
+// Whether record is a new one nobody has changed since it was made: it
+// carries the new-record stamp (field -300000, its maker's id) and, the
+// stamp aside, holds what the store holds (the form's defaults and the
+// values it was made with).
+bool frIsUntouchedNewRecord(const RecordRec& record);
+// Takes record away when it is an untouched new record (frIsUntouchedNewRecord)
+// that the current user made or may delete: its edit ends unsaved and the
+// record goes from the file (RecordViewsService::dropNewRecord), whatever
+// the user's rights on it. True when it went; false (nothing done) for any
+// other record.
+bool frDropUntouchedNewRecord(RecordRec& record);
 // Saves the main window's current record: unless only the list shows, its
 // pending text edits are taken over (also when nothing else changed), and
 // a modified one has its confirm script and checks run; then its edit slot

@@ -68,6 +68,10 @@ public:
     // Deletes the records (the delete command, without asking).
     // Default: nothing.
     virtual void deleteRecords(const std::vector<int32_t>& ids) { (void)ids; }
+    // Takes away a new record the current user made and leaves untouched
+    // or cancels, without asking and without needing full rights on it.
+    // Default: deleteRecords.
+    virtual void dropNewRecord(int32_t id) { deleteRecords({id}); }
     // True when the main window shows its folder without the record list.
     // Default: false.
     virtual bool rootShownWithoutList() { return false; }

@@ -25,6 +25,12 @@ bool grCommitEditRow() {
     // drop what the user typed. The grid's AfterEdit handler stores it.
     if (row.grid && row.grid->EditMode()) row.grid->SetEditMode(false);
     if (row.record.id <= 0) return true;
+    // A new row nobody typed into is not kept, as a new record left in the
+    // form is not.
+    if (frDropUntouchedNewRecord(row.record)) {
+        row.record.id = 0;
+        return true;
+    }
     // The form's confirm script and its mandatory and unique checks, on
     // the main window.
     RecordViewsService* views = recordViewsService();

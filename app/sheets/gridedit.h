@@ -33,7 +33,8 @@ extern bool GridCellJustStored;
 // still open in the record's grid is ended first with its value written (the
 // grid's AfterEdit stores it in the held record, as Return does), so that
 // every way of leaving the record keeps what was typed. Then:
-// no record held (id not above 0): true; the form's confirm script (is_ok
+// no record held (id not above 0): true; a new record nobody typed into
+// (frDropUntouchedNewRecord) is taken away unsaved: true; the form's confirm script (is_ok
 // "1") cancels: true, the record stays held, neither checked nor released;
 // the checks fail: the user is put back into the failing element's cell
 // (grReturnToCell with ValidationElementId) and the result is false, the

@@ -67,8 +67,8 @@ void suInstallNetwork() {
     // client, a client's request run on the server as its user.
     netDoneHooks().applyDeleteNotice = [](const std::string& text) { return cmdApplyDeleteNotice(text); };
     netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids,
-                                        int32_t userIndex) {
-        return cmdServeDeleteRequest(cmdDeleteRequestText(folderId, ids), userIndex);
+                                        int32_t userIndex, bool ownNew) {
+        return cmdServeDeleteRequest(cmdDeleteRequestText(folderId, ids, ownNew), userIndex);
     };
     FolderViewHooks& v = folderViewHooks();
     v.netClientCount = [] { return netClientCount(); };

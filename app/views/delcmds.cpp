@@ -42,7 +42,12 @@ namespace {
 
 constexpr char kDeleteSep = '\x08';
 constexpr const char* kDeleteAction = "del_recs";
+// The same request for a new record its maker drops.
+constexpr const char* kDropNewAction = "del_new";
 constexpr int32_t kMaxDeleteCount = 2000000;
+// The group may not change the folders (operation right 21, or the group's
+// folder structure locked).
+constexpr int16_t kGroupMayNotChangeFoldersText = 9866;
 
 // The three record grids of the main window that exist.
 std::vector<Grid*> mainRecordGrids() {
@@ -238,7 +243,7 @@ bool cmdDeleteSelectedRecords(bool noAsk) {
 
 bool cmdDeleteRecords(FolderRec& folder,
                       const std::vector<int32_t>& ids, int32_t userIndex, bool appliedNotice,
-                      bool editorsClosed) {
+                      bool editorsClosed, bool ownNew) {
     if (!editorsClosed && adCloseRecordEditors(ids) == 0) return false;
 
     RecordViewsService* views = recordViewsService();
@@ -252,7 +257,7 @@ bool cmdDeleteRecords(FolderRec& folder,
                 mwProgress(200, std::string());
                 return false;
             }
-            if (adRecordAccessById(id, 0, userIndex) < kAccessFull) {
+            if (adRecordAccessById(id, 0, userIndex) < kAccessFull && !(ownNew && adIsOwnNewRecord(id, userIndex))) {
                 if (userIndex < 0)
                     suMsgBox(glMsgArg(txtGet(4370, 0), frRecordTitleById(id)), vbOKOnly + vbExclamation);
                 mwProgress(200, std::string());
@@ -264,7 +269,7 @@ bool cmdDeleteRecords(FolderRec& folder,
     const std::string notice = cmdDeleteRequestText(folder.id, ids);
     if (!appliedNotice && neNetMode() == kNetClient) {
         mwProgress(200, std::string());
-        return netHooks().requestDbAction(notice);
+        return netHooks().requestDbAction(cmdDeleteRequestText(folder.id, ids, ownNew));
     }
 
     const int32_t count = static_cast<int32_t>(ids.size());
@@ -332,7 +337,10 @@ bool cmdDeleteRecords(FolderRec& folder,
     return true;
 }
 
-bool cmdDeleteRecordIds(const std::vector<int32_t>& ids) {
+namespace {
+
+// Deletes ids for good, each run of records of one folder at once.
+bool deleteRecordRuns(const std::vector<int32_t>& ids, bool ownNew) {
     bool all = true;
     size_t start = 0;
     while (start < ids.size()) {
@@ -349,25 +357,31 @@ bool cmdDeleteRecordIds(const std::vector<int32_t>& ids) {
         const std::vector<int32_t> run(ids.begin() + static_cast<std::ptrdiff_t>(start),
                                        ids.begin() + static_cast<std::ptrdiff_t>(end));
         if (folderId == RootNow.id) {
-            all = cmdDeleteRecords(RootNow, run, -1, false, false) && all;
+            all = cmdDeleteRecords(RootNow, run, -1, false, false, ownNew) && all;
         } else {
             FolderRec folder;
             neLoadFolderRaw(folderId, folder);
-            all = cmdDeleteRecords(folder, run, -1, false, false) && all;
+            all = cmdDeleteRecords(folder, run, -1, false, false, ownNew) && all;
         }
         start = end;
     }
     return all;
 }
 
-std::string cmdDeleteRequestText(int32_t folderId, const std::vector<int32_t>& ids) {
-    std::string text = kDeleteAction;
+}  // namespace
+
+bool cmdDeleteRecordIds(const std::vector<int32_t>& ids) { return deleteRecordRuns(ids, false); }
+
+bool cmdDropNewRecord(int32_t id) { return deleteRecordRuns({id}, true); }
+
+std::string cmdDeleteRequestText(int32_t folderId, const std::vector<int32_t>& ids, bool ownNew) {
+    std::string text = ownNew ? kDropNewAction : kDeleteAction;
     text += kDeleteSep + std::to_string(folderId) + kDeleteSep + std::to_string(ids.size());
     for (int32_t id : ids) text += kDeleteSep + std::to_string(id);
     return text;
 }
 
-bool cmdParseDeleteRequest(const std::string& text, int32_t& folderId, std::vector<int32_t>& ids) {
+bool cmdParseDeleteRequest(const std::string& text, int32_t& folderId, std::vector<int32_t>& ids, bool* ownNew) {
     std::vector<std::string> fields;
     size_t at = 0;
     for (;;) {
@@ -377,7 +391,8 @@ bool cmdParseDeleteRequest(const std::string& text, int32_t& folderId, std::vect
         at = next + 1;
     }
     int32_t folder = 0, count = 0;
-    if (fields.size() < 3 || fields[0] != kDeleteAction || !readDecimal(fields[1], folder) ||
+    const bool dropNew = !fields.empty() && fields[0] == kDropNewAction;
+    if (fields.size() < 3 || (fields[0] != kDeleteAction && !dropNew) || !readDecimal(fields[1], folder) ||
         !readDecimal(fields[2], count) || count < 1 || count > kMaxDeleteCount ||
         fields.size() != static_cast<size_t>(count) + 3)
         return false;
@@ -390,18 +405,20 @@ bool cmdParseDeleteRequest(const std::string& text, int32_t& folderId, std::vect
     }
     folderId = folder;
     ids = std::move(read);
+    if (ownNew) *ownNew = dropNew;
     return true;
 }
 
 bool cmdServeDeleteRequest(const std::string& text, int32_t userIndex) {
     int32_t folderId = 0;
     std::vector<int32_t> ids;
-    if (!cmdParseDeleteRequest(text, folderId, ids) || !neIsFolderId(folderId) || !adUserExists(userIndex))
+    bool ownNew = false;
+    if (!cmdParseDeleteRequest(text, folderId, ids, &ownNew) || !neIsFolderId(folderId) || !adUserExists(userIndex))
         return false;
-    if (folderId == RootNow.id) return cmdDeleteRecords(RootNow, ids, userIndex, false, false);
+    if (folderId == RootNow.id) return cmdDeleteRecords(RootNow, ids, userIndex, false, false, ownNew);
     FolderRec folder;
     neLoadFolderRaw(folderId, folder);
-    return cmdDeleteRecords(folder, ids, userIndex, false, false);
+    return cmdDeleteRecords(folder, ids, userIndex, false, false, ownNew);
 }
 
 bool cmdApplyDeleteNotice(const std::string& text) {
@@ -451,7 +468,11 @@ std::optional<bool> cmdDeleteFolder(bool* refusedRemote) {
         if (suMsgBox(glMsgArg(txtGet(520, 2), RootNow.name), vbYesNo + vbExclamation) != vbYes) return std::nullopt;
         return adDeleteCurrentFolder() != 0;
     }
-    if (!suHasRight(kRightEditFolders) || GroupMayEditFolders == 0) return std::nullopt;
+    if (!suHasRight(kRightEditFolders) || GroupMayEditFolders == 0) {
+        // Reached by a script, a tool bar button or a key: the group hears why.
+        suMsgBox(txtGet(kGroupMayNotChangeFoldersText, 0), vbOKOnly + vbExclamation);
+        return std::nullopt;
+    }
     // A folder that holds records goes to the bin only when the user says so.
     if (const int64_t held = cmdRecordsWithinFolder(RootNow.id); held > 0) {
         const std::string question = held == 1 ? glMsgArg(txtGet(kMoveFolderWithRecordsText, 1), RootNow.name)

@@ -8,7 +8,9 @@
 // "del_recs" Chr(8) folder Chr(8) count Chr(8) id Chr(8) id ... to the
 // server as a database action; the server deletes the records and sends
 // the same text to every client as a "DONE" notice, which each client
-// applies (cmdApplyDeleteNotice).
+// applies (cmdApplyDeleteNotice). A new record its maker leaves untouched
+// or cancels is asked for as "del_new" with the same fields: the server
+// deletes it for a maker without full rights too (adIsOwnNewRecord).
 #pragma once
 
 #include <cstdint>
@@ -70,27 +72,35 @@ bool cmdDeleteSelectedRecords(bool noAsk);
 // text 2700/1. Then the folder is saved (without its own notice), its view
 // follows, the main window moves to the nearest row or opens the folder
 // again when its record went, a server sends "DONE" to every client, and
-// the panel closes. True when deleted.
+// the panel closes. True when deleted. With ownNew a record the user made
+// and nobody saved since (adIsOwnNewRecord) needs no full rights.
 bool cmdDeleteRecords(FolderRec& folder,
                       const std::vector<int32_t>& ids, int32_t userIndex, bool appliedNotice,
-                      bool editorsClosed);
+                      bool editorsClosed, bool ownNew = false);
 
 // Deletes the records for good without asking, each run of records of one
 // folder with cmdDeleteRecords for the current user (emptying the bin,
-// deleting a folder's records, dropping a cancelled new record). True when
-// every run was deleted.
+// deleting a folder's records). True when every run was deleted.
 bool cmdDeleteRecordIds(const std::vector<int32_t>& ids);
 
-// The request and notice text for folderId and ids.
-std::string cmdDeleteRequestText(int32_t folderId, const std::vector<int32_t>& ids);
+// Takes away a new record the current user made and leaves untouched or
+// cancels, for good and without asking: its maker needs no full rights on
+// it (cmdDeleteRecords with ownNew). True when it went.
+bool cmdDropNewRecord(int32_t id);
+
+// The request and notice text for folderId and ids ("del_new" with ownNew).
+std::string cmdDeleteRequestText(int32_t folderId, const std::vector<int32_t>& ids, bool ownNew = false);
 // Reads a request or notice text: false (outputs untouched) unless it is
-// "del_recs", a folder id, a count from 1 to 2,000,000 and exactly that
-// many record ids above 0, all decimal.
-bool cmdParseDeleteRequest(const std::string& text, int32_t& folderId, std::vector<int32_t>& ids);
+// "del_recs" or "del_new", a folder id, a count from 1 to 2,000,000 and
+// exactly that many record ids above 0, all decimal. ownNew (when given)
+// tells "del_new".
+bool cmdParseDeleteRequest(const std::string& text, int32_t& folderId, std::vector<int32_t>& ids,
+                           bool* ownNew = nullptr);
 
 // The server's answer to a client's request text: the records deleted
-// with the client's user (userIndex) holding full rights on each. True
-// when deleted; a text that does not read or names no folder is false.
+// with the client's user (userIndex) holding full rights on each ("del_new":
+// or having made it, untouched since). True when deleted; a text that does
+// not read or names no folder is false.
 bool cmdServeDeleteRequest(const std::string& text, int32_t userIndex);
 // A client's handling of the server's "DONE" notice of that kind: the
 // records leave this program's folders, caches, windows and grids.

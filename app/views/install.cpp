@@ -13,6 +13,7 @@
 #include "persist/dbsession.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "sheets/gridhooks.h"
 #include "views/captions.h"
 #include "views/elementdeps.h"
 #include "views/panels.h"
@@ -22,6 +23,7 @@
 #include "views/rootsettings.h"
 #include "views/strips.h"
 #include "views/viewhooks.h"
+#include "views/viewstate.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ FolderViewsPasswordService gPasswordService;
 
 void frInstallFolderViews() {
     setDbPasswordService(&gPasswordService);
+    // The main window shows only its record list while its form area is
+    // hidden (the folder's layout "List only", or query results without
+    // the form): Insert there opens the new row's cell for typing.
+    gridEventHooks().listOnly = [] { return FormAreaHidden != 0; };
     dbSessionHooks().setCaption = [] { frSetCaption(); };
     FormHooks& h = formHooks();
     h.setRoot = [](int32_t folderId, int32_t recordId, int16_t flag) { frSetRoot(folderId, recordId, flag); };

@@ -132,6 +132,7 @@ bool FolderViewsService::newRecordWindow(int32_t formIndex, int32_t recordId) {
 }
 
 void FolderViewsService::deleteRecords(const std::vector<int32_t>& ids) { cmdDeleteRecordIds(ids); }
+void FolderViewsService::dropNewRecord(int32_t id) { cmdDropNewRecord(id); }
 
 void FolderViewsService::newRecordShown(int32_t recordId) {
     if (FormAreaHidden != 0) {

@@ -50,6 +50,8 @@ public:
     // Deletes for good without asking (cmdDeleteRecordIds): a new record
     // whose window was cancelled goes again.
     void deleteRecords(const std::vector<int32_t>& ids) override;
+    // cmdDropNewRecord.
+    void dropNewRecord(int32_t id) override;
     void newRecordShown(int32_t recordId) override;
     void selectRecordRows(int32_t firstId, int32_t lastId) override;
     // The record counter; for RootNow of a record folder (content type 0)

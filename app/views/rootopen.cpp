@@ -339,6 +339,8 @@ void frSetRoot(int32_t folderId, int32_t recordId, int16_t listOnly) {
     if (t != 2) {
         frUpdateRecordCount();
         if (FolderToolbarShown != 0 && s.mwDrawUserToolbar) s.mwDrawUserToolbar(kUserToolbarFolder);
+        // The database's tool bar greys its folder commands by the folder shown.
+        if (s.mwDrawUserToolbar) s.mwDrawUserToolbar(kUserToolbarMain);
     }
     if (grid && grid->RowIndex() >= 0) grid->EnsureVisible(grid->RowIndex());
     if (t == 0) {

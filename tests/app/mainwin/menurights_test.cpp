@@ -9,6 +9,9 @@
 #include "mainwin/mainform.h"
 #include "mainwin/unbuilt.h"
 #include "mainwin/menurights.h"
+#include "mainwin/toolbarrights.h"
+#include "actions/actionline.h"
+#include "actions/scriptlines.h"
 #include "mainwin_fixture.h"
 #include "persist/access.h"
 
@@ -185,6 +188,34 @@ TEST_F(MainWinTest, CommandStatesOfTheDatabaseCommandsByTheGroupsRights) {
                  none.importEnabled);
     for (const std::string* why : {&none.dbOpt0Why, &none.dbOpt1Why, &none.shareWhy, &none.updateWhy, &none.importWhy})
         EXPECT_EQ(*why, "8488/0");
+}
+
+// A tool bar button takes the state of the built-in command its line runs;
+// a script (a user's own action) and any other action have none, so they
+// stay enabled.
+TEST(ToolbarRights, AButtonTakesTheStateOfTheCommandItRuns) {
+    ScriptLines lines(1);
+    lines[0].type = stAction;
+    lines[0].text = bbBuildActionLine("share", {});
+    struct Case {
+        const char* what;
+        std::string line;
+        std::optional<AccessCmd> cmd;
+    } cases[] = {
+        {"share", bbBuildActionLine("share", {"5000"}), AccessCmd::ShareDatabase},
+        {"import", bbBuildActionLine("import", {"a.zqd"}), AccessCmd::ImportDatabase},
+        {"export", bbBuildActionLine("export", {"a.zqd"}), AccessCmd::ImportDatabase},
+        {"rename the folder", bbBuildActionLine("nameroot", {"New"}), AccessCmd::RenameFolder},
+        {"delete the folder", bbBuildActionLine("delroot", {}), AccessCmd::DeleteFolder},
+        {"a message", bbBuildActionLine("show", {"Hello"}), std::nullopt},
+        {"a script reaching share", bbBuildActionLine("script", {bbScriptToText(1, lines)}), std::nullopt},
+        {"no action line", "share", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mwToolbarCommand(c.line), c.cmd);
+    }
 }
 
 TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {

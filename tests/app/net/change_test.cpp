@@ -556,6 +556,7 @@ TEST_F(NetChangeTest, ActionsBeyondTheUsersRightsAreRefused) {
     const Row rows[] = {
         {"new_record", netJoinFields({"new_record", folder, std::to_string(sample.formId), "True", ""})},
         {"del_recs", netJoinFields({"del_recs", folder, "1", r})},
+        {"del_new of a record another user made", netJoinFields({"del_new", folder, "1", r})},
         {"clone_recs", netJoinFields({"clone_recs", "1", folder, "True", r})},
         {"move_recs", netJoinFields({"move_recs", "1", "0", "3", r})},
         {"move_root", netJoinFields({"move_root", folder, "3", "0"})},
@@ -687,7 +688,7 @@ TEST_F(NetChangeTest, AnActionTheServersDiskRefusesIsAnsweredWithItsReason) {
     // Deleting runs in the views layer: here a stand-in that moves the
     // records from their folder's list to the main folder's (the bin's
     // part) as one change.
-    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids, int32_t) {
+    netActionHooks().deleteRecords = [](int32_t folderId, const std::vector<int32_t>& ids, int32_t, bool) {
         OneStoreChange change(StoreChangeKind::DeleteRecords);
         neRemoveFolderRecords(folderId, ids, true);
         neAppendFolderRecords(kMainFolderId, ids, true);

@@ -69,6 +69,10 @@ public:
         note("delete", ids);
         if (onDelete) onDelete(ids);
     }
+    void dropNewRecord(int32_t id) override {
+        note("drop", {id});
+        if (onDelete) onDelete({id});
+    }
     bool rootShownWithoutList() override { return withoutList; }
     void addRecordRows(const std::vector<int32_t>& ids, bool) override { note("rows", ids); }
     void showRecord(int32_t id) override {

@@ -418,7 +418,7 @@ TEST_F(RecAddTest, ThroughTheRecordWindow) {
     EXPECT_EQ(RecordAdded, 0);
     ASSERT_GE(views_.calls.size(), 1u);
     const int32_t made = folder(kTarget).recordIds.at(0);
-    EXPECT_EQ(views_.calls.back(), "delete " + std::to_string(made));
+    EXPECT_EQ(views_.calls.back(), "drop " + std::to_string(made)) << "its maker drops it";
     EXPECT_EQ(adGetData(load(made), -251), "103") << "made for the given user";
 
     views_.cancelWindow = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "access_fixture.h"
@@ -10,6 +11,7 @@
 #include "core/partext.h"
 #include "persist/editedrecs.h"
 #include "persist/recvalues.h"
+#include "records/recaccess.h"
 #include "records/recadd.h"
 #include "records_fixture.h"
 
@@ -271,6 +273,40 @@ TEST_F(RecEventsTest, SavingTheCurrentRecord) {
     EXPECT_EQ(views_.calls.back(), "commitRow");
     views_.now = nullptr;
     views_.host = nullptr;
+}
+
+// Leaving a new record: untouched, it goes without a save, also for its
+// maker with change rights only (user 3, Editors); typed into, it is saved.
+TEST_F(RecEventsTest, LeavingANewRecordDropsItOnlyWhenUntouched) {
+    struct Case {
+        const char* why;
+        std::string typed;  // empty: nothing typed
+        bool dropped;
+    } cases[] = {
+        {"nothing typed: not kept", "", true},
+        {"typed into: saved", "Ann", false},
+    };
+    becomeUser(3);
+    ASSERT_LT(adRecordAccessById(10, 0, -1), kAccessFull) << "the maker has no full rights";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        putRecord(9, kEv, kMain, {{1, "a"}, {2, "c9"}, {-250, "46000.5"}, {-251, "103"}, {-252, "46000.5"}, {-253, "103"}});
+        forgetCaches();
+        RecordRec now = load(9);
+        suRegisterEditedRecord(now, nullptr);
+        adSetData(now, -300000, "103");
+        if (!c.typed.empty()) ASSERT_EQ(adSetData(now, 3, c.typed), -1);
+        views_.now = &now;
+        views_.calls.clear();
+        EXPECT_TRUE(frLeaveRecord(0));
+        EXPECT_EQ(now.id, -1) << "the edit ended";
+        const bool dropped = std::find(views_.calls.begin(), views_.calls.end(), "drop 9") != views_.calls.end();
+        EXPECT_EQ(dropped, c.dropped);
+        EXPECT_TRUE(takeMessages().empty());
+        forgetCaches();
+        if (!c.dropped) EXPECT_EQ(adGetData(load(9), 3), c.typed);
+    }
+    views_.now = nullptr;
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ public:
     int32_t pendingGridRecordId() override { return GridEditRow.record.id; }
     bool commitPendingGridRow() override { return grCommitEditRow(); }
     bool busy() override { return isBusy; }
+    // New records taken away untouched.
+    std::vector<int32_t> dropped;
+    void dropNewRecord(int32_t id) override { dropped.push_back(id); }
 };
 
 // The windows' wiring of a record grid (see gridevents.h).
@@ -574,6 +577,39 @@ TEST_F(GridCommitTest, LosingTheFocusOfAnotherGridCommitsNothing) {
     other.setFocus();
     settle();
     EXPECT_EQ(confirm.runs.size(), 1u) << "nothing held any more";
+}
+
+// A row Insert made: committed untouched it is taken away unsaved; typed
+// into, it is saved with what was typed.
+TEST_F(GridCommitTest, ANewRowGoesUntouchedAndStaysTyped) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "untouched");
+        showFolder("");
+        listOnly = true;
+        current = load(10);
+        Grid& grid = makeGrid("MainGrid", {-2, 1, 5}, true, {10, 11});
+        showWindow();
+        ASSERT_TRUE(grid.SetRow(1));
+        grInsertGridRecord(grid);
+        settle();
+        const int32_t made = GridEditRow.record.id;
+        ASSERT_GT(made, 20);
+        const int32_t slot = GridEditRow.record.editSlot;
+        grid.CancelEdit();
+        if (typed) {
+            ASSERT_EQ(adSetData(GridEditRow.record, 1, "Ann", -1), -1);
+            fillBorn();
+        }
+        views.dropped.clear();
+        EXPECT_TRUE(grCommitEditRow());
+        EXPECT_EQ(GridEditRow.record.id, 0);
+        EXPECT_EQ(EditedRecords.entries[static_cast<size_t>(slot)].inUse, 0) << "the edit ended";
+        EXPECT_EQ(views.dropped, typed ? std::vector<int32_t>{} : std::vector<int32_t>{made});
+        if (typed) EXPECT_EQ(adGetData(load(made), 1), "Ann");
+        GridEditRow = GridEditRowRec{};
+        grClearBurstFlags();
+        grids.clear();
+    }
 }
 
 // Insert while a record is still held from cell edits: it is committed

@@ -27,7 +27,7 @@ namespace kzmtest {
 
 void CommandsTest::SetUp() {
     FolderViewTest::SetUp();
-    for (int16_t id : {62, 63, 64, 65, 520, 1801, 1805, 1807, 1850, 2530, 2535, 2548, 2700, 3950, 4370, 499, 9852})
+    for (int16_t id : {62, 63, 64, 65, 520, 1801, 1805, 1807, 1850, 2530, 2535, 2548, 2700, 3950, 4370, 499, 9852, 9866})
         setText(id, {std::to_string(id) + "/0 [*]", std::to_string(id) + "/1", std::to_string(id) + "/2 [*]",
                      std::to_string(id) + "/3", std::to_string(id) + "/4", std::to_string(id) + "/5",
                      std::to_string(id) + "/6"});

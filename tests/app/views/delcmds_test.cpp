@@ -209,6 +209,66 @@ TEST_F(DeleteCommandsTest, ChecksStopTheWholeDeletion) {
     }
 }
 
+// A new record its maker leaves untouched goes without full rights on it;
+// the Delete command still asks for them, and nobody else may drop it.
+// Record 41 was made by user 103 (index 3, Editors: change rights) and
+// never saved since; 42 too, but saved once after.
+TEST_F(DeleteCommandsTest, AMakerDropsTheirUntouchedNewRecordWithoutFullRights) {
+    const auto made = [&](int32_t id, const std::string& changed) {
+        putRecord(id, kPerson, kOld,
+                  {{1, "Old" + std::to_string(id)}, {-250, "46000.5"}, {-251, "103"}, {-252, changed}, {-253, "103"}});
+    };
+    made(41, "46000.5");
+    made(42, "46000.7");
+    forgetCaches();
+    struct Case {
+        const char* why;
+        int32_t user, id;
+        bool ownNew, gone;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"the Delete command needs full rights", 3, 41, false, false, {"4370/0 Old41"}},
+        {"another user may not drop it", 0, 41, true, false, {"4370/0 Old41"}},
+        {"saved since it was made", 3, 42, true, false, {"4370/0 Old42"}},
+        {"its maker drops it", 3, 41, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        becomeUser(c.user);
+        FolderRec folder;
+        neLoadFolderRaw(kOld, folder);
+        EXPECT_EQ(c.ownNew ? cmdDropNewRecord(c.id) : cmdDeleteRecords(folder, {c.id}, -1, false, false), c.gone);
+        EXPECT_EQ(recordExists(c.id), !c.gone);
+        EXPECT_EQ(takeMessages(), c.messages);
+    }
+    EXPECT_EQ(folderRecords(kOld), (std::vector<int32_t>{40, 42}));
+}
+
+// A client asks the server with "del_new"; the server drops the record for
+// its maker only.
+TEST_F(DeleteCommandsTest, TheServerDropsANewRecordForItsMakerOnly) {
+    putRecord(41, kPerson, kOld, {{1, "Old41"}, {-250, "46000.5"}, {-251, "103"}, {-252, "46000.5"}, {-253, "103"}});
+    forgetCaches();
+    std::string sent;
+    netHooks().netMode = [] { return kNetClient; };
+    netHooks().requestDbAction = [&](const std::string& text) {
+        sent = text;
+        return true;
+    };
+    becomeUser(3);
+    EXPECT_TRUE(cmdDropNewRecord(41));
+    EXPECT_EQ(sent, std::string("del_new\x08" "47\x08" "1\x08" "41"));
+    EXPECT_TRUE(recordExists(41)) << "a client deletes nothing itself";
+
+    netHooks().netMode = [] { return kNetServer; };
+    netHooks().netToOther = [](int32_t, const std::string&, const std::string&) {};
+    EXPECT_FALSE(cmdServeDeleteRequest(cmdDeleteRequestText(kOld, {41}), 3)) << "del_recs needs full rights";
+    EXPECT_FALSE(cmdServeDeleteRequest(sent, 0)) << "not its maker";
+    EXPECT_TRUE(recordExists(41));
+    EXPECT_TRUE(cmdServeDeleteRequest(sent, 3));
+    EXPECT_FALSE(recordExists(41));
+}
+
 TEST_F(DeleteCommandsTest, AClientSendsTheRequestAndKeepsTheRecords) {
     std::string sent;
     netHooks().netMode = [] { return kNetClient; };
@@ -306,15 +366,17 @@ TEST_F(DeleteCommandsTest, TheFolderCommandByWhereTheFolderLies) {
     EXPECT_FALSE(neIsFolderId(kOld));
     EXPECT_FALSE(recordExists(40));
 
-    // Elsewhere: silently nothing without the right to change folders,
-    // else moved under the bin.
+    // Elsewhere: without the right to change folders nothing, and the
+    // group hears why (a script or a button reaches it), else moved under
+    // the bin.
     openFolder(kEmpty);
     const auto savedEnabled = RightsEnabled[21];
     const auto savedAbility = OperationRights[21];
     RightsEnabled[21] = 1;
     OperationRights[21] = 0;
     EXPECT_FALSE(cmdDeleteFolder().has_value());
-    EXPECT_TRUE(takeMessages().empty());
+    EXPECT_EQ(takeMessages(), std::vector<std::string>{"9866/0 [*]"});
+    EXPECT_TRUE(neIsFolderId(kEmpty));
     OperationRights[21] = 1;
     const std::optional<bool> moved = cmdDeleteFolder();
     RightsEnabled[21] = savedEnabled;
