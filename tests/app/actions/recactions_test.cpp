@@ -83,12 +83,12 @@ TEST_F(RecordActions, AddRefusals) {
     ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines()[0].rfind("error: Script error on line 1: 1853/7", 0), 0u) << logLines()[0];
 
-    // "wnd" cancelled: "0", the record deleted again.
+    // "wnd" cancelled: "0", the record dropped again.
     becomeUser(kAdminUser);
     views_.cancelWindow = true;
     EXPECT_EQ(run("addrec", {"1", std::to_string(kOther), "", "wnd"}), "0");
     EXPECT_EQ(calls("window").size(), 1u);
-    EXPECT_EQ(calls("delete").size(), 1u);
+    EXPECT_EQ(calls("drop").size(), 1u);  // dropped as its maker's untouched new record
 
     // The main window refuses to leave its record: nothing is made.
     views_.refuseLeave = true;

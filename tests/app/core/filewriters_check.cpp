@@ -10,8 +10,6 @@
 // table fails here, and so does a table row whose writer is gone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -22,8 +20,6 @@
 #include "paths/testpaths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The places that write files by other means, and why that is right there.
 const std::map<std::string, const char*> kOtherWriters = {
@@ -72,16 +68,9 @@ const std::vector<std::pair<const char*, std::regex>>& writePatterns() {
 }
 
 TEST(FileWritersCheck, EveryFileForTheUserGoesThroughTheWholeFileWriter) {
-    const fs::path root = fs::path(kzmtest::sourceDir());
     std::set<std::string> writersFound;
     std::vector<std::string> unlisted;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "app")) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string text = ss.str();
-        const std::string path = fs::relative(entry.path(), root).generic_string();
+    for (const auto& [path, text] : kzmtest::sourceFiles("app", {".cpp"})) {
         std::istringstream lines(text);
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {

@@ -16,11 +16,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,25 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SourceFile {
-    std::string path;  // relative to the source tree, with "/"
-    std::string text;
-};
+using kzmtest::SourceFile;
 
 const std::vector<SourceFile>& appSources() {
-    static const std::vector<SourceFile> files = [] {
-        std::vector<SourceFile> out;
-        const fs::path root = fs::path(kzmtest::sourceDir());
-        for (const auto& entry : fs::recursive_directory_iterator(root / "app")) {
-            const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            out.push_back({fs::relative(entry.path(), root).generic_string(), ss.str()});
-        }
-        return out;
-    }();
+    static const std::vector<SourceFile> files = kzmtest::sourceFiles("app", {".cpp", ".h"});
     return files;
 }
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -25,26 +24,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using kzmtest::SourceFile;
 
-struct SourceFile {
-    std::string path;  // relative to the source tree
-    std::string text;
-};
-
-std::vector<SourceFile> appSources() {
-    std::vector<SourceFile> files;
-    const fs::path root = fs::path(kzmtest::sourceDir());
-    for (const auto& entry : fs::recursive_directory_iterator(root / "app")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        files.push_back({fs::relative(entry.path(), root).string(), ss.str()});
-    }
-    return files;
-}
+std::vector<SourceFile> appSources() { return kzmtest::sourceFiles("app", {".cpp", ".h"}); }
 
 // The characters of a word (\w) and of a blank (\s) as regular
 // expressions read them. The scans below are written out by hand: a regular

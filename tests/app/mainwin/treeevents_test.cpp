@@ -339,10 +339,11 @@ TEST_F(TreeDragTest, TheDeleteKeyByWhereTheFolderLies) {
         {"the Recycle Bin", kLocked, false, true, "520/0", vbOK, 3, true},
         {"inside the bin, No", kBelow, false, true, "520/2", vbNo, kLocked, true},
         {"inside the bin, shared", kBelow, true, true, "1850/2", vbOK, kLocked, false},
-        {"elsewhere without right 21", kEmpty, false, false, "", 0, kWork, true},
+        {"elsewhere without right 21: says why", kEmpty, false, false, "9866/0", vbOK, kWork, true},
         {"elsewhere", kEmpty, false, true, "", 0, kLocked, true},
         {"inside the bin, Yes", kBelow, false, true, "520/2", vbYes, 0, true},
     };
+    setText(9866, {"9866/0"});  // the group may not change the folders
     for (const Case& c : cases) {
         frSetRoot(c.folder, 0, 0);
         ASSERT_EQ(RootNow.id, c.folder) << c.name;

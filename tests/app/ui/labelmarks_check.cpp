@@ -8,20 +8,15 @@
 // whose label is gone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "paths/testpaths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Selectable labels that need no room, by file and name, and why.
 const std::map<std::string, const char*> kWithoutMarks = {
@@ -30,17 +25,10 @@ const std::map<std::string, const char*> kWithoutMarks = {
 };
 
 TEST(LabelMarksCheck, EverySelectableLabelKeepsRoomForTheMarksOfItsFirstLine) {
-    const fs::path root = fs::path(kzmtest::sourceDir());
     static const std::regex selectable(R"((\w+)\s*(->|\.)\s*setTextInteractionFlags\s*\([^;]*TextSelectable)");
     std::set<std::string> seen;
     std::vector<std::string> without;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "app")) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string text = ss.str();
-        const std::string path = fs::relative(entry.path(), root).generic_string();
+    for (const auto& [path, text] : kzmtest::sourceFiles("app", {".cpp"})) {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), selectable); it != std::sregex_iterator(); ++it) {
             const std::string name = (*it)[1];
             const std::string key = path + " " + name;

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace kzmtest {
 
@@ -30,6 +33,22 @@ std::string envPath(const char* name) {
 
 std::string sourceDir() {
     return envPath("KZM_SOURCE_DIR");
+}
+
+std::vector<SourceFile> sourceFiles(const std::string& under, const std::vector<std::string>& extensions) {
+    namespace fs = std::filesystem;
+    const fs::path root(sourceDir());
+    std::vector<SourceFile> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root / under)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || std::find(extensions.begin(), extensions.end(), ext) == extensions.end())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        files.push_back({fs::relative(entry.path(), root).generic_string(), bytes.str()});
+    }
+    return files;
 }
 
 std::string sourceData() {

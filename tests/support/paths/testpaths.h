@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kzmtest {
 
@@ -24,6 +25,18 @@ std::string sourceData();
 
 // The program's English texts as kept in the source tree.
 std::string englishTexts();
+
+// A file of the source tree: its path from the tree's root (with "/") and
+// its bytes.
+struct SourceFile {
+    std::string path;
+    std::string text;
+};
+
+// Every file under the source tree's folder `under` (its subfolders too)
+// whose extension is one of extensions (".cpp", ".h"); the source checks
+// read the program's code with it.
+std::vector<SourceFile> sourceFiles(const std::string& under, const std::vector<std::string>& extensions);
 
 // The root of the build folder (KZM_BUILD_DIR).
 std::string buildDir();
