@@ -86,9 +86,12 @@ constexpr int32_t kPfInfoLeft = 1575, kPfInfoLeftAlone = 120;
 int pfActivations = 0;
 
 QPointer<PrinterForm> pfTheForm;
-// The zoom of a window that Cancel closed, for the next opening (-1: none;
-// the close box's next opening starts at the middle zoom).
+// What a window that Cancel closed keeps for the next opening, as if it had
+// stayed loaded: its zoom (-1: none; the close box's next opening starts at
+// the middle zoom) and its place, size and maximised state.
 int16_t pfZoomKept = -1;
+QByteArray pfPlaceKept;
+Qt::WindowStates pfStateKept;
 
 int32_t pfRound(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -343,6 +346,10 @@ void PrinterForm::Form_Activate() {
     if (pfActivations++ == 0) {
         suCenterOnMainWindow(*this, parentWidget());
         setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (!pfPlaceKept.isEmpty()) {
+        restoreGeometry(pfPlaceKept);
+        setWindowState(pfStateKept);
+        pfPlaceKept.clear();
     }
 }
 
@@ -761,7 +768,11 @@ void repInstallPrintWindow() {
         // the run's records, value texts and pages are let go. The next
         // opening loads it again, at the zoom Cancel left.
         if (PrinterForm* hidden = printerFormIfLoaded(); hidden != nullptr && !hidden->isVisible()) {
-            if (!hidden->ClosedByBox) pfZoomKept = hidden->ZoomNow;
+            if (!hidden->ClosedByBox) {
+                pfZoomKept = hidden->ZoomNow;
+                pfPlaceKept = hidden->saveGeometry();
+                pfStateKept = hidden->windowState();
+            }
             printerFormUnload();
         }
         repEndPrintJob();

@@ -10,9 +10,9 @@
 // modal showing returned, or a printout made without showing it) the
 // opener unloads the hidden window with its preview pages and lets the
 // run's state go (repEndPrintJob); the next opening loads it again at the
-// zoom Cancel left. The window holds none of the print run's state: every
-// choice runs the run of repprint.h, repvalues.h and reppages.h again, and
-// the window shows its pages.
+// zoom, place and size Cancel left. The window holds none of the print
+// run's state: every choice runs the run of repprint.h, repvalues.h and
+// reppages.h again, and the window shows its pages.
 //
 // The opener (suShowPrintWindow through dialogTargets().printWindow) sets
 // WhereCombo's Tag (the records text), TmpCombo's Tag (the report style to

@@ -309,15 +309,17 @@ TEST_F(PrinterFormTest, RecordsOfTwoForms) {
 
 // The end of a job: the window Cancel hid is unloaded with its preview
 // pages (and the run's state let go); the next opening loads it again at
-// the zoom Cancel left, or at the middle zoom after the close box.
-TEST_F(PrinterFormTest, AFinishedJobUnloadsTheWindowAndKeepsCancelsZoom) {
+// the zoom, place and size Cancel left, or at the middle zoom after the
+// close box.
+TEST_F(PrinterFormTest, AFinishedJobUnloadsTheWindowAndKeepsWhatCancelLeft) {
     startOn("prn_end", "Clients");
+    const QSize chosen(950, 620);
     struct Case {
         const char* name;
         bool closeBox;
         int16_t zoomAfter;
     };
-    for (const Case& c : {Case{"Cancel keeps the zoom", false, 3}, Case{"the close box starts at the middle", true, 2}}) {
+    for (const Case& c : {Case{"Cancel keeps zoom and size", false, 3}, Case{"the close box starts at the middle", true, 2}}) {
         SCOPED_TRACE(c.name);
         ScriptedModals modals;
         modals.expect(kPrinterFormObjectName, [&](QWidget& w) {
@@ -325,6 +327,8 @@ TEST_F(PrinterFormTest, AFinishedJobUnloadsTheWindowAndKeepsCancelsZoom) {
             EXPECT_EQ(f.ZoomNow, 2);
             f.ScPlusButt.Press();
             EXPECT_EQ(f.ZoomNow, 3);
+            f.setWindowState(Qt::WindowNoState);
+            f.resize(chosen);
             if (c.closeBox)
                 f.close();
             else
@@ -335,17 +339,19 @@ TEST_F(PrinterFormTest, AFinishedJobUnloadsTheWindowAndKeepsCancelsZoom) {
         QCoreApplication::processEvents();
         EXPECT_EQ(printerFormIfLoaded(), nullptr);
         EXPECT_EQ(repPrintState().SelectedCount, 0);
-        PrinterForm& again = open("2");
-        EXPECT_EQ(again.ZoomNow, c.zoomAfter);
-        EXPECT_EQ(again.PageLab.Caption(), "1/1");
-        printerFormUnload();
-        // Back to the middle for the next case.
-        if (!c.closeBox) {
-            ScriptedModals reset;
-            reset.expect(kPrinterFormObjectName, [](QWidget& w) { static_cast<PrinterForm&>(w).close(); });
-            dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);
-            QCoreApplication::processEvents();
-        }
+        // The next opening: its zoom, and after Cancel its size; the close
+        // box ends it, so that each case starts at the middle zoom.
+        ScriptedModals again;
+        again.expect(kPrinterFormObjectName, [&](QWidget& w) {
+            auto& f = static_cast<PrinterForm&>(w);
+            EXPECT_EQ(f.ZoomNow, c.zoomAfter);
+            EXPECT_EQ(f.PageLab.Caption(), "1/1");
+            if (!c.closeBox) EXPECT_EQ(f.size(), chosen);
+            f.close();
+        });
+        dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);
+        again.verifyAllConsumed();
+        QCoreApplication::processEvents();
     }
 }
 
