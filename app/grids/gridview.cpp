@@ -25,6 +25,12 @@
 
 namespace {
 
+// A cell's text as the screen shows it: UTF-8 in a column that holds it,
+// else the database's text.
+QString shownText(const GridColumn& column, std::string_view text) {
+    return column.utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : uiToWidget(text);
+}
+
 constexpr int kButtonPx = 16;     // width of a cell button
 constexpr int kToggleDx = 12;     // width of a group's collapse box
 constexpr int kLevelIndent = 10;  // indent of a group level, pixels
@@ -507,7 +513,7 @@ void Grid::paintCell(QPainter& p, const QRect& r, const GridStyle& st, const std
     const size_t most = 4 * static_cast<size_t>(std::max(inner.width(), 0) + 16) *
                         static_cast<size_t>(std::max(inner.height() / 4, 1));
     const std::string_view cut = text.size() > most ? std::string_view(text).substr(0, most) : std::string_view(text);
-    QString shown = column.utf8 ? QString::fromUtf8(cut.data(), static_cast<qsizetype>(cut.size())) : uiToWidget(cut);
+    QString shown = shownText(column, cut);
     // A font named "Password" shows one bullet per character.
     if (st.font.name == "Password") shown = QString(shown.size(), QChar(0x2022));
     p.setFont(font);
@@ -568,9 +574,7 @@ int Grid::WrappedTextHeight(int32_t number, int col) const {
         const GridStyle& st = store_.CellStyle(number, col);
         const int pad = std::max(0, uiTwipsToPx(st.spacing));
         const QFont font = styleFont(st);
-        const QString shown = store_.Column(col).utf8
-                                  ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                                  : uiToWidget(text);
+        const QString shown = shownText(store_.Column(col), text);
         const int lines = uiBrokenLineCount(shown, font, c.w - 2 * pad - 2);
         return lines * QFontMetrics(font).lineSpacing() * TwipsPerPixel;
     }

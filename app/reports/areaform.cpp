@@ -297,9 +297,6 @@ void AreaForm::buildControls() {
     RepOptLab[4].Move(60, 360, 700, 300);
     RepNameText.Move(kArNameLeft, 330, kArNameWidth, 330);
     RepOptLab[1].Move(kArColLabLeft, 360, 1000, 300);
-    RSColCombo.Move(4920, 330, 900, 330);
-    RepModButt[0].Move(5940, 315, 1800, 360);
-    RepModButt[1].Move(7800, 315, 2100, 360);
     RSColCombo.Move(kArColComboLeft, 330, 1800, 330);
     RepModButt[0].Move(kArPageButtLeft, 315, 2100, 360);
     RepModButt[1].Move(kArGroupButtLeft, 315, kArGroupButtWidth, 360);
