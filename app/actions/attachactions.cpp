@@ -37,9 +37,13 @@ std::string attachmentKey(int32_t k, const char* what) {
     return "file" + std::to_string(k) + what;
 }
 
-// The file name attachment k was added with.
+// The file name attachment k was added with, as the database's text (for a
+// script's mask) and as the system keeps it.
 std::string attachmentName(const std::string& list, int32_t k) {
-    return glFileName(ParGet(list, attachmentKey(k, "addedfrom")));
+    return neShownFileName(ParGet(list, attachmentKey(k, "addedfrom")));
+}
+QString attachmentFileName(const std::string& list, int32_t k) {
+    return neStoredFileName(ParGet(list, attachmentKey(k, "addedfrom")));
 }
 
 // Deletes, with their stored files, the attachments for which doomed(k)
@@ -118,10 +122,12 @@ bool replaceOlder(RecordRec& record, const QString& file) {
     FileStampRec stamp;
     sysFileWriteTime(file, stamp);
     const std::string time = neFormatFileTime(stamp);
-    const std::string name = codecFromQString(QFileInfo(file).fileName());
+    // Names are compared letter for letter: in a database whose code page
+    // lacks some letters, two files differing only in those are not one.
+    const QString name = neShownFileName(QFileInfo(file).fileName());
     std::string list = adGetData(record, kAttachmentsField);
     const int32_t deleted = deleteAttachments(list, [&](int32_t k) {
-        return attachmentName(list, k) == name && ParGet(list, attachmentKey(k, "modified")) < time;
+        return attachmentFileName(list, k) == name && ParGet(list, attachmentKey(k, "modified")) < time;
     });
     if (deleted == 0) return false;
     adSetData(record, kAttachmentsField, list);

@@ -27,7 +27,7 @@ void txtDbLog(const std::string& text, const std::string& category, bool quiet) 
     if (DbLogSink* sink = dbLogSink())
         sink->addLine(text, category);
     else if (alarm)
-        std::fprintf(stderr, "%s: %s\n", category.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s\n", category.c_str(), codecMarkedPlain(text, true).c_str());
     if (alarm && !quiet) {
         if (NotificationSink* notes = notificationSink())
             notes->notify(text, "log", txtGet(4920, 0), "log", true);
@@ -40,7 +40,13 @@ std::string txtDebugLogLine(const QTime& time, std::string_view category, std::s
     line += cp::toUpper(codecCodePage(), category);
     if (category.size() < kCategoryWidth) line.append(kCategoryWidth - category.size(), ' ');
     line += ' ';
-    line += text;
+    // A file's name carried marked (glPathText) is written with each letter
+    // the code page lacks as its code point: the file holds the database's
+    // text, in which the marked bytes would read as other letters.
+    if (text.find(kCodecUnfitMark) != std::string_view::npos && codecCodePage() != cp::kUtf8)
+        line += codecMarkedPlain(text, true);
+    else
+        line += text;
     return line;
 }
 

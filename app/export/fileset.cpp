@@ -61,7 +61,7 @@ void addRecordAttachments(const RecordRec& record, const std::string& mask, std:
     const std::string att = adGetData(record, kAttachmentField);
     const int32_t n = ParGetNum(att, "filen");
     for (int32_t k = 0; k < n && !full(files); ++k) {
-        const std::string name = glFileName(ParGet(att, "file" + std::to_string(k) + "addedfrom"));
+        const std::string name = neShownFileName(ParGet(att, "file" + std::to_string(k) + "addedfrom"));
         if (!glMaskMatch(name, mask, true)) continue;
         const QString path = neSaveFileValue(att, k, QString(), kExtractTryOldName);
         if (!path.isEmpty()) files.push_back(path);

@@ -394,9 +394,9 @@ std::string toAttachFileTags(const std::string& text, std::vector<QString>& atta
             ++leftOut;
             continue;
         }
-        std::string name = glFileName(ParGet(value, "file_addedfrom"));
-        if (name == "." || name == "..") name.clear();
-        const QString path = txtFreeFileName(suSessionTempFolder() + "att_" + codecToQString(name));
+        QString name = neStoredFileName(ParGet(value, "file_addedfrom"));
+        if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
+        const QString path = txtFreeFileName(suSessionTempFolder() + "att_" + name);
         if (fileValueHooks().writeStoredFile) fileValueHooks().writeStoredFile(id, path);
         attachments.push_back(path);
     }

@@ -38,9 +38,9 @@ std::optional<std::pair<size_t, size_t>> nextTaggedTag(const std::string& text, 
 void insertTaggedPicture(DocSink& sink, const std::string& value) {
     const int32_t id = ParGetNum(value, "file_id");
     if (id <= 0 || !neIsFileElement(id)) return;
-    std::string name = glFileName(ParGet(value, "file_addedfrom"));
-    if (name == "." || name == "..") name.clear();
-    const QString path = suSessionTempFolder() + "word" + QString::number(id) + codecToQString(name);
+    QString name = neStoredFileName(ParGet(value, "file_addedfrom"));
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name.clear();
+    const QString path = suSessionTempFolder() + "word" + QString::number(id) + name;
     fileValueHooks().writeStoredFile(id, path);
     sink.picture(path);
 }

@@ -18,7 +18,9 @@
 #include "forms/attlinks.h"
 #include "forms/recmenus.h"
 #include "forms/shellfiles.h"
+#include "core/sysnames.h"
 #include "persist/filevalue.h"
+#include "persist/textstore.h"
 #include "records/attachments.h"
 #include "records/recadd.h"
 #include "ui/uitext.h"
@@ -108,12 +110,13 @@ void AttForm::SetAttForm() {
         const std::string addedFrom = ParGet(AttFileSS, key(i) + "addedfrom");
         const double size = ccVal(ParGet(AttFileSS, key(i) + "size"));
         if (std::isfinite(size) && size > 0) total += static_cast<int64_t>(size);
-        const std::string name = neShownFileName(addedFrom);
+        // The list shows each name and folder with all its letters.
+        const std::string name = neScreenFileName(addedFrom);
         adFileTypeIconKey(name, nullptr);
         const std::string icon = "ext:" + adFileExt(name);
         ListItem item = AttList.AddItem(0, key(i), name, icon, icon);
         if (table && item) {
-            item.SetSubItem(1, glFolderPart(addedFrom));
+            item.SetSubItem(1, glPathText(glFolderPart(nePathFromStored(addedFrom))));
             item.SetSubItem(2, frKbText(size));
             item.SetSubItem(3, ParGet(AttFileSS, key(i) + "modified"));
         }

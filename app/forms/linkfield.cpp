@@ -133,7 +133,8 @@ void copyValue(HostForm& host, RecordRec& record, int16_t doing, int32_t formInd
     PicBox* face = faceOf(host, formIndex, elementIndex);
     if (doing == 7) {
         const std::string value = adGetData(record, e.id);
-        const std::string name = face ? face->Tag : glFileName(ParGet(value, "file_addedfrom"));
+        // The dialog proposes the file's own name, as the system keeps it.
+        const std::string name = neStoredFileName(ParGet(value, "file_addedfrom")).toStdString();
         const std::string ext = adFileExt(name);
         const std::string filter = ext.empty() ? std::string(kAnyFileFilter) : "*." + ext + "|*." + ext;
         const std::string path = elementMenuHooks().saveFile(filter, txtGet(802, 3), name);
@@ -150,8 +151,9 @@ void copyValue(HostForm& host, RecordRec& record, int16_t doing, int32_t formInd
         clipboard->setImage(face->Picture());
         return;
     }
-    std::string text = face ? face->Tag : adGetData(record, e.id);
-    clipboard->setText(codecToQString(text));
+    // The face shows its text as the screen does (a file's name with all its
+    // letters); the stored text is the database's.
+    clipboard->setText(face ? uiToWidget(face->Tag) : codecToQString(adGetData(record, e.id)));
 }
 
 void deleteValue(HostForm& host, RecordRec& record, int16_t doing, const ElementRec& e) {

@@ -95,7 +95,7 @@ void frFillRecMenus(HostForm& host, RecordRec& record) {
     for (int32_t i = 0; i < filen; ++i) {
         const std::string key = "file" + std::to_string(i);
         const double size = ccVal(ParGet(atts, key + "size"));
-        const std::string name = neShownFileName(ParGet(atts, key + "addedfrom"));
+        const std::string name = neScreenFileName(ParGet(atts, key + "addedfrom"));
         m->mnuAtt2.SetCaption(i, glCaptionText(name) + " (" + frAttSizeText(size));
         m->mnuAtt2.Item(i).setVisible(true);
     }

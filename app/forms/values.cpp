@@ -35,9 +35,8 @@ const FormRec* valFormAt(int32_t formIndex) {
     return &FormsTable[static_cast<size_t>(formIndex)];
 }
 
-std::string valShown(const RecordRec& record, int32_t fieldId) {
-    return adGetFieldValue(record, fieldId, 0, 0, {});
-}
+// A link's face is the screen: a file's name keeps its letters there.
+std::string valShown(const RecordRec& record, int32_t fieldId) { return adScreenFieldValue(record, fieldId); }
 
 std::string valTrimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');

@@ -102,6 +102,13 @@ QString neShownFileName(const QString& addedFrom) {
     return name;
 }
 
+QString neStoredFileName(std::string_view addedFrom) { return neShownFileName(nePathFromStored(addedFrom)); }
+
+std::string neScreenFileName(const std::string& addedFrom) {
+    if (!addedFrom.starts_with(kStoredPathMark)) return neShownFileName(addedFrom);
+    return glPathText(neStoredFileName(addedFrom));
+}
+
 bool neIsFileValue(const std::string& text) {
     if (text.find("file_addedfrom") == std::string::npos) return false;
     return ParGetNum(text, "file_id") > 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -46,8 +47,18 @@ bool neIsFileValue(const std::string& text);
 // The file-name part of an added-from path as the user reads it: every
 // control character (a line break, a tab, ...) becomes a space. Menus, lists
 // and the copies written under the file's own name all use this one name.
+// As the database's text (a value that search, sort, scripts and exports
+// read): a letter the database's code page lacks is "?" there.
 std::string neShownFileName(const std::string& addedFrom);
 QString neShownFileName(const QString& addedFrom);
+// The shown name of a stored added-from path (either form of
+// nePathFromStored) with all its letters, as the system keeps it: for a
+// file made under that name and for a name proposed in a file dialog.
+QString neStoredFileName(std::string_view addedFrom);
+// The same for the screen, as the database's text with each letter the code
+// page lacks marked (glPathText), which uiToWidget shows as the letter: for
+// a list, a menu or a cell, never stored nor packed among other texts.
+std::string neScreenFileName(const std::string& addedFrom);
 // A new value: file_id = id, file_addedfrom = path and, when a file exists
 // at path, file_modified = its last-write time (UTC).
 std::string neMakeFileValue(const std::string& path, int32_t id);

@@ -51,6 +51,10 @@ bool adPlanIsDirect(const FieldValuePlan& plan);
 // stored texts then finds exactly what the value shows.
 bool adPlanShowsStoredText(const FieldValuePlan& plan);
 
+// Whether the planned value is the name of a stored file (a picture or a
+// file link): on the screen it is made the screen's (adScreenFileName).
+bool adPlanShowsFileName(const FieldValuePlan& plan);
+
 // Whether the planned value is written as a short date text of the default
 // locale (a date element shown without a format of its own).
 bool adPlanShowsDate(const FieldValuePlan& plan);

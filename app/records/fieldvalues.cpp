@@ -22,6 +22,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/reltable.h"
+#include "persist/textstore.h"
 #include "persist/walks.h"
 #include "records/calcfields.h"
 #include "records/fieldplan.h"
@@ -506,6 +507,25 @@ std::string adGetFieldValue(const RecordRec& record, int32_t fieldId, int16_t ra
     }
     return finish(std::move(result), isDate, fieldId, el, rawValue, noFormat);
 }
+
+std::string adScreenFieldValue(const RecordRec& record, int32_t fieldId) {
+    std::string value = adGetFieldValue(record, fieldId, 0, 0, {});
+    adScreenFileName(record, fieldId, value);
+    return value;
+}
+
+void adScreenFileName(const RecordRec& record, int32_t fieldId, std::string& value) {
+    // A name that lost letters holds "?" in their place; any other value is
+    // left at once.
+    if (fieldId <= 0 || value.find('?') == std::string::npos) return;
+    const std::string stored = adGetData(record, fieldId);
+    if (!neIsFileValue(stored)) return;
+    const std::string addedFrom = ParGet(stored, "file_addedfrom");
+    if (!addedFrom.starts_with(kStoredPathMark) || value != neShownFileName(addedFrom)) return;
+    value = neScreenFileName(addedFrom);
+}
+
+bool adPlanShowsFileName(const FieldValuePlan& plan) { return plan.path == kPlanFileName; }
 
 FieldValuePlan adPlanFieldValue(const FormRec& form, int32_t fieldId, int16_t noFormat) {
     FieldValuePlan plan;

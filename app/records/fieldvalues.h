@@ -120,6 +120,18 @@ CompiledFormula adStaticFormula(const ElementRec& element);
 std::string adGetFieldValue(const RecordRec& record, int32_t fieldId, int16_t rawValue,
                             int16_t noFormat, const std::string& outputParSS);
 
+// The shown value (rawValue 0, with the element's format) of field fieldId
+// of record as a window, list or menu shows it: adGetFieldValue's, except
+// that the name of a stored file keeps the letters the database's code page
+// lacks, marked as uiToWidget shows them (adScreenFileName). Only for the
+// screen: never stored, searched, exported nor packed among other texts.
+std::string adScreenFieldValue(const RecordRec& record, int32_t fieldId);
+// value, field fieldId's shown value of record as adGetFieldValue gives it,
+// made the screen's: where it is the name of the file the field holds, with
+// "?" for letters the database's code page lacks, it becomes that name with
+// those letters marked (neScreenFileName). Any other value stays.
+void adScreenFileName(const RecordRec& record, int32_t fieldId, std::string& value);
+
 // What adGetFieldValue gives for calculations (rawValue -1) once the
 // element's own value is known: text read as a number text (a date text,
 // or with isDate a stored date, becomes its date serial), clamped.

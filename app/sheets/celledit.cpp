@@ -121,7 +121,7 @@ TypedValue normalised(const ElementRec& element, const std::string& typed) {
 void showFieldValue(Grid& grid, int32_t number, int col, int32_t elementId) {
     // Only this value is masked: the switch never outlives the call.
     FlagGuard mask(RunNow.passwordMaskOnce, -1);
-    grid.Model().SetCell(number, col, GridValue{adGetFieldValue(GridEditRow.record, elementId, 0, 0, {})});
+    grid.Model().SetCell(number, col, GridValue{adScreenFieldValue(GridEditRow.record, elementId)});
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ void makePlan(SheetFillPlan& plan, const GridStore& m, int32_t sheetForm, bool n
         if (form) {
             // Number columns take the value without the element's format.
             c.value = adPlanFieldValue(*form, c.elementId, column.valueType == gtDouble ? -1 : 0);
+            c.fileName = adPlanShowsFileName(c.value);
             const int16_t i = frElIndex(c.elementId, *form);
             if (i >= 0) {
                 const ElementRec& el = form->elements[static_cast<size_t>(i)];

@@ -24,6 +24,7 @@ struct SheetFillColumn {
     int valueType = 0;    // the column's value type when planned
     int32_t elementId = 0;
     FieldValuePlan value;
+    bool fileName = false;  // the value is a stored file's name (adPlanShowsFileName)
     // The element of the sheet's form the plan was read from (-1: none),
     // with the settings it was planned with.
     int32_t elementIndex = -1;

@@ -149,6 +149,7 @@ bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
         // every form): nothing is planned, each record's value comes
         // through its own form.
         text = adGetFieldValue(record, elementId, 0, column.valueType == gtDouble ? -1 : 0, {});
+        adScreenFileName(record, elementId, text);
         return true;
     }
     const auto make = [&] {
@@ -165,6 +166,8 @@ bool makePlannedValue(GridValue& value, const RecordRec& record, const SheetFill
         FlagGuard mask(RunNow.passwordMaskOnce, -1);
         make();
     }
+    // A file's name keeps its letters on the screen in any code page.
+    if (column.fileName) adScreenFileName(record, elementId, text);
     return true;
 }
 

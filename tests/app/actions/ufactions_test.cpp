@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "act2_fixture.h"
@@ -17,6 +18,7 @@
 #include "actions/variables.h"
 #include "core/codec.h"
 #include "core/partext.h"
+#include "persist/filevalue.h"
 #include "persist/recvalues.h"
 #include "records/attachments.h"
 #include "records/fieldvalues.h"
@@ -178,6 +180,34 @@ TEST_F(Attachments, ReplaceByDateRefreshesOnlyOlderCopies) {
     // Parsing attaches nothing.
     EXPECT_EQ(run("attach", {path("in/b.txt"), "", "parse"}), "0");
     EXPECT_EQ(attached(), 1);
+}
+
+// In a database whose code page lacks "Ł" and "Ż" the two names below read
+// alike as the database's text ("?ód?.txt"); a refresh tells them apart
+// letter for letter and refreshes the file of that very name.
+TEST_F(Attachments, ReplaceByDateTellsApartNamesTheCodePageCannotHold) {
+    ASSERT_FALSE(codecIsUnicode());
+    QDir(dir_.path()).mkdir("pl");
+    const QString first = QString::fromUtf8("pl/\u0141\u00F3d\u017A.txt");   // Łódź.txt
+    const QString second = QString::fromUtf8("pl/\u017B\u00F3d\u017A.txt");  // Żódź.txt
+    put(first.toStdString(), "first");
+    EXPECT_EQ(run("attach", {path("pl")}), "1");
+    const auto newer = [&](const QString& name) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(1), QFileDevice::FileModificationTime));
+    };
+    put(second.toStdString(), "second");
+    newer(second);
+    EXPECT_EQ(run("attach", {path("pl"), "*.txt", "replace_by_date"}), "0") << "another file's copy was replaced";
+    ASSERT_EQ(attached(), 1);
+    EXPECT_EQ(neStoredFileName(ParGet(adGetData(record_, kAttachmentsField), "file0addedfrom")),
+              QFileInfo(first).fileName());
+    newer(first);
+    EXPECT_EQ(run("attach", {path("pl"), "*.txt", "replace_by_date"}), "1") << "the older copy was not refreshed";
+    ASSERT_EQ(attached(), 1);
+    EXPECT_EQ(neStoredFileName(ParGet(adGetData(record_, kAttachmentsField), "file0addedfrom")),
+              QFileInfo(first).fileName());
 }
 
 TEST_F(Attachments, CreatedFilesStayInTheTemporaryFolder) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/dblog.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "fake_services.h"
 
@@ -81,6 +83,18 @@ TEST(DebugLog, LineFormat) {
     };
     for (const Case& c : cases) EXPECT_EQ(txtDebugLogLine(t, c.category, c.text), c.line);
     EXPECT_EQ(txtDebugLogLine(QTime(0, 0, 0), "", ""), "00:00:00" + std::string(14, ' '));
+}
+
+// A file's name carried with the letters the code page lacks marked (as
+// messages carry it) is logged with those letters as their code points, and
+// with the others as the database's text.
+TEST(DebugLog, MarkedLettersAreWrittenAsCodePoints) {
+    ASSERT_FALSE(codecIsUnicode());
+    const QString name = QString::fromUtf8("/home/ola/\u0141\u00F3d\u017A.zqd");  // Łódź
+    EXPECT_EQ(txtDebugLogLine(QTime(1, 2, 3), "open", glPathText(name)),
+              "01:02:03 OPEN         /home/ola/<U+0141>\xF3" "d<U+017A>.zqd");
+    // A text of the database's own holds no mark and is written as it is.
+    EXPECT_EQ(txtDebugLogLine(QTime(1, 2, 3), "open", "caf\xE9"), "01:02:03 OPEN         caf\xE9");
 }
 
 TEST(DebugLog, FileNameAndCommandLine) {

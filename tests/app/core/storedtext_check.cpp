@@ -231,7 +231,7 @@ TEST(StoredTextCheck, FileNamesInMessagesKeepTheirLetters) {
         {"app/startup/sequence.cpp", {"DbPath) + \"\\r\\n\""}},  // a test run's result file, read by its harness
         {"app/actions/variables.cpp", {"codecFromQString(path);"}},  // a script variable's value
         {"app/actions/attachactions.cpp",
-         {"QFileInfo(file).fileName()", "QFileInfo(written).fileName()"}},  // compared with and returned as values
+         {"QFileInfo(written).fileName()"}},  // returned as a script's value
         {"app/mainwin/debugconsole.cpp", {"QStringLiteral(\"newdb.zqd\")"}},   // a console command's text
         {"app/parsers/parsemail.cpp", {"QDir::cleanPath(path)"}},             // a list the parser reads
         {"app/persist/textstore.cpp", {"codecFromQString(path);"}},           // only when every letter fits
@@ -262,6 +262,48 @@ TEST(StoredTextCheck, FileNamesInMessagesKeepTheirLetters) {
     }
     EXPECT_TRUE(found.empty()) << "a file's name taken into the database's text with \"?\" for the letters its code "
                                   "page lacks (use glPathText, core/sysnames.h):\n"
+                               << [&] {
+                                      std::string all;
+                                      for (const std::string& line : found) all += line + "\n";
+                                      return all;
+                                  }();
+}
+
+// A stored file's name (the added-from path of a file field or an
+// attachment, kept by nePathToStored) is read whole: never cut by the
+// routines for the database's texts (glFileName, glFolderPart), which leave
+// a name kept with letters the code page lacks as percent codes, nor read as
+// the database's text. Files made and names proposed take
+// neStoredFileName, lists and menus neScreenFileName; the name with "?"
+// (neShownFileName of the stored text) is read only where a value is made
+// from it, by the places the table names.
+TEST(StoredTextCheck, StoredFileNamesAreReadWhole) {
+    const std::regex reader(R"((glFileName|glFolderPart|glFileBaseName|codecToQString|neShownFileName)\()");
+    const std::map<std::string, std::string> valueReaders = {
+        {"app/records/fieldvalues.cpp", "a field's value, searched, sorted and exported"},
+        {"app/export/fileset.cpp", "matched with a file set's mask"},
+        {"app/actions/attachactions.cpp", "matched with a script's mask"},
+    };
+    std::vector<std::string> found;
+    for (const SourceFile& f : appSources()) {
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), reader); it != std::sregex_iterator(); ++it) {
+            const size_t at = static_cast<size_t>(it->position(0));
+            std::string argument = argumentAt(f.text, at + static_cast<size_t>(it->length(0)) - 1);
+            std::transform(argument.begin(), argument.end(), argument.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (argument.find("addedfrom") == std::string::npos) continue;
+            if (argument.find("nepathfromstored(") != std::string::npos ||
+                argument.find("nestoredfilename(") != std::string::npos)
+                continue;
+            // The routines themselves read the stored forms.
+            if (f.path.starts_with("app/persist/filevalue.")) continue;
+            if ((*it)[1] == "neShownFileName" && valueReaders.contains(f.path)) continue;
+            const std::string line = f.text.substr(at, f.text.find('\n', at) - at);
+            found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + line);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "a stored file's name read as the database's text (use neStoredFileName or "
+                                  "neScreenFileName, persist/filevalue.h):\n"
                                << [&] {
                                       std::string all;
                                       for (const std::string& line : found) all += line + "\n";

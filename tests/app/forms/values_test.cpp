@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "fake_services.h"
 #include "forms/formglobals.h"
@@ -18,8 +19,10 @@
 #include "forms_fixture.h"
 #include "persist/filevalue.h"
 #include "persist/recvalues.h"
+#include "persist/textstore.h"
 #include "persist_fixture.h"
 #include "testhost.h"
+#include "ui/uitext.h"
 
 namespace kzmtest {
 namespace {
@@ -119,6 +122,17 @@ TEST_F(ValuesTest, EveryKindShowsItsValue) {
         EXPECT_EQ(host.SomeButt[3].Tag, "") << c.what << ": a lookup following a grid is left alone";
         EXPECT_EQ(ElEventsMuted, 0) << c.what;
     }
+}
+
+// A file link's face shows the file's name with every letter, also those
+// the database's code page lacks.
+TEST_F(ValuesTest, AFileLinkShowsItsNameWithEveryLetter) {
+    ASSERT_FALSE(codecIsUnicode());
+    const QString name = QString::fromUtf8("\u0141\u00F3d\u017A-biuro.pdf");  // Łódź-biuro.pdf
+    TestHost host;
+    RecordRec r = makeRecord(kValRec, 3, kValForm, {{kFile, neMakeFileValue(nePathToStored("/home/ola/" + name), 5)}});
+    show(host, r);
+    EXPECT_EQ(uiToWidget(host.SomeButt[2].Tag), name);
 }
 
 // A lookup shows the related record of the grid it follows; a selection

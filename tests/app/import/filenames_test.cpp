@@ -15,6 +15,7 @@
 #include "actions/dbactions.h"
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/sysnames.h"
 #include "import/formimport.h"
 #include "import/source.h"
 #include "import/tableimport.h"
@@ -30,6 +31,7 @@
 #include "persist/recvalues.h"
 #include "persist/textstore.h"
 #include "records/attachments.h"
+#include "records/fieldvalues.h"
 #include "source_fixture.h"
 
 namespace {
@@ -128,6 +130,32 @@ TEST_F(FileNamesTest, EveryFileNameKeepsItsLettersInACodePage1252Database) {
              const QString target = dir(kName) + kName + "-copy.txt";
              neExtractFile(id, nePathToStored(target), QString(), kExtractUseFileName);
              EXPECT_TRUE(QFileInfo::exists(target));
+         }},
+        {"a file field's name: whole on the screen, with \"?\" where a value is read",
+         [&] {
+             FolderRec f;
+             neLoadFolder(folderAt("Translators"), f, false, true);
+             ASSERT_TRUE(f.recordCount > 0 && !f.recordIds.empty());
+             RecordRec record;
+             neLoadAdRec(f.recordIds[0], record, true, true);
+             int32_t photo = 0;
+             for (const FormRec& form : FormsTable)
+                 for (int16_t k = 0; form.id == record.formId && k < form.elementCount && photo == 0; ++k)
+                     if (form.elements[static_cast<size_t>(k)].kind == ekImage) photo = form.elements[static_cast<size_t>(k)].id;
+             ASSERT_GT(photo, 0) << "the translators' form has a picture";
+             const QString file = dir(QStringLiteral("pic")) + kName + ".png";
+             writeFile(file, "picture");
+             adSetData(record, photo, neMakeFileValue(nePathToStored(file), 7));
+             const std::string addedFrom = ParGet(adGetData(record, photo), "file_addedfrom");
+             EXPECT_EQ(neStoredFileName(addedFrom), kName + ".png") << "the name a dialog proposes";
+             EXPECT_EQ(codecMarkedToQString(neScreenFileName(addedFrom)), kName + ".png") << "a list's entry";
+             EXPECT_EQ(codecMarkedToQString(adScreenFieldValue(record, photo)), kName + ".png") << "a cell or a face";
+             EXPECT_EQ(adGetFieldValue(record, photo, 0, 0, {}), codecFromQString(kName + ".png"))
+                 << "the value read by search and export is the database's text";
+             // A value of another kind that holds "?" is left as it is.
+             std::string other = "what?";
+             adScreenFileName(record, photo, other);
+             EXPECT_EQ(other, "what?");
          }},
     };
     for (const Case& c : cases) {

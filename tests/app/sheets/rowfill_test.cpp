@@ -14,10 +14,13 @@
 #include <variant>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/txtutil.h"
 #include "grids/gridview.h"
+#include "persist/filevalue.h"
 #include "persist/records.h"
+#include "persist/textstore.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/runstate.h"
@@ -28,6 +31,7 @@
 #include "sheets/rowfill.h"
 #include "sheets/sheetgrid.h"
 #include "sheets/tablesheet.h"
+#include "ui/uitext.h"
 
 namespace kzmtest {
 namespace {
@@ -130,6 +134,25 @@ TEST_F(RowFill, CellOfAnotherFormIsEmptyAndPasswordsMasked) {
     EXPECT_EQ(cell(1, "-2"), "x");  // special columns are the record's own
     EXPECT_EQ(cell(2, "30"), "******");
     EXPECT_EQ(RunNow.passwordMaskOnce, 0);
+}
+
+// A file link's name with letters the database's code page lacks: its cell
+// shows every letter, while the field's value (searched and exported) is
+// the database's text, with "?" for them.
+TEST_F(RowFill, AFileNameShowsEveryLetterInItsCell) {
+    ASSERT_FALSE(codecIsUnicode());
+    const QString name = QString::fromUtf8("\u0141\u00F3d\u017A-biuro.pdf");  // Łódź-biuro.pdf
+    putRecord(15, kPerson, kMain, {{1, "Pat"}, {31, neMakeFileValue(nePathToStored("/home/ola/" + name), 5)}});
+    FormsTable[1].elements.push_back(makeElement(31, ekLink, "Contract", {{"doing", "7"}}));
+    FormsTable[1].elementCount++;
+    forgetCaches();
+    setUp(kPerson, {1, 31});
+    grAddRecordRow(grid, 15);
+    show();
+    grRefreshRows(grid, false);
+    EXPECT_EQ(uiToWidget(cell(1, "31")), name);
+    EXPECT_EQ(cell(1, "1"), "Pat");
+    EXPECT_EQ(adGetFieldValue(load(15), 31, 0, 0, {}), codecFromQString(name));
 }
 
 // A sheet that names no form (as the Recycle Bin's, which lists records of
