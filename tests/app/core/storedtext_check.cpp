@@ -45,6 +45,13 @@ size_t lineOf(const std::string& text, size_t at) {
     return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
 }
 
+// The places found, one a line.
+std::string lines(const std::vector<std::string>& found) {
+    std::string all;
+    for (const std::string& line : found) all += line + "\n";
+    return all;
+}
+
 // The argument text of the call whose "(" is at open (up to its ")").
 std::string argumentAt(const std::string& text, size_t open) {
     int depth = 0;
@@ -101,11 +108,7 @@ TEST(StoredTextCheck, NoUserTextTakesTheLossyConversion) {
     }
     EXPECT_TRUE(found.empty()) << "a user's text converted with \"?\" for the letters the database lacks "
                                   "(use codecStoredText or ui/storedbox.h):\n"
-                               << [&] {
-                                      std::string all;
-                                      for (const std::string& line : found) all += line + "\n";
-                                      return all;
-                                  }();
+                               << lines(found);
 }
 
 TEST(StoredTextCheck, EveryWindowThatStoresRefusesUnfitLetters) {
@@ -214,11 +217,7 @@ TEST(StoredTextCheck, FileDialogAnswersKeepTheirLetters) {
     }
     EXPECT_TRUE(found.empty()) << "a file's name taken through the database's codec (use QString::fromStdString, "
                                   "toStdString, or nePathToStored for a path the database keeps):\n"
-                               << [&] {
-                                      std::string all;
-                                      for (const std::string& line : found) all += line + "\n";
-                                      return all;
-                                  }();
+                               << lines(found);
 }
 
 // A file's name said in a message or a log line keeps the letters the code
@@ -262,11 +261,7 @@ TEST(StoredTextCheck, FileNamesInMessagesKeepTheirLetters) {
     }
     EXPECT_TRUE(found.empty()) << "a file's name taken into the database's text with \"?\" for the letters its code "
                                   "page lacks (use glPathText, core/sysnames.h):\n"
-                               << [&] {
-                                      std::string all;
-                                      for (const std::string& line : found) all += line + "\n";
-                                      return all;
-                                  }();
+                               << lines(found);
 }
 
 // A stored file's name (the added-from path of a file field or an
@@ -304,9 +299,5 @@ TEST(StoredTextCheck, StoredFileNamesAreReadWhole) {
     }
     EXPECT_TRUE(found.empty()) << "a stored file's name read as the database's text (use neStoredFileName or "
                                   "neScreenFileName, persist/filevalue.h):\n"
-                               << [&] {
-                                      std::string all;
-                                      for (const std::string& line : found) all += line + "\n";
-                                      return all;
-                                  }();
+                               << lines(found);
 }
