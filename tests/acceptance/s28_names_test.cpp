@@ -2,13 +2,14 @@
 // database (the demo, which stores single bytes in code page 1252): a
 // folder's name by Folder > Rename..., F2, Add > Add a folder... and
 // Folder > Properties..., a form's name in the designer, the new-form
-// wizard's name, a rule's text and an export template's part, each holding
-// letters the database lacks, are refused with the letters named; nothing
-// is stored, and what was typed stays in its box to be corrected. See
-// docs/acceptance.md.
+// wizard's name, a label's text in the designer, a rule's text and an
+// export template's part, each holding letters the database lacks, are
+// refused with the letters named; nothing is stored, and what was typed
+// stays in its box to be corrected. See docs/acceptance.md.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -19,10 +20,13 @@
 #include <gtest/gtest.h>
 
 #include "core/codec.h"
+#include "core/partext.h"
+#include "designer/kindpages.h"
 #include "designerwalk.h"
 #include "dialogs/inputdlg.h"
 #include "export/textoutform.h"
 #include "forms/elmenus.h"
+#include "forms/hostform.h"
 #include "grids/gridview.h"
 #include "harness.h"
 #include "pagesteps.h"
@@ -32,6 +36,7 @@
 #include "props/optionsform.h"
 #include "responder.h"
 #include "steps.h"
+#include "ui/textboxm.h"
 #include "wizards/newformpage.h"
 #include "wizards/rulepage.h"
 #include "wizards/wizform.h"
@@ -127,6 +132,24 @@ std::vector<std::string> messagesSeen() {
     for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
         if (s.message) out.push_back(s.text);
     return out;
+}
+
+// The index of the element named name of kind on the form in slot
+// formIndex, -1 when it has none.
+int elementIndexOf(int32_t formIndex, const std::string& name, int16_t kind) {
+    const FormRec& form = FormsTable[static_cast<size_t>(formIndex)];
+    for (int i = 0; i < form.elementCount; ++i)
+        if (form.elements[static_cast<size_t>(i)].name == name && form.elements[static_cast<size_t>(i)].kind == kind)
+            return i;
+    return -1;
+}
+
+// The stored text (caption) of the Orders form's label "Translation order";
+// "(no label)" when the form has none.
+std::string storedLabelText(int32_t orders) {
+    const int i = elementIndexOf(orders, "Translation order", kElLabel);
+    if (i < 0) return "(no label)";
+    return ParGet(FormsTable[static_cast<size_t>(orders)].elements[static_cast<size_t>(i)].props, "mlinetext");
 }
 
 }  // namespace
@@ -285,6 +308,69 @@ TEST(Accept, S28NamesDesignerAndFormWizardRefuseLettersTheDatabaseLacks) {
     EXPECT_TRUE(wizardKeptOpen) << "the wizard finished with a refused name";
     EXPECT_EQ(keptInWizard, formName);
     EXPECT_EQ(Head.formCount, formsBefore) << "a form was made with a refused name";
+}
+
+// A label's Text in the form designer: the demo's Orders form has the label
+// "Translation order". Its Text box on the panel's own page takes a Latin
+// text (stored as typed); the Japanese text pasted over it, the box then
+// left with Tab, is refused with the letters named. The label keeps the
+// Latin text in the designer, on its canvas, after the designer closes and
+// after the database is opened again; the box keeps what was pasted.
+TEST(Accept, S31NamesLabelTextRefusesLettersTheDatabaseLacks) {
+    const int32_t orders = acc::formSlotNamed("Orders");
+    ASSERT_GT(orders, 0);
+    ASSERT_GE(elementIndexOf(orders, "Translation order", kElLabel), 0) << "the Orders form has no label";
+    const std::string latin = "Order details";
+    const QString typed = QString::fromUtf8("東京都 山田太郎");
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string failures;
+    std::vector<std::string> messages;
+    QString kept, onCanvas;
+    std::string storedLatin, storedWhileOpen;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        acc::clickFormInTree(d, "Orders");
+        if (d.FormFormI != orders) return void(failures += "\na click on \"Orders\" did not put it on the canvas");
+        Control* label = frElObj(d, elementIndexOf(orders, "Translation order", kElLabel));
+        if (!label) return void(failures += "\nthe canvas shows no label \"Translation order\"");
+        QTest::mouseClick(&label->widget(), Qt::LeftButton, {}, QPoint(6, 6));
+        idle();
+        if (d.NameTxt.Text() != "Translation order")
+            failures += "\nthe panel does not show the label: " + d.NameTxt.Text();
+        if (!acc::clickPage(d, "spec")) failures += "\nthe label's own page does not open";
+        TextBoxM& text = *edKindPages(d).LText1_1;
+        if (!text.isVisible()) return void(failures += "\nthe label's page shows no Text box");
+        pasteOver(text, QString::fromStdString(latin));
+        storedLatin = storedLabelText(orders);
+        answers.clear();
+        pasteOver(text, typed);
+        // Leaves the box as a user does (Tab; Return types a new line).
+        QTest::keyClick(&text, Qt::Key_Tab);
+        idle();
+        messages = messagesSeen();
+        kept = text.toPlainText();
+        storedWhileOpen = storedLabelText(orders);
+        if (Control* shown = frElObj(d, elementIndexOf(orders, "Translation order", kElLabel)))
+            if (auto* l = qobject_cast<QLabel*>(&shown->widget())) onCanvas = l->text();
+        shot("s31-names-label-refused");
+        d.close();
+        idle();
+    });
+    EXPECT_TRUE(acc::openDesigner(walk)) << "the designer did not open";
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(storedLatin, latin) << "the Latin text was not stored";
+    EXPECT_EQ(unnamed(messages, {"東", "京", "都", "山", "田", "太", "郎"}), "")
+        << "the label's Text was not refused";
+    EXPECT_EQ(kept, typed) << "the Text box lost what was pasted";
+    EXPECT_EQ(storedWhileOpen, latin) << "the refused text was stored";
+    EXPECT_TRUE(onCanvas.contains(QString::fromStdString(latin)) && !onCanvas.contains(QLatin1Char('?')))
+        << "the canvas shows: " << onCanvas.toStdString();
+    EXPECT_EQ(storedLabelText(orders), latin) << "closing the designer stored the refused text";
+    // What reaches the file: the database closed and opened again.
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
+    const int32_t reopened = acc::formSlotNamed("Orders");
+    ASSERT_GT(reopened, 0);
+    EXPECT_EQ(storedLabelText(reopened), latin) << "the refused text reached the file";
 }
 
 // A rule's text (the rule wizard of a column's filter) and an export
