@@ -7,6 +7,7 @@
 #include "core/textable.h"
 #include "ui/helpkey.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -96,6 +97,10 @@ void SpellDialog::setWord(const std::string& word, const std::string& suggestion
 }
 
 void SpellDialog::finish(const char* command, bool withReplacement) {
+    // A replacement goes into the checked text (and Add into the user's
+    // words): one with letters the database lacks is refused, named, and
+    // stays in its box to be corrected.
+    if (withReplacement && uiRefuseUnfitIn(ReplaceText)) return;
     answer_ = std::string(command) + "\r\n" + (withReplacement ? uiFromWidget(ReplaceText.text()) : word_);
     if (answer_ == "cancel\r\n" + word_) answer_ = "cancel";
     hide();

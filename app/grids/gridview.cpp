@@ -606,7 +606,7 @@ bool Grid::SetRowIndex(int32_t index) {
 
 void Grid::SetCol(int number) {
     if (number < 0 || number > store_.Cols()) return;
-    if (EditMode() && number != curCol_) commitEdit();
+    if (EditMode() && number != curCol_ && !commitEdit()) return;
     curCol_ = number;
     viewport()->update();
 }
@@ -683,7 +683,8 @@ bool Grid::moveTo(int32_t index, int modifiers) {
     if (index < store_.HeaderRows() || index >= store_.RowIndexCount()) return false;
     bool shift = multiSelect_ && (modifiers & 1);
     bool ctrl = multiSelect_ && (modifiers & 2);
-    if (EditMode()) commitEdit();
+    // A refused text keeps its editor, and the grid stays where it is.
+    if (EditMode() && !commitEdit()) return false;
     // After rows were refilled the same index can show another row.
     bool changed = index != curIndex_ || store_.RowNumberAt(index) != curNumber_;
     if (changed) {
@@ -731,9 +732,13 @@ void Grid::keyPressEvent(QKeyEvent* event) {
     int code = uiVkFromQtKey(event->key());
     int shift = uiShiftState(event->modifiers());
     emit KeyDown(code, shift);
-    if (code == 0) return;
     QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint()) {
+    // A letter without a key code of its own ("é" on a French keyboard,
+    // "Ł" on a Polish one, a letter from an input method) is typed too.
+    const QList<uint> typedLetters = text.toUcs4();
+    const bool printable = !typedLetters.isEmpty() && QChar::isPrint(static_cast<char32_t>(typedLetters.front()));
+    if (code == 0 && !printable) return;
+    if (printable) {
         std::string bytes = uiFromWidget(text.left(1));
         int ascii = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
         emit KeyPress(ascii);
@@ -760,7 +765,11 @@ void Grid::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (curCol_ > 0 && cellEditable(curIndex_, curCol_) && !cm().Column(curCol_).editor.refuseTyping) {
-            QString typed = uiToWidget(std::string(1, char(ascii)));
+            // The editor starts with the letter itself, as typed: its first
+            // byte in the database's text would be "?" for a letter the code
+            // page lacks, or half of it in UTF-8. A letter the database
+            // lacks is refused, named, when the cell is stored.
+            QString typed = text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1);
             beginEdit(&typed);
         }
         return;
@@ -969,7 +978,7 @@ int Grid::dropPosition(int col) const { return dropBefore_ <= col ? dropBefore_ 
 void Grid::MoveColumn(int number, int position) {
     (void)cm().Column(number);        // both throw GridError when missing
     (void)cm().Column(position + 1);
-    if (EditMode()) commitEdit();
+    if (EditMode()) commitEdit(false);
     int from = number - 1;
     auto moved = [from, position](int c) {
         if (c == from) return position;
@@ -1010,7 +1019,8 @@ bool Grid::SetEditMode(bool on) {
         beginEdit(nullptr);
         editByCode_ = false;
     } else if (!on && EditMode()) {
-        commitEdit();
+        // Asked by the program (a save, another view): the edit ends.
+        commitEdit(false);
     }
     return EditMode();
 }
@@ -1067,8 +1077,8 @@ void Grid::placeEditor() {
     editor_->setGeometry(r);
 }
 
-void Grid::commitEdit() {
-    if (!editor_ || closingEditor_) return;
+bool Grid::commitEdit(bool keepRefused) {
+    if (!editor_ || closingEditor_) return !editor_;
     std::string value;
     QString unfit;
     bool write = true;
@@ -1080,8 +1090,16 @@ void Grid::commitEdit() {
         value = box->Text();
         // Letters the database's code page cannot hold are refused, never
         // written as "?": the cell keeps its value.
-        unfit = codecUnfit(box->text());
+        if (write) unfit = codecUnfit(box->text());
         if (!unfit.isEmpty()) write = false;
+    }
+    if (!unfit.isEmpty() && keepRefused) {
+        // The editor stays on its cell with the text as typed; the message
+        // (another window) takes the focus for a while, and it comes back.
+        QPointer<QWidget> editor = editor_;
+        stTellUnfit(unfit);
+        if (editor && editor == editor_) editor->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     int32_t index = editIndex_;
     int col = editCol_;
@@ -1090,6 +1108,7 @@ void Grid::commitEdit() {
     if (write && number > 0) store_.SetCell(number, col, value);
     emit AfterEdit(index, col);
     if (!unfit.isEmpty()) stTellUnfit(unfit);
+    return true;
 }
 
 void Grid::CancelEdit() { closeEditor(); }
@@ -1127,8 +1146,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
                 combo->showPopup();
                 return true;
             }
-            commitEdit();
-            QApplication::sendEvent(this, key);
+            if (commitEdit()) QApplication::sendEvent(this, key);
             return true;
         default: break;
         }
@@ -1148,7 +1166,9 @@ void Grid::focusChanged(QWidget* old, QWidget* now) {
     if (!ownsWidget(old) || ownsWidget(now)) return;
     // A drop-down list's popup window takes the focus while it is open.
     if (now && editor_ && now->window() != window()) return;
-    if (editor_) commitEdit();
+    // Leaving the grid ends the edit; a refused text is told and dropped,
+    // since the grid may be filled anew for the window the user went to.
+    if (editor_) commitEdit(false);
     bool keepFocus = false;
     emit Validate(keepFocus);
     if (keepFocus) {
@@ -1167,7 +1187,7 @@ void Grid::focusChanged(QWidget* old, QWidget* now) {
 
 void Grid::RemoveColumn(int number) {
     (void)cm().Column(number);  // throws GridError when missing
-    if (EditMode()) commitEdit();
+    if (EditMode()) commitEdit(false);
     store_.RemoveColumn(number);
     if (curCol_ == number) curCol_ = 0;
     else if (curCol_ > number) --curCol_;

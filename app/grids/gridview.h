@@ -232,7 +232,12 @@ private:
     int32_t stepRow(int32_t from, int delta) const;
     int32_t pageRows() const;
     bool beginEdit(const QString* typed);
-    void commitEdit();
+    // Ends the edit, the editor's value written to its cell; true when it
+    // ended. A text with letters the database lacks is refused (told) and
+    // never written: with keepRefused the editor stays open with the text
+    // as typed, to be corrected, and false tells the caller not to move on;
+    // without, the editor closes and the cell keeps its value.
+    bool commitEdit(bool keepRefused = true);
     void closeEditor();
     void focusChanged(QWidget* old, QWidget* now);
     bool ownsWidget(QWidget* w) const;

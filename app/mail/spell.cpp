@@ -332,10 +332,15 @@ struct HunspellService::State {
         const QByteArray utf8 = codecToQString(word).toUtf8();
         return convert("UTF-8", d.encoding, utf8.toStdString(), out);
     }
+    // A dictionary's word as stored bytes; "" when the database lacks one of
+    // its letters, so that no suggestion offers a word that would be stored
+    // with "?" in their place.
     static std::string fromDict(const Dictionary& d, const std::string& word) {
         std::string utf8;
         if (!convert(d.encoding, "UTF-8", word, utf8)) return {};
-        return codecFromQString(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        const QString letters = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (!codecUnfit(letters).isEmpty()) return {};
+        return codecFromQString(letters);
     }
     void addWord(const std::string& word) {
         for (Dictionary& d : dictionaries) {

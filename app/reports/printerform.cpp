@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/sysnames.h"
 #include "core/memtrim.h"
 #include "core/colours.h"
 #include "core/partext.h"
@@ -737,7 +738,7 @@ void PrinterForm::PrintButt_Click() {
     coReleaseJobMemory();
     if (cancelled)
         suMsgBox(pdf.file.isEmpty() ? glMsgArgs(txtGet(kPfTextStopped, 1), {std::to_string(printed), std::to_string(count)})
-                                    : glMsgArg(txtGet(kPfTextStopped, 0), uiFromWidget(QFileInfo(pdf.file).absoluteFilePath())),
+                                    : glMsgArg(txtGet(kPfTextStopped, 0), glPathText(QFileInfo(pdf.file).absoluteFilePath())),
                  vbInformation);
 }
 

@@ -225,7 +225,8 @@ TEST(StoredTextCheck, FileDialogAnswersKeepTheirLetters) {
 // into the database's text by the lossy conversion is found here. The table
 // names the places where such a conversion is no message, with the reason.
 TEST(StoredTextCheck, FileNamesInMessagesKeepTheirLetters) {
-    const std::regex pathLike(R"(codecFromQString\(([^;]*([pP]ath|[fF]ile|[fF]older|target|backup|\b[dD]ir\b|[uU]rl)))");
+    const std::regex pathLike(
+        R"((codecFromQString|uiFromWidget)\(([^;]*([pP]ath|[fF]ile|[fF]older|target|backup|\b[dD]ir\b|[uU]rl)))");
     const std::map<std::string, std::vector<std::string>> notMessages = {
         {"app/startup/sequence.cpp", {"DbPath) + \"\\r\\n\""}},  // a test run's result file, read by its harness
         {"app/actions/variables.cpp", {"codecFromQString(path);"}},  // a script variable's value

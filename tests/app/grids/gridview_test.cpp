@@ -3,11 +3,17 @@
 // Validate keeping the focus, and the drop-down editor.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/codec.h"
+#include "fake_services.h"
 #include "grids/gridview.h"
 #include "ui/geometry.h"
 
@@ -229,6 +235,83 @@ TEST_F(View, ValidateCanKeepTheFocusAfterAnEdit) {
     EXPECT_EQ(log, "KeyDown(113) BeforeEdit(3,2) Validate LostFocus ");
     EXPECT_EQ(QApplication::focusWidget(), &other);
     grid.setParent(nullptr);
+}
+
+// A letter beyond ASCII typed on a cell opens the editor with that very
+// letter, in a database of Unicode text and in one of a code page that
+// lacks it (which refuses it only when the cell is stored).
+TEST_F(View, TypingALetterBeyondAsciiOpensTheEditorWithIt) {
+    addRows(3);
+    grid.SetEditAllowed(true);
+    show(200, 220);
+    const QString letters[] = {QString::fromUtf8("\u0141"), QString::fromUtf8("\u00E9"), QString::fromUtf8("\u6771"),
+                               QString::fromUtf8("\U0001F600")};
+    for (const bool unicode : {false, true}) {
+        codecSetUnicode(unicode);
+        for (const QString& letter : letters) {
+            SCOPED_TRACE(letter.toStdString() + (unicode ? " in UTF-8" : " in code page 1252"));
+            grid.setFocus();
+            grid.SetRow(2);
+            grid.SetCol(2);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+            QApplication::sendEvent(&grid, &press);
+            ASSERT_TRUE(grid.EditMode());
+            auto* box = qobject_cast<QLineEdit*>(grid.Editor());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), letter);
+            QTest::keyClick(grid.Editor(), Qt::Key_Escape);
+        }
+    }
+    codecSetUnicode(false);
+}
+
+// A cell's text with a letter the database's code page lacks is refused
+// with the letter named; the editor stays on its cell with the text as
+// typed, and the grid does not move on until it is corrected or dropped.
+TEST_F(View, ARefusedCellKeepsItsEditorAndTheTypedText) {
+    ASSERT_FALSE(codecIsUnicode());
+    addRows(5);
+    grid.SetEditAllowed(true);
+    show(200, 220);
+    grid.setFocus();
+    grid.SetRow(2);
+    grid.SetCol(2);
+    const std::string before = grid.Model().CellText(2, 2);
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditMode());
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(editor, nullptr);
+    const QString typed = QString::fromUtf8("\u0141\u00F3dka");
+    editor->setText(typed);
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Return", [&] { QTest::keyClick(grid.Editor(), Qt::Key_Return); }},
+        {"Down", [&] { QTest::keyClick(grid.Editor(), Qt::Key_Down); }},
+        {"another row", [&] { EXPECT_FALSE(grid.SetRow(4)); }},
+        {"another column", [&] { grid.SetCol(1); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const size_t told = box.messages().size();
+        way.leave();
+        EXPECT_TRUE(grid.EditMode()) << "the editor closed";
+        ASSERT_NE(grid.Editor(), nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(grid.Editor())->text(), typed) << "the typed text was lost";
+        EXPECT_EQ(grid.Row(), 2) << "the grid moved on";
+        EXPECT_EQ(grid.Col(), 2) << "the grid moved on";
+        EXPECT_EQ(grid.Model().CellText(2, 2), before) << "the refused text was written";
+        ASSERT_EQ(box.messages().size(), told + 1);
+        EXPECT_NE(box.messages().back().text.find("\xC5\x81"), std::string::npos) << box.messages().back().text;
+    }
+    // Corrected, it is taken.
+    qobject_cast<QLineEdit*>(grid.Editor())->setText(QStringLiteral("Lodka"));
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+    EXPECT_FALSE(grid.EditMode());
+    EXPECT_EQ(grid.Model().CellText(2, 2), "Lodka");
 }
 
 TEST_F(View, EditingIsRefusedWhereTheColumnOrTheHandlerSaysSo) {

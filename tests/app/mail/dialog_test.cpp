@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "core/codec.h"
 #include "dialogs/spelldlg.h"
+#include "fake_services.h"
 #include "ui_harness.h"
 
 namespace kzmtest {
@@ -42,6 +44,34 @@ TEST(SpellDialogTest, ShowsTheWordAndAnswersEachButton) {
     none.setWord("Zorp", "", "Zorp", 0);
     EXPECT_EQ(none.SuggestList.count(), 0);
     EXPECT_EQ(none.ReplaceText.text(), QStringLiteral("Zorp"));
+}
+
+// A replacement typed with letters the database's code page lacks is
+// refused with the letters named and kept in its box; the word is replaced
+// only by one the database holds.
+TEST(SpellDialogTest, AReplacementTheDatabaseCannotHoldIsRefused) {
+    ASSERT_FALSE(codecIsUnicode());
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    const QString unfit = QString::fromUtf8("\u0141\u00F3dka");  // Łódka
+    QString kept;
+    bool stayed = false;
+    ScriptedModals modals;
+    modals.expect("SpellDialog", [&](QWidget& w) {
+        auto& d = static_cast<SpellDialog&>(w);
+        d.ReplaceText.setText(unfit);
+        d.ReplaceButt.click();
+        stayed = d.isVisible();
+        kept = d.ReplaceText.text();
+        d.ReplaceText.setText(QStringLiteral("Lodka"));
+        d.ReplaceButt.click();
+    });
+    EXPECT_EQ(suSpellDialog("Lodkx", "", "Lodkx", 0), "replace\r\nLodka");
+    modals.verifyAllConsumed();
+    EXPECT_TRUE(stayed) << "the refused replacement closed the dialog";
+    EXPECT_EQ(kept, unfit) << "the box lost what was typed";
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find("\xC5\x81"), std::string::npos) << box.messages()[0].text;
 }
 
 // Return on the dialog as it opens replaces the word by the first

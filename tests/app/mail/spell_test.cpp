@@ -267,6 +267,21 @@ TEST_F(SpellTest, ADictionaryInLatin1JudgesAndSuggestsInItsSet) {
     EXPECT_EQ(asked_[0].suggestions, codecFromQString(QStringLiteral("na\u00efve")));
 }
 
+// In a database whose code page lacks a suggestion's letters that
+// suggestion is not offered: chosen, it would be stored with "?".
+TEST_F(SpellTest, NoSuggestionHoldsLettersTheDatabaseLacks) {
+    ASSERT_FALSE(codecIsUnicode());
+    folders_.writeProgramFile("Data/hunspell/ll_LL.aff", "SET UTF-8\nTRY \xC5\xBCr\n");  // ż r
+    folders_.writeProgramFile("Data/hunspell/ll_LL.dic", "2\n\xC5\xBC\xC3\xB3" "dka\nr\xC3\xB3" "dka\n");  // żódka ródka
+    folders_.writeProgramFile("Data/spellcodes.txt", "eng ll_LL\n");
+    spellHooks().dictionaryFolders = {folders_.programFolder() + QStringLiteral("Data/hunspell/")};
+    const std::string text = codecFromQString(QStringLiteral("\u00f3dka"));  // ódka
+    answers_ = {"cancel"};
+    EXPECT_EQ(check(text), text);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].suggestions, codecFromQString(QStringLiteral("r\u00f3dka")));
+}
+
 TEST_F(SpellTest, FixesInARichTextBoxKeepTheOtherWordsFormatting) {
     RichTextBox box;
     box.setPlainText(QStringLiteral("Teh bold dog"));
