@@ -40,6 +40,7 @@
 namespace {
 
 using acc::clickRow;
+using acc::columnElement;
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
@@ -315,18 +316,6 @@ TEST(Accept, CleanClose) {
 // another folder, Tab then another row, Ctrl+S then another row, a new
 // record typed in and left, a clone clicked. None ends the program, the
 // value is stored, and no error reaches the notifications.
-
-// The element id of the list's column headed by this title, 0 when none.
-int32_t columnElement(const std::string& title) {
-    Grid& grid = mainWindow().MainGrid;
-    const int32_t formId = txtIdMapGet(GridFormIds, grid.hWnd());
-    const GridStore& model = std::as_const(grid.Model());
-    for (int col = kGridFirstSheetCol; col <= model.Cols(); ++col) {
-        const int32_t el = std::atoi(model.Column(col).key.c_str());
-        if (el > 0 && tsColTitle(grid.Tag, formId, el, true) == title) return el;
-    }
-    return 0;
-}
 
 int32_t rowRecord(int32_t index) {
     const GridStore& model = std::as_const(mainWindow().MainGrid.Model());

@@ -26,27 +26,14 @@
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "sheets/celledit.h"
-#include "sheets/sheetgrid.h"
-#include "sheets/tablesheet.h"
 #include "steps.h"
 
 namespace {
 
+using acc::columnElement;
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;
-
-// The element of the list's column titled title (0 none).
-int32_t columnElement(const std::string& title) {
-    Grid& grid = mainWindow().MainGrid;
-    const int32_t formId = txtIdMapGet(GridFormIds, grid.hWnd());
-    const GridStore& model = std::as_const(grid.Model());
-    for (int col = kGridFirstSheetCol; col <= model.Cols(); ++col) {
-        const int32_t el = std::atoi(model.Column(col).key.c_str());
-        if (el > 0 && tsColTitle(grid.Tag, formId, el, true) == title) return el;
-    }
-    return 0;
-}
 
 std::string storedValue(int32_t recordId, int32_t elementId) {
     RecordRec stored;

@@ -38,6 +38,10 @@
 #include "persist/records.h"
 #include "queries/findform.h"
 #include "sheets/gridlists.h"
+#include "core/idmap.h"
+#include "grids/gridview.h"
+#include "sheets/tablesheet.h"
+#include "sheets/sheetgrid.h"
 #include "ui/dialogs.h"
 #include "ui/geometry.h"
 #include "views/viewstate.h"
@@ -337,6 +341,17 @@ ClientRows shownClients(MainForm& m, int32_t name, int32_t contact) {
 
 bool holdsClient(const ClientRows& rows, const std::string& name, const std::string& contact) {
     return std::find(rows.begin(), rows.end(), std::make_pair(name, contact)) != rows.end();
+}
+
+int32_t columnElement(const std::string& title) {
+    Grid& grid = mainWindow().MainGrid;
+    const int32_t formId = txtIdMapGet(GridFormIds, grid.hWnd());
+    const GridStore& model = std::as_const(grid.Model());
+    for (int col = kGridFirstSheetCol; col <= model.Cols(); ++col) {
+        const int32_t el = std::atoi(model.Column(col).key.c_str());
+        if (el > 0 && tsColTitle(grid.Tag, formId, el, true) == title) return el;
+    }
+    return 0;
 }
 
 }  // namespace acc

@@ -146,4 +146,8 @@ ClientRows shownClients(MainForm& m, int32_t name, int32_t contact);
 // Whether rows hold the pair.
 bool holdsClient(const ClientRows& rows, const std::string& name, const std::string& contact);
 
+// The element id of the main window's list column headed by title, 0 when
+// none.
+int32_t columnElement(const std::string& title);
+
 }  // namespace acc
