@@ -6,7 +6,8 @@
 // input-record settings, rule sets, formulas kept as character codes) read
 // the same in a 1252 and a 1250 database; formula values keep their
 // compiled bytes; a password set before the conversion still lets its user
-// in.
+// in. In a database of Unicode text each of those names keeps letters of any
+// script (Polish, Greek, Japanese, emoji) exactly after a reopen.
 #include "dbadmin/dbunicode.h"
 #include "dbadmin/dbunicodetexts.h"
 
@@ -115,6 +116,104 @@ CompiledFormula aCompiledFormula() {
     return f;
 }
 
+// Every place of the model that keeps a name a user gives (forms, elements,
+// folders, queries and their rules, users, groups, timers, functions,
+// report areas and styles, tool-bar buttons and their scripts, pictures,
+// variables, sheets, table sheets, parsers, scripts), made in the open
+// database: each with a put and a read of its stored bytes. The form, its
+// element and the folder are made with their names, bytesOf(what).
+struct NamePlaces {
+    explicit NamePlaces(const std::function<std::string(const char*)>& bytesOf) { make(bytesOf); }
+    NamePlaces(const NamePlaces&) = delete;
+    NamePlaces& operator=(const NamePlaces&) = delete;
+    FormRec& form() const { return FormsTable[static_cast<size_t>(formPos)]; }
+
+    int32_t formPos = -1;
+    int32_t folderId = 0;
+    size_t query = 0, ruleSet = 0, user = 0, timer = 0, function = 0;
+    std::vector<Place> places;
+
+private:
+    void make(const std::function<std::string(const char*)>& bytesOf) {
+        formPos = starter::addForm(bytesOf("form"), {{2, bytesOf("element"), {}}, {2, "Formula", {}}});
+        folderId = starter::addFolder(kMainFolderId, bytesOf("folder"));
+        int16_t q = Head.queryCount;
+        neInitNewQuery(Head, q, FormsTable[static_cast<size_t>(formPos)].id);
+        ++Head.queryCount;
+        query = static_cast<size_t>(q);
+        ruleSet = static_cast<size_t>(RuleSetList.count - 1);
+        RuleSetList.items[ruleSet].ruleCount = 1;
+        RuleSetList.items[ruleSet].rules.resize(3);
+        UserList.items.resize(static_cast<size_t>(UserList.count) + 1);
+        user = static_cast<size_t>(UserList.count++);
+        UserList.items[user].id = 40;
+        UserList.items[user].active = 1;
+        UserList.items[user].groupId = GroupList.items[0].id;
+        TimerList.items.resize(static_cast<size_t>(TimerList.count) + 1);
+        timer = static_cast<size_t>(TimerList.count++);
+        TimerList.items[timer].id = ++TimerList.nextId;
+        UserFunctionList.items.resize(static_cast<size_t>(UserFunctionList.count) + 1);
+        function = static_cast<size_t>(UserFunctionList.count++);
+        UserFunctionList.items[function].id = UserFunctionList.nextId++;
+        ASSERT_GT(ReportAreaList.count, 0);
+        ASSERT_GT(ReportTemplateList.count, 0);
+        ASSERT_GT(Head.pictureCount, 0);
+        ASSERT_GT(Head.toolbar.count, 0);
+        ParserList.count = 1;
+
+        auto folderName = [this] {
+            neClearFolderCache();
+            FolderRec f;
+            neLoadFolderRaw(folderId, f);
+            return f.name;
+        };
+        places = {
+            {"query", [this](const std::string& t) { Head.queries[query].name = t; }, [this] { return Head.queries[query].name; }},
+            {"query option", [this](const std::string& t) { ParSet(Head.queries[query].props, "caption", t); },
+             [this] { return ParGet(Head.queries[query].props, "caption"); }},
+            {"rule set", [this](const std::string& t) { RuleSetList.items[ruleSet].name = t; },
+             [this] { return RuleSetList.items[ruleSet].name; }},
+            {"rule value", [this](const std::string& t) { RuleSetList.items[ruleSet].rules[0].value = "0" + t; },
+             [this] { return RuleSetList.items[ruleSet].rules[0].value.substr(1); }},
+            {"rule side", [this](const std::string& t) { RuleSetList.items[ruleSet].rules[0].leftText = t; },
+             [this] { return RuleSetList.items[ruleSet].rules[0].leftText; }},
+            {"user", [this](const std::string& t) { UserList.items[user].login = t; }, [this] { return UserList.items[user].login; }},
+            {"user comments", [this](const std::string& t) { UserList.items[user].comments = t; },
+             [this] { return UserList.items[user].comments; }},
+            {"group", [this](const std::string& t) { GroupList.items[0].name = t; }, [this] { return GroupList.items[0].name; }},
+            {"group description", [this](const std::string& t) { GroupList.items[0].description = t; },
+             [this] { return GroupList.items[0].description; }},
+            {"timer", [this](const std::string& t) { TimerList.items[timer].name = t; }, [this] { return TimerList.items[timer].name; }},
+            {"function", [this](const std::string& t) { UserFunctionList.items[function].name = t; },
+             [this] { return UserFunctionList.items[function].name; }},
+            {"report area", [this](const std::string& t) { ReportAreaList.items[0].name = t; },
+             [this] { return ReportAreaList.items[0].name; }},
+            {"report", [this](const std::string& t) { ReportTemplateList.items[0].name = t; },
+             [this] { return ReportTemplateList.items[0].name; }},
+            {"tool bar button", [this](const std::string& t) { Head.toolbar.buttons[0].caption = t; },
+             [this] { return Head.toolbar.buttons[0].caption; }},
+            {"picture", [this](const std::string& t) { Head.pictureCaptions[0] = t; }, [this] { return Head.pictureCaptions[0]; }},
+            {"variables", [this](const std::string& t) { Head.vars = t; }, [this] { return Head.vars; }},
+            {"database option", [this](const std::string& t) { ParSet(Head.props, "unicode_note", t); },
+             [this] { return ParGet(Head.props, "unicode_note"); }},
+            {"form", [this](const std::string& t) { form().name = t; }, [this] { return form().name; }},
+            {"element", [this](const std::string& t) { form().elements[0].name = t; }, [this] { return form().elements[0].name; }},
+            {"sheet", [this](const std::string& t) { form().sheets[0].name = t; }, [this] { return form().sheets[0].name; }},
+            {"table sheet", [this](const std::string& t) { ParSet(TableSheetList.texts[0], "ts_name", t); },
+             [this] { return ParGet(TableSheetList.texts[0], "ts_name"); }},
+            {"parser", [this](const std::string& t) { ParSet(ParserList.texts[0], "name", t); },
+             [this] { return ParGet(ParserList.texts[0], "name"); }},
+            {"folder", [](const std::string&) {}, folderName},
+            {"tool bar script", [this](const std::string& t) { Head.toolbar.buttons[0].action = scriptShowing(t); },
+             [this] { return shownBy(Head.toolbar.buttons[0].action); }},
+            {"message script", [this](const std::string& t) { ParSet(Head.props, "notify_script", scriptShowing(t)); },
+             [this] { return shownBy(ParGet(Head.props, "notify_script")); }},
+            {"element script", [this](const std::string& t) { ParSet(form().elements[0].props, "onchange", scriptShowing(t)); },
+             [this] { return shownBy(ParGet(form().elements[0].props, "onchange")); }},
+        };
+    }
+};
+
 TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
     ASSERT_TRUE(neCreateDB(path_));
     // An older database: no mark, texts in the single-byte code page.
@@ -127,84 +226,13 @@ TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
     ASSERT_TRUE(codecUnfit(name).isEmpty());
     auto named = [&name](const char* what) { return name + QLatin1Char(' ') + QLatin1String(what); };
 
-    const int32_t formPos = starter::addForm(codecFromQString(named("form")), {{2, codecFromQString(named("element")), {}},
-                                                                                {2, "Formula", {}}});
-    const int32_t folderId = starter::addFolder(kMainFolderId, codecFromQString(named("folder")));
-    int16_t q = Head.queryCount;
-    neInitNewQuery(Head, q, FormsTable[static_cast<size_t>(formPos)].id);
-    ++Head.queryCount;
-    const size_t query = static_cast<size_t>(q);
-    const size_t ruleSet = static_cast<size_t>(RuleSetList.count - 1);
-    RuleSetList.items[ruleSet].ruleCount = 1;
-    RuleSetList.items[ruleSet].rules.resize(3);
-    UserList.items.resize(static_cast<size_t>(UserList.count) + 1);
-    const size_t user = static_cast<size_t>(UserList.count++);
-    UserList.items[user].id = 40;
-    UserList.items[user].active = 1;
-    UserList.items[user].groupId = GroupList.items[0].id;
-    TimerList.items.resize(static_cast<size_t>(TimerList.count) + 1);
-    const size_t timer = static_cast<size_t>(TimerList.count++);
-    TimerList.items[timer].id = ++TimerList.nextId;
-    UserFunctionList.items.resize(static_cast<size_t>(UserFunctionList.count) + 1);
-    const size_t function = static_cast<size_t>(UserFunctionList.count++);
-    UserFunctionList.items[function].id = UserFunctionList.nextId++;
-    ASSERT_GT(ReportAreaList.count, 0);
-    ASSERT_GT(ReportTemplateList.count, 0);
-    ASSERT_GT(Head.pictureCount, 0);
-    ASSERT_GT(Head.toolbar.count, 0);
-    ParserList.count = 1;
-
-    auto form = [formPos]() -> FormRec& { return FormsTable[static_cast<size_t>(formPos)]; };
-    auto folderName = [folderId] {
-        neClearFolderCache();
-        FolderRec f;
-        neLoadFolderRaw(folderId, f);
-        return f.name;
-    };
-    const std::vector<Place> places = {
-        {"query", [&](const std::string& t) { Head.queries[query].name = t; }, [&] { return Head.queries[query].name; }},
-        {"query option", [&](const std::string& t) { ParSet(Head.queries[query].props, "caption", t); },
-         [&] { return ParGet(Head.queries[query].props, "caption"); }},
-        {"rule set", [&](const std::string& t) { RuleSetList.items[ruleSet].name = t; },
-         [&] { return RuleSetList.items[ruleSet].name; }},
-        {"rule value", [&](const std::string& t) { RuleSetList.items[ruleSet].rules[0].value = "0" + t; },
-         [&] { return RuleSetList.items[ruleSet].rules[0].value.substr(1); }},
-        {"rule side", [&](const std::string& t) { RuleSetList.items[ruleSet].rules[0].leftText = t; },
-         [&] { return RuleSetList.items[ruleSet].rules[0].leftText; }},
-        {"user", [&](const std::string& t) { UserList.items[user].login = t; }, [&] { return UserList.items[user].login; }},
-        {"user comments", [&](const std::string& t) { UserList.items[user].comments = t; },
-         [&] { return UserList.items[user].comments; }},
-        {"group", [&](const std::string& t) { GroupList.items[0].name = t; }, [&] { return GroupList.items[0].name; }},
-        {"group description", [&](const std::string& t) { GroupList.items[0].description = t; },
-         [&] { return GroupList.items[0].description; }},
-        {"timer", [&](const std::string& t) { TimerList.items[timer].name = t; }, [&] { return TimerList.items[timer].name; }},
-        {"function", [&](const std::string& t) { UserFunctionList.items[function].name = t; },
-         [&] { return UserFunctionList.items[function].name; }},
-        {"report area", [&](const std::string& t) { ReportAreaList.items[0].name = t; },
-         [&] { return ReportAreaList.items[0].name; }},
-        {"report", [&](const std::string& t) { ReportTemplateList.items[0].name = t; },
-         [&] { return ReportTemplateList.items[0].name; }},
-        {"tool bar button", [&](const std::string& t) { Head.toolbar.buttons[0].caption = t; },
-         [&] { return Head.toolbar.buttons[0].caption; }},
-        {"picture", [&](const std::string& t) { Head.pictureCaptions[0] = t; }, [&] { return Head.pictureCaptions[0]; }},
-        {"variables", [&](const std::string& t) { Head.vars = t; }, [&] { return Head.vars; }},
-        {"database option", [&](const std::string& t) { ParSet(Head.props, "unicode_note", t); },
-         [&] { return ParGet(Head.props, "unicode_note"); }},
-        {"form", [&](const std::string& t) { form().name = t; }, [&] { return form().name; }},
-        {"element", [&](const std::string& t) { form().elements[0].name = t; }, [&] { return form().elements[0].name; }},
-        {"sheet", [&](const std::string& t) { form().sheets[0].name = t; }, [&] { return form().sheets[0].name; }},
-        {"table sheet", [&](const std::string& t) { ParSet(TableSheetList.texts[0], "ts_name", t); },
-         [&] { return ParGet(TableSheetList.texts[0], "ts_name"); }},
-        {"parser", [&](const std::string& t) { ParSet(ParserList.texts[0], "name", t); },
-         [&] { return ParGet(ParserList.texts[0], "name"); }},
-        {"folder", [](const std::string&) {}, folderName},
-        {"tool bar script", [&](const std::string& t) { Head.toolbar.buttons[0].action = scriptShowing(t); },
-         [&] { return shownBy(Head.toolbar.buttons[0].action); }},
-        {"message script", [&](const std::string& t) { ParSet(Head.props, "notify_script", scriptShowing(t)); },
-         [&] { return shownBy(ParGet(Head.props, "notify_script")); }},
-        {"element script", [&](const std::string& t) { ParSet(form().elements[0].props, "onchange", scriptShowing(t)); },
-         [&] { return shownBy(ParGet(form().elements[0].props, "onchange")); }},
-    };
+    NamePlaces n([&](const char* what) { return codecFromQString(named(what)); });
+    if (HasFatalFailure()) return;
+    const int32_t formPos = n.formPos;
+    const int32_t folderId = n.folderId;
+    const size_t user = n.user;
+    const std::vector<Place>& places = n.places;
+    auto form = [&n]() -> FormRec& { return n.form(); };
     for (const Place& p : places) p.put(codecFromQString(named(p.what)));
 
     // Formulas: one kept as a record's value, one encoded in an element's
@@ -271,6 +299,26 @@ TEST_F(DbUnicodeTest, EveryStoredNameReadsTheSameAfterConvertingAndReopening) {
     EXPECT_TRUE(neIsPasswordHash(hash));
     EXPECT_TRUE(nePasswordMatches(hash, QString::fromUtf8("p\xC3\x84sSW\xC3\x96rd").toStdString()));
     EXPECT_FALSE(nePasswordMatches(hash, QString::fromUtf8("P\xC3\xA4sSw\xC3\xB6rt").toStdString()));
+}
+
+// In a database of Unicode text each of those names keeps its letters, of
+// any script, exactly after the database is closed and opened again.
+TEST_F(DbUnicodeTest, EveryStoredNameKeepsAnyScriptInAUnicodeDatabase) {
+    ASSERT_TRUE(neCreateDB(path_));
+    ASSERT_TRUE(codecIsUnicode()) << "a new database stores Unicode text";
+    const QString name = QString::fromUtf8("\u0141\u00f3d\u017a \u0395\u03bb\u03ad\u03bd\u03b7 \u6771\u4eac\u90fd \U0001F600");
+    auto named = [&name](const char* what) { return name + QLatin1Char(' ') + QLatin1String(what); };
+    NamePlaces n([&](const char* what) { return named(what).toStdString(); });
+    if (HasFatalFailure()) return;
+    for (const Place& p : n.places) p.put(named(p.what).toStdString());
+    neSaveForms();
+    neSaveHead(Head);
+    ASSERT_TRUE(neCloseDB());
+    kzmtest::resetPersistModel();
+    neLoadDB(path_, 0, {}, {});
+    ASSERT_FALSE(NoDatabaseOpen);
+    ASSERT_TRUE(codecIsUnicode());
+    for (const Place& p : n.places) EXPECT_EQ(QString::fromUtf8(p.read()), named(p.what)) << p.what;
 }
 
 // A rule set of the form: the comment line, then the field equal to text.
