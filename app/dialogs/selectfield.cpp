@@ -22,6 +22,7 @@
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "sheets/presets.h"
+#include "ui/storedbox.h"
 #include "ui/geometry.h"
 #include "ui/imagelist.h"
 #include "ui/modal.h"
@@ -440,6 +441,11 @@ void SelectFieldForm::confirm() {
         Tag = keys;
     } else if (mode == "formtoform") {
         if (!mappingAccepted()) return;
+    } else if (mode == "text") {
+        // The list's lines are stored (a combo's or a list's items, a
+        // script's list): letters the database lacks are refused, named,
+        // and the lines stay as typed.
+        if (uiRefuseUnfitIn(ListText)) return;
     } else {
         const std::vector<std::string> keys = lv1.SelectedKeys();
         if (lv1.selectionMode() != QAbstractItemView::SingleSelection) {

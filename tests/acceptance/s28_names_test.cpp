@@ -24,6 +24,7 @@
 #include "designer/kindpages.h"
 #include "designerwalk.h"
 #include "dialogs/inputdlg.h"
+#include "dialogs/selectfield.h"
 #include "export/textoutform.h"
 #include "forms/elmenus.h"
 #include "forms/hostform.h"
@@ -371,6 +372,74 @@ TEST(Accept, S31NamesLabelTextRefusesLettersTheDatabaseLacks) {
     const int32_t reopened = acc::formSlotNamed("Orders");
     ASSERT_GT(reopened, 0);
     EXPECT_EQ(storedLabelText(reopened), latin) << "the refused text reached the file";
+}
+
+// A combo's list of items in the form designer: the Clients form's
+// "Country" combo, its list opened with the panel's list button, lines with
+// letters the database lacks pasted in and OK pressed. The letters are
+// named, the window stays with the lines as pasted, and the combo's list is
+// unchanged after Cancel and after the designer closes.
+TEST(Accept, S31NamesComboListRefusesLettersTheDatabaseLacks) {
+    const int32_t clients = acc::formSlotNamed("Clients");
+    ASSERT_GT(clients, 0);
+    const int country = elementIndexOf(clients, "Country", kElCombo);
+    ASSERT_GE(country, 0) << "the Clients form has no combo \"Country\"";
+    // Read by the element's name: the designer may order the elements anew.
+    const auto storedList = [&] {
+        const int at = elementIndexOf(clients, "Country", kElCombo);
+        if (at < 0) return std::string("(no combo)");
+        return ParGet(FormsTable[static_cast<size_t>(clients)].elements[static_cast<size_t>(at)].props, "liststr");
+    };
+    const std::string before = storedList();
+    const QString lines = QString::fromUtf8("Polska \u0141\u00f3d\u017a\nEllada \u0395\u03bb\u03bb\u03ac\u03b4\u03b1");
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    std::string failures;
+    std::vector<std::string> messages;
+    bool listSeen = false, stayed = false;
+    QString kept;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        acc::clickFormInTree(d, "Clients");
+        if (d.FormFormI != clients) return void(failures += "\na click on \"Clients\" did not put it on the canvas");
+        Control* combo = frElObj(d, country);
+        if (!combo) return void(failures += "\nthe canvas shows no combo \"Country\"");
+        QTest::mouseClick(&combo->widget(), Qt::LeftButton, {}, QPoint(6, 6));
+        idle();
+        if (!acc::clickPage(d, "spec")) failures += "\nthe combo's own page does not open";
+        CommandButton* edit = edKindPages(d).CEditList;
+        if (!edit || !edit->isVisible()) return void(failures += "\nthe combo's page shows no list button");
+        answers.onWindow = [&](QWidget& w) {
+            auto* f = qobject_cast<SelectFieldForm*>(&w);
+            if (!f) return;
+            listSeen = true;
+            idle();
+            f->ListText.setFocus();
+            f->ListText.selectAll();
+            f->ListText.insertPlainText(lines);
+            answers.clear();
+            QTest::mouseClick(&f->OkButt, Qt::LeftButton);
+            idle();
+            messages = messagesSeen();
+            stayed = f->isVisible();
+            kept = f->ListText.toPlainText();
+            shot("s31-names-combo-list-refused");
+            if (f->isVisible()) QTest::mouseClick(&f->CancelButt, Qt::LeftButton);
+            idle();
+        };
+        QTest::mouseClick(edit, Qt::LeftButton);
+        idle();
+        answers.onWindow = nullptr;
+        d.close();
+        idle();
+    });
+    EXPECT_TRUE(acc::openDesigner(walk)) << "the designer did not open";
+    EXPECT_EQ(failures, "");
+    EXPECT_TRUE(listSeen) << "the list button opened no list window";
+    EXPECT_EQ(unnamed(messages, {"\u0141", "\u017a", "\u0395", "\u03bb", "\u03ac", "\u03b4", "\u03b1"}), "")
+        << "the list's lines were not refused";
+    EXPECT_TRUE(stayed) << "the list window closed on the refused lines";
+    EXPECT_EQ(kept, lines) << "the list window lost the lines pasted";
+    EXPECT_EQ(storedList(), before) << "the refused lines were stored";
 }
 
 // A rule's text (the rule wizard of a column's filter) and an export

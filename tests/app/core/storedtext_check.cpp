@@ -77,7 +77,6 @@ const std::map<std::string, std::string> kStoresNoTypedText = {
     {"app/startup/welcome.cpp", "the new database's file name: a file name, kept in any letters"},
     {"app/scriptwin/selectact.cpp", "a choice from a list of actions"},
     {"app/ui/errreport.cpp", "a report of a fault, not stored"},
-    {"app/dialogs/selectfield.cpp", "a choice from a list of fields"},
     {"app/dialogs/credask.cpp", "credentials of an outside server, kept in the keyring"},
     {"app/dialogs/datepick.cpp", "a date picked"},
     {"app/reports/pdfsetup.cpp", "a PDF file's name and settings of the program"},

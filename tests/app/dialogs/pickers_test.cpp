@@ -7,6 +7,7 @@
 // 4, nomenu), 12 "Open tasks" (form 6).
 #include <gtest/gtest.h>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -330,6 +331,25 @@ TEST_F(PickersTest, ListTextAndSortKeys) {
         pickForm(w).OkButt.Press();
     });
     EXPECT_EQ(suEditListText("one", "Lines"), "three\r\nfour");
+    // Lines with a letter the database lacks are refused at OK, the letter
+    // named; the window stays with the lines as typed.
+    ASSERT_FALSE(codecIsUnicode());
+    const QString unfit = QString::fromUtf8("\u0141\u00f3d\u017a\nKrak\u00f3w");
+    bool stayed = false;
+    QString kept;
+    box.expect("\xC5\x81", vbOK);
+    modals.expect("SelectFieldForm", [&](QWidget& w) {
+        pickForm(w).ListText.setPlainText(unfit);
+        pickForm(w).OkButt.Press();
+        stayed = w.isVisible();
+        kept = pickForm(w).ListText.toPlainText();
+        pickForm(w).ListText.setPlainText("Lodz\nKrak\u00f3w");
+        pickForm(w).OkButt.Press();
+    });
+    EXPECT_EQ(suEditListText("one", "Lines"), codecFromQString(QString::fromUtf8("Lodz\r\nKrak\u00f3w")));
+    EXPECT_TRUE(stayed) << "the refused lines closed the window";
+    EXPECT_EQ(kept, unfit) << "the lines typed were lost";
+    box.verifyAllConsumed();
 
     std::vector<SortKeysRequest> requests;
     dialogTargets().mainFormId = [] { return 6; };
