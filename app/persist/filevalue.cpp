@@ -88,7 +88,7 @@ void fileValueHooksReset() { fileValueHooksStore() = defaultFileValueHooks(); }
 
 std::string neShownFileName(const std::string& addedFrom) {
     // A name kept with letters the code page lacks shows them as "?".
-    if (addedFrom.starts_with(kStoredPathMark)) return codecFromQString(neShownFileName(nePathFromStored(addedFrom)));
+    if (addedFrom.starts_with(kStoredPathMark)) return codecFromQString(neStoredFileName(addedFrom));
     std::string name = glFileName(addedFrom);
     for (char& c : name)
         if (isControl(static_cast<unsigned char>(c))) c = ' ';

@@ -62,6 +62,8 @@
 
 namespace {
 
+using acc::messagesSeen;
+
 using acc::click;
 using acc::idle;
 using acc::shot;
@@ -89,14 +91,6 @@ std::vector<int32_t> addClients(int n) {
         run.write(r);
     }
     return ids;
-}
-
-// The message boxes seen since the last clear.
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
 }
 
 std::string widgetText(const std::string& bytes) { return uiToWidget(bytes).toStdString(); }

@@ -119,4 +119,11 @@ std::string PathResponder::problems() const {
     return out;
 }
 
+std::vector<std::string> messagesSeen() {
+    std::vector<std::string> out;
+    for (const ModalSeen& s : AnswerEverything::current().seen)
+        if (s.message) out.push_back(s.text);
+    return out;
+}
+
 }  // namespace acc

@@ -117,4 +117,8 @@ private:
 // One line for a window seen: "name "title"" and a message's text.
 std::string describe(const ModalSeen& seen);
 
+// The texts of the message boxes the run's own responder saw since it was
+// last cleared, in their order.
+std::vector<std::string> messagesSeen();
+
 }  // namespace acc

@@ -31,32 +31,11 @@
 
 namespace {
 
+using acc::messagesSeen;
+
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
-
-std::vector<std::string> messagesSeenNow() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
-}
-
-// Makes "User 1" current with its group reading every folder only, as an
-// administrator sets it under Users and groups.
-bool becomeReadOnlyUser() {
-    int32_t user = -1;
-    for (size_t u = 0; u < UserList.items.size() && user < 0; ++u)
-        if (UserList.items[u].login == "User 1") user = static_cast<int32_t>(u);
-    if (user < 0) return false;
-    const int32_t group = neGroupIndexById(UserList.items[static_cast<size_t>(user)].groupId);
-    if (group < 0) return false;
-    GroupList.items[static_cast<size_t>(group)].access = kAccessRead;
-    CurrentUserIndex = user;
-    CurrentGroupIndex = group;
-    adClearAccessCache();
-    return adFolderAccessCached(RootNow.id, -1, 0) == kAccessRead;
-}
 
 // Clients shown, its first record on the form.
 bool showClients() {
@@ -76,7 +55,7 @@ bool showClients() {
 TEST(Accept, S22RightsReadOnlyUserFolderCommands) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(showClients());
-    ASSERT_TRUE(becomeReadOnlyUser()) << "Clients is not read only for the user";
+    ASSERT_TRUE(acc::becomeUser1With(kAccessRead)) << "Clients is not read only for the user";
     const int32_t clients = RootNow.id;
 
     acc::prepareMenu(*m.mnuFolder);
@@ -119,7 +98,7 @@ TEST(Accept, S22RightsReadOnlyUserFolderCommands) {
         QTest::keyClick(&m.MainList, key);
         idle();
         shot(key == Qt::Key_F2 ? "s22-rights-f2" : "s22-rights-delete");
-        const std::vector<std::string> told = messagesSeenNow();
+        const std::vector<std::string> told = messagesSeen();
         const char* what = key == Qt::Key_F2 ? "F2" : "Delete";
         std::string all;
         for (const acc::ModalSeen& seen : answers.seen) all += "\n" + acc::describe(seen);
@@ -167,7 +146,7 @@ TEST(Accept, S22RightsSwitchUserSignIn) {
     m.mnuQuit.Item(0).trigger();
     idle();
     std::string told;
-    for (const std::string& t : messagesSeenNow()) told += "\n" + t;
+    for (const std::string& t : messagesSeen()) told += "\n" + t;
     EXPECT_EQ(login.problems(), "") << told;
     EXPECT_FALSE(panelShown) << "the notification panel stayed over the closed database";
     EXPECT_TRUE(offered.isEmpty()) << offered.toStdString();

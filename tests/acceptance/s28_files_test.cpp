@@ -208,16 +208,7 @@ TEST(Accept, S28FilesImportedFolderNameKeptOrRefusedWithItsLetters) {
     // The source: a copy of the demo converted to Unicode text, its Clients
     // renamed with Polish and Chinese letters.
     const QString source = acc::runPaths().home + "/s28-unicode-source.zqd";
-    QFile::remove(source);
-    ASSERT_TRUE(QFile::copy(demo, source));
-    ASSERT_TRUE(neCloseDB());
-    neLoadDB(source, 0, "", "");
-    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == source));
-    acc::AnswerEverything& all = acc::AnswerEverything::current();
-    all.messageAnswer = vbYes;
-    const bool converted = dpConvertToUnicode();
-    all.messageAnswer = 0;
-    ASSERT_TRUE(converted && codecIsUnicode()) << "the source was not converted";
+    ASSERT_TRUE(acc::openUnicodeCopy(source)) << "the source was not made and converted";
     const std::string unicodeName = "Klienci \xC5\x81\xC3\xB3""d\xC5\xBA \xE9\xA1\xA7\xE5\xAE\xA2";
     const int32_t sourceClients = childNamed(kMainFolderId, "Clients");
     ASSERT_GT(sourceClients, 0);

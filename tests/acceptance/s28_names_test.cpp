@@ -44,6 +44,8 @@
 
 namespace {
 
+using acc::messagesSeen;
+
 using acc::click;
 using acc::idle;
 using acc::shot;
@@ -125,14 +127,6 @@ bool clickTemplate(NewFormPage& page, const std::string& name) {
         return true;
     }
     return false;
-}
-
-// Every message the run's own responder saw since it was cleared.
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
 }
 
 // The index of the element named name of kind on the form in slot

@@ -53,6 +53,8 @@
 
 namespace {
 
+using acc::messagesSeen;
+
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;
@@ -330,13 +332,6 @@ int32_t fieldId(const std::string& name) {
     for (const ElementRec& e : form->elements)
         if (e.name == name) return e.id;
     return 0;
-}
-
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
 }
 
 }  // namespace

@@ -78,16 +78,7 @@ TEST(Accept, S29NamesImportFromAFileNamedInAnyLettersKeepsOrRefusesTimerNames) {
     // The source: a copy of the demo named with Polish letters, converted to
     // Unicode text, with two timers.
     const QString source = acc::runPaths().home + "/" + kSourceName;
-    QFile::remove(source);
-    ASSERT_TRUE(QFile::copy(demo, source));
-    ASSERT_TRUE(neCloseDB());
-    neLoadDB(source, 0, "", "");
-    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == source));
-    acc::AnswerEverything& all = acc::AnswerEverything::current();
-    all.messageAnswer = vbYes;
-    const bool converted = dpConvertToUnicode();
-    all.messageAnswer = 0;
-    ASSERT_TRUE(converted && codecIsUnicode()) << "the source was not converted";
+    ASSERT_TRUE(acc::openUnicodeCopy(source)) << "the source was not made and converted";
     int32_t lacking = 0, holding = 0;
     for (const auto& [name, id] : {std::pair{kLacks, &lacking}, std::pair{kHolds, &holding}}) {
         *id = frNewTimer();
@@ -312,16 +303,7 @@ TEST(Accept, S30NamesImportedTimersScriptKeepsOrRefusesItsLetters) {
     // The source: a copy of the demo converted to Unicode text, with two
     // timers of plain names whose scripts show a text.
     const QString source = acc::runPaths().home + "/scripts-source.zqd";
-    QFile::remove(source);
-    ASSERT_TRUE(QFile::copy(demo, source));
-    ASSERT_TRUE(neCloseDB());
-    neLoadDB(source, 0, "", "");
-    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == source));
-    acc::AnswerEverything& all = acc::AnswerEverything::current();
-    all.messageAnswer = vbYes;
-    const bool converted = dpConvertToUnicode();
-    all.messageAnswer = 0;
-    ASSERT_TRUE(converted && codecIsUnicode()) << "the source was not converted";
+    ASSERT_TRUE(acc::openUnicodeCopy(source)) << "the source was not made and converted";
     int32_t lacking = 0, holding = 0;
     for (const auto& [shown, id] : {std::pair{kLacks, &lacking}, std::pair{kHolds, &holding}}) {
         *id = frNewTimer();

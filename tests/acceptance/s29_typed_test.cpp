@@ -40,6 +40,10 @@
 
 namespace {
 
+using acc::formFieldId;
+
+using acc::messagesSeen;
+
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;
@@ -67,27 +71,10 @@ QWidget* elementControl(HostForm& host, const std::string& name) {
     return nullptr;
 }
 
-int32_t formFieldId(const std::string& form, const std::string& field) {
-    for (int16_t f = 1; f <= Head.formCount; ++f) {
-        const FormRec& rec = FormsTable[static_cast<size_t>(f)];
-        if (rec.name != form) continue;
-        for (const ElementRec& e : rec.elements)
-            if (e.name == field) return e.id;
-    }
-    return 0;
-}
-
 std::vector<int32_t> folderRecords(int32_t folderId) {
     FolderRec folder;
     neLoadFolder(folderId, folder, false, true);
     return std::vector<int32_t>(folder.recordIds.begin(), folder.recordIds.begin() + folder.recordCount);
-}
-
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
 }
 
 }  // namespace

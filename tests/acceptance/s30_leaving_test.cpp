@@ -48,6 +48,10 @@
 
 namespace {
 
+using acc::formFieldId;
+
+using acc::messagesSeen;
+
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;
@@ -60,43 +64,10 @@ std::vector<int32_t> storedRecords(int32_t folderId) {
     return std::vector<int32_t>(folder.recordIds.begin(), folder.recordIds.begin() + static_cast<long>(count));
 }
 
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
-}
-
-int32_t formFieldId(const std::string& form, const std::string& field) {
-    for (int16_t f = 1; f <= Head.formCount; ++f) {
-        const FormRec& rec = FormsTable[static_cast<size_t>(f)];
-        if (rec.name != form) continue;
-        for (const ElementRec& e : rec.elements)
-            if (e.name == field) return e.id;
-    }
-    return 0;
-}
-
 int32_t formId(const std::string& name) {
     for (int16_t f = 1; f <= Head.formCount; ++f)
         if (FormsTable[static_cast<size_t>(f)].name == name) return FormsTable[static_cast<size_t>(f)].id;
     return 0;
-}
-
-// Makes "User 1" current with its group changing every folder, but holding
-// no full rights, as an administrator sets it under Users and groups.
-bool becomeChangeOnlyUser() {
-    int32_t user = -1;
-    for (size_t u = 0; u < UserList.items.size() && user < 0; ++u)
-        if (UserList.items[u].login == "User 1") user = static_cast<int32_t>(u);
-    if (user < 0) return false;
-    const int32_t group = neGroupIndexById(UserList.items[static_cast<size_t>(user)].groupId);
-    if (group < 0) return false;
-    GroupList.items[static_cast<size_t>(group)].access = kAccessChange;
-    CurrentUserIndex = user;
-    CurrentGroupIndex = group;
-    adClearAccessCache();
-    return adFolderAccessCached(RootNow.id, -1, 0) == kAccessChange;
 }
 
 // A tool bar button adding a Clients record to the shown folder, shown in
@@ -117,7 +88,7 @@ TEST(Accept, S30ChangeOnlyUserLeavesNoUntouchedNewRecord) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
     const int32_t clients = RootNow.id;
-    ASSERT_TRUE(becomeChangeOnlyUser()) << "User 1 does not change Clients";
+    ASSERT_TRUE(acc::becomeUser1With(kAccessChange)) << "User 1 does not change Clients";
     const QPoint inMain = addClientButton("New client here", "shw");
     const QPoint inWindow = addClientButton("New client in a window", "wnd");
     ASSERT_FALSE(inMain.isNull());

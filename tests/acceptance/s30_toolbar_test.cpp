@@ -32,16 +32,11 @@
 
 namespace {
 
+using acc::messagesSeen;
+
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;
-
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
-}
 
 // The darkest grey level (0 black .. 255 white) the strip shows within the
 // button around centre: a caption in the strip's text colour reaches black,

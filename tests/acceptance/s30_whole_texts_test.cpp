@@ -145,13 +145,7 @@ TEST(Accept, S30ActionDialogHasNoStrayLine) {
         click(script.ActionButt);
         click(script.CancelButt);
     });
-    path.expect("SelectFieldForm", [](QWidget& w) {
-        auto& list = static_cast<SelectFieldForm&>(w);
-        for (int i = 0; i < list.lv1.Count(); ++i)
-            if (list.lv1.Text(i) == "Add a record") list.lv1.Select(i);
-        idle();
-        click(list.OkButt);
-    });
+    acc::pickText(path, "Add a record");
     path.expect("SelectActForm", [&stray](QWidget& w) {
         auto& form = static_cast<SelectActForm&>(w);
         idle();
@@ -194,23 +188,8 @@ TEST(Accept, S30CalendarEventTextCutPlainly) {
     QAction* item = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("Calendar")});
     ASSERT_NE(item, nullptr);
     acc::PathResponder path;
-    path.expect("SelectFieldForm", [](QWidget& w) {
-        auto& list = static_cast<SelectFieldForm&>(w);
-        for (int i = 0; i < list.lv1.Count(); ++i)
-            if (list.lv1.Text(i) == "Records of a folder...") list.lv1.Select(i);
-        idle();
-        click(list.OkButt);
-    });
-    path.expect("SelectRootForm", [](QWidget& w) {
-        auto& chooser = static_cast<SelectRootForm&>(w);
-        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Open")) {
-                chooser.FolderClick(node);
-                break;
-            }
-        idle();
-        click(chooser.OkButt);
-    });
+    acc::pickText(path, "Records of a folder...");
+    acc::pickFolder(path, "Open");
     path.expect("OptionsForm", [](QWidget& w) {
         idle();
         click(static_cast<OptionsForm&>(w).OkButt);

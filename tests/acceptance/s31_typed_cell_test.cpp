@@ -111,8 +111,7 @@ TEST(Accept, S31TypedCellKeepsAFirstLetterWithoutAKey) {
     idle();
     shot("s31-typed-cell-refused");
     std::string told;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) told += s.text;
+    for (const std::string& text : acc::messagesSeen()) told += text;
     EXPECT_NE(told.find("\xC5\x81"), std::string::npos) << "no message names \"\u0141\": " << told;
     // The editor stays with the text as typed, to be corrected; Escape
     // drops it.

@@ -19,8 +19,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/codec.h"
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/toolbar.h"
+#include "dbadmin/dbunicode.h"
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
@@ -29,7 +32,11 @@
 #include "mainwin/menus_options.h"
 #include "mainwin/toolbars.h"
 #include "parsers/parserdefs.h"
+#include "persist/access.h"
+#include "records/recaccess.h"
+#include "forms/formglobals.h"
 #include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -161,6 +168,16 @@ void pickFolder(PathResponder& path, const std::string& name, const std::string&
         idle();
         if (!shotName.empty()) shot(shotName);
         click(chooser.OkButt);
+    });
+}
+
+void pickText(PathResponder& path, const std::string& text) {
+    path.expect("SelectFieldForm", [text](QWidget& w) {
+        auto& list = static_cast<SelectFieldForm&>(w);
+        for (int i = 0; i < list.lv1.Count(); ++i)
+            if (list.lv1.Text(i) == text) list.lv1.Select(i);
+        idle();
+        click(list.OkButt);
     });
 }
 
@@ -352,6 +369,42 @@ int32_t columnElement(const std::string& title) {
         if (el > 0 && tsColTitle(grid.Tag, formId, el, true) == title) return el;
     }
     return 0;
+}
+
+bool openUnicodeCopy(const QString& path) {
+    QFile::remove(path);
+    if (!QFile::copy(DbPath, path) || !neCloseDB()) return false;
+    neLoadDB(path, 0, "", "");
+    if (!ACC_EVENTUALLY(!NoDatabaseOpen && DbPath == path)) return false;
+    AnswerEverything& all = AnswerEverything::current();
+    all.messageAnswer = vbYes;
+    const bool converted = dpConvertToUnicode();
+    all.messageAnswer = 0;
+    return converted && codecIsUnicode();
+}
+
+int32_t formFieldId(const std::string& form, const std::string& field) {
+    for (int16_t f = 1; f <= Head.formCount; ++f) {
+        const FormRec& rec = FormsTable[static_cast<size_t>(f)];
+        if (rec.name != form) continue;
+        for (const ElementRec& e : rec.elements)
+            if (e.name == field) return e.id;
+    }
+    return 0;
+}
+
+bool becomeUser1With(int16_t access) {
+    int32_t user = -1;
+    for (size_t u = 0; u < UserList.items.size() && user < 0; ++u)
+        if (UserList.items[u].login == "User 1") user = static_cast<int32_t>(u);
+    if (user < 0) return false;
+    const int32_t group = neGroupIndexById(UserList.items[static_cast<size_t>(user)].groupId);
+    if (group < 0) return false;
+    GroupList.items[static_cast<size_t>(group)].access = access;
+    CurrentUserIndex = user;
+    CurrentGroupIndex = group;
+    adClearAccessCache();
+    return adFolderAccessCached(RootNow.id, -1, 0) == access;
 }
 
 }  // namespace acc

@@ -62,6 +62,10 @@ void onImportPage(PathResponder& path, const std::function<void(ImportPage&)>& w
 // starts with name chosen, then OK.
 void pickFolder(PathResponder& path, const std::string& name, const std::string& shotName = {});
 
+// The next list window (SelectFieldForm) answered with its entry shown as
+// text selected, then OK.
+void pickText(PathResponder& path, const std::string& text);
+
 // Queues the answer of a list chooser: the entry of that key selected, then
 // OK.
 void pickKey(PathResponder& path, const std::string& key, const std::string& shotName = {});
@@ -149,5 +153,19 @@ bool holdsClient(const ClientRows& rows, const std::string& name, const std::str
 // The element id of the main window's list column headed by title, 0 when
 // none.
 int32_t columnElement(const std::string& title);
+
+// The element id of the field named field of the form named form; 0 when
+// there is none.
+int32_t formFieldId(const std::string& form, const std::string& field);
+
+// Makes the demo's "User 1" current with its group holding access (kAccessRead,
+// kAccessChange, ...) on every folder, as an administrator sets it under
+// Users and groups; true when the folder shown then grants exactly that.
+bool becomeUser1With(int16_t access);
+
+// A copy of the open database at path, opened in its place and converted to
+// Unicode text as a user converts it (Yes to the question): false when the
+// copy, the opening or the conversion failed.
+bool openUnicodeCopy(const QString& path);
 
 }  // namespace acc

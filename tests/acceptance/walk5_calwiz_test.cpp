@@ -75,21 +75,8 @@ TEST(Accept, W5CalendarPickerKeepsItsNaturalHeight) {
     ASSERT_TRUE(special && special->isEnabled()) << "Add > Special folder shows no Calendar item";
 
     acc::PathResponder path;
-    path.expect("SelectFieldForm", [](QWidget& w) {
-        auto& list = static_cast<SelectFieldForm&>(w);
-        for (int i = 0; i < list.lv1.Count(); ++i)
-            if (list.lv1.Text(i) == "Records of a folder...") list.lv1.Select(i);
-        idle();
-        click(list.OkButt);
-    });
-    path.expect("SelectRootForm", [](QWidget& w) {
-        auto& chooser = static_cast<SelectRootForm&>(w);
-        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with("Open"))
-                chooser.FolderClick(node);
-        idle();
-        click(chooser.OkButt);
-    });
+    acc::pickText(path, "Records of a folder...");
+    acc::pickFolder(path, "Open");
     path.expect("OptionsForm", [](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
         idle();

@@ -78,6 +78,8 @@
 
 namespace {
 
+using acc::messagesSeen;
+
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
@@ -117,14 +119,6 @@ bool showFirstRecord(const QString& folder) {
     if (!acc::selectFolder(folder)) return false;
     idle();
     return acc::clickRow(m.MainGrid.Model().HeaderRows()) && RecordNow.id > 0;
-}
-
-// The messages among the windows seen since the last clear.
-std::vector<std::string> messagesSeen() {
-    std::vector<std::string> out;
-    for (const acc::ModalSeen& s : acc::AnswerEverything::current().seen)
-        if (s.message) out.push_back(s.text);
-    return out;
 }
 
 // Opens the designer from the Tools menu and runs walk on it.

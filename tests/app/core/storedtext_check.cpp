@@ -235,7 +235,7 @@ TEST(StoredTextCheck, FileNamesInMessagesKeepTheirLetters) {
         {"app/parsers/parsemail.cpp", {"QDir::cleanPath(path)"}},             // a list the parser reads
         {"app/persist/textstore.cpp", {"codecFromQString(path);"}},           // only when every letter fits
         {"app/persist/openfront.cpp", {"codecFromQString(target)"}},          // a server's host and port
-        {"app/persist/filevalue.cpp", {"neShownFileName(nePathFromStored"}},  // a file field's shown value
+        {"app/persist/filevalue.cpp", {"codecFromQString(neStoredFileName(addedFrom))"}},  // a file field's shown value
         {"app/export/fileset.cpp", {"codecFromQString(name)"}},               // matched with a stored mask
         {"app/export/run.cpp", {"QString::fromStdString(base)"}},             // an export option's text
         {"app/mail/vcard.cpp", {"suUserDataFolder()"}},                       // the program's own folder

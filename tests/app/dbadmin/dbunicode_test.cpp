@@ -53,9 +53,14 @@
 #include "persist_fixture.h"
 #include "records/ruleeval.h"
 #include "records/rulesets.h"
+#include "scripttexts.h"
 #include "testpaths.h"
 
 namespace {
+
+using kzmtest::linesOf;
+using kzmtest::paramOf;
+using kzmtest::scriptOf;
 
 using kzmtest::FakeFolders;
 using kzmtest::FakeMessageBox;
@@ -338,25 +343,6 @@ std::string ruleEqual(int32_t formId, int32_t fieldId, const std::string& text) 
 std::string ruleValue(const std::string& text) {
     const std::optional<RuleSet> set = frRuleSetFromText(text);
     return set && set->rules.size() > 1 ? set->rules[1].value.substr(1) : std::string("(no rule)");
-}
-// A script action line of the given lines.
-std::string scriptOf(const ScriptLines& lines) {
-    return neActionLine("script", bbScriptToText(static_cast<int32_t>(lines.size()), lines));
-}
-// The lines of a script action line.
-ScriptLines linesOf(const std::string& action) {
-    std::string key;
-    ActionParams p;
-    ScriptLines lines;
-    if (bbParseActionLine(action, key, p) && key == "script") bbScriptFromText(p[0], lines);
-    return lines;
-}
-// Parameter n of an action line.
-std::string paramOf(const std::string& action, size_t n) {
-    std::string key;
-    ActionParams p;
-    bbParseActionLine(action, key, p);
-    return p[n];
 }
 
 // Texts that settings keep packed (encoded, as character codes, inside rule

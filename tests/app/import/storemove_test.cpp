@@ -20,8 +20,13 @@
 #include "persist/headhooks.h"
 #include "persist/model.h"
 #include "records/rulesets.h"
+#include "scripttexts.h"
 
 namespace {
+
+using kzmtest::linesOf;
+using kzmtest::paramOf;
+using kzmtest::scriptOf;
 
 constexpr int kUnicode = cp::kUtf8;
 constexpr int kWestern = 1252;
@@ -42,21 +47,6 @@ RuleSet ruleSetEqual(const std::string& text) {
 std::string ruleValue(const std::string& text) {
     const std::optional<RuleSet> set = frRuleSetFromText(text);
     return set && !set->rules.empty() ? set->rules[0].value.substr(1) : std::string("(no rule)");
-}
-std::string scriptOf(const ScriptLines& lines) {
-    return neActionLine("script", bbScriptToText(static_cast<int32_t>(lines.size()), lines));
-}
-ScriptLines linesOf(const std::string& action) {
-    std::string key;
-    ActionParams p;
-    ScriptLines lines;
-    if (bbParseActionLine(action, key, p) && key == "script") bbScriptFromText(p[0], lines);
-    return lines;
-}
-std::string param(const std::string& action, size_t n) {
-    std::string key;
-    ActionParams p;
-    return bbParseActionLine(action, key, p) && n < p.size() ? p[n] : std::string("(none)");
 }
 
 // One kind of packed text: its object made with a text, moved between
@@ -85,7 +75,7 @@ const std::vector<Kind>& kinds() {
             "a script line's text", [](const std::string& t) { return scriptOf({{stAction, neActionLine("show", t), ""}}); },
             [](const std::string& a) {
                 const ScriptLines l = linesOf(a);
-                return l.empty() ? std::string() : param(l[0].text, 0);
+                return l.empty() ? std::string() : paramOf(l[0].text, 0);
             }),
         inAction(
             "a script line's settings",
@@ -115,7 +105,7 @@ const std::vector<Kind>& kinds() {
             [](const std::string& a) {
                 const ScriptLines outer = linesOf(a);
                 const ScriptLines inner = outer.empty() ? ScriptLines{} : linesOf(outer[0].text);
-                return inner.empty() ? std::string() : param(inner[0].text, 0);
+                return inner.empty() ? std::string() : paramOf(inner[0].text, 0);
             }),
         {"a query's rule set",
          [](const std::string& t, int from, int to, QString& unfit, std::string& back) {
@@ -148,7 +138,7 @@ const std::vector<Kind>& kinds() {
              button.action = scriptOf({{stAction, neActionLine("show", t), ""}});
              const bool fits = ieBetweenStores(button, from, to, unfit);
              const ScriptLines l = linesOf(button.action);
-             back = l.empty() ? std::string() : param(l[0].text, 0);
+             back = l.empty() ? std::string() : paramOf(l[0].text, 0);
              return fits;
          }},
     };
