@@ -63,7 +63,6 @@
 namespace {
 
 using acc::messagesSeen;
-
 using acc::click;
 using acc::idle;
 using acc::shot;

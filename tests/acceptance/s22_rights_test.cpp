@@ -32,7 +32,6 @@
 namespace {
 
 using acc::messagesSeen;
-
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;

@@ -45,7 +45,6 @@
 namespace {
 
 using acc::messagesSeen;
-
 using acc::click;
 using acc::idle;
 using acc::shot;

@@ -54,7 +54,6 @@
 namespace {
 
 using acc::messagesSeen;
-
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;

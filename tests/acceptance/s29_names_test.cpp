@@ -70,6 +70,38 @@ int32_t timerNamed(const std::string& name) {
     return -1;
 }
 
+// File > Import > From another database of this program..., the source
+// typed into the file dialog, the wizard taken to its timers: the timer
+// lacking chosen first (its refusal read into told, with a screenshot
+// shotName), then the timer holding. The source's name as the wizard shows
+// it goes to shownSource when asked.
+void importTimers(const QString& source, int32_t lacking, int32_t holding, std::string& told,
+                  const std::string& shotName, QString* shownSource = nullptr) {
+    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
+                                   QStringLiteral("From another database of this program...")});
+    ASSERT_NE(item, nullptr);
+    acc::PathResponder path({kWizardObjectName});
+    acc::onImportPage(path, [&](ImportPage& page) {
+        if (shownSource) {
+            *shownSource = page.ImportDBText.text();
+            shot("s29-names-import-source");
+        }
+        ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[5].isEnabled())) << "the source did not open";
+        acc::click(page.ImportButt[5]);
+        idle();
+        acc::click(page.ImportButt[5]);
+        idle();
+    });
+    acc::typeFileName(path, source);
+    acc::pressButton(path, QStringLiteral("No"));
+    acc::pickKey(path, "ffff" + std::to_string(lacking));
+    acc::readMessage(path, told, shotName);
+    acc::pickKey(path, "ffff" + std::to_string(holding));
+    item->trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+}
+
 }  // namespace
 
 TEST(Accept, S29NamesImportFromAFileNamedInAnyLettersKeepsOrRefusesTimerNames) {
@@ -92,31 +124,10 @@ TEST(Accept, S29NamesImportFromAFileNamedInAnyLettersKeepsOrRefusesTimerNames) {
     ASSERT_FALSE(codecIsUnicode());
     const int16_t timers = TimerList.count;
 
-    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
-                                   QStringLiteral("From another database of this program...")});
-    ASSERT_NE(item, nullptr);
     std::string told;
     QString shownSource;
-    {
-        acc::PathResponder path({kWizardObjectName});
-        acc::onImportPage(path, [&](ImportPage& page) {
-            shownSource = page.ImportDBText.text();
-            shot("s29-names-import-source");
-            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[5].isEnabled())) << "the source did not open";
-            acc::click(page.ImportButt[5]);
-            idle();
-            acc::click(page.ImportButt[5]);
-            idle();
-        });
-        acc::typeFileName(path, source);
-        acc::pressButton(path, QStringLiteral("No"));
-        acc::pickKey(path, "ffff" + std::to_string(lacking));
-        acc::readMessage(path, told, "s29-names-timer-refused");
-        acc::pickKey(path, "ffff" + std::to_string(holding));
-        item->trigger();
-        idle();
-        EXPECT_EQ(path.problems(), "");
-    }
+    importTimers(source, lacking, holding, told, "s29-names-timer-refused", &shownSource);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(shownSource, source) << "the source's name lost letters";
     for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
         EXPECT_NE(told.find(letter), std::string::npos) << "the refusal does not name " << letter << ": " << told;
@@ -320,28 +331,9 @@ TEST(Accept, S30NamesImportedTimersScriptKeepsOrRefusesItsLetters) {
     ASSERT_FALSE(codecIsUnicode());
     const int16_t timers = TimerList.count;
 
-    QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
-                                   QStringLiteral("From another database of this program...")});
-    ASSERT_NE(item, nullptr);
     std::string told;
-    {
-        acc::PathResponder path({kWizardObjectName});
-        acc::onImportPage(path, [&](ImportPage& page) {
-            ASSERT_TRUE(ACC_EVENTUALLY(page.ImportButt[5].isEnabled())) << "the source did not open";
-            acc::click(page.ImportButt[5]);
-            idle();
-            acc::click(page.ImportButt[5]);
-            idle();
-        });
-        acc::typeFileName(path, source);
-        acc::pressButton(path, QStringLiteral("No"));
-        acc::pickKey(path, "ffff" + std::to_string(lacking));
-        acc::readMessage(path, told, "s30-names-timer-script-refused");
-        acc::pickKey(path, "ffff" + std::to_string(holding));
-        item->trigger();
-        idle();
-        EXPECT_EQ(path.problems(), "");
-    }
+    importTimers(source, lacking, holding, told, "s30-names-timer-script-refused");
+    if (HasFatalFailure()) return;
     for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE6\x9D\xB1", "\xE4\xBA\xAC"})
         EXPECT_NE(told.find(letter), std::string::npos) << "the refusal does not name " << letter << ": " << told;
     ASSERT_EQ(TimerList.count, timers + 1) << "only the timer whose script's letters the demo holds comes";

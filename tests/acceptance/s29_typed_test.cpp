@@ -41,11 +41,9 @@
 namespace {
 
 using acc::formFieldId;
-
-using acc::messagesSeen;
-
 using acc::idle;
 using acc::mainWindow;
+using acc::messagesSeen;
 using acc::shot;
 
 // Shows the folder's first record in the main window's form (the orders'

@@ -49,11 +49,9 @@
 namespace {
 
 using acc::formFieldId;
-
-using acc::messagesSeen;
-
 using acc::idle;
 using acc::mainWindow;
+using acc::messagesSeen;
 using acc::shot;
 
 // The folder's records as the file holds them.

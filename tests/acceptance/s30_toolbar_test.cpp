@@ -33,7 +33,6 @@
 namespace {
 
 using acc::messagesSeen;
-
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;

@@ -79,7 +79,6 @@
 namespace {
 
 using acc::messagesSeen;
-
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
