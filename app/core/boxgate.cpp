@@ -1,6 +1,11 @@
 // The gate of boxes, questions and nested event loops (see boxgate.h).
 #include "core/boxgate.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <vector>
+
 #include "core/dblog.h"
 #include "core/services.h"
 
@@ -13,6 +18,9 @@ struct BoxGateState {
     BoxGateFaultHandler fault;
     // A fault's own report may show nothing: a report inside one is dropped.
     bool reporting = false;
+    // Messages raised under the lock, shown once it is free.
+    std::vector<std::function<void()>> held;
+    bool showing = false;
 };
 
 BoxGateState& boxGateState() {
@@ -57,7 +65,11 @@ bool boxGateClosed() { return boxGateServing() || boxGateLockHeld(); }
 bool boxGatePass(GateUse use, const std::string& text) {
     BoxGateState& g = boxGateState();
     const bool locked = boxGateLockHeld();
-    if (!locked && g.served == 0) return true;
+    if (!locked && g.served == 0) {
+        // What was kept under the lock comes first.
+        if (!g.held.empty() && (use == GateUse::Message || use == GateUse::Question)) boxGateShowHeld();
+        return true;
+    }
     switch (use) {
         case GateUse::Progress:
             // The panel shows what it can without an event pass.
@@ -88,6 +100,24 @@ bool boxGatePass(GateUse use, const std::string& text) {
             return false;
     }
     return true;
+}
+
+void boxGateHold(std::function<void()> show) {
+    BoxGateState& g = boxGateState();
+    g.held.push_back(std::move(show));
+    // Shown at the event loop's next pass at the latest: the loop never
+    // runs while the lock is held.
+    if (g.held.size() == 1 && QCoreApplication::instance()) QTimer::singleShot(0, [] { boxGateShowHeld(); });
+}
+
+void boxGateShowHeld() {
+    BoxGateState& g = boxGateState();
+    if (g.showing || g.held.empty() || g.served != 0 || boxGateLockHeld()) return;
+    g.showing = true;
+    std::vector<std::function<void()>> held;
+    held.swap(g.held);
+    for (const auto& show : held) show();
+    g.showing = false;
 }
 
 BoxGateServing::BoxGateServing(int32_t clientId) : previous_(boxGateState().served) {

@@ -9,16 +9,20 @@
 // let another store call of the same thread wait for ever for the lock it
 // holds itself, or stop every client's work behind a box on the server's
 // screen. So, while the gate is closed:
-// - a message box or a question is not shown: it goes to the log (while
-//   serving, through the served sink: the network layer's line per peer)
-//   and the box's default button answers. A question asked under the lock
-//   is still asked: its answer decides whether the store goes on waiting,
-//   and nothing else can answer it; it is reported as a fault.
+// - a message (an OK button alone) raised under the lock is kept and shown
+//   once the lock is free (boxGateShowHeld: the persistence layer calls it
+//   after a pair's End, and the event loop's next pass does);
+// - a message or question while a client is served is not shown: it goes
+//   to the served sink (the network layer's log line per peer) and the
+//   box's default button answers;
+// - a question asked under the lock is still asked: its answer decides
+//   whether the caller goes on, and nothing else can give it; it is
+//   reported as a fault.
 // - a bounded wait sleeps without handling events; the progress panel
 //   updates without handling events;
 // - a modal window still runs (nobody else can close it).
-// Opening a box under the lock, or a modal window or a wait in either
-// state, is a fault of the caller: the fault handler is told (the program
+// Asking a question under the lock, or opening a modal window or a wait
+// in either state, is a fault of the caller: the fault handler is told (the program
 // writes the log; the test build fails the test that caused it, naming
 // the call stack). The store keeps its own messages raised under the lock
 // and tells them once the lock is free, so those never reach the gate
@@ -52,6 +56,12 @@ bool boxGateClosed();
 // sleep without events; the progress panel: no event pass). text: the
 // box's text or what the loop is, for the log and the fault.
 bool boxGatePass(GateUse use, const std::string& text);
+
+// Keeps show (a message raised under the lock) until the lock is free.
+void boxGateHold(std::function<void()> show);
+// Shows what was kept, in the order it came, when the lock is free and
+// no client is served (else it stays kept).
+void boxGateShowHeld();
 
 // While one lives on the program's thread, a client's request is being
 // served (clientId the client, -1 several). Scopes nest.

@@ -31,6 +31,12 @@ bool boxMayOpen(const std::string& text, int buttons) {
 
 int suMsgBox(const std::string& text, int buttons, const std::string& title, bool insist) {
     txtDebugLog(text, "MSGBOX");  // every message, whoever answers it
+    // A message raised under the database lock is shown once it is free
+    // (while a client is served it goes where the gate sends it).
+    if ((buttons & 7) == 0 && !boxGateServing() && boxGateLockHeld()) {
+        boxGateHold([text, buttons, title, insist] { suMsgBox(text, buttons, title, insist); });
+        return strovaneDefaultAnswer(buttons);
+    }
     if (!boxMayOpen(text, buttons)) return strovaneDefaultAnswer(buttons);
     if (gMessageBox) return gMessageBox->msgBox(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.c_str());
@@ -44,6 +50,10 @@ int MessageBoxService::msgBoxText(const QString& text, int buttons, const std::s
 
 int suMsgBoxText(const QString& text, int buttons, const std::string& title, bool insist) {
     txtDebugLog(text.toStdString(), "MSGBOX");
+    if ((buttons & 7) == 0 && !boxGateServing() && boxGateLockHeld()) {
+        boxGateHold([text, buttons, title, insist] { suMsgBoxText(text, buttons, title, insist); });
+        return strovaneDefaultAnswer(buttons);
+    }
     if (!boxMayOpen(text.toStdString(), buttons)) return strovaneDefaultAnswer(buttons);
     if (gMessageBox) return gMessageBox->msgBoxText(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.toLocal8Bit().constData());

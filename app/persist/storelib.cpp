@@ -59,9 +59,10 @@ int32_t libraryMessage(void*, const char* text, const char* title, int32_t style
         txtDbLog(c + ": " + t, "error", true);
         return strovaneDefaultAnswer(style);
     }
-    // A sharing server shows no box in front of its clients' work: the
-    // store's message goes to the notification list and the log.
-    if (neNetMode() == kNetServer && (style & 7) == 0) {
+    // A sharing server shows no box in front of its clients' work: what the
+    // store tells while a client is served goes to the notification list
+    // and the log.
+    if (neNetMode() == kNetServer && boxGateServing() && (style & 7) == 0) {
         txtDbLog(c + ": " + t, "error");
         return strovaneDefaultAnswer(style);
     }

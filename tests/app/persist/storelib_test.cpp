@@ -62,10 +62,10 @@ TEST(StoreLibrary, ReportsAMissingExportAndTriesTheNextPath) {
 }
 
 // The gate of boxes knows when the program's thread holds the database
-// lock (through the library's ffDbLockHeld): a box opened then fails the
-// test that opened it, naming the call stack, and is not shown (its default
-// button answers); a nested event loop the same. The whole suite runs with
-// this on (the test main's environment).
+// lock (through the library's ffDbLockHeld): a message raised then is kept
+// and shown once the lock is free; a question or a nested event loop opened
+// then fails the test that opened it, naming the call stack (the whole
+// suite runs with this on: the test main's environment).
 TEST(BoxGate, FailsTheTestThatOpensABoxUnderTheDatabaseLock) {
     const StrovaneApi* api = strovaneApi();
     ASSERT_NE(api, nullptr);
@@ -76,19 +76,25 @@ TEST(BoxGate, FailsTheTestThatOpensABoxUnderTheDatabaseLock) {
     api->ffReadElBegin(&id, &ok);  // holds the lock until its End
     EXPECT_TRUE(boxGateLockHeld());
     EXPECT_TRUE(boxGateClosed());
+    EXPECT_EQ(suMsgBox("Kept under the lock"), vbOK);
+    EXPECT_TRUE(box.messages().empty()) << "a message was shown under the lock";
     int answer = 0;
-    EXPECT_NONFATAL_FAILURE(answer = suMsgBox("Shown under the lock"), "a message box opened while the database lock is held: Shown under the lock");
-    EXPECT_EQ(answer, vbOK);
+    EXPECT_NONFATAL_FAILURE(answer = suMsgBox("Asked under the lock?", vbYesNo),
+                            "a question opened while the database lock is held: Asked under the lock?");
+    EXPECT_EQ(answer, vbYes) << "the question is still asked: its answer decides";
     // The failure names where it came from: this test's own line.
-    EXPECT_NONFATAL_FAILURE(suMsgBox("Again"), "storelib_test.cpp");
+    EXPECT_NONFATAL_FAILURE(suMsgBox("Again?", vbYesNo), "storelib_test.cpp");
     EXPECT_NONFATAL_FAILURE(suWait(10), "a nested event loop opened while the database lock is held");
+    boxGateShowHeld();  // nothing while the lock is held
+    ASSERT_EQ(box.messages().size(), 2u) << "the kept message was shown under the lock";
+    EXPECT_EQ(box.messages()[0].text, "Asked under the lock?");
     api->ffReadElEnd();
     EXPECT_FALSE(boxGateLockHeld());
-    EXPECT_TRUE(box.messages().empty()) << "a box was shown under the lock";
-    // With the lock free the box is shown as ever.
+    // The kept message is shown once the lock is free, before the next one.
     suMsgBox("Shown after the lock");
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "Shown after the lock");
+    ASSERT_EQ(box.messages().size(), 4u);
+    EXPECT_EQ(box.messages()[2].text, "Kept under the lock");
+    EXPECT_EQ(box.messages()[3].text, "Shown after the lock");
 }
 
 // While a client's request is served, boxes and questions go to the log
