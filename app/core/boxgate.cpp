@@ -76,12 +76,12 @@ bool boxGatePass(GateUse use, const std::string& text) {
             return false;
         case GateUse::Message:
         case GateUse::Question:
-            if (locked) {
+            if (locked && use == GateUse::Question) {
                 reportGateFault(use, text);
                 // A question's answer decides what the caller does next
                 // (wait on, or give up): nobody else can give it, unless a
                 // client's request is served (then its default answers).
-                if (use == GateUse::Question && g.served == 0) return true;
+                if (g.served == 0) return true;
             }
             if (g.served != 0 && g.sink) {
                 g.sink(g.served, text, use == GateUse::Question);

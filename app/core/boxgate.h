@@ -21,12 +21,12 @@
 // - a bounded wait sleeps without handling events; the progress panel
 //   updates without handling events;
 // - a modal window still runs (nobody else can close it).
-// Asking a question under the lock, or opening a modal window or a wait
-// in either state, is a fault of the caller: the fault handler is told (the program
-// writes the log; the test build fails the test that caused it, naming
-// the call stack). The store keeps its own messages raised under the lock
-// and tells them once the lock is free, so those never reach the gate
-// closed by the lock.
+// A question asked under the lock, and a modal window or a wait opened in
+// either state, is a fault of the caller: the fault handler is told (the
+// program writes the log; the test build fails the test that caused it,
+// naming the call stack). The store keeps its own messages raised under
+// the lock and tells them once the lock is free, so those never reach the
+// gate closed by the lock.
 #pragma once
 
 #include <cstdint>
