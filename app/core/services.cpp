@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/boxgate.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/textable.h"
@@ -21,8 +22,22 @@ void setMessageBoxService(MessageBoxService* service) { gMessageBox = service; }
 
 MessageBoxService* messageBoxService() { return gMessageBox; }
 
+namespace {
+// Asks the gate about a box: its use by its buttons, and its text.
+bool boxMayOpen(const std::string& text, int buttons) {
+    return boxGatePass((buttons & 7) == 0 ? GateUse::Message : GateUse::Question, text);
+}
+}  // namespace
+
 int suMsgBox(const std::string& text, int buttons, const std::string& title, bool insist) {
     txtDebugLog(text, "MSGBOX");  // every message, whoever answers it
+    // A message raised under the database lock is shown once it is free
+    // (while a client is served it goes where the gate sends it).
+    if ((buttons & 7) == 0 && !boxGateServing() && boxGateLockHeld()) {
+        boxGateHold([text, buttons, title, insist] { suMsgBox(text, buttons, title, insist); });
+        return strovaneDefaultAnswer(buttons);
+    }
+    if (!boxMayOpen(text, buttons)) return strovaneDefaultAnswer(buttons);
     if (gMessageBox) return gMessageBox->msgBox(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.c_str());
     return strovaneDefaultAnswer(buttons);
@@ -35,6 +50,11 @@ int MessageBoxService::msgBoxText(const QString& text, int buttons, const std::s
 
 int suMsgBoxText(const QString& text, int buttons, const std::string& title, bool insist) {
     txtDebugLog(text.toStdString(), "MSGBOX");
+    if ((buttons & 7) == 0 && !boxGateServing() && boxGateLockHeld()) {
+        boxGateHold([text, buttons, title, insist] { suMsgBoxText(text, buttons, title, insist); });
+        return strovaneDefaultAnswer(buttons);
+    }
+    if (!boxMayOpen(text.toStdString(), buttons)) return strovaneDefaultAnswer(buttons);
     if (gMessageBox) return gMessageBox->msgBoxText(text, buttons, title, insist);
     std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", text.toLocal8Bit().constData());
     return strovaneDefaultAnswer(buttons);
@@ -80,6 +100,10 @@ std::string suInputBox(const std::string& prompt, const std::string& defaultText
         return PendingInputAnswer.text;
     }
     if (!gInputBox) return defaultText;
+    if (!boxGatePass(GateUse::Question, prompt)) {
+        LastDialogCancel = "1";
+        return defaultText;
+    }
     bool cancelled = false;
     std::string answer =
         gInputBox->inputBox(prompt, defaultText, password, browseFilter, multiLine, cancelled);

@@ -2,7 +2,10 @@
 #include "core/waitservice.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
+
+#include "core/boxgate.h"
 
 namespace {
 WaitService* gWaitService = nullptr;
@@ -13,7 +16,10 @@ void setWaitService(WaitService* service) { gWaitService = service; }
 WaitService* waitService() { return gWaitService; }
 
 void suWait(int ms) {
-    if (gWaitService) {
+    // Under the database lock or while a client is served the wait handles
+    // no events: another store call or client message would come in.
+    const bool events = !boxGateClosed() || boxGatePass(GateUse::Wait, "a wait of " + std::to_string(ms) + " ms");
+    if (gWaitService && events) {
         gWaitService->wait(ms);
         return;
     }

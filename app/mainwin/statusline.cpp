@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/boxgate.h"
 #include "core/colours.h"
 #include "core/stoprun.h"
 #include "core/textable.h"
@@ -118,7 +119,11 @@ void mwShowStatus(const std::string& text) {
 }
 
 PleaseWaitPanel::PleaseWaitPanel()
-    : now(steadySeconds), processEvents([] { QCoreApplication::processEvents(); }) {
+    : now(steadySeconds), processEvents([] {
+          // No event pass under the database lock or while a client is
+          // served (the gate): the panel shows at the next one.
+          if (boxGatePass(GateUse::Progress, "")) QCoreApplication::processEvents();
+      }) {
     // Cancel shows or goes as the first stoppable run begins or the last ends.
     setStoppableListener([this](bool) { updateCancel(); });
 }

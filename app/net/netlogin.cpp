@@ -16,6 +16,7 @@
 #include "persist/head.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "persist/storewatch.h"
 #include "persist/textstore.h"
 #include "persist/userpass.h"
 #include "net/netchange.h"
@@ -32,6 +33,8 @@ namespace {
 // still connected from another place ("[*]": the login), line 2 the server
 // is too busy checking other logins.
 constexpr int16_t kLoginStateText = 7295;
+// "The disk holding [*] is full: [*] was let in without saving the login ..."
+constexpr int16_t kLoginNotSavedText = 7757;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return QString::fromLatin1(a.data(), static_cast<qsizetype>(a.size()))
@@ -235,7 +238,27 @@ void sendWelcomes(const std::vector<Granted>& granted) {
         if (!ids.empty()) ids += ' ';
         ids += std::to_string(b.recordId);
     }
-    neSaveHead(Head);
+    // Served for the clients let in: no box or nested event loop runs
+    // meanwhile (the head's write holds the database lock). A disk that
+    // refuses the write does not keep them out: they are let in without it
+    // (the store put the file back as it was), and the server's user reads
+    // why in the notification list and the log.
+    NetBoxesToLog serving(granted.size() == 1 ? granted.front().clientId : -1);
+    {
+        const StoreWriteWatch watch;
+        neSaveHead(Head);
+        if (watch.failed()) {
+            std::string who;
+            for (const Granted& g : granted) {
+                if (!who.empty()) who += ", ";
+                who += UserList.items[static_cast<size_t>(g.userIndex)].login;
+            }
+            const bool full = neIsDiskFullError(watch.error());
+            txtDbLog(full ? glMsgArgs(txtGet(kLoginNotSavedText, 0), {Head.dbPath, who})
+                          : glMsgArgs(txtGet(kLoginNotSavedText, 1), {who, Head.dbPath}),
+                     "error");
+        }
+    }
     for (const Granted& g : granted) {
         const int32_t index = netClientIndex(g.clientId);
         if (index < 0 || NetState.clients[static_cast<size_t>(index)].userIndex != g.userIndex) continue;
@@ -455,6 +478,7 @@ void loginChecked(const NetCheckResult& r, std::vector<Granted>& granted) {
 }  // namespace
 
 void netLoginChecked(const std::vector<NetCheckResult>& results) {
+    NetBoxesToLog serving(results.size() == 1 ? results.front().clientId : -1);
     std::vector<Granted> granted;
     for (const NetCheckResult& r : results) loginChecked(r, granted);
     sendWelcomes(granted);

@@ -115,37 +115,14 @@ int64_t netRefusalsTotal() { return refuseState().total; }
 
 void netRefuseReset() { refuseState() = RefuseState{}; }
 
-NetBoxesToLog::NetBoxesToLog(int32_t clientId)
-    : clientId_(clientId), previousBox_(messageBoxService()), previousInput_(inputBoxService()) {
-    setMessageBoxService(this);
-    setInputBoxService(this);
+NetBoxesToLog::NetBoxesToLog(int32_t clientId) : serving_(clientId) {
+    static const bool installed = (netInstallServedBoxSink(), true);
+    (void)installed;
 }
 
-NetBoxesToLog::~NetBoxesToLog() {
-    setMessageBoxService(previousBox_);
-    setInputBoxService(previousInput_);
-}
-
-int NetBoxesToLog::msgBox(const std::string& text, int buttons, const std::string&, bool) {
-    netLogPerPeer(netClientAddress(clientId_),
-                  "Message for " + peerText(clientId_) + " not shown: " + shownText(text));
-    // The default button's answer.
-    const int kind = buttons & 7;
-    const bool second = (buttons & 256) != 0;
-    switch (kind) {
-        case 1: return second ? 2 : 1;   // OK, Cancel
-        case 2: return 3;                // Abort
-        case 3: return second ? 7 : 6;   // Yes, No, Cancel
-        case 4: return second ? 7 : 6;   // Yes, No
-        case 5: return 4;                // Retry
-        default: return 1;               // OK
-    }
-}
-
-std::string NetBoxesToLog::inputBox(const std::string& prompt, const std::string& defaultText, bool,
-                                    const std::string&, bool, bool& cancelled) {
-    netLogPerPeer(netClientAddress(clientId_),
-                  "Question for " + peerText(clientId_) + " not shown: " + shownText(prompt));
-    cancelled = true;
-    return defaultText;
+void netInstallServedBoxSink() {
+    boxGateSetServedSink([](int32_t clientId, const std::string& text, bool question) {
+        netLogPerPeer(netClientAddress(clientId), std::string(question ? "Question" : "Message") + " for " +
+                                                      peerText(clientId) + " not shown: " + shownText(text));
+    });
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/boxgate.h"
 #include "core/services.h"
 
 // The log lines of one peer address are at least this far apart (seconds);
@@ -52,21 +53,20 @@ void netRefuseReset();
 // ("?" / "" when unknown).
 std::string netClientAddress(int32_t clientId);
 
-// While one lives, the message boxes and input boxes the program would show
+// While one lives, a client's request is being served (the gate of boxes,
+// core/boxgate.h): the message boxes and input boxes the program would show
 // go to the log (per client address and minute) with the answer of their
-// default button; the previous services come back when it ends.
-class NetBoxesToLog final : public MessageBoxService, public InputBoxService {
+// default button, and a nested event loop is a fault.
+class NetBoxesToLog final {
 public:
     explicit NetBoxesToLog(int32_t clientId);
-    ~NetBoxesToLog() override;
     NetBoxesToLog(const NetBoxesToLog&) = delete;
     NetBoxesToLog& operator=(const NetBoxesToLog&) = delete;
-    int msgBox(const std::string& text, int buttons, const std::string& title, bool insist) override;
-    std::string inputBox(const std::string& prompt, const std::string& defaultText, bool password,
-                         const std::string& browseFilter, bool multiLine, bool& cancelled) override;
 
 private:
-    int32_t clientId_;
-    MessageBoxService* previousBox_;
-    InputBoxService* previousInput_;
+    BoxGateServing serving_;
 };
+
+// Installs the gate's sink of boxes not shown while a client is served: the
+// log line per peer address and minute (the first NetBoxesToLog does).
+void netInstallServedBoxSink();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/boxgate.h"
 #include "core/dblog.h"
 #include "core/services.h"
 #include "core/sysservices.h"
@@ -179,6 +180,7 @@ int64_t f2ElementSize(int32_t id) {
     a->ffReadElBegin(&rid, &ok);
     const int64_t size = ok != 0 ? sizeBeingRead() : -1;
     a->ffReadElEnd();
+    boxGateShowHeld();
     return size;
 }
 
@@ -216,6 +218,8 @@ void f2ReadRecs(const int32_t* ids, int32_t count, int32_t groupId, int32_t user
 
 void f2ReadElEnd() {
     if (api()) api()->ffReadElEnd();
+    // What was to be told during the read is told now, with the lock free.
+    boxGateShowHeld();
 }
 
 bool f2ReadWhole(std::string& bytes) {
@@ -302,12 +306,14 @@ void f2CreateElEnd(int32_t& newId) {
     newId = 0;
     if (api()) api()->ffCreateElEnd(&newId);
     forgetNewId(newId);
+    boxGateShowHeld();
 }
 
 void f2CreateElEndOwnId(int32_t& newId, int32_t idOffset) {
     newId = 0;
     if (api()) api()->ffCreateElEndOwnId(&newId, &idOffset);
     forgetNewId(newId);
+    boxGateShowHeld();
 }
 
 void f2DeleteEl(int32_t id) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "access.h"
+#include "core/boxgate.h"
 #include "core/dblog.h"
 #include "core/idmap.h"
 #include "core/services.h"
@@ -103,6 +104,7 @@ void writeFolderElement(int32_t id, FolderRec& folder) {
     neSerializeFolder(kStreamWrite, folder, false);
     int32_t target = id;
     a->ffUpdateElEnd(&target);
+    boxGateShowHeld();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/boxgate.h"
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/pwhash.h"
@@ -552,6 +553,7 @@ void neSaveForms() {
     streamForms(passwordText, false);
     int32_t id = 2;
     a->ffUpdateElEnd(&id);
+    boxGateShowHeld();
     neTellPasswordsMoved(passwordsMoved);
     if (neNetMode() == kNetServer) nePublishForms();
 }

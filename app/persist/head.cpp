@@ -2,6 +2,7 @@
 // its loader and writer.
 #include "head.h"
 
+#include "core/boxgate.h"
 #include "core/dblog.h"
 #include "core/numtext.h"
 #include "core/partext.h"
@@ -490,6 +491,7 @@ void neSaveHead(DbHead& head) {
     neSerializeHead(dir, head);
     int32_t id = 1;
     a->ffUpdateElEnd(&id);
+    boxGateShowHeld();
     if (neNetMode() == kNetServer) nePublishHead(head);
 }
 

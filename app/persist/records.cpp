@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/boxgate.h"
 #include "core/coarseclock.h"
 #include "core/datetext.h"
 #include "core/dblog.h"
@@ -333,6 +334,7 @@ void writeRecordElement(const RecordRec& record) {
     f2DoArr(out.data(), static_cast<int32_t>(out.size()));
     int32_t target = record.id;
     a->ffUpdateElEnd(&target);
+    boxGateShowHeld();
     neDropLargeBuffer(elementOut());
 }
 

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/boxgate.h"
 #include "core/services.h"
 #include "core/dblog.h"
 #include "core/dynlib.h"
 #include "persist/dbdamage.h"
+#include "persist/nethooks.h"
 #include "persist/storewatch.h"
 
 // The installation's private library folder, relative to the program's
@@ -57,7 +59,24 @@ int32_t libraryMessage(void*, const char* text, const char* title, int32_t style
         txtDbLog(c + ": " + t, "error", true);
         return strovaneDefaultAnswer(style);
     }
+    // A sharing server shows no box in front of its clients' work: what the
+    // store tells while a client is served goes to the notification list
+    // and the log.
+    if (neNetMode() == kNetServer && boxGateServing() && (style & 7) == 0) {
+        txtDbLog(c + ": " + t, "error");
+        return strovaneDefaultAnswer(style);
+    }
+    // Anything else passes the gate of boxes (a store question asked while
+    // a client is served is answered by its default button there).
     return suMsgBox(t, style, c, true);
+}
+
+// The gate's probe: does the program's thread hold the database lock?
+bool storeLockHeld() {
+    if (gState != LoadState::Loaded || std::this_thread::get_id() != gProgramThread) return false;
+    int32_t held = 0;
+    gApi.ffDbLockHeld(&held);
+    return held != 0;
 }
 
 }  // namespace
@@ -126,6 +145,7 @@ const StrovaneApi* strovaneApiLoad() {
     if (strovaneLoadFrom(strovaneSearchPaths(), gApi, gLoadedPath, error)) {
         gState = LoadState::Loaded;
         gApi.ffSetMessageHook(&libraryMessage, nullptr);
+        boxGateSetLockProbe(&storeLockHeld);
         // Set only now: the hook is in place before any other call.
         gStrovaneBound = &gApi;
         return &gApi;

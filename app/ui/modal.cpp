@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/boxgate.h"
 #include "ui/helpkey.h"
 
 namespace {
@@ -31,6 +32,13 @@ private:
 
 // Runs a shown window until it is hidden or destroyed.
 void runUntilHidden(QWidget& window) {
+    // Told to the gate: a modal run under the database lock or while a
+    // client is served is a fault of its caller (it still runs: nobody
+    // else could end it).
+    boxGatePass(GateUse::Window, (window.objectName().isEmpty() ? std::string(window.metaObject()->className())
+                                                                 : window.objectName().toStdString()) +
+                                     (window.windowTitle().isEmpty() ? std::string()
+                                                                     : " \"" + window.windowTitle().toStdString() + "\""));
     QPointer<QWidget> guard(&window);
     QEventLoop loop;
     HideWatch watch(window, loop);

@@ -1,5 +1,6 @@
 // Timers and the bounded wait.
 #include "ui/timers.h"
+#include "core/boxgate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -137,7 +138,9 @@ void uiTimersAdvance(int ms) {
     }
 }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 100); }
+void DoEvents() {
+    if (boxGatePass(GateUse::Wait, "an event pass")) QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
 
 void uiWait(int ms) {
     if (gManual) {

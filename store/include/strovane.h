@@ -149,6 +149,19 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     End and ffBatchEnd have no failure value of their own. A change that
  *     cannot be made durable (a write or sync refused, also a short write)
  *     leaves the file as it was before the call or batch.
+ *   ffDbLockHeld(&held): held 1 when the calling thread holds the database
+ *     lock (between a pair's Begin and End, inside a progress callback of a
+ *     call that holds it), else 0. The program opens no box and runs no
+ *     nested event loop then: another of its calls on the same thread
+ *     would wait for the lock it holds itself. Messages with an OK button
+ *     alone that the library raises while the thread holds the lock are
+ *     kept and reach the message hook when the lock is released.
+ *   ffSetIoFault(&kind, &nth, &error, &full): for tests of the program: the
+ *     plan of the library's disk-full tests. kind 1 makes the nth write from
+ *     now fail with the system error error, kind 2 the nth sync; full 1
+ *     keeps the disk full from then on (every write that grows a file
+ *     fails). kind 0 removes the plan. ffIoCounts(&writes, &syncs): the
+ *     writes and syncs counted since the plan was set.
  *
  * Network events:
  *   ffnSetCallBack(fn, ctx): see StrovaneEventCallback.
@@ -488,7 +501,10 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                         const int32_t* offsets, const int32_t* lengths,           \
                         const void* bytes, int32_t* ok))                  \
     X(void, ffLastFailure, (int32_t* count, int32_t* error))                     \
-    X(void, ffReleaseMemory, (void))
+    X(void, ffReleaseMemory, (void))                                             \
+    X(void, ffDbLockHeld, (int32_t* held))                                       \
+    X(void, ffSetIoFault, (int32_t* kind, int32_t* nth, int32_t* error, int32_t* full)) \
+    X(void, ffIoCounts, (int32_t* writes, int32_t* syncs))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

@@ -4,9 +4,11 @@
 
 #include "frame.h"
 #include "guard.h"
+#include "locks.h"
 #include "message.h"
 #include "pair.h"
 #include "state.h"
+#include "sysio.h"
 #include "strovane.h"
 #include "trace.h"
 
@@ -16,6 +18,30 @@ extern "C" {
 
 STROVANE_API void ffSetMessageHook(StrovaneMessageHook hook, void* ctx) {
     guarded("ffSetMessageHook", [&] { setMessageHook(hook, ctx); });
+}
+
+STROVANE_API void ffDbLockHeld(int32_t* held) {
+    if (held) *held = flDbLockHeldHere() ? 1 : 0;
+}
+
+STROVANE_API void ffSetIoFault(int32_t* kind, int32_t* nth, int32_t* error, int32_t* full) {
+    guarded("ffSetIoFault", [&] {
+        if (!kind || *kind == 0) {
+            flClearIoFault();
+            return;
+        }
+        IoFault fault;
+        fault.kind = *kind == 2 ? IoFault::Kind::sync : IoFault::Kind::write;
+        fault.nth = nth ? *nth : 1;
+        fault.error = error ? *error : 0;
+        fault.full = full && *full != 0;
+        flSetIoFault(fault);
+    });
+}
+
+STROVANE_API void ffIoCounts(int32_t* writes, int32_t* syncs) {
+    if (writes) *writes = static_cast<int32_t>(flIoFaultWrites());
+    if (syncs) *syncs = static_cast<int32_t>(flIoFaultSyncs());
 }
 
 STROVANE_API void ffOpen(const char* path, int32_t* headWord2, int32_t* headWord3, int32_t* mode) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "message.h"
@@ -23,16 +24,17 @@ std::atomic<int32_t> gWaitMs{30000};
 class WaitLock {
 public:
     bool take() {
-        if (!taken_.exchange(true, std::memory_order_acquire)) return true;
+        if (!taken_.exchange(true, std::memory_order_acquire)) return noteHolder();
         std::unique_lock lock(mutex_);
         // Counted before the lock is tried again under the mutex: a release
         // that does not see the count has freed the lock before that try.
         ++waiters_;
         const bool got = waitForIt(lock);
         --waiters_;
-        return got;
+        return got ? noteHolder() : false;
     }
     void release() {
+        holder_.store(std::thread::id());
         taken_.store(false);
         if (waiters_.load() > 0) {
             // A waiter between its try and its wait holds the mutex: taking
@@ -51,17 +53,27 @@ private:
             if (cv_.wait_for(lock, step, [this] { return !taken_.exchange(true); })) return true;
             // Ask without holding the internal mutex: the hook may take time.
             lock.unlock();
-            int32_t answer = flMsgBox("Database is blocked. Please contact support at DEBUG TODO",
-                                      "TIMEOUT", 4 | 0x20);
+            int32_t answer = flMsgBox(kLockWaitText, kLockWaitTitle, 4 | 0x20);
             lock.lock();
             if (answer != kAnswerYes) return false;
         }
     }
 
+    bool noteHolder() {
+        holder_.store(std::this_thread::get_id());
+        return true;
+    }
+
     std::mutex mutex_;
     std::condition_variable cv_;
     std::atomic<bool> taken_{false};
+    // The thread that took the lock (none while free): the messages it
+    // raises meanwhile are kept until it releases the lock.
+    std::atomic<std::thread::id> holder_{};
     std::atomic<int> waiters_{0};
+
+public:
+    bool heldHere() const { return taken_.load() && holder_.load() == std::this_thread::get_id(); }
 };
 
 struct LockEntry {
@@ -104,7 +116,14 @@ LockState& ls() {
 }  // namespace
 
 bool flLockDb() { return ls().db.take(); }
-void flUnlockDb() { ls().db.release(); }
+void flUnlockDb() {
+    const bool mine = ls().db.heldHere();
+    ls().db.release();
+    // What this thread was to be told while it held the lock is told now,
+    // when a question or box can no longer keep the lock from the others.
+    if (mine) flDeliverHeldMessages();
+}
+bool flDbLockHeldHere() { return ls().db.heldHere(); }
 bool flnLockNet() { return ls().net.take(); }
 void flnUnlockNet() { ls().net.release(); }
 

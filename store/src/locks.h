@@ -4,9 +4,10 @@
 // Both locks are binary events: free or taken, released by whichever thread
 // finishes the work, never taken twice by one holder (a routine that already
 // holds the database lock calls the unlocked inner routines). A take waits in
-// steps of 30 seconds; after each step the message hook is asked "Database is
-// blocked..." (Yes waits another step, No gives up: the take fails and the
-// caller does nothing).
+// steps of 30 seconds; after each step the message hook asks kLockWaitText
+// (Yes waits another step, No gives up: the take fails and the caller does
+// nothing). The messages a thread raises while it holds the database lock
+// are kept and told when it releases the lock (message.h).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,19 @@
 
 namespace strovane {
 
+// The question asked when the database lock was not free within one step.
+inline constexpr const char* kLockWaitText =
+    "The database is busy with another task and did not become free within 30 seconds. "
+    "Yes: wait another 30 seconds. No: stop waiting; the step that was waiting is not done "
+    "and nothing of it is saved.";
+inline constexpr const char* kLockWaitTitle = "Database busy";
+
 // Takes / releases the database lock. flLockDb returns false only when the
 // user gave up waiting.
 bool flLockDb();
 void flUnlockDb();
+// True when the calling thread holds the database lock.
+bool flDbLockHeldHere();
 // Takes / releases the network lock (socket writes and the event queue).
 bool flnLockNet();
 void flnUnlockNet();

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
+#include "locks.h"
 #include "strovane.h"
 
 namespace strovane {
@@ -22,9 +24,16 @@ HookState& hookState() {
     return *state;
 }
 
-}  // namespace
+struct HeldMessage {
+    std::string text;
+    std::string title;
+    int32_t style = 0;
+};
 
-int32_t flMsgBox(const std::string& text, const std::string& title, int32_t style) {
+// The messages this thread raised while it held the database lock.
+thread_local std::vector<HeldMessage> tHeld;
+
+int32_t deliver(const std::string& text, const std::string& title, int32_t style) {
     StrovaneMessageHook hook;
     void* ctx;
     {
@@ -35,6 +44,23 @@ int32_t flMsgBox(const std::string& text, const std::string& title, int32_t styl
     if (hook) return hook(ctx, text.c_str(), title.c_str(), style);
     std::fprintf(stderr, "[Strovane] %s: %s\n", title.c_str(), text.c_str());
     return strovaneDefaultAnswer(style);
+}
+
+}  // namespace
+
+int32_t flMsgBox(const std::string& text, const std::string& title, int32_t style) {
+    if ((style & 7) == 0 && flDbLockHeldHere()) {
+        tHeld.push_back({text, title, style});
+        return kAnswerOk;
+    }
+    return deliver(text, title, style);
+}
+
+void flDeliverHeldMessages() {
+    // Taken first: a message told now may lead to more store calls.
+    std::vector<HeldMessage> held;
+    held.swap(tHeld);
+    for (const HeldMessage& m : held) deliver(m.text, m.title, m.style);
 }
 
 void setMessageHook(StrovaneMessageHook hook, void* ctx) {

@@ -20,8 +20,16 @@ inline constexpr int32_t kAnswerYes = 6;
 inline constexpr int32_t kAnswerNo = 7;
 
 // Shows a message through the installed hook (or standard error) and returns
-// the answer code. Safe to call from any thread.
+// the answer code. Safe to call from any thread. A message with an OK button
+// alone raised by a thread that holds the database lock is kept (answered
+// OK) and told when that thread releases the lock: the program's box and
+// its event loop never run while the lock keeps the others out. Questions
+// are asked at once (their answer decides what the store does).
 int32_t flMsgBox(const std::string& text, const std::string& title, int32_t style);
+
+// Tells the calling thread's kept messages, in the order they were raised
+// (flUnlockDb calls it once the lock is free).
+void flDeliverHeldMessages();
 
 // Shows a warning titled "Protection system" (damage found and left alone,
 // a step refused to keep the file whole).

@@ -46,11 +46,19 @@
 //   once that the copy was not made and why, and again at the next try;
 //   once the folder is back the copy is made and nothing more is told,
 //   nor after the planned copies are turned off.
+// - DiskFullShareKeepsServing: the copy on the small disk shared (the
+//   "share" action), a kzm-nethost client logged in as "User 1", then the
+//   disk filled: a login of another user is answered within 15 s, a third
+//   login 5 s later too, the logged-in client's TIME is answered within
+//   3 s, the server shows no window meanwhile and keeps sharing; with room
+//   again the file checks clean.
 // See docs/acceptance.md.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -69,7 +77,14 @@
 #include <string>
 #include <vector>
 
+#include "actions/actionline.h"
 #include "designer/designerform.h"
+#include "freeport.h"
+#include "net/netshare.h"
+#include "net/netstate.h"
+#include "persist/nethooks.h"
+#include "persist/userpass.h"
+#include "testtime.h"
 #include "designerwalk.h"
 #include "grids/gridstore.h"
 #include "forms/attform.h"
@@ -274,6 +289,112 @@ private:
     std::function<bool()> fill_;
     std::function<bool()> makeRoom_;
 };
+
+TEST(Accept, DiskFullShareKeepsServing) {
+    DatabaseOnSmallDisk disk;
+    ASSERT_TRUE(disk.open());
+    // Three users who may log in from elsewhere, with passwords.
+    ASSERT_GE(UserList.items.size(), 2u);
+    const std::string password = "Full-disk-pw-1";
+    UserList.items[1].login = "User 1";
+    UserList.items[1].password = neHashPassword(password);
+    int32_t next = 0;
+    for (const UserRec& u : UserList.items) next = std::max(next, u.id + 1);
+    for (const char* login : {"User 2", "User 3"}) {
+        UserRec u = UserList.items[1];
+        u.id = next++;
+        u.login = login;
+        UserList.items.insert(UserList.items.begin() + UserList.count, u);
+        ++UserList.count;
+    }
+    const int32_t port = kzmtest::freeShareValue();
+    ASSERT_NE(port, 0);
+    RecordRec record;
+    bbRunActionLine(bbBuildActionLine("share", {std::to_string(port), "", "", ""}), record, nullptr, 0);
+    ASSERT_EQ(netMode(), kNetServer);
+    idle();
+
+    // Each client a kzm-nethost process; its output gathers in out.
+    struct Host {
+        QProcess process;
+        std::string out;
+    };
+    std::vector<std::unique_ptr<Host>> hosts;
+    auto login = [&](const std::string& user) -> Host& {
+        hosts.push_back(std::make_unique<Host>());
+        Host& h = *hosts.back();
+        QObject::connect(&h.process, &QProcess::readyReadStandardOutput,
+                         [&h] { h.out += h.process.readAllStandardOutput().toStdString(); });
+        h.process.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(h.process.waitForStarted(kzmtest::scaledMs(5000)));
+        const std::string pins = acc::runPaths().home.toStdString() + "/hostpins";
+        h.process.write(("label " + netWindowHooks().buildLabel() + "\nsecurity " + pins + "\nconnect 127.0.0.1\t" +
+                         std::to_string(port) + "\t" + user + "\t" + password + "\n")
+                            .c_str());
+        return h;
+    };
+    auto answered = [](const Host& h) {
+        return h.out.find("CONNECTED\n") != std::string::npos || h.out.find("CONNECT_FAILED\n") != std::string::npos;
+    };
+    // Lets the program and its clients work until done() holds or ms
+    // (scaled) have passed; the time taken in ms, -1 when it did not hold.
+    auto within = [](const std::function<bool()>& done, int ms) -> qint64 {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > kzmtest::scaledMs(ms)) return -1;
+            acc::settle(20);
+        }
+        return t.elapsed();
+    };
+    // At the end, also of a failed check: the clients quit, the share
+    // stops, the disk has room.
+    struct CleanUp {
+        std::function<void()> run;
+        ~CleanUp() { run(); }
+    } cleanUp{[&] {
+        for (auto& h : hosts) {
+            h->process.disconnect();
+            h->process.write("quit\n");
+            if (!h->process.waitForFinished(kzmtest::scaledMs(5000))) h->process.kill();
+        }
+        if (netMode() == kNetServer) netStopShare();
+        disk.makeRoom();
+    }};
+
+    Host& first = login("User 1");
+    ASSERT_GE(within([&] { return answered(first); }, 15000), 0) << first.out;
+    ASSERT_NE(first.out.find("CONNECTED\n"), std::string::npos) << first.out;
+
+    // The disk fills; the server's windows are watched from here on.
+    ASSERT_TRUE(disk.fill());
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.clear();
+    Host& second = login("User 2");
+    const qint64 secondMs = within([&] { return answered(second); }, 15000);
+    EXPECT_GE(secondMs, 0) << "the login after the fill was not answered within 15 s: " << second.out;
+    shot("diskfull-share-second-login");
+    within([] { return false; }, 5000);
+    Host& third = login("User 3");
+    EXPECT_GE(within([&] { return answered(third); }, 15000), 0)
+        << "the login 5 s later was not answered within 15 s: " << third.out;
+    // The client logged in before the fill is served all along.
+    const size_t from = first.out.size();
+    first.process.write("send TIME\t\n");
+    EXPECT_GE(within([&] { return first.out.find("EVENT 300 0 TIME", from) != std::string::npos; }, 3000), 0)
+        << "TIME was not answered within 3 s: " << first.out;
+    EXPECT_EQ(netMode(), kNetServer);
+    for (const acc::ModalSeen& seen : all.seen)
+        ADD_FAILURE() << "the server showed a window while serving: " << acc::describe(seen);
+    std::printf("the login after the fill was answered in %lld ms\n", static_cast<long long>(secondMs));
+
+    // With room again the file checks clean.
+    ASSERT_TRUE(disk.makeRoom());
+    char problem[512] = {};
+    int32_t capacity = sizeof problem, result = -1;
+    strovaneApi()->ffCheckOpenFile(problem, &capacity, &result);
+    EXPECT_EQ(result, 0) << problem;
+}
 
 TEST(Accept, DiskFullSave) {
     DatabaseOnSmallDisk disk;

@@ -2,6 +2,7 @@
 // the run's folders, the watchdog, the answers to every modal window, and
 // the start of the real program with the checks inside its event loop.
 #include "harness.h"
+#include "fake_services.h"
 #include "shard.h"
 
 #include <QAbstractButton>
@@ -510,6 +511,9 @@ void removeRunFolder() {
 int main(int argc, char** argv) {
     std::atexit(removeRunFolder);
     testing::InitGoogleTest(&argc, argv);
+    // A box or nested event loop opened under the database lock or while a
+    // client's request is served fails the check that caused it.
+    kzmtest::installBoxGateFailure();
     QString source;
     bool inPlace = false;
     for (int i = 1; i < argc; ++i) {

@@ -15,8 +15,10 @@
 #include "errors.h"
 #include "file.h"
 #include "locks.h"
+#include "message.h"
 #include "state.h"
 #include "store_fixture.h"
+#include "sysio.h"
 
 namespace storetest {
 namespace {
@@ -38,8 +40,12 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
     ffReadElEnd();  // must not release the other holder's lock
     auto msgs = takeMessages();
     ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0].text, "Database is blocked. Please contact support at DEBUG TODO");
-    EXPECT_EQ(msgs[0].title, "TIMEOUT");
+    // A plain sentence: what is happening and what each answer does.
+    EXPECT_EQ(msgs[0].text, kLockWaitText);
+    EXPECT_NE(msgs[0].text.find("busy with another task"), std::string::npos);
+    EXPECT_NE(msgs[0].text.find("Yes: wait another 30 seconds"), std::string::npos);
+    EXPECT_NE(msgs[0].text.find("No: stop waiting"), std::string::npos);
+    EXPECT_EQ(msgs[0].title, kLockWaitTitle);
     EXPECT_EQ(msgs[0].style, 4 | 0x20);
 
     // A refused write pair writes nothing.
@@ -53,7 +59,7 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
     std::atomic<int> asked{0};
     ffSetMessageHook(
         [](void* ctx, const char*, const char* title, int32_t) -> int32_t {
-            if (std::string(title) == "TIMEOUT") ++*static_cast<std::atomic<int>*>(ctx);
+            if (std::string(title) == kLockWaitTitle) ++*static_cast<std::atomic<int>*>(ctx);
             return 6;  // Yes
         },
         &asked);
@@ -74,6 +80,62 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
 // Threads taking and releasing the database lock as fast as they can: no
 // two hold it at once, and every release wakes a waiter (a waiter whose
 // wake-up was lost sleeps a whole wait step before it looks again).
+// A message with an OK button alone that a thread raises while it holds the
+// database lock is kept and told once the lock is free: the program's box
+// and its event loop never run while the lock keeps every other call out
+// (another call on the same thread would wait for ever). Questions are asked
+// at once; another thread's messages are not held back by this one's lock.
+TEST_F(StoreTest, MessagesRaisedUnderTheLockAreToldWhenItIsFree) {
+    struct Seen {
+        std::vector<std::string> texts;
+        std::vector<int32_t> lockHeld;
+    } seen;
+    ffSetMessageHook(
+        [](void* ctx, const char* text, const char*, int32_t) -> int32_t {
+            auto* s = static_cast<Seen*>(ctx);
+            s->texts.emplace_back(text);
+            int32_t held = -1;
+            ffDbLockHeld(&held);
+            s->lockHeld.push_back(held);
+            return 6;
+        },
+        &seen);
+    ASSERT_TRUE(flLockDb());
+    int32_t held = 0;
+    ffDbLockHeld(&held);
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(flMsgBox("one", "Protection system", 0x30), 1);
+    flMsgBox("two", "Protection system", 0x10);
+    EXPECT_TRUE(seen.texts.empty()) << "told while the lock was held";
+    EXPECT_EQ(flMsgBox("go on?", "Q", 4 | 0x20), 6) << "a question is asked at once";
+    std::thread other([] { flMsgBox("other thread", "T", 0); });
+    other.join();
+    ASSERT_EQ(seen.texts.size(), 2u);
+    EXPECT_EQ(seen.texts[1], "other thread");
+    flUnlockDb();
+    ASSERT_EQ(seen.texts.size(), 4u);
+    EXPECT_EQ(seen.texts[2], "one");
+    EXPECT_EQ(seen.texts[3], "two");
+    EXPECT_EQ(seen.lockHeld[2], 0);
+    EXPECT_EQ(seen.lockHeld[3], 0);
+
+    // A change the disk refuses under a write pair: the store's "undone"
+    // message reaches the hook after End, with the lock free.
+    createDatabase();
+    seen = {};
+    IoFault fault;
+    fault.kind = IoFault::Kind::write;
+    fault.nth = 1;
+    fault.error = ENOSPC;
+    flSetIoFault(fault);
+    EXPECT_EQ(createEl(std::string(5000, 'x')), 0);
+    flClearIoFault();
+    ASSERT_FALSE(seen.texts.empty());
+    for (size_t i = 0; i < seen.texts.size(); ++i) EXPECT_EQ(seen.lockHeld[i], 0) << seen.texts[i];
+    EXPECT_NE(seen.texts.back().find(std::strerror(ENOSPC)), std::string::npos) << seen.texts.back();
+    ffClose();
+}
+
 TEST_F(StoreTest, LockUnderContentionExcludesAndWakesEveryWaiter) {
     constexpr int kStepMs = 10000;
     flSetLockWaitMs(kStepMs);
@@ -282,7 +344,7 @@ TEST_F(StoreTest, FailedWriteIsReportedAndReleasesTheLock) {
         // The library goes on: the lock is free and the layout is reloaded
         // from the file (which, without a journal, may now report damage).
         readEl(b);
-        for (const auto& m : takeMessages()) EXPECT_NE(m.title, "TIMEOUT") << k;
+        for (const auto& m : takeMessages()) EXPECT_NE(m.title, kLockWaitTitle) << k;
         ffClose();
     }
 }

@@ -438,7 +438,7 @@ TEST_F(MaintenanceTest, CopiesHoldTheDatabaseLockWhileTheyRun) {
     EXPECT_EQ(triedN, -1) << "another call could not get in while the copy ran";
     auto messages = takeMessages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages[0].text.find("Database is blocked"), std::string::npos);
+    EXPECT_EQ(messages[0].text, kLockWaitText);
 }
 
 // The damage check through its export: every element heard once with its

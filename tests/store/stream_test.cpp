@@ -130,17 +130,19 @@ TEST_F(StoreTest, TextReadChecksTheBound) {
     xffInS(text, &tooMany, &cap);
     EXPECT_EQ(text[0], 0);
     EXPECT_EQ(st().cursor, 2u) << "the cursor stays";
+    // Told once the pair has ended and the lock is free.
+    EXPECT_TRUE(takeMessages().empty());
+    // The rest of the content reads as zeros now.
+    int32_t rest = -1;
+    ffIn4(&rest);
+    EXPECT_EQ(rest, 0);
+    ffReadElEnd();
     auto msgs = takeMessages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].text, "xffInS - required string longer than data. ElID=" +
                                 std::to_string(id) + ", Req string size=7");
     EXPECT_EQ(msgs[0].title, "Protection system");
-    // The rest of the content reads as zeros now.
-    int32_t rest = -1;
-    ffIn4(&rest);
-    EXPECT_EQ(rest, 0);
     // A small capacity: what fits, terminated; the cursor moves by n.
-    ffReadElEnd();
     ffReadElBegin(&id, &ok);
     int32_t small = 4, four = 6;
     xffInS(text, &four, &small);

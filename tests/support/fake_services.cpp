@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "callstack.h"
+#include "core/boxgate.h"
 #include "strovane.h"
 
 namespace kzmtest {
@@ -119,8 +121,20 @@ QString FakeFolders::writeProgramFile(const QString& relativePath, const std::st
     return path;
 }
 
-void StrictServicesEnvironment::SetUp() { box_ = std::make_unique<FakeMessageBox>(); }
+void StrictServicesEnvironment::SetUp() {
+    box_ = std::make_unique<FakeMessageBox>();
+    installBoxGateFailure();
+}
 
-void StrictServicesEnvironment::TearDown() { box_.reset(); }
+void StrictServicesEnvironment::TearDown() {
+    boxGateSetFaultHandler({});
+    box_.reset();
+}
+
+void installBoxGateFailure() {
+    boxGateSetFaultHandler([](const std::string& what) {
+        ADD_FAILURE() << "The gate of boxes: " << what << "\nCall stack:\n" << callStackText(1);
+    });
+}
 
 }  // namespace kzmtest

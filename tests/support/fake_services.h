@@ -201,8 +201,15 @@ private:
     FolderService* previous_ = nullptr;
 };
 
+// Makes every fault the gate of boxes finds (core/boxgate.h: a box, a
+// modal window or a nested event loop opened while the database lock is
+// held or a client's request is served) fail the test that caused it,
+// naming the call stack.
+void installBoxGateFailure();
+
 // Registers a strict FakeMessageBox for the whole run, so that code that
-// shows a message no test scripted fails that test.
+// shows a message no test scripted fails that test, and makes the gate of
+// boxes fail a test that opens a box under the lock or in a request.
 class StrictServicesEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override;

@@ -20,7 +20,13 @@
 //   once and whole;
 // - flood: one client's ten thousand messages do not keep another client's
 //   lock request from its answer, and the server's queue of notices stays
-//   bounded (the figures go to the test's result).
+//   bounded (the figures go to the test's result);
+// - a full disk: a login whose head write the disk refuses is answered and
+//   let in, and the other clients are served meanwhile; a scripted session
+//   of two clients (logins, saves, adds, deletes, locks, a change notice)
+//   with the nth write or sync of the store failing, for n over the whole
+//   session: every client is answered in time, every acknowledged change
+//   is in the file, no refused one is, and the file checks clean.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,6 +38,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -853,6 +861,237 @@ TEST_F(NetSuiteTest, TwentyClientsEditingASharedPoolLoseNothing) {
     strovaneApi()->ffCheckWholeFile();
     box.verifyAllConsumed();
     EXPECT_EQ(box.messages().size(), 2u);
+}
+
+// The store's plan of failing writes and syncs (the one its disk-full tests
+// use), set in this process, which is the server.
+void setIoFault(int32_t kind, int32_t nth, int32_t error, bool full) {
+    int32_t k = kind, n = nth, e = error, f = full ? 1 : 0;
+    strovaneApi()->ffSetIoFault(&k, &n, &e, &f);
+}
+void clearIoFault() { setIoFault(0, 0, 0, false); }
+
+// The structural check of the open database as the disk holds it: "" when
+// sound, else what is wrong.
+std::string fileProblem() {
+    char problem[512] = {};
+    int32_t capacity = sizeof problem, result = -1;
+    strovaneApi()->ffCheckOpenFile(problem, &capacity, &result);
+    return result == 0 ? std::string() : "result " + std::to_string(result) + ": " + problem;
+}
+
+// A client of the session: its host's output and how far it was read.
+struct SessionClient {
+    QProcess* host = nullptr;
+    std::string out;
+    size_t seen = 0;
+    // Sends line and waits (seconds scaled) for the next output line that
+    // begins with one of answers: that line, "" when none came in time.
+    std::string ask(const std::string& line, std::initializer_list<const char*> answers, int seconds = 5) {
+        host->write((line + "\n").c_str());
+        std::string found;
+        waitUntil(
+            [&] {
+                for (size_t at; (at = out.find('\n', seen)) != std::string::npos; seen = at + 1) {
+                    const std::string l = out.substr(seen, at - seen);
+                    for (const char* a : answers)
+                        if (l.starts_with(a)) {
+                            found = l;
+                            seen = at + 1;
+                            return true;
+                        }
+                }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+};
+
+// A login whose head write the disk refuses is answered within seconds and
+// let in (the login is not saved in the file; the server's log says so),
+// while the client logged in before keeps its answers; nothing shows a box
+// on the server; with room again the file checks clean.
+TEST_F(NetSuiteTest, ALoginOnAFullDiskIsAnsweredAndTheOthersAreServed) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(3);
+    kzmtest::FakeDbLog log;
+    SessionClient first;
+    first.host = &startClient(port, first.out, "Client 1");
+    ASSERT_TRUE(waitUntil([&] { return answered(first.out); })) << first.out;
+    ASSERT_TRUE(connected(first.out)) << first.out;
+    first.seen = first.out.size();
+
+    // The disk is full from the next write on.
+    setIoFault(1, 1, ENOSPC, true);
+    SessionClient second;
+    QElapsedTimer t;
+    t.start();
+    second.host = &startClient(port, second.out, "Client 2");
+    ASSERT_TRUE(waitUntil([&] { return answered(second.out); }, 15)) << second.out;
+    EXPECT_TRUE(connected(second.out)) << second.out;
+    EXPECT_LT(t.elapsed(), kzmtest::scaledMs(15000));
+    // A later login is answered too (the disk still full).
+    SessionClient third;
+    third.host = &startClient(port, third.out, "Client 3");
+    ASSERT_TRUE(waitUntil([&] { return answered(third.out); }, 15)) << third.out;
+    EXPECT_TRUE(connected(third.out)) << third.out;
+    // The client logged in before is served all along.
+    t.restart();
+    EXPECT_NE(first.ask("send TIME\t", {"EVENT 300 0 TIME"}, 3), "") << first.out;
+    EXPECT_LT(t.elapsed(), kzmtest::scaledMs(3000));
+    EXPECT_EQ(netMode(), kNetServer);
+    EXPECT_EQ(loggedIn(), 3);
+    const bool told = std::any_of(log.lines().begin(), log.lines().end(), [](const kzmtest::FakeDbLog::Line& l) {
+        return l.category == "error" && l.text.find("Client 2 was let in without saving the login") != std::string::npos &&
+               l.text.find("is full") != std::string::npos;
+    });
+    EXPECT_TRUE(told) << "the server's log does not say why the login was not saved";
+    clearIoFault();
+    EXPECT_EQ(fileProblem(), "");
+}
+
+// A scripted session of two clients against this server, run once per
+// planned failure: the nth write (a full disk that stays full, or one I/O
+// error) or the nth sync (an I/O error) of the store, n stepped over every
+// write and sync the session makes. Each run: every request is answered
+// within seconds, every change the server acknowledged is in the file,
+// none it refused is, and the file checks clean.
+TEST_F(NetSuiteTest, EveryWriteOrSyncThatFailsInASessionIsAnsweredAndLosesNothing) {
+    const int32_t port = share();
+    ASSERT_NE(port, 0);
+    addClients(2);
+    // Deleting a record takes full rights on it.
+    for (UserRec& u : UserList.items)
+        if (u.login.starts_with("Client ")) u.groupIndex = UserList.items[static_cast<size_t>(CurrentUserIndex)].groupIndex;
+    adClearAccessCache();
+    const std::vector<int32_t> records = folderRecords("Clients");
+    ASSERT_GE(records.size(), 2u);
+    const int32_t appendTo = records[0], setOn = records[1];
+    const TreeNode clientsNode = kzmtest::demoFolderNode("Clients");
+    ASSERT_TRUE(clientsNode);
+    const int32_t folder = std::stoi(clientsNode.Key().substr(4));
+    RecordRec sample;
+    neLoadAdRec(appendTo, sample, true, true);
+    const int32_t form = sample.formId;
+    constexpr int32_t kField = 987002;
+
+    struct Plan {
+        int32_t kind;  // 1 write, 2 sync
+        int32_t nth;
+        int32_t error;
+        bool full;
+    };
+    int run = 0;
+    // Client 1 stays logged in through every run (this machine's address
+    // may open only so many connections a second); client 2 logs in anew
+    // in each.
+    SessionClient a;
+    a.host = &startClient(port, a.out, "Client 1");
+    ASSERT_TRUE(waitUntil([&] { return answered(a.out); })) << a.out;
+    ASSERT_TRUE(connected(a.out)) << a.out;
+    a.seen = a.out.size();
+    // One session under plan; its outcome checked against the file.
+    auto session = [&](const Plan& plan) {
+        ++run;
+        SCOPED_TRACE("run " + std::to_string(run) + ": the " + std::to_string(plan.nth) + ". " +
+                     (plan.kind == 1 ? "write" : "sync") + " fails with " + std::strerror(plan.error) +
+                     (plan.full ? " (the disk stays full)" : ""));
+        const std::vector<int32_t> before = folderRecords("Clients");
+        setIoFault(plan.kind, plan.nth, plan.error, plan.full);
+        SessionClient b;
+        auto logIn = [&] {
+            b.out.clear();
+            b.seen = 0;
+            b.host = &startClient(port, b.out, "Client 2");
+            EXPECT_TRUE(waitUntil([&] { return answered(b.out); }, 10)) << b.out;
+        };
+        logIn();
+        if (!connected(b.out)) {
+            // Refused as too many connections from this address within a
+            // second: once more after the allowance has grown again.
+            waitUntil([] { return false; }, 1);
+            logIn();
+        }
+        const bool inB = connected(b.out);
+        EXPECT_TRUE(inB) << "the login was refused: " << b.out;
+        b.seen = b.out.size();
+        const std::string token = "<run" + std::to_string(run) + ">";
+        std::string appended, saved, added, deleted;
+        // A lock, a save and the change notice the other client hears.
+        appended = a.ask("append " + std::to_string(appendTo) + "\t" + std::to_string(kField) + "\t" + token,
+                         {"APPENDED ", "REFUSED ", "APPEND_FAILED "});
+        EXPECT_NE(appended, "") << "no answer to the save: " << a.out;
+        if (inB) {
+            added = b.ask("dbac new_record\t" + std::to_string(folder) + "\t" + std::to_string(form) + "\tTrue\t",
+                          {"ACTION_OK", "ACTION_FAILED"});
+            EXPECT_NE(added, "") << "no answer to the add: " << b.out;
+            if (added.starts_with("ACTION_OK ")) {
+                deleted = b.ask("dbac del_recs\t" + std::to_string(folder) + "\t1\t" + added.substr(10),
+                                {"ACTION_OK", "ACTION_FAILED"});
+                EXPECT_NE(deleted, "") << "no answer to the delete: " << b.out;
+            }
+            const std::string locked = b.ask("lock " + std::to_string(setOn), {"LOCKED", "LOCK_REFUSED"});
+            EXPECT_NE(locked, "") << "no answer to the lock: " << b.out;
+            if (locked == "LOCKED") {
+                saved = b.ask("set " + std::to_string(setOn) + "\t" + std::to_string(kField) + "\t" + token,
+                              {"SAVED", "SAVE_FAILED"});
+                EXPECT_NE(saved, "") << "no answer to the save: " << b.out;
+            }
+        }
+        EXPECT_NE(a.ask("send TIME\t", {"EVENT 300 0 TIME"}), "") << "no answer to TIME: " << a.out;
+        clearIoFault();
+        b.host->write("quit\n");
+        if (!b.host->waitForFinished(kzmtest::scaledMs(5000))) b.host->kill();
+        EXPECT_TRUE(waitUntil([] { return loggedIn() == 1; }, 10));
+        EXPECT_EQ(netMode(), kNetServer);
+
+        // What the file holds, read again from the store.
+        neClearRecordCache();
+        neClearFolderCache();
+        RecordRec r;
+        neLoadAdRec(appendTo, r, true, true);
+        EXPECT_EQ(timesIn(adGetData(r, kField), token), appended.starts_with("APPENDED ") ? 1 : 0)
+            << appended << ": " << adGetData(r, kField);
+        neLoadAdRec(setOn, r, true, true);
+        EXPECT_EQ(adGetData(r, kField) == token, saved == "SAVED") << saved << ": " << adGetData(r, kField);
+        std::vector<int32_t> expected = before;
+        if (added.starts_with("ACTION_OK ") && !deleted.starts_with("ACTION_OK"))
+            expected.push_back(std::atoi(added.c_str() + 10));
+        std::vector<int32_t> now = folderRecords("Clients");
+        std::sort(now.begin(), now.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(now, expected) << added << " / " << deleted;
+        EXPECT_EQ(fileProblem(), "");
+        std::printf("run %d (%s %d, %s%s): login %s, save %s, add %s, delete %s, set %s\n", run,
+                    plan.kind == 1 ? "write" : "sync", plan.nth, std::strerror(plan.error), plan.full ? ", full" : "",
+                    inB ? "in" : "refused", appended.substr(0, appended.find(' ')).c_str(),
+                    added.substr(0, added.find(' ')).c_str(), deleted.substr(0, deleted.find(' ')).c_str(),
+                    saved.c_str());
+        // Only client 1's host is kept.
+        b.host->disconnect();
+    };
+
+    // The session without a failure counts its writes and syncs.
+    session({1, INT_MAX, ENOSPC, false});
+    int32_t writes = 0, syncs = 0;
+    strovaneApi()->ffIoCounts(&writes, &syncs);
+    ASSERT_GT(writes, 0);
+    ASSERT_GT(syncs, 0);
+    // Every write as a full disk, every other one as an I/O error, every
+    // sync as an I/O error; a longer session is stepped so that it stays
+    // within a few dozen runs, from the first write to the last.
+    const int32_t writeStep = std::max(1, writes / 30);
+    const int32_t syncStep = std::max(1, syncs / 10);
+    for (int32_t n = 1; n <= writes; n += writeStep) {
+        session({1, n, ENOSPC, true});
+        if ((n / writeStep) % 2 == 1) session({1, n, EIO, false});
+    }
+    for (int32_t n = 1; n <= syncs; n += syncStep) session({2, n, EIO, false});
+    RecordProperty("session_writes", writes);
+    RecordProperty("session_syncs", syncs);
+    std::printf("a session made %d writes and %d syncs; %d runs\n", writes, syncs, run);
 }
 
 }  // namespace
