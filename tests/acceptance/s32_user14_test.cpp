@@ -10,7 +10,9 @@
 //   parser it makes stores "Hanna Berg", also after the database is opened
 //   again.
 // See docs/acceptance.md.
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <utility>
 
 #include "core/partext.h"
+#include "core/services.h"
 #include "forms/formglobals.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -244,4 +247,31 @@ TEST(Accept, S32NewParserLeavesTheLabelsOut) {
     const auto rows = acc::shownClients(m, name, contact);
     EXPECT_TRUE(acc::holdsClient(rows, "Hanna Berg", "Ann Holm")) << ::testing::PrintToString(rows);
     EXPECT_TRUE(acc::holdsClient(rows, "Bo Ek", "Lis Dahl")) << ::testing::PrintToString(rows);
+}
+
+// The Restore question about a record named with marked capitals, as
+// Database properties > Restore asks it (Yes and No, the question mark):
+// the dots of "Ü" and "Ö" on its first line show whole.
+TEST(Accept, S32RestoreQuestionShowsTheMarksOfItsFirstLine) {
+    acc::mainWindow();
+    const std::string name = "\xDC" "bersetzungsb\xFC" "ro \xD6" "zt\xFC" "rk & Partner";
+    int inkOnTop = -1;
+    acc::PathResponder path;
+    path.expect("kzmMessageBox", [&](QWidget& w) {
+        idle();
+        shot("s32-restore-question-marks");
+        auto& box = static_cast<QMessageBox&>(w);
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QImage image = label->grab().toImage();
+            const QRgb background = image.pixel(image.width() - 1, 0);
+            inkOnTop = 0;
+            for (int x = 0; x < image.width(); ++x) inkOnTop += image.pixel(x, 0) != background ? 1 : 0;
+        }
+        box.button(QMessageBox::No)->click();
+    });
+    suMsgBox("Do you want to restore record with ID=12 (\"" + name + "\" in the folder \"Clients\")?",
+             vbYesNo | vbQuestion);
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(inkOnTop, 0) << "the marks above the first line are cut at the text's top edge";
 }
