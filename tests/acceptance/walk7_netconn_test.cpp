@@ -964,6 +964,59 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
     idle();
 }
 
+// A server opened as the recent files open it (no user name, no password)
+// refuses the share password this computer keeps for it: after the message
+// the connect wizard opens with the server and its port filled in and its user and
+// password boxes empty, as that opening had them. Only the share password
+// typed, Finish connects and the server's login window asks for the user,
+// without a word of a wrong password first.
+TEST(Accept, S32NetconnSharePasswordWizardLogsInAsTheOpening) {
+    acc::mainWindow();
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    ASSERT_TRUE(netKeepServerPassword("127.0.0.1", port, "an-old-share-password"));
+    // The user who logged in last time is offered by the wizard as a rule.
+    ProgramOptions.netUser = "User 1";
+    std::string told, userBox = "?", passwordBox = "?", portBox;
+    bool finished = false;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        keepMessage(path, told, "s32-netconn-share-refused-told");
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            idle();
+            shot("s32-netconn-share-wizard");
+            userBox = page.NetCText[1].Text();
+            passwordBox = page.NetCText[0].Text();
+            portBox = page.netCCombo[1].Text();
+            page.NetCText[2].SetText(netConnectionPassword());
+            acc::click(wizard.FinButt);
+            finished = true;
+        });
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            shot("s32-netconn-share-login");
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        EXPECT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(told, txtGet(1858, 4));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(userBox, "");
+    EXPECT_EQ(passwordBox, "");
+    EXPECT_EQ(portBox, std::to_string(port)) << "the server's own port, not the default";
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    netDisconnect();
+    idle();
+}
+
 // The server comes back (the same computer, the same certificate) speaking
 // another share password than the one this client keeps for it, while the
 // client waits to reconnect: the page's attempt is refused, its count stops
