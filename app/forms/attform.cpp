@@ -169,12 +169,11 @@ void AttForm::OpenButt_Click() {
 void AttForm::SaveButt_Click() {
     const std::vector<int16_t> numbers = SelectedAttachments();
     if (numbers.empty()) return;
-    const std::string answer = attLinkHooks().saveFile("*.*", txtGet(1111, 0), "Attaches");
-    if (answer == "cancel") return;
-    const QString folder = glFolderPart(QString::fromStdString(answer));
-    // A bare name (no folder part) must not fall back to the temporary
-    // folder silently: it names the current folder.
-    const QString target = folder.isEmpty() ? QStringLiteral("./") : folder;
+    // A folder is chosen (the files keep the names they were added with).
+    const std::string answer = attLinkHooks().chooseFolder(txtGet(1111, 0));
+    if (answer == "cancel" || answer.empty()) return;
+    QString target = QString::fromStdString(answer);
+    if (!target.endsWith(QLatin1Char('/'))) target += QLatin1Char('/');
     for (int16_t number : numbers) neSaveFileValue(AttFileSS, number, target, kExtractTryOldName);
 }
 

@@ -5,11 +5,13 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 #include "core/ccmath.h"
 #include "core/idlist.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysfiles.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/choosers.h"
@@ -35,6 +37,7 @@
 #include "records/recaccess.h"
 #include "records/recadd.h"
 #include "sheets/mainsurface.h"
+#include "ui/folderdialog.h"
 #include "ui/modal.h"
 
 int32_t LastOnSelRecordId = 0;
@@ -65,8 +68,13 @@ AttLinkHooks defaultHooks() {
         std::string size;
         suEditRecords(frMainHost(), {recordId}, 1, recordId, size);
     };
-    h.saveFile = [](const std::string& filter, const std::string& title, const std::string& name) {
-        return suSaveFileDialog(filter, title, name, true);
+    h.chooseFolder = [](const std::string& title) -> std::string {
+        static std::string last;
+        const std::string start = last.empty() ? sysSpecialFolder(kFolderDocuments).toStdString() : last;
+        const std::optional<std::string> chosen = uiFolderDialog(dlgFileDialogTitle(title), start);
+        if (!chosen) return "cancel";
+        last = *chosen;
+        return *chosen;
     };
     h.showManager = [](AttForm& form) { uiShowModal(form); };
     return h;

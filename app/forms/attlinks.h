@@ -46,11 +46,11 @@ struct AttLinkHooks {
     // Opens a record in the record window, modal over the main window.
     // Default: suEditRecords with the one id.
     std::function<void(int32_t recordId)> editRecord;
-    // The save-file dialog of the attachment manager: the chosen path or
-    // "cancel". Default: suSaveFileDialog without its replace question
-    // (only the folder of the answer is used and nothing is overwritten).
-    std::function<std::string(const std::string& filter, const std::string& title, const std::string& name)>
-        saveFile;
+    // The attachment manager's choice of the folder its Save writes into:
+    // the folder (ending in "/") or "cancel". Default: the folder dialog
+    // with the title, starting in the folder chosen last (the Documents
+    // folder at first).
+    std::function<std::string(const std::string& title)> chooseFolder;
     // Shows the attachment manager modally. Default: uiShowModal.
     std::function<void(AttForm& form)> showManager;
 };

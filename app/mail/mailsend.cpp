@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QProcess>
 
@@ -16,6 +17,7 @@
 #include "core/codec.h"
 #include "core/safewrite.h"
 #include "core/dblog.h"
+#include "core/keptfolders.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/sysnames.h"
@@ -135,6 +137,24 @@ bool msNoAddress(const std::string& addresses) {
 int msRoute(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_send_via"))); }
 int msSaveCopy(const std::string& settings) { return static_cast<int>(ccVal(ParGet(settings, "mail_save_outlook"))); }
 
+// The program's own mail folders: "Maildir" in the folder whose name stays
+// the same across versions. Earlier versions kept them in the data folder
+// of their build ("KZM VN 05670/Maildir"): when there is none here yet, the
+// newest of those is moved here, or, when it cannot be moved (another disk,
+// no right to), read and written where it is.
+QString msDefaultStoreRoot() {
+    QString kept = suLastingDataFolder();
+    if (kept.isEmpty()) kept = suUserDataFolder();
+    const QString root = kept + QStringLiteral("Maildir");
+    if (QFileInfo::exists(root)) return root;
+    for (const QString& folder : suEarlierDataFolders()) {
+        const QString old = folder + QStringLiteral("Maildir");
+        if (old == root || !QFileInfo(old + QStringLiteral("/cur")).isDir()) continue;
+        return QDir().rename(old, root) ? root : old;
+    }
+    return root;
+}
+
 // Makes one Maildir folder (cur, new, tmp); "" or the reason.
 std::string msMakeMaildir(const QString& dir) {
     for (const char* sub : {"cur", "new", "tmp"}) {
@@ -156,7 +176,7 @@ QString msUniqueName() {
 
 std::string mlMailStoreRoot() {
     std::string root = ParGet(OptionsText, "mail_store");
-    if (root.empty()) root = codecFromQString(suUserDataFolder()) + "Maildir";
+    if (root.empty()) root = codecFromQString(msDefaultStoreRoot());
     if (root.back() != '/') root += '/';
     return root;
 }

@@ -1,5 +1,5 @@
-// A server that shows another certificate than the one this computer pinned
-// at its first connection. The store library refuses the connection and
+// A server that shows another certificate than the one this computer trusts
+// for it (pinned at the first connection, or trusted by the user since). The store library refuses the connection and
 // keeps what it saw; here the user is shown both fingerprints once and may,
 // after a second, explicit confirmation, trust the new certificate. A
 // refusal that is not trusted stops the automatic reconnection: trying
@@ -11,7 +11,7 @@
 
 struct NetCertRefusal {
     std::string peer;       // "host:port" as pinned
-    std::string pinned;     // the fingerprint pinned at the first connection
+    std::string pinned;     // the fingerprint trusted until now (the first, or the last trusted)
     std::string presented;  // the fingerprint the server shows now
 };
 

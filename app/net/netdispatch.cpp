@@ -27,6 +27,10 @@ namespace {
 // "Clients reach this computer at one of these addresses:" (0) or "... at
 // this address:" (1).
 constexpr int16_t kShareReadyTexts = 1862;
+// The store's events of the share password's check (the first login of a
+// connection) and their lines in the log: 0 refused, 1 taken.
+constexpr int32_t kShareLoginRefused = 105, kShareLoginTaken = 106;
+constexpr int16_t kShareLoginTexts = 7276;
 }  // namespace
 
 NetCommandHooks& netCommandHooks() {
@@ -53,6 +57,12 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
         const std::string at = netShareLoopbackOnly() ? std::string("127.0.0.1") : netLogText(data);
         const bool several = at.find_first_of(" |") != std::string::npos;
         txtDbLog(txtGet(kShareReadyTexts, several ? 0 : 1) + " " + at, "net");
+    } else if (code == kShareLoginRefused || code == kShareLoginTaken) {
+        // The store's words say "password" only: the log says which one, as
+        // a user's own password is checked later and logged apart.
+        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " +
+                     txtGet(kShareLoginTexts, code == kShareLoginRefused ? 0 : 1),
+                 "net");
     } else if (code != 107) {
         txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + netLogText(data), "net");
     }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
+#include <string_view>
 
 #include "actions/actionhooks.h"
 #include "core/partext.h"
@@ -75,6 +77,21 @@ std::vector<std::string> psSampleColumns(const std::string& block, const std::st
     }
     columns.resize(count);
     return columns;
+}
+
+std::string psColumnLabel(const std::string& column) {
+    const size_t start = column.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    const size_t colon = column.find(": ", start);
+    if (colon == std::string::npos || colon == start || colon - start > kPsLabelMax) return {};
+    const std::string_view words(column.data() + start, colon - start);
+    // Bytes above 127 are the letters of the code page beyond ASCII.
+    const bool letter = std::any_of(words.begin(), words.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return std::isalpha(u) || u >= 0x80;
+    });
+    if (!letter) return {};
+    return std::string(words) + ": ";
 }
 
 std::string psDetectColumnSeparator(const std::string& text, const std::vector<std::string>& candidates) {
@@ -227,7 +244,13 @@ NewParserPage::NewParserPage(WizardHost& host)
     }
     NewPSList0.setParent(&panel);
     NewPSList0.setObjectName(QStringLiteral("NewPSList0"));
-    NewPSList0.Move(120 - kPanelLeft, 1035, 5040, 1380);
+    NewPSList0.Move(120 - kPanelLeft, 1035, 5040, 1080);
+    NewPsLabelCheck.setParent(&panel);
+    NewPsLabelCheck.setObjectName(QStringLiteral("NewPsLabelCheck"));
+    NewPsLabelCheck.Move(120 - kPanelLeft, 2145, 5040, 285);
+    NewPsLabelCheck.SetValue(1);
+    NewPsLabelCheck.SetVisible(false);
+    connect(&NewPsLabelCheck, &CheckBox::Click, this, [this] { SetNewPSList(); });
     NewPSList0.SetVisible(true);
     NewPSList0.viewport()->installEventFilter(this);
     connect(&NewPSList0, &QListWidget::itemDoubleClicked, this, [this] { AssignColumn(NewPSList0.ListIndex()); });
@@ -345,6 +368,8 @@ int32_t NewParserPage::chosenFormId() {
 void NewParserPage::SetNewPSList() {
     NewPSList0.Clear();
     listedSeparators_ = {NewPsCombo[kBlockCombo].Text(), NewPsCombo[kColumnCombo].Text()};
+    columnLabels_.clear();
+    NewPsLabelCheck.SetVisible(false);
     const std::string sample = NewPSText1.Text();
     if (sample.empty()) return;
     // For several records the sample's blocks as a run cuts them: the rows
@@ -366,9 +391,26 @@ void NewParserPage::SetNewPSList() {
     for (size_t b = 1; b < blocks.size() && b < kPreviewBlocks; ++b)
         further.push_back(psSampleColumns(blocks[b], sep, columns.size()));
     const int32_t formId = chosenFormId();
+    // Labels before the values ("Name: Hanna Berg"): offered to be left out,
+    // and the rows show what is then stored.
+    std::string firstLabel;
+    for (const std::string& column : columns) {
+        columnLabels_.push_back(psColumnLabel(column));
+        if (firstLabel.empty()) firstLabel = columnLabels_.back();
+    }
+    const bool labels = !firstLabel.empty() && newPSOpt[0].Value();
+    if (labels) {
+        NewPsLabelCheck.SetCaption(glMsgArg(txtGet(3753, 3), firstLabel.substr(0, firstLabel.size() - 1)));
+        NewPsLabelCheck.SetVisible(true);
+    }
+    const bool dropLabels = labels && NewPsLabelCheck.Value() == 1;
+    auto shown = [dropLabels](const std::string& cell) {
+        const std::string label = dropLabels ? psColumnLabel(cell) : std::string();
+        return label.empty() ? cell : cell.substr(cell.find(label) + label.size());
+    };
     for (size_t j = 0; j < columns.size(); ++j) {
-        std::string row = columns[j];
-        for (const std::vector<std::string>& other : further) row += " | " + other[j];
+        std::string row = shown(columns[j]);
+        for (const std::vector<std::string>& other : further) row += " | " + shown(other[j]);
         const auto a = static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(j)));
         const std::string name = frElName(a, formId);
         if (name == "???") {
@@ -470,8 +512,11 @@ bool NewParserPage::finish() {
     for (int r = 0; r < rows; ++r) any = any || ParGetNum(NewPsFieldsParSS, std::to_string(r)) > 0;
     if (!any) return true;
     ParSet(def, "field_n", std::to_string(rows));
+    // With the labels left out, each rule starts after its column's label.
+    const bool dropLabels = NewPsLabelCheck.isVisibleTo(&NewPSFrame[kPanel]) && NewPsLabelCheck.Value() == 1;
     for (int r = 0; r < rows; ++r) {
-        ParSet(def, psRuleKey("field_bl", r), "");
+        const auto at = static_cast<size_t>(r);
+        ParSet(def, psRuleKey("field_bl", r), dropLabels && at < columnLabels_.size() ? columnLabels_[at] : "");
         ParSet(def, psRuleKey("field_br", r), r + 1 == rows ? "" : NewPsCombo[kColumnCombo].Text());
         ParSet(def, psRuleKey("field_id", r),
                std::to_string(static_cast<int32_t>(ParGetNum(NewPsFieldsParSS, std::to_string(r)))));

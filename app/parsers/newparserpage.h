@@ -58,6 +58,10 @@ public:
     ControlArray<CommandButton> NewPsButt;
     ControlArray<ComboBox> NewPsCombo;
     ListBox NewPSList0;
+    // Under the column list, shown when the sample's columns start with a
+    // label ("Name: "): ticked, each column's rule starts after its label,
+    // so that the label is not stored with the value.
+    CheckBox NewPsLabelCheck;
     PicBox psPic;
 
     int16_t psSourceTypeI = 0;
@@ -73,6 +77,9 @@ private:
     WizardHost& host_;
     // The block and column separators the column list was last made with.
     std::array<std::string, 2> listedSeparators_;
+    // The label each column of the first block starts with ("" none), as
+    // the column list was last made.
+    std::vector<std::string> columnLabels_;
 };
 
 // The column separator among candidates with strictly most occurrences in
@@ -83,5 +90,12 @@ std::string psDetectColumnSeparator(const std::string& text, const std::vector<s
 // count 0 every piece; else count columns, the last taking the rest of the
 // block and a missing one empty.
 std::vector<std::string> psSampleColumns(const std::string& block, const std::string& sep, size_t count);
+
+// The label a column's text starts with, as the left bound that skips it:
+// the words before the first ": " (after leading blanks) and the ": ";
+// "" when the text starts with no such label (nothing or no letter before
+// the colon, or more than kPsLabelMax characters).
+inline constexpr size_t kPsLabelMax = 40;
+std::string psColumnLabel(const std::string& column);
 
 std::unique_ptr<WizardPage> psNewParserPage(WizardHost& host);

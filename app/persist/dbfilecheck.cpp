@@ -43,6 +43,8 @@ constexpr size_t kTitleChars = 40;
 // The check's texts: summary, names of elements, reasons.
 constexpr int16_t kSummaryTexts = 7553;
 constexpr int16_t kNameTexts = 7554;
+// Its lines naming a picture of the picture library and an icon.
+constexpr int16_t kPictureLine = 5, kIconLine = 6;
 constexpr int16_t kReasonTexts = 7555;
 
 enum Reason : int16_t {
@@ -196,6 +198,10 @@ struct Walk {
         bool attachment = false;
     };
     std::unordered_map<int32_t, FileOwner> fileOwners;
+    // The open database's pictures of its picture library and its icons,
+    // by element id, named as a user knows them: a damaged one is named so
+    // (no record or folder lists it).
+    std::unordered_map<int32_t, std::string> libraryItems;
     // The elements every database opens with, heard (sound or not).
     bool headHeard = false, formsHeard = false, mainHeard = false;
 
@@ -359,6 +365,7 @@ std::string nameOf(const Walk& w, const Found& d, const std::function<int32_t(in
         if (const int32_t listing = firstListing(id)) folderId = listing;
     const bool isRecord = read || folderId != 0;
     if (!isRecord) {
+        if (const auto item = w.libraryItems.find(id); item != w.libraryItems.end()) return item->second;
         // A stored file: named by the record that keeps it.
         const auto owner = w.fileOwners.find(id);
         if (owner == w.fileOwners.end()) return glMsgArgs(txtGet(kNameTexts, 2), {std::to_string(id)});
@@ -459,6 +466,19 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
         walk.forms.erase(std::unique(walk.forms.begin(), walk.forms.end(),
                                      [](const auto& a, const auto& b) { return a.first == b.first; }),
                          walk.forms.end());
+        // Its pictures and icons, which the head names.
+        const auto library = [&walk](const std::vector<int32_t>& ids, int32_t count, int16_t line,
+                                     const std::vector<std::string>& names) {
+            for (int32_t i = 0; i < std::min<int32_t>(count, static_cast<int32_t>(ids.size())); ++i)
+                if (ids[static_cast<size_t>(i)] > 0 && static_cast<size_t>(i) < names.size())
+                    walk.libraryItems.try_emplace(ids[static_cast<size_t>(i)],
+                                                  glMsgArgs(txtGet(kNameTexts, line), {names[static_cast<size_t>(i)]}));
+        };
+        std::vector<std::string> pictureNames = Head.pictureCaptions;
+        for (size_t i = 0; i < pictureNames.size() && i < Head.pictureCodes.size(); ++i)
+            if (pictureNames[i].empty()) pictureNames[i] = Head.pictureCodes[i];
+        library(Head.pictureIds, Head.pictureCount, kPictureLine, pictureNames);
+        library(Head.iconIds, Head.iconCount, kIconLine, Head.iconCodes);
         // Room for every id of the open file at once, instead of the table
         // growing step by step as the elements come.
         int32_t ids = 0;
@@ -506,10 +526,11 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
         return it == listing.end() ? 0 : it->second;
     };
     for (const Found& d : walk.damage) {
-        // A stored file named by its record: its damage touches no list.
+        // A stored file named by its record, a picture of the library or an
+        // icon: its damage touches no folder's list.
         int32_t value = 0;
         const bool storedFile = !d.recordElement && walk.seen.kind(d.id, value) == kNothingSeen &&
-                                walk.fileOwners.count(d.id) != 0;
+                                (walk.fileOwners.count(d.id) != 0 || walk.libraryItems.count(d.id) != 0);
         out.damaged.push_back({d.id, nameOf(walk, d, firstListing), d.why, d.recordElement, d.listsSound || storedFile});
     }
     out.repairsWanted = repairsWanted(walk, out);

@@ -90,7 +90,7 @@ bool neOpenDB(const QString& target, int16_t option, const std::string& login,
         // Refused for its share password (the user was told so): the place
         // to type it opens, with the server filled in.
         if (neNetMode() != kNetClient && neSharePasswordRefused() && sharePassHooks().ask)
-            sharePassHooks().ask(host, port);
+            sharePassHooks().ask(host, port, login, password);
         return true;
     }
     QString path = target;

@@ -14,8 +14,12 @@ struct SharePassHooks {
     // port value; empty forgets it). Default: nothing kept (false).
     std::function<bool(const std::string& host, int32_t port, const std::string& password)> keep;
     // Opens the place where the share password of the server is typed (the
-    // connect wizard with the server filled in). Default: nothing.
-    std::function<void(const std::string& host, int32_t port)> ask;
+    // connect wizard with the server filled in), given the login and the
+    // password of the refused opening ("" when it gave none, as an opening
+    // from the recent files). Default: nothing.
+    std::function<void(const std::string& host, int32_t port, const std::string& login,
+                       const std::string& password)>
+        ask;
 };
 SharePassHooks& sharePassHooks();
 void sharePassHooksReset();

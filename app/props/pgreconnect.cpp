@@ -33,8 +33,14 @@ constexpr char kReconnectPassText[] = "ReconnectPassText";
 TextBox& passBox(OptionsForm& f) { return *f.ReconnectFrame.findChild<TextBox*>(QLatin1String(kReconnectPassText)); }
 Label& passNote(OptionsForm& f) { return *f.ReconnectFrame.findChild<Label*>(QLatin1String(kReconnectPassLab)); }
 
+// Whether the page counts down to the next attempt: the line "The program
+// will connect again in" shows only then (and while an attempt runs), never
+// above the share password's box or after a refusal that ends the count.
+void showCounting(OptionsForm& f, bool counting) { f.ReconnectLab[2]->SetVisible(counting); }
+
 // The page asks for the share password (asked) or counts down as usual.
 void showSharePasswordAsked(OptionsForm& f, bool asked) {
+    showCounting(f, !asked);
     f.ReconnectLab[3]->SetVisible(!asked);
     passNote(f).SetCaption(asked ? txtGet(1858, 4) : std::string());
     passNote(f).SetVisible(asked);
@@ -121,6 +127,7 @@ void OptionsForm::ReconnectTimerTick() {
     // another attempt would only be refused (and asked about) again, so the
     // count stops; "Reconnect now" still tries.
     if (frontHooks().netCertificateRefused && frontHooks().netCertificateRefused()) {
+        showCounting(*this, false);
         ReconnectLab[3]->SetCaption(txtGet(7274, 5));
         return;
     }

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -463,10 +464,21 @@ void PrinterForm::Initialise() {
 
 // The records list as wide as its longest entry needs (the other two lists
 // share its width); the column and the frames follow and the preview pane
-// moves right by as much.
+// moves right by as much. The kinds any opening may offer count too, so that
+// the list keeps its width whether the records shown offer one kind (a
+// folder without records) or several.
 void PrinterForm::FitColumn() {
     WhereCombo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const int32_t needed = uiPxToTwips(WhereCombo.sizeHint().width());
+    const QFontMetrics metrics(WhereCombo.font());
+    int offered = 0, possible = 0;
+    for (int i = 0; i < WhereCombo.ListCount(); ++i)
+        offered = std::max(offered, metrics.horizontalAdvance(uiToWidget(WhereCombo.List(i))));
+    for (const std::string& text : glGeneralRecordSetTexts())
+        possible = std::max(possible, metrics.horizontalAdvance(uiToWidget(text)));
+    const int32_t needed = uiPxToTwips(WhereCombo.sizeHint().width() + std::max(0, possible - offered));
+    // Measured only: a list left to adjust to its contents would shrink to
+    // them again whenever its entries change.
+    WhereCombo.setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     const int32_t listWidth = std::clamp(needed, kPfListWidth, kPfListWidthMax);
     for (ComboBox* c : {&WhereCombo, &FormCombo, &TmpCombo}) c->SetWidth(listWidth);
     addTmpButt.SetWidth(listWidth);

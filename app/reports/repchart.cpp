@@ -1,6 +1,7 @@
 // The charts of a print run (see repchart.h).
 #include "repchart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "charts/reportchart.h"
@@ -226,14 +227,19 @@ void repDrawChartItem(DrawSurface& surface, const ReportArea& area, int32_t inde
         int series = 0;
         for (int h = 0; h < 4; ++h)
             if (ccVal(ParGet(item.props, "chart_val" + std::to_string(h))) > 0) ++series;
-        const auto& sample = repChartHooks().sample;
-        if (sample)
-            sample(item.text2, surface.Painter(), pixels, series, 5, charset);
-        else
-            ReportChart::drawSample(item.text2, surface.Painter(), pixels, series, 5, charset);
         if (const auto& font = headHooks().defaultFont) surface.SetFont(font());
         const std::string caption = txtGet(kRcCaptionText, 0);
         const double shadow = repScreenTwipsPerPixel();
+        // The caption keeps a strip of its own at the top of the box and the
+        // sample is drawn below it, so that the caption never covers the
+        // sample's top value label (at most half the box goes to the strip).
+        const double strip = std::min(height / 2, surface.TextHeight(caption) + shadow);
+        const QRectF below = pixels.adjusted(0, static_cast<int32_t>(strip / ty), 0, 0);
+        const auto& sample = repChartHooks().sample;
+        if (sample)
+            sample(item.text2, surface.Painter(), below, series, 5, charset);
+        else
+            ReportChart::drawSample(item.text2, surface.Painter(), below, series, 5, charset);
         repDrawText(surface, x + shadow, y + shadow, caption, "", rcRgb(200, 200, 200), kRepAlignLeft);
         repDrawText(surface, x, y, caption, "", repInEditorPaint ? rcRgb(150, 150, 150) : 0, kRepAlignLeft);
         return;

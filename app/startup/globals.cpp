@@ -9,6 +9,7 @@
 
 #include "actions/variables.h"
 #include "core/codec.h"
+#include "core/keptfolders.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
 #include "core/sysnames.h"
@@ -109,6 +110,28 @@ QString suStartTempFolder() {
 void suInstallFolders() {
     static StartupFolders folders;
     setFolderService(&folders);
+    KeptFolderHooks& kept = keptFolderHooks();
+    // "<data home>/<product title>/": the user data folder's name without
+    // the build.
+    kept.lasting = []() -> QString {
+        const QString base = sysSpecialFolder(kFolderAppData);
+        if (base.isEmpty()) return {};
+        const QString folder = base + codecToQString(suProductTitle()) + QStringLiteral("/");
+        return QDir().mkpath(folder) ? folder : QString();
+    };
+    // "<data home>/<product title> <build>/" of every build, the most
+    // recently changed first.
+    kept.earlier = []() -> QStringList {
+        const QString base = sysSpecialFolder(kFolderAppData);
+        if (base.isEmpty()) return {};
+        const QString prefix = codecToQString(suProductTitle()) + QStringLiteral(" ");
+        QFileInfoList found;
+        for (const QFileInfo& info : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time))
+            if (info.fileName().startsWith(prefix) && !info.isSymLink()) found.push_back(info);
+        QStringList folders;
+        for (const QFileInfo& info : found) folders.push_back(info.absoluteFilePath() + QStringLiteral("/"));
+        return folders;
+    };
 }
 
 std::string edHook(const std::string&) { return {}; }

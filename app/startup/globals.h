@@ -47,7 +47,9 @@ QString suStartUserDataFolder();
 // The run's temporary folder (system temp + "txr_temp" + number), made on
 // the first call; later calls return the same path.
 QString suStartTempFolder();
-// Registers the two above (and the program folder) as the folder service.
+// Registers the two above (and the program folder) as the folder service,
+// and the folders kept across versions (core/keptfolders.h): "<data home>/
+// <product title>/" and the "<product title> <build>" folders beside it.
 void suInstallFolders();
 
 // Edition hooks: every question has an empty answer.

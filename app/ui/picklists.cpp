@@ -183,6 +183,12 @@ void glFillRecordSetList(ListItems& list, int32_t currentRecordId, const std::st
     fillGeneralSets(list, currentRecordId, currentKind);
 }
 
+std::vector<std::string> glGeneralRecordSetTexts() {
+    std::vector<std::string> texts;
+    for (const int16_t line : {1, 3, 4, 6, 7}) texts.push_back(txtGet(kRecordSetText, line));
+    return texts;
+}
+
 bool glSelectByItemData(ListItems& list, int32_t number) {
     const int count = list.ListCount();
     for (int i = 0; i < count; ++i) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "persist/model.h"
 #include "ui/controls.h"
@@ -122,6 +123,12 @@ void glFillFieldList(ListItems& list, int32_t formId, bool dataOnly, bool keepIt
 // Selects nothing.
 void glFillRecordSetList(ListItems& list, int32_t currentRecordId, const std::string& source,
                          const std::string& currentSet);
+
+// The texts of the general list's kinds that need no argument (the current
+// record, the selected rows, the query results and the report lists), as
+// glFillRecordSetList writes them: a box that lists record sets can be made
+// wide enough for whichever of them a later filling offers.
+std::vector<std::string> glGeneralRecordSetTexts();
 
 // Selects the first item whose item data is number and returns true; returns
 // false and leaves the selection when no item has it.

@@ -59,10 +59,9 @@ void wzInstallWizards() {
     registerWizardPage(kNetClientWizard, wzNetClientPage);
     registerWizardPage(kNetServerWizard, wzNetServerPage);
     // An opening of a server refused for its share password: the connect
-    // wizard, the server filled in, waits for the share password.
-    sharePassHooks().ask = [](const std::string& host, int32_t port) {
-        suShowWizard(kNetClientWizard, wzNetLinkLine(host, port), kAskSharePasswordTag);
-    };
+    // wizard, the server and the opening's login filled in, waits for the
+    // share password.
+    sharePassHooks().ask = wzAskSharePassword;
     registerWizardPage(kQueryWizard, wzQueryPage);
     registerWizardPage(kReportStyleWizard, wzReportPage);
     registerWizardPage(kChartDataWizard, wzChartPage);

@@ -161,6 +161,16 @@ void linkStyle(Label& l) {
     l.setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
 }
 
+// The login and password of the opening whose share password was refused,
+// while the connect wizard asks for that password (wzAskSharePassword).
+struct RefusedOpening {
+    std::string login, password;
+};
+RefusedOpening& refusedOpening() {
+    static RefusedOpening opening;
+    return opening;
+}
+
 }  // namespace
 
 WizardNetHooks& wzNetHooks() {
@@ -207,14 +217,24 @@ std::string wzNetLinkLine(const std::string& host, int32_t port) {
     return "network|" + host + "|" + std::to_string(port) + "\r\n";
 }
 
+void wzAskSharePassword(const std::string& host, int32_t port, const std::string& login,
+                        const std::string& password) {
+    refusedOpening() = {login, password};
+    suShowWizard(kNetClientWizard, wzNetLinkLine(host, port), kAskSharePasswordTag);
+    refusedOpening() = {};
+}
+
 bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port) {
     std::vector<std::string> fields;
     size_t start = 0;
-    for (size_t bar = param.find('|'); bar != std::string::npos; bar = param.find('|', start)) {
-        fields.push_back(param.substr(start, bar - start));
+    // A whole line of a link file ends in its line end, which is no part of
+    // the port.
+    const std::string_view line = std::string_view(param).substr(0, param.find_last_not_of("\r\n") + 1);
+    for (size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', start)) {
+        fields.emplace_back(line.substr(start, bar - start));
         start = bar + 1;
     }
-    fields.push_back(param.substr(start));
+    fields.emplace_back(line.substr(start));
     if (fields.size() < 3) return false;
     host = fields[1];
     port = portOf(fields[2]);
@@ -355,10 +375,16 @@ void NetClientPage::setUp() {
         netCCombo[0].SetText(hostName);
         netCCombo[1].SetText(std::to_string(port));
         // The server refused the share password it was opened with: the
-        // user types it (the box has the focus) and presses Finish.
-        if (host_.request().tag == kAskSharePasswordTag)
+        // user types it (the box has the focus) and presses Finish, which
+        // logs in with what the opening gave: its login and password, or
+        // none, so that the server's login window asks for them as at any
+        // opening (a user name with an empty password would be refused as
+        // a wrong password).
+        if (host_.request().tag == kAskSharePasswordTag) {
+            NetCText[1].SetText(refusedOpening().login);
+            NetCText[0].SetText(refusedOpening().password);
             QTimer::singleShot(0, &NetCText[2], [box = &NetCText[2]] { box->setFocus(); });
-        else
+        } else
             host_.setFinishOnActivate(true);
     }
 }

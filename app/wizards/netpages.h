@@ -95,6 +95,14 @@ std::string wzConnectRefusal(const std::string& host, const std::string& portBox
 std::string wzTcpPortText(const std::string& portBox);
 // The network-link file's line for host and port (with its CR LF).
 std::string wzNetLinkLine(const std::string& host, int32_t port);
+// Opens the connect wizard for the share password the server at host and
+// port refused an opening, the server filled in and the login and password
+// of that opening in their boxes: "" when the opening gave none (the recent
+// files, a link file), so that Finish with only the share password typed
+// logs in as that opening would have, through the server's login window.
+// The user may still type a user name and password there.
+void wzAskSharePassword(const std::string& host, int32_t port, const std::string& login,
+                        const std::string& password);
 // Host and port of a link parameter ("network|host|port"): false with fewer
 // than three fields; port 0 becomes the default port.
 bool wzParseNetLink(const std::string& param, std::string& host, int32_t& port);

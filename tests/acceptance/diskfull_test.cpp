@@ -937,9 +937,7 @@ TEST(Accept, DiskFullAttachmentSavedOut) {
     for (const Case& c : {Case{folder, "no space left on device"},
                           Case{gone, "the folder " + gone.toStdString() + " does not exist"}}) {
         SCOPED_TRACE(c.folder.toStdString());
-        attLinkHooks().saveFile = [&](const std::string&, const std::string&, const std::string& name) {
-            return (c.folder + "/" + QString::fromStdString(name)).toStdString();
-        };
+        attLinkHooks().chooseFolder = [&](const std::string&) { return (c.folder + "/").toStdString(); };
         acc::AnswerEverything& all = acc::AnswerEverything::current();
         all.clear();
         all.onWindow = [&](QWidget& w) {

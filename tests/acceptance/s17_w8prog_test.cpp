@@ -272,9 +272,7 @@ TEST(Accept, W8ProgAttachmentButtonsWaitForAChosenFile) {
     const QString savedFolder = acc::runPaths().home + "/saved/";
     AttLinkHooks keep = attLinkHooks();
     attLinkHooks().openFiles = [&](const std::string&, const std::string&) { return file.toStdString(); };
-    attLinkHooks().saveFile = [&](const std::string&, const std::string&, const std::string& name) {
-        return (savedFolder + QString::fromStdString(name)).toStdString();
-    };
+    attLinkHooks().chooseFolder = [&](const std::string&) { return savedFolder.toStdString(); };
     m.mnuAddFiles->trigger();
     idle();
 

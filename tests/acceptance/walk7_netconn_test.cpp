@@ -15,6 +15,9 @@
 // - a server back with another certificate is asked about once, with both
 //   fingerprints; not trusted, the reconnect count stops; trusted after a
 //   confirmation, the client connects;
+// - a server back with another share password stops the reconnect count:
+//   the page asks for the password without the count's line, and connects
+//   with the one typed;
 // - a client of an older database whose server's character-set option
 //   names another code page than its own writes and reads the server's
 //   letters, refuses a letter the server's code page lacks, and has its own
@@ -57,6 +60,7 @@
 #include "mainwin/mainform.h"
 #include "net/netcert.h"
 #include "net/netport.h"
+#include "net/netsecret.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "net/window/netform.h"
@@ -956,6 +960,124 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
         EXPECT_NE(plain(text).find(plain(netFingerprintText(newPrint))), std::string::npos) << text;
     }
     EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), peer)));
+    netDisconnect();
+    idle();
+}
+
+// A server opened as the recent files open it (no user name, no password)
+// refuses the share password this computer keeps for it: after the message
+// the connect wizard opens with the server and its port filled in and its user and
+// password boxes empty, as that opening had them. Only the share password
+// typed, Finish connects and the server's login window asks for the user,
+// without a word of a wrong password first.
+TEST(Accept, S32NetconnSharePasswordWizardLogsInAsTheOpening) {
+    acc::mainWindow();
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    ASSERT_TRUE(netKeepServerPassword("127.0.0.1", port, "an-old-share-password"));
+    // The user who logged in last time is offered by the wizard as a rule.
+    ProgramOptions.netUser = "User 1";
+    std::string told, userBox = "?", passwordBox = "?", portBox;
+    bool finished = false;
+    {
+        acc::PathResponder path({kWizardObjectName});
+        keepMessage(path, told, "s32-netconn-share-refused-told");
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            idle();
+            shot("s32-netconn-share-wizard");
+            userBox = page.NetCText[1].Text();
+            passwordBox = page.NetCText[0].Text();
+            portBox = page.netCCombo[1].Text();
+            page.NetCText[2].SetText(netConnectionPassword());
+            acc::click(wizard.FinButt);
+            finished = true;
+        });
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            shot("s32-netconn-share-login");
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        EXPECT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(told, txtGet(1858, 4));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(userBox, "");
+    EXPECT_EQ(passwordBox, "");
+    EXPECT_EQ(portBox, std::to_string(port)) << "the server's own port, not the default";
+    ASSERT_EQ(neNetMode(), kNetClient) << host.out();
+    netDisconnect();
+    idle();
+}
+
+// The server comes back (the same computer, the same certificate) speaking
+// another share password than the one this client keeps for it, while the
+// client waits to reconnect: the page's attempt is refused, its count stops
+// and "Connection lost" asks for the share password, without the line "The
+// program will connect again in" (which had no number left) above the box.
+// The right one typed and "Reconnect now" pressed, the client connects.
+TEST(Accept, S32NetconnRefusedSharePasswordAskedWithoutTheCount) {
+    acc::mainWindow();
+    Host first;
+    const int32_t port = first.port();
+    ASSERT_NE(port, 0) << first.out();
+    {
+        acc::PathResponder path;
+        path.expect("LoginForm", [](QWidget& w) {
+            auto& f = static_cast<LoginForm&>(w);
+            f.UserCombo.SetText("User 1");
+            f.PassText.SetText("pw-one");
+            f.OkButt.Press();
+        });
+        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+        EXPECT_EQ(path.problems(), "");
+    }
+    ASSERT_EQ(neNetMode(), kNetClient) << first.out();
+    // What this client speaks to the server from now on is no longer the
+    // server's share password, as when the server was shared anew with one.
+    ASSERT_TRUE(netKeepServerPassword("127.0.0.1", port, "an-old-share-password"));
+
+    std::unique_ptr<Host> second;
+    bool asked = false, checked = false, countLine = true, countShown = true;
+    std::string note;
+    const ReconnectCounts counts(2, 2);
+    acc::PathResponder path;
+    path.expect("OptionsForm", [&](QWidget& w) {
+        auto& form = static_cast<OptionsForm&>(w);
+        second = std::make_unique<Host>(QString(), port);
+        ASSERT_EQ(second->port(), port) << second->out();
+        auto* box = form.ReconnectFrame.findChild<TextBox*>(QStringLiteral("ReconnectPassText"));
+        auto* said = form.ReconnectFrame.findChild<Label*>(QStringLiteral("ReconnectPassLab"));
+        ASSERT_TRUE(box != nullptr && said != nullptr);
+        asked = waitFor([&] { return box->isVisible(); }, 40000);
+        idle();
+        shot("s32-netconn-share-password-asked");
+        countLine = form.ReconnectLab[2]->isVisible();
+        countShown = form.ReconnectLab[3]->isVisible();
+        note = said->Caption();
+        EXPECT_EQ(form.ReconnectTimer.Tag, "");
+        box->SetText(netConnectionPassword());
+        acc::click(*form.ReconnectButt[1]);
+        EXPECT_TRUE(waitFor([&] { return !form.isVisible(); }, 30000));
+        checked = true;
+    });
+    first.kill();
+    EXPECT_TRUE(waitFor([&checked] { return checked; }, 90000));
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(asked) << "no share password asked for";
+    EXPECT_FALSE(countLine) << "\"The program will connect again in\" stands above the share password's box";
+    EXPECT_FALSE(countShown);
+    EXPECT_EQ(note, txtGet(1858, 4));
+    shot("s32-netconn-share-password-reconnected");
+    EXPECT_EQ(neNetMode(), kNetClient);
     netDisconnect();
     idle();
 }

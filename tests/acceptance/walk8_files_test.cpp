@@ -175,9 +175,7 @@ TEST(Accept, W8FilesAttachmentNamesWithControlCharacters) {
     // The file dialogs of Add files and Save answer as a user's choice.
     AttLinkHooks keep = attLinkHooks();
     attLinkHooks().openFiles = [&](const std::string&, const std::string&) { return file.toStdString(); };
-    attLinkHooks().saveFile = [&](const std::string&, const std::string&, const std::string& name) {
-        return (savedFolder + QString::fromStdString(name)).toStdString();
-    };
+    attLinkHooks().chooseFolder = [&](const std::string&) { return savedFolder.toStdString(); };
     m.mnuAddFiles->trigger();
     idle();
     acc::prepareMenu(*m.mnuRecord);

@@ -549,6 +549,52 @@ TEST_F(DbCheck, TheHeadFormsAndMainFolderAreNamedWhenDamagedOrMissing) {
     DbPath.clear();
 }
 
+// A picture of the picture library and an icon (elements the head names,
+// no record or folder) are named as a user knows them, not as "element 9",
+// and their damage leaves every folder's list sound.
+TEST_F(DbCheck, APictureOrIconOfTheHeadIsNamedByItsName) {
+    struct Case {
+        const char* name;
+        bool picture;
+        std::string named;
+    };
+    const Case cases[] = {{"a picture", true, "the picture \"Bureau logo\" of the picture library"},
+                          {"an icon", false, "the icon \"star\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        DbPath = QString::fromStdString(path_);
+        folder({3, -2, {}, {}});
+        writeEl(9, std::string(200, 'p'));
+        if (c.picture) {
+            Head.pictureCount = 1;
+            Head.pictureIds[0] = 9;
+            Head.pictureCodes[0] = "bureau_logo";
+            Head.pictureCaptions[0] = "Bureau logo";
+        } else {
+            Head.iconCount = 1;
+            Head.iconIds[0] = 9;
+            Head.iconCodes[0] = "star";
+        }
+        overwrite(path_, fileOffset(path_, 9, 0), noise(4, 5));
+        const DbCheckFindings found = dpCheckFile(DbPath, {});
+        const std::string summary = dpCheckSummary(found);
+        EXPECT_NE(summary.find(c.named), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("element 9"), std::string::npos) << summary;
+        bool seen = false;
+        for (const DbDamage& d : found.damaged)
+            if (d.id == 9) {
+                seen = true;
+                EXPECT_TRUE(d.listsSound) << d.what;
+            }
+        EXPECT_TRUE(seen) << summary;
+        EXPECT_EQ(dpNotRepairedReason(found).find(c.named), std::string::npos) << "named as a reason";
+        Head = HeadRec{};
+    }
+    DbPath.clear();
+}
+
 TEST_F(DbCheck, AFileThatIsNoDatabaseIsSaidSo) {
     QTemporaryDir dir;
     const QString path = dir.filePath("short.zqd");

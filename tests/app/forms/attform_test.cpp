@@ -140,9 +140,9 @@ TEST_F(AttManager, DeletesSelectedFromLastToFirst) {
     EXPECT_EQ(takeMessages(), (std::vector<std::string>{"1111/1 ", "1111/1 "}));
 }
 
-// Two selected attachments saved into a folder that already holds their
-// names: numbered copies beside the untouched files; only the folder of
-// the answer counts.
+// Two selected attachments saved into a folder (chosen in a folder
+// chooser, no file name to type) that already holds their names: numbered
+// copies beside the untouched files.
 TEST_F(AttManager, SavesBesideExistingNames) {
     RecordRec r = load(10);
     AttForm& form = open(attachFiles(r, {"a.txt", "b.txt", "c.txt"}), false);
@@ -150,11 +150,9 @@ TEST_F(AttManager, SavesBesideExistingNames) {
     writeFile("b.txt", "old b", "out");
     int asked = 0;
     std::string answer = "cancel";
-    attLinkHooks().saveFile = [&](const std::string& filter, const std::string& title, const std::string& name) {
+    attLinkHooks().chooseFolder = [&](const std::string& title) {
         ++asked;
-        EXPECT_EQ(filter, "*.*");
         EXPECT_EQ(title, "1111/0 ");
-        EXPECT_EQ(name, "Attaches");
         return answer;
     };
     form.SaveButt.Press();
@@ -165,7 +163,7 @@ TEST_F(AttManager, SavesBesideExistingNames) {
     form.SaveButt.Press();
     EXPECT_EQ(out.entryList(QDir::Files).size(), 2) << "cancelled";
 
-    answer = out.filePath("Attaches").toStdString();
+    answer = out.path().toStdString();
     form.SaveButt.Press();
     EXPECT_EQ(asked, 2);
     const QStringList files = out.entryList(QDir::Files, QDir::Name);

@@ -4,7 +4,9 @@
 // failure with its text and its queue entry, the login refused without TLS,
 // and the log free of the password.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -12,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <iostream>
 
 #include "core/codec.h"
+#include "core/keptfolders.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -512,6 +516,55 @@ TEST_F(MailSendTest, DisconnectKeepsTheConnectedFlagAndSendModeTwoQueues) {
     ASSERT_EQ(mailQueue().entries.size(), 1u);
     EXPECT_EQ(mailQueue().entries[0].server, server.address());
     EXPECT_EQ(server.received().size(), 1u);
+}
+
+// The local mail store by default: "Maildir" in the folder kept across
+// versions, never in a folder named after a build. A Maildir an earlier
+// version kept in its build's folder is moved there with its mails when
+// there is none yet; one already there is used as it is.
+TEST(MailStoreRoot, KeptAcrossVersionsAndTheOldOneMovedThere) {
+    struct Case {
+        const char* name;
+        bool keptExists;           // <kept>/Maildir there already
+        std::vector<int> oldStores;  // earlier folders (0 newest) holding a Maildir
+        std::string mailAt;        // where the newest old store's mail is read afterwards
+    };
+    const Case cases[] = {
+        {"none anywhere", false, {}, ""},
+        {"the newest old one is moved", false, {0, 1}, "kept"},
+        {"an older one only", false, {1}, "kept"},
+        {"already kept: the old ones stay", true, {0}, "old0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString kept = dir.filePath("KZM VN/"), old0 = dir.filePath("KZM VN 05671/"),
+                      old1 = dir.filePath("KZM VN 05670/");
+        for (const QString& f : {kept, old0, old1}) ASSERT_TRUE(QDir().mkpath(f));
+        if (c.keptExists) ASSERT_TRUE(QDir().mkpath(kept + "Maildir/cur"));
+        for (int k : c.oldStores) {
+            const QString cur = (k == 0 ? old0 : old1) + "Maildir/cur/";
+            ASSERT_TRUE(QDir().mkpath(cur));
+            QFile mail(cur + "1.M1:2,S");
+            ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
+            mail.write("Subject: kept " + QByteArray::number(k) + "\r\n\r\nbody\r\n");
+        }
+        keptFolderHooks().lasting = [&] { return kept; };
+        keptFolderHooks().earlier = [&] { return QStringList{old0, old1}; };
+        OptionsText.clear();
+        const std::string root = mlMailStoreRoot();
+        EXPECT_EQ(root, (kept + "Maildir/").toStdString());
+        if (c.mailAt == "kept") {
+            const QString newest = "Subject: kept " + QString::number(c.oldStores.front());
+            QFile moved(kept + "Maildir/cur/1.M1:2,S");
+            ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(moved.readAll().startsWith(newest.toUtf8()));
+            EXPECT_FALSE(QFileInfo::exists((c.oldStores.front() == 0 ? old0 : old1) + "Maildir"));
+        } else if (c.mailAt == "old0") {
+            EXPECT_TRUE(QFileInfo::exists(old0 + "Maildir/cur/1.M1:2,S"));
+        }
+        keptFolderHooksReset();
+    }
 }
 
 }  // namespace

@@ -532,4 +532,23 @@ TEST_F(NetRefuseTest, TheServerShowsTheAddressesItListensOn) {
     }
 }
 
+// The store's check of the share password (events 105 and 106, "Wrong
+// password" and "Password OK" in its words) is logged as the share
+// password's: a user's own password is checked after it and logged apart.
+TEST_F(NetRefuseTest, TheLogSaysASharePasswordWasWrong) {
+    struct Case {
+        int32_t code;
+        const char* data;
+        std::string logged;
+    } cases[] = {{105, "Wrong password", "1 105 " + txtGet(7276, 0)},
+                 {106, "Password OK", "1 106 " + txtGet(7276, 1)}};
+    for (const Case& c : cases) {
+        kzmtest::FakeDbLog log;
+        netHandleEvent(c.code, 1, c.data);
+        ASSERT_EQ(log.lines().size(), 1u) << c.code;
+        EXPECT_EQ(log.lines()[0].text, c.logged);
+        EXPECT_NE(log.lines()[0].text.find("share password"), std::string::npos) << log.lines()[0].text;
+    }
+}
+
 }  // namespace refusetest

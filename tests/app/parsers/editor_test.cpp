@@ -593,6 +593,64 @@ TEST_F(ParserEditorTest, NewParserWizardOverSeparatorLines) {
     }));
 }
 
+// The label a column starts with, as the wizard leaves it out.
+TEST(ParserColumnLabels, TheWordsBeforeAColonAndABlank) {
+    struct Case {
+        const char* column;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"Name: Hanna Berg", "Name: "},
+        {" Rate: 12", "Rate: "},                       // after the column separator's blank
+        {"Ort/Stadt: K\xF6ln", "Ort/Stadt: "},         // any words
+        {"\xC4rger: keiner", "\xC4rger: "},             // a letter of the code page
+        {"12:30 meeting", ""},                          // a time, no label
+        {"12: 30", ""},                                 // no letter before the colon
+        {": empty", ""},                                // nothing before it
+        {"http://example.test", ""},                    // no blank after the colon
+        {"Hanna Berg", ""},
+        {"", ""},
+        {"A label longer than forty characters, far: x", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(psColumnLabel(c.column), c.label) << c.column;
+}
+
+// A sample whose columns carry labels ("Name: Hanna Berg, Rate: 12"): the
+// wizard offers to leave them out, ticked; the column list shows the values
+// without them and the rules start after each label, so that the parser
+// stores "Hanna Berg". Unticked, the rules are as without labels.
+TEST_F(ParserEditorTest, NewParserWizardLeavesLabelsOut) {
+    startOnClients("ped_labels.zqd");
+    ParserList = TextList{};
+    const int32_t name = field("Name");
+    const std::string sample = "Name: Hanna Berg, Rate: 12\r\nName: Bo Ek, Rate: 7";
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "labels left out" : "labels kept");
+        EXPECT_TRUE(newParserWizard(0, sample, [&](NewParserPage& p, WizardForm& w) {
+            w.NextButt.Press();
+            EXPECT_TRUE(p.NewPsLabelCheck.isVisible());
+            EXPECT_EQ(p.NewPsLabelCheck.Value(), 1);
+            EXPECT_NE(p.NewPsLabelCheck.Caption().find("\"Name:\""), std::string::npos) << p.NewPsLabelCheck.Caption();
+            if (!drop) p.NewPsLabelCheck.click();
+            ParSet(p.NewPsFieldsParSS, "0", std::to_string(name));
+            p.SetNewPSList();
+            ASSERT_EQ(p.NewPSList0.ListCount(), 2);
+            EXPECT_EQ(p.NewPSList0.List(0), drop ? "Hanna Berg | Bo Ek -> Name" : "Name: Hanna Berg | Name: Bo Ek -> Name");
+            w.FinButt.Press();
+        }));
+        const std::string def = parserSlot(ParserList.count - 1);
+        EXPECT_EQ(ParGet(def, "field_bl0"), drop ? "Name: " : "");
+        EXPECT_EQ(ParGet(def, "field_br0"), ",");
+        EXPECT_EQ(ParGet(def, "field_bl1"), drop ? "Rate: " : "");
+    }
+    // Without labels the box is not offered.
+    EXPECT_FALSE(newParserWizard(0, "x,y", [&](NewParserPage& p, WizardForm& w) {
+        w.NextButt.Press();
+        EXPECT_FALSE(p.NewPsLabelCheck.isVisible());
+        w.CancelButt.Press();
+    }));
+}
+
 TEST_F(ParserEditorTest, TheColumnsPanelLeavesTheNamePagesFrameWhole) {
     startOnClients("ped_frame.zqd");
     ParserList = TextList{};

@@ -1215,20 +1215,22 @@ TEST_F(LoadTest, FrontEndConnectsToANetworkAddress) {
 }
 
 // An opening of a server refused for its share password (the user was
-// told so by the connection) opens the place to type it, with the server;
-// any other failure does not.
+// told so by the connection) opens the place to type it, with the server
+// and the opening's login and password; any other failure does not.
 TEST_F(LoadTest, FrontEndAsksForARefusedSharePassword) {
     std::vector<std::string> asked;
     frontHooks().netConnect = [](const std::string&, int32_t, const std::string&, const std::string&, bool) {};
-    sharePassHooks().ask = [&asked](const std::string& host, int32_t port) {
-        asked.push_back(host + "|" + std::to_string(port));
+    sharePassHooks().ask = [&asked](const std::string& host, int32_t port, const std::string& login,
+                                    const std::string& password) {
+        asked.push_back(host + "|" + std::to_string(port) + "|" + login + "|" + password);
     };
     FakeMessageBox box;
     EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
     EXPECT_TRUE(asked.empty());
     neNoteSharePasswordRefused(true);
     EXPECT_TRUE(neOpenDB("server1::6420", 0, "", ""));
-    EXPECT_EQ(asked, std::vector<std::string>{"server1|6420"});
+    EXPECT_TRUE(neOpenDB("server1::6420", 0, "Ann", "pw"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"server1|6420||", "server1|6420|Ann|pw"}));
     neNoteSharePasswordRefused(false);
     sharePassHooksReset();
 }

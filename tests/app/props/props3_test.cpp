@@ -554,6 +554,8 @@ TEST_F(ReconnectTest, ARefusedCertificateStopsTheCount) {
         ASSERT_EQ(attempts.size(), 1u);
         EXPECT_EQ(line(f), txtGet(7274, 5));
         EXPECT_EQ(f.ReconnectTimer.Tag, "");
+        // No count runs: the line that introduces it is gone.
+        EXPECT_TRUE(f.ReconnectLab[2]->isHidden());
         uiTimersAdvance(60000);
         EXPECT_EQ(attempts.size(), 1u);
         EXPECT_TRUE(f.isVisible());
@@ -562,6 +564,7 @@ TEST_F(ReconnectTest, ARefusedCertificateStopsTheCount) {
         f.ReconnectButt[1]->Press();
         EXPECT_EQ(attempts.size(), 2u);
         EXPECT_EQ(f.ReconnectTimer.Tag, "15");
+        EXPECT_FALSE(f.ReconnectLab[2]->isHidden());
         f.ReconnectButt[0]->Press();
     });
     suShowReconnectDialog();
@@ -596,6 +599,9 @@ TEST_F(ReconnectTest, ARefusedSharePasswordStopsTheCountAndIsAskedFor) {
         EXPECT_FALSE(note->isHidden());
         EXPECT_EQ(note->Caption(), txtGet(1858, 4));
         EXPECT_TRUE(f.ReconnectLab[3]->isHidden());
+        // Nor does the line "The program will connect again in" stand
+        // above the box without a number.
+        EXPECT_TRUE(f.ReconnectLab[2]->isHidden());
         // No attempt follows on its own.
         uiTimersAdvance(60000);
         EXPECT_EQ(attempts.size(), 1u);

@@ -281,8 +281,10 @@ TEST_F(RepChartTest, DesignModeDrawsASampleOfTheItemsSeriesAndTheCaption) {
         repInEditorPaint = inEditor;
         RecordingSurface s;
         DrawItem(s, area(kRepSlotPageHeader), at, 1500, 300, 3000, 1500, "", true, false);
-        // The box in pixels of 15 twips: (100, 20) 200 x 100.
-        EXPECT_EQ(samples_, (std::vector<std::string>{"pie 2x5 at 100 20 200 100"}));
+        // The box in pixels of 15 twips: (100, 20) 200 x 100; the sample
+        // below the caption's strip (its line of 200 twips and the shadow's
+        // 15: 14 pixels), so that the caption covers none of its labels.
+        EXPECT_EQ(samples_, (std::vector<std::string>{"pie 2x5 at 100 34 200 86"}));
         const std::string grey = std::to_string(200 + 200 * 256 + 200 * 65536);
         const std::string ink = inEditor ? std::to_string(150 + 150 * 256 + 150 * 65536) : "0";
         const std::string text = s.Text();

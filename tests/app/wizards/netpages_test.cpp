@@ -158,6 +158,8 @@ TEST(NetLink, TheLineReadsBackAndAPortThatIsNoNumberIsTheDefault) {
         int32_t port;
     };
     for (const Case& c : {Case{"network|db.example|6421", true, "db.example", 6421},
+                          // The whole line, as written: its line end is no part of the port.
+                          Case{"network|db.example|6421\r\n", true, "db.example", 6421},
                           Case{"network|10.0.0.9|abc", true, "10.0.0.9", 6420},
                           Case{"network|10.0.0.9|0|more", true, "10.0.0.9", 6420},
                           Case{"network|10.0.0.9", false, "", 0}, Case{"", false, "", 0}}) {
@@ -437,23 +439,43 @@ TEST_F(NetWizardTest, ALinkFileWrittenByThePageReopensItAndConnects) {
     EXPECT_EQ(recent, (std::vector<std::string>{"10.1.2.3::6423"}));
 }
 
-// Opened for the share password a server refused: the server is filled in,
-// nothing connects until the password is typed and Finish pressed, and the
-// typed password is kept for that server.
+// Opened for the share password a server refused an opening: the server is
+// filled in, nothing connects until the password is typed and Finish
+// pressed, the typed password is kept for that server, and the login is the
+// opening's: none for an opening from the recent files (the server's login
+// window then asks, instead of a user name with an empty password being
+// refused as wrong), the given one for an opening that named it.
 TEST_F(NetWizardTest, OpenedForARefusedSharePasswordItWaitsForIt) {
+    struct Case {
+        const char* name;
+        std::string login, password;  // the refused opening's
+        std::string connected;        // the wizard's connection
+    };
+    const Case cases[] = {
+        {"from the recent files", "", "", "10.1.2.3 6423  "},
+        {"with a login", "Bo", "pw-bo", "10.1.2.3 6423 Bo pw-bo"},
+    };
+    ProgramOptions.netUser = "Ann";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        std::string userShown;
+        modals.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& f = static_cast<WizardForm&>(w);
+            NetClientPage& p = client(f);
+            QApplication::processEvents();
+            EXPECT_EQ(p.netCCombo[0].Text(), "10.1.2.3");
+            EXPECT_EQ(p.netCCombo[1].Text(), "6423");
+            userShown = p.NetCText[1].Text();
+            EXPECT_TRUE(calls.empty()) << "connected before the password was typed";
+            p.NetCText[2].SetText("NEWSHAREPASS");
+            f.FinButt.Press();
+        });
+        wzAskSharePassword("10.1.2.3", 6423, c.login, c.password);
+        EXPECT_EQ(userShown, c.login);
+        EXPECT_EQ(calls, (std::vector<std::string>{"keep 10.1.2.3:6423 NEWSHAREPASS", c.connected}));
+    }
     ProgramOptions.netUser.clear();
-    modals.expect(kWizardObjectName, [&](QWidget& w) {
-        auto& f = static_cast<WizardForm&>(w);
-        NetClientPage& p = client(f);
-        QApplication::processEvents();
-        EXPECT_EQ(p.netCCombo[0].Text(), "10.1.2.3");
-        EXPECT_EQ(p.netCCombo[1].Text(), "6423");
-        EXPECT_TRUE(calls.empty()) << "connected before the password was typed";
-        p.NetCText[2].SetText("NEWSHAREPASS");
-        f.FinButt.Press();
-    });
-    EXPECT_TRUE(suShowWizard(kNetClientWizard, "network|10.1.2.3|6423", kAskSharePasswordTag));
-    EXPECT_EQ(calls, (std::vector<std::string>{"keep 10.1.2.3:6423 NEWSHAREPASS", "10.1.2.3 6423  "}));
 }
 
 // Without a monitor program its box is hidden and cleared; the backup goes
