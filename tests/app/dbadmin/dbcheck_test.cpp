@@ -590,7 +590,7 @@ TEST_F(DbCheck, APictureOrIconOfTheHeadIsNamedByItsName) {
             }
         EXPECT_TRUE(seen) << summary;
         EXPECT_EQ(dpNotRepairedReason(found).find(c.named), std::string::npos) << "named as a reason";
-        Head = HeadRec{};
+        Head = DbHead{};
     }
     DbPath.clear();
 }
