@@ -14,6 +14,7 @@
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
+#include "core/stoprun.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textcharset.h"
@@ -644,14 +645,78 @@ void netTellClientChangeNotStored(const std::string& what, int error) {
 
 void netNoteClientChangeStored() { gRefusingClients = false; }
 
+namespace {
+
+// Lines of kNotReachedText for a save whose answer did not come in time:
+// the waiting panel, the time-out, the user's Cancel, and the outcome
+// learnt later (kept, not saved).
+constexpr int32_t kSavingLine = 5;
+constexpr int32_t kSaveNotAnsweredLine = 6;
+constexpr int32_t kSaveStoppedLine = 7;
+constexpr int32_t kUnansweredKeptLine = 8;
+constexpr int32_t kUnansweredLostLine = 9;
+
+// The record's title as the messages name it.
+std::string savedTitle(const RecordRec& record, int32_t id) {
+    const std::string title = viewsRecordTitle(record);
+    return title.empty() ? "record " + std::to_string(id) : title;
+}
+
+// A save whose outcome became known after the user was told it was not:
+// says which it was; when it was not saved, the record shows what the
+// server holds again and the server's lock of it (kept after a refused
+// write) is given back, so that the record can be edited again at once.
+// releaseLock: the server kept this connection's lock (its disk or its
+// text check refused the record).
+void tellUnansweredOutcome(const NetSaveInFlight& was, bool kept, bool releaseLock) {
+    RecordRec mine;
+    netDataToRecord(was.packed, mine);
+    const std::string told =
+        glMsgArg(txtGet(kNotReachedText, kept ? kUnansweredKeptLine : kUnansweredLostLine),
+                 savedTitle(mine, was.recordId));
+    txtDbLog(told, kept ? "net" : "warning", true);
+    if (!kept) {
+        if (releaseLock) netToServer("DBCH", netDbchRecFree(was.recordId));
+        neForgetCachedRecord(was.recordId);
+        RecordRec stored;
+        neLoadAdRec(was.recordId, stored, true, true);
+        if (stored.id == was.recordId && !RecordLoadFailed) {
+            neRecordCachePut(stored, false, -1);
+            neRecordsInEditUpdate(stored);
+            recordHooks().recordChanged(stored, false);
+        }
+        netShowAccessIfShown(was.recordId);
+    }
+    suMsgBox(told, kept ? vbInformation : vbExclamation);
+}
+
+}  // namespace
+
+int32_t NetSaveWaitMs = kNetSaveWaitMs;
+
 int netSaveRecordChange(const std::string& notice) {
     const auto f = netSplitFieldsMax(notice, 4);
     const auto id = f.size() == 4 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (!id || f[0] != "rec_changed") return netSendChange(notice, false, false) ? 0 : -1;
-    const int32_t n = netNextChangeRequest();
-    const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
-    mwProgress(1, "", true);
     const std::string server = ParGet(NetConnectionParSS, "address");
+    // One save at a time is left unsettled: until the server has answered
+    // the last one, the next would be refused there (its lock is gone once
+    // the last one was stored) and tell the user a second, wrong story.
+    if (NetState.saveInFlight.recordId > 0 && NetState.saveInFlight.unanswered) {
+        suMsgBox(glMsgArgs(txtGet(kNotReachedText, kSaveNotAnsweredLine),
+                           {server, std::to_string(NetSaveWaitMs / 1000),
+                            "record " + std::to_string(NetState.saveInFlight.recordId)}),
+                 vbExclamation);
+        return -1;
+    }
+    const int32_t n = netNextChangeRequest();
+    const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, NetSaveWaitMs);
+    // The panel shows at once with its Cancel: the user may stop waiting.
+    StoppableRun stoppable;
+    auto panel = [&server](int32_t seconds) {
+        mwProgress("?1", glMsgArgs(txtGet(kNotReachedText, kSavingLine), {server, std::to_string(seconds)}), true);
+    };
+    panel(0);
     if (netToServer("DBCH", netDbchRecSaved(*id, f[3], n)) != 0) {
         netWaitDrop(w);
         mwProgress(200, "");
@@ -660,18 +725,38 @@ int netSaveRecordChange(const std::string& notice) {
     }
     // Sent: until its answer comes, the server may have stored it or not.
     // A connection lost meanwhile leaves it to be read after reconnecting.
-    NetState.saveInFlight = {server, static_cast<int32_t>(ParGetNum(NetConnectionParSS, "port")), *id, f[3]};
-    const int32_t answer = netWaitFor(w);
+    NetState.saveInFlight = {server, static_cast<int32_t>(ParGetNum(NetConnectionParSS, "port")), *id, f[3], n,
+                             false};
+    const double started = netNow();
+    int32_t shown = 0;
+    const int32_t answer = netWaitFor(w, [&] {
+        if (const auto seconds = static_cast<int32_t>(netNow() - started); seconds != shown) panel(shown = seconds);
+        return mwStopAsked();
+    });
     mwProgress(200, "");
     if (answer == kNetWaitLost) {
         if (!NetState.lostChangeTold) suMsgBox(glMsgArg(txtGet(kNotReachedText, 2), server), vbExclamation);
         return -1;
     }
-    NetState.saveInFlight = {};
     if (answer != kNetWaitAnswered) {
-        suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
-        return -1;
+        // Timed out or stopped: the server may yet store it. Its answer, when
+        // it comes (netSettleUnansweredSave), or the record read after a
+        // reconnect (netSettleSaveInFlight) tells which; until then the edit
+        // ends here and nothing more of it is sent.
+        NetState.saveInFlight.unanswered = true;
+        RecordRec mine;
+        netDataToRecord(f[3], mine);
+        const std::string title = savedTitle(mine, *id);
+        const std::string told =
+            answer == kNetWaitStopped
+                ? glMsgArgs(txtGet(kNotReachedText, kSaveStoppedLine), {server, title})
+                : glMsgArgs(txtGet(kNotReachedText, kSaveNotAnsweredLine),
+                            {server, std::to_string(NetSaveWaitMs / 1000), title});
+        txtDbLog(told, "warning", true);
+        suMsgBox(told, vbExclamation);
+        return kNetSaveNotKnown;
     }
+    NetState.saveInFlight = {};
     const std::string reply = netQueueState().lastReply;
     int error = 0;
     std::string file;
@@ -693,6 +778,18 @@ int netSaveRecordChange(const std::string& notice) {
         return -1;
     }
     return 0;
+}
+
+void netSettleUnansweredSave(const std::string& dres) {
+    NetSaveInFlight& sent = NetState.saveInFlight;
+    if (NetState.mode != kNetClient || sent.recordId <= 0 || !sent.unanswered || dres.size() < 12) return;
+    const auto number = netNumberIn(txtTrimBlanks(dres.substr(4, 8)), 1, INT32_MAX);
+    if (!number || *number != sent.request) return;
+    const NetSaveInFlight was = std::exchange(sent, NetSaveInFlight{});
+    int error = 0;
+    std::string file, message;
+    const bool lockKept = netDresDiskError(dres, error, file) || netDresMessage(dres, message);
+    tellUnansweredOutcome(was, !lockKept && netDresGranted(dres), lockKept);
 }
 
 namespace {
@@ -726,6 +823,7 @@ void netSettleSaveInFlight() {
     neLoadAdRec(was.recordId, stored, true, true);
     const bool kept = stored.id == was.recordId && !RecordLoadFailed && stored.unavailable == 0 &&
                       savedValues(stored) == savedValues(mine);
+    if (was.unanswered) return tellUnansweredOutcome(was, kept, false);
     const std::string title = viewsRecordTitle(kept ? stored : mine);
     const std::string told =
         glMsgArg(txtGet(kNotReachedText, kept ? 3 : 4), title.empty() ? "record " + std::to_string(was.recordId) : title);

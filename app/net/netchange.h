@@ -54,7 +54,21 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 // file); -1 when it was not reached, did not answer or refused the record
 // (the user is told). The server keeps the record's lock after a refusal
 // or a failed write, so that the client can save again.
+// The panel meanwhile has a Cancel. An answer that does not come within
+// NetSaveWaitMs, or a Cancel, is not taken for a failure: the user is told
+// that the change may or may not have reached the server, the edit ends
+// here (kNetSaveNotKnown) and netSettleUnansweredSave or, after a
+// reconnect, netSettleSaveInFlight tells which it was. While one save is
+// unsettled, another is refused (the user is told why).
 int netSaveRecordChange(const std::string& notice);
+// How long a save waits for the server's answer (ms); tests shorten it.
+inline constexpr int32_t kNetSaveWaitMs = 20000;
+extern int32_t NetSaveWaitMs;
+
+// As a client: a DRES that came after its save stopped waiting settles that
+// save: the user hears whether the change was kept or not saved (then the
+// record shows what the server holds and its lock is given back).
+void netSettleUnansweredSave(const std::string& dres);
 
 // As a client just connected: when a save of a record was in flight to
 // this server (same address and port) when the connection was lost, reads

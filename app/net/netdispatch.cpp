@@ -13,6 +13,7 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/storedfiles.h"
+#include "net/netchange.h"
 #include "net/netfind.h"
 #include "net/netlogin.h"
 #include "net/netlogtext.h"
@@ -149,6 +150,9 @@ void netRouteMessage(int32_t value, const std::string& data) {
         if (NetState.mode == kNetServer) netFindCancel(value, rest);
     } else if (command == "FNDH" || command == "FNDP" || command == "FNDE") {
         if (NetState.mode == kNetClient) netFindOnReply(command, rest);
+    } else if (command == "DRES") {
+        // A wait took it, or it settles a save that stopped waiting.
+        if (NetState.mode == kNetClient) netSettleUnansweredSave(data);
     } else if (command == "PING") {
         if (NetState.mode == kNetClient)
             netToServer("PING", std::to_string(netWindowHooks().shownRecordId()));

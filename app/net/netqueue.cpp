@@ -125,7 +125,7 @@ int32_t netWaitAdd(int32_t code, const std::string& prefix, int32_t client, int3
     return w.id;
 }
 
-int32_t netWaitFor(int32_t id) {
+int32_t netWaitFor(int32_t id, const std::function<bool()>& stop) {
     NetQueueState& s = netQueueState();
     auto find = [&s, id] {
         for (size_t i = 0; i < s.waits.size(); ++i)
@@ -156,9 +156,14 @@ int32_t netWaitFor(int32_t id) {
             result = kNetWaitTimedOut;
             break;
         }
+        if (stop && stop()) {
+            result = kNetWaitStopped;
+            break;
+        }
         netQueueHooks().yield(1);
     }
-    s.waits.erase(s.waits.begin() + at);
+    // stop() may have run work that moved the entries.
+    if (at = find(); at >= 0) s.waits.erase(s.waits.begin() + at);
     return result;
 }
 

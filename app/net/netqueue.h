@@ -83,10 +83,13 @@ inline constexpr int32_t kNetWaitNone = 0;      // no such wait
 inline constexpr int32_t kNetWaitAnswered = 1;  // netQueueState().lastReply holds the reply
 inline constexpr int32_t kNetWaitTimedOut = 2;
 inline constexpr int32_t kNetWaitLost = 3;      // the connection ended (netWaitsLost)
+inline constexpr int32_t kNetWaitStopped = 4;   // stop() said to stop waiting (the user's Cancel)
 // Waits for the answer of wait id. The time-out runs from this call; an
 // answer that came before it, or the end of the connection, is found at
-// once. The entry is removed.
-int32_t netWaitFor(int32_t id);
+// once. stop, when given, is asked at every turn of the wait (it may also
+// update what the waiting window shows); true ends the wait. The entry is
+// removed.
+int32_t netWaitFor(int32_t id, const std::function<bool()>& stop = {});
 // Removes a wait nobody will wait for (its request could not be sent).
 void netWaitDrop(int32_t id);
 // Ends every unanswered wait at once but those for the end of the connection
