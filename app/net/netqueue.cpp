@@ -18,6 +18,7 @@
 #include "persist/editlocks.h"
 #include "persist/storelib.h"
 #include "net/netcheck.h"
+#include "net/netwait.h"
 
 void netDispatch(int32_t seq, int32_t length);  // netdispatch.cpp
 
@@ -202,8 +203,11 @@ void netInit() {
         std::lock_guard lock(p.postMutex);
         p.postTo = p.receiver.get();
     }
-    if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi())
+    if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi()) {
         api->ffnSetCallBack(libraryCallback, p.receiver.get());
+        // A request's wait for the server shows on the panel.
+        api->ffnSetWaitHook(netRequestWaitHook, nullptr);
+    }
 }
 
 void netDone() {
@@ -211,7 +215,10 @@ void netDone() {
     netCheckStop();
     CallbackPath& p = path();
     if (!p.receiver) return;
-    if (const StrovaneApi* api = gStrovaneBound) api->ffnSetCallBack(nullptr, nullptr);
+    if (const StrovaneApi* api = gStrovaneBound) {
+        api->ffnSetCallBack(nullptr, nullptr);
+        api->ffnSetWaitHook(nullptr, nullptr);
+    }
     {
         std::lock_guard lock(p.postMutex);
         p.postTo = nullptr;

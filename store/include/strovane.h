@@ -320,7 +320,8 @@ typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
  * it said nothing). A result other than 0 gives up the request (the
  * connection then ends, so that a late answer is never taken for another's).
  * Without a hook, or while it returns 0, the wait gives up by itself only
- * when the server has been silent for 60 seconds. */
+ * when the server has been silent for 60 seconds. A hook called during a
+ * wait is called once more when it ends, with elapsedMs -1. */
 typedef int32_t (*StrovaneWaitHook)(void* ctx, int32_t elapsedMs, int32_t silentMs,
                                     int32_t workingMs);
 

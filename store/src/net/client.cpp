@@ -170,10 +170,21 @@ bool request(uint8_t type, std::string_view payload, uint8_t kind, std::string& 
         c.workingMs = 0;
     }
     const auto tick = std::chrono::milliseconds(kWaitHookTickMs);
+    // The hook told of this wait hears of its end (elapsed -1).
+    StrovaneWaitHook told = nullptr;
+    void* toldCtx = nullptr;
+    auto end = [&](bool ok) {
+        const bool result = finish(ok);
+        if (told) told(toldCtx, -1, 0, 0);
+        return result;
+    };
     for (;;) {
         std::unique_lock lock(c.m);
-        if (c.cv.wait_for(lock, tick, [&] { return c.replied || !c.alive; }))
-            return lock.unlock(), finish(c.replied);
+        if (c.cv.wait_for(lock, tick, [&] { return c.replied || !c.alive; })) {
+            const bool ok = c.replied;
+            lock.unlock();
+            return end(ok);
+        }
         const auto now = Clock::now();
         const auto ms = [&](Clock::time_point since) {
             return static_cast<int32_t>(
@@ -189,12 +200,16 @@ bool request(uint8_t type, std::string_view payload, uint8_t kind, std::string& 
             hook = c.hook;
             ctx = c.hookCtx;
         }
+        if (hook) {
+            told = hook;
+            toldCtx = ctx;
+        }
         const bool giveUp = (hook && hook(ctx, elapsed, silent, working) != 0) || silent >= c.silenceMs.load();
         if (giveUp) {
             flTrace("net: request of type %u given up after %i ms (server silent for %i ms)", type, elapsed,
                     silent);
             dropConnection();
-            return finish(false);
+            return end(false);
         }
     }
 }
