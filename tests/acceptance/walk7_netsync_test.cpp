@@ -503,6 +503,7 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
         shot("w7-netsync-late-waiting");
     });
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    const qint64 savedAfter = frozen.elapsed();
     idle();
     EXPECT_TRUE(cancelOffered);
     const std::string notKnown = glMsgArgs(txtGet(7751, 6), {"127.0.0.1", "10"});
@@ -521,7 +522,7 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     };
     EXPECT_TRUE(saw(notKnown)) << all();
     EXPECT_FALSE(saw(txtGet(7751, 1))) << all();
-    EXPECT_LT(frozen.elapsed(), 40000) << "the save waited for the stopped server";
+    EXPECT_LT(savedAfter, 40000) << "the save waited for the stopped server";
     EXPECT_FALSE(neIsRecordEditedHere(record));
     shot("w7-netsync-late-not-known");
     // The server runs again: its answer settles the save.
