@@ -110,6 +110,18 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     }
 }
 
+namespace {
+
+// The commands a client sends its server.
+bool clientCommand(const std::string& command) {
+    static const char* const known[] = {"CINF", "DBAC", "DBCH", "FNDC", "PING", "TIME", "DATE", "CNAM"};
+    for (const char* k : known)
+        if (command == k) return true;
+    return false;
+}
+
+}  // namespace
+
 void netRouteMessage(int32_t value, const std::string& data) {
     const NetMessage m = netParseMessage(data);
     const std::string& command = m.command;
@@ -117,6 +129,17 @@ void netRouteMessage(int32_t value, const std::string& data) {
     if (NetState.mode == kNetServer && value >= 1 &&
         !netServerGate(netClientIndex(value), command))
         return;
+    // A logged-in client's message that no client sends (filler, a command
+    // of no version of the program) closes its connection at once: it is
+    // refused as the gate refuses messages before the login, up to the
+    // count that closes. (The library's note of a client's version probe
+    // is no message of the client's.)
+    if (NetState.mode == kNetServer && value >= 1 && !clientCommand(command) && data != "Version check") {
+        const int32_t index = netClientIndex(value);
+        for (int32_t i = 0; i < kNetMaxViolations && netClientIndex(value) == index && index >= 0; ++i)
+            netCountViolation(index, "a message no client sends (" + netRedact(command) + ")", i == 0);
+        return;
+    }
     // Without a user of its own this instance handles only the handshake.
     if (CurrentUserIndex < 0 && command != "CINF" && command != "CCRE") return;
     const std::string& rest = m.data;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <memory>
@@ -86,6 +87,7 @@ void netQueueReset() {
     s.waits.clear();
     s.lastReply.clear();
     s.handledSinceGiveBack = 0;
+    s.bytesSinceGiveBack = 0;
 }
 
 void netQueuePush(int32_t seq, int32_t length) {
@@ -103,11 +105,14 @@ void netProcessQueue() {
         const auto [seq, length] = s.queue.front();
         s.queue.pop_front();
         ++s.handledSinceGiveBack;
+        s.bytesSinceGiveBack += std::max(length, 0);
         netQueueHooks().dispatch(seq, length);
     } while (!s.queue.empty() && netNow() - start < kNetTickBudget);
     s.busy = false;
-    if (s.queue.empty() && s.handledSinceGiveBack >= kNetFloodNotices) {
+    if (s.queue.empty() &&
+        (s.handledSinceGiveBack >= kNetFloodNotices || s.bytesSinceGiveBack >= kNetFloodBytes)) {
         s.handledSinceGiveBack = 0;
+        s.bytesSinceGiveBack = 0;
         s.queue.shrink_to_fit();
         netQueueHooks().giveBackMemory();
     }
@@ -206,7 +211,7 @@ void netInit() {
     if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi()) {
         api->ffnSetCallBack(libraryCallback, p.receiver.get());
         // A request's wait for the server shows on the panel.
-        api->ffnSetWaitHook(netRequestWaitHook, nullptr);
+        if (api->ffnSetWaitHook) api->ffnSetWaitHook(netRequestWaitHook, nullptr);
     }
 }
 
@@ -217,7 +222,7 @@ void netDone() {
     if (!p.receiver) return;
     if (const StrovaneApi* api = gStrovaneBound) {
         api->ffnSetCallBack(nullptr, nullptr);
-        api->ffnSetWaitHook(nullptr, nullptr);
+        if (api->ffnSetWaitHook) api->ffnSetWaitHook(nullptr, nullptr);
     }
     {
         std::lock_guard lock(p.postMutex);
