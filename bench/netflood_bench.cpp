@@ -3,7 +3,9 @@
 // takes them, then four users sending three frames of 16 MiB of filler each
 // (or as many as the server reads before it closes them). After each flood
 // the server is left alone for a while, and its resident size must come
-// back within 1.2 times its size before the flood plus 20 MB.
+// back within 1.2 times its size before the flood plus 20 MB. Another
+// user asks the server's time every half second throughout: its slowest
+// answer is printed (a figure, not checked).
 //
 // The small run (CTest: netflood_bench_small) floods for 3 seconds and
 // settles for 5; the full run (KZM_BENCH_FULL=1) floods for 60 seconds and
@@ -69,6 +71,8 @@ protected:
     struct Round {
         long long before = 0, peak = 0, after = 0;
         int sent = 0, closed = 0;
+        // The slowest answer another user got meanwhile (ms).
+        long worstAnswer = 0;
     };
     // Logs four new peers in as the given clients, floods from them for
     // floodMs (or until each sent count), lets them go (their buffers are
@@ -85,6 +89,7 @@ protected:
                 return r;
         }
         idle(300);
+        if (victim()) victim()->worst = 0;
         r.before = r.peak = coResidentBytes();
         {
             std::vector<std::unique_ptr<Sender>> senders;
@@ -109,6 +114,7 @@ protected:
             }
         }
         for (auto& p : peers) r.closed += p->closed() ? 1 : 0;
+        r.worstAnswer = victim() ? victim()->worst : -1;
         peers.clear();
         QElapsedTimer t;
         t.start();
@@ -124,9 +130,10 @@ protected:
     }
     void report(const char* name, const Round& r) {
         std::printf("%s: %d frames sent, %d senders closed; resident %lld MB before, %lld MB at the peak, "
-                    "%lld MB after (bound %lld MB)\n",
+                    "%lld MB after (bound %lld MB); another user's slowest answer %ld ms\n",
                     name, r.sent, r.closed, r.before / kMiB, r.peak / kMiB, r.after / kMiB,
-                    (r.before * 12 / 10 + 20 * kMiB) / kMiB);
+                    (r.before * 12 / 10 + 20 * kMiB) / kMiB, r.worstAnswer);
+        RecordProperty(std::string(name) + "_worst_answer_ms", static_cast<int>(r.worstAnswer));
         RecordProperty(std::string(name) + "_before_kib", static_cast<int>(r.before / 1024));
         RecordProperty(std::string(name) + "_peak_kib", static_cast<int>(r.peak / 1024));
         RecordProperty(std::string(name) + "_after_kib", static_cast<int>(r.after / 1024));
@@ -137,7 +144,10 @@ protected:
 TEST_F(NetFloodBench, ResidentMemoryFallsBackAfterFloods) {
     const int floodMs = fullRun() ? 60000 : 3000;
     const int settleMs = fullRun() ? 60000 : 5000;
-    ASSERT_NE(share(8), 0);
+    ASSERT_NE(share(9), 0);
+    // Another user asks the server's time every 0.5 s throughout.
+    addVictim("Client 9");
+    ASSERT_NE(victim(), nullptr);
     const std::string message = "DBCH" + netJoinFields({"msg", std::string(4096 - 16, 'm'), "", ""});
     const Round messages = flood(1, 3, message, 1 << 30, floodMs, settleMs);
     ASSERT_GT(messages.sent, 0) << "the senders did not log in";

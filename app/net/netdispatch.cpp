@@ -15,6 +15,7 @@
 #include "persist/storedfiles.h"
 #include "net/netchange.h"
 #include "net/netfind.h"
+#include "net/netlog.h"
 #include "net/netlogin.h"
 #include "net/netlogtext.h"
 #include "net/netqueue.h"
@@ -44,7 +45,8 @@ void netDispatch(int32_t seq, int32_t length) {
 }
 
 void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
-    const std::string shown = netRedact(data);
+    // Of a message of megabytes only its start is redacted for the trace.
+    const std::string shown = netRedact(std::string_view(data).substr(0, 4096));
     txtDebugLog("Net MSG Received: " + std::to_string(code) + ", " + shown.substr(0, 50), "NET");
     // The store's refusals are logged once per address and minute below.
     if (code == 100) {
@@ -55,7 +57,14 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
         const bool several = at.find_first_of(" |") != std::string::npos;
         txtDbLog(txtGet(kShareReadyTexts, several ? 0 : 1) + " " + at, "net");
     } else if (code != 107) {
-        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + netLogText(data), "net");
+        // A message of megabytes is logged by its start and its length: its
+        // readable form would cost the server's main thread (and the log)
+        // as much as the message.
+        const std::string logged =
+            data.size() > kNetLogRowBytes
+                ? netLogText(data.substr(0, kNetLogRowBytes)) + "... (" + std::to_string(data.size()) + " bytes)"
+                : netLogText(data);
+        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + logged, "net");
     }
     netAnswerWaits(code, value, data);
     // Nothing a client sends or does shows a box on the server's screen:
