@@ -67,6 +67,10 @@ constexpr int32_t kClientsRefusedTexts = 7752;
 // Set by a client's change the disk refused, cleared by one it stored.
 bool gRefusingClients = false;
 
+// A client's lock requests that stopped waiting for their answer: the
+// request number and the ids asked for.
+std::vector<std::pair<int32_t, std::string>> gUnansweredLocks;
+
 std::string lowered(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
 }
@@ -596,6 +600,10 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
     if (!wait) return netToServer("DBCH", data) == 0 ? A::Granted : A::NotReached;
     const int32_t n = netNextChangeRequest();
     const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
+    // A request sent now is answered after any that stopped waiting: the
+    // server then answers it "already held" for their records, so their late
+    // grants must not be given back any more.
+    gUnansweredLocks.clear();
     mwProgress(1, "", !delayedPanel);
     // The server gone or silent is told as such: the user's change was not
     // made, and nobody else's edit or a missing right is to blame.
@@ -625,6 +633,10 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
         }
         return A::Granted;
     }
+    // The server may still grant it: its late grant is given back
+    // (netOnLateDres), so that no lock this client does not know of keeps
+    // the records from the others.
+    gUnansweredLocks.emplace_back(n, data.substr(data.find(kNetSep) + 1));
     suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
     return A::NotReached;
 }
@@ -740,7 +752,7 @@ int netSaveRecordChange(const std::string& notice) {
     }
     if (answer != kNetWaitAnswered) {
         // Timed out or stopped: the server may yet store it. Its answer, when
-        // it comes (netSettleUnansweredSave), or the record read after a
+        // it comes (netOnLateDres), or the record read after a
         // reconnect (netSettleSaveInFlight) tells which; until then the edit
         // ends here and nothing more of it is sent.
         NetState.saveInFlight.unanswered = true;
@@ -780,11 +792,23 @@ int netSaveRecordChange(const std::string& notice) {
     return 0;
 }
 
-void netSettleUnansweredSave(const std::string& dres) {
-    NetSaveInFlight& sent = NetState.saveInFlight;
-    if (NetState.mode != kNetClient || sent.recordId <= 0 || !sent.unanswered || dres.size() < 12) return;
+void netOnLateDres(const std::string& dres) {
+    if (NetState.mode != kNetClient || dres.size() < 12) return;
     const auto number = netNumberIn(txtTrimBlanks(dres.substr(4, 8)), 1, INT32_MAX);
-    if (!number || *number != sent.request) return;
+    if (!number) return;
+    // A lock granted after its request stopped waiting is given back.
+    for (auto it = gUnansweredLocks.begin(); it != gUnansweredLocks.end(); ++it) {
+        if (it->first != *number) continue;
+        const std::string ids = it->second;
+        gUnansweredLocks.erase(it);
+        if (!netDresGranted(dres) || netDresHeld(dres)) return;
+        std::vector<int32_t> granted;
+        takeIds(ids, granted, nullptr);
+        for (const int32_t id : granted) netToServer("DBCH", netDbchRecFree(id));
+        return;
+    }
+    NetSaveInFlight& sent = NetState.saveInFlight;
+    if (sent.recordId <= 0 || !sent.unanswered || *number != sent.request) return;
     const NetSaveInFlight was = std::exchange(sent, NetSaveInFlight{});
     int error = 0;
     std::string file, message;

@@ -57,7 +57,7 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 // The panel meanwhile has a Cancel. An answer that does not come within
 // NetSaveWaitMs, or a Cancel, is not taken for a failure: the user is told
 // that the change may or may not have reached the server, the edit ends
-// here (kNetSaveNotKnown) and netSettleUnansweredSave or, after a
+// here (kNetSaveNotKnown) and netOnLateDres or, after a
 // reconnect, netSettleSaveInFlight tells which it was. While one save is
 // unsettled, another is refused (the user is told why).
 int netSaveRecordChange(const std::string& notice);
@@ -65,10 +65,12 @@ int netSaveRecordChange(const std::string& notice);
 inline constexpr int32_t kNetSaveWaitMs = 20000;
 extern int32_t NetSaveWaitMs;
 
-// As a client: a DRES that came after its save stopped waiting settles that
-// save: the user hears whether the change was kept or not saved (then the
-// record shows what the server holds and its lock is given back).
-void netSettleUnansweredSave(const std::string& dres);
+// As a client: a DRES that came after its request stopped waiting. For a
+// save it settles that save: the user hears whether the change was kept or
+// not saved (then the record shows what the server holds and its lock is
+// given back). For a lock request that was told as not answered, a grant is
+// given back at once ("rec_free"): the edit it was for did not begin.
+void netOnLateDres(const std::string& dres);
 
 // As a client just connected: when a save of a record was in flight to
 // this server (same address and port) when the connection was lost, reads

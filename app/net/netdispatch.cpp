@@ -184,7 +184,7 @@ void netRouteMessage(int32_t value, const std::string& data) {
         if (NetState.mode == kNetClient) netFindOnReply(command, rest);
     } else if (command == "DRES") {
         // A wait took it, or it settles a save that stopped waiting.
-        if (NetState.mode == kNetClient) netSettleUnansweredSave(data);
+        if (NetState.mode == kNetClient) netOnLateDres(data);
     } else if (command == "PING") {
         if (NetState.mode == kNetClient)
             netToServer("PING", std::to_string(netWindowHooks().shownRecordId()));

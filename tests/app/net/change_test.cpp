@@ -805,6 +805,32 @@ protected:
     }
 };
 
+// A lock request that got no answer in time began no edit: the server's
+// late grant is given back at once, so that no lock this client does not
+// know of keeps the records from the others. Once a new request is on its
+// way, the late grant stays (the new one is answered "already held").
+TEST_F(NetClientChangeTest, ALateLockGrantIsGivenBack) {
+    const std::vector<std::string> freed{"DBCH" + netDbchRecFree(12), "DBCH" + netDbchRecFree(13)};
+    EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
+    ASSERT_EQ(toServer_.size(), 1u);
+    netHandleEvent(300, 0, netDresText(1, true, 0, {}));
+    EXPECT_EQ(std::vector<std::string>(toServer_.begin() + 1, toServer_.end()), freed);
+    // Given back once only.
+    netHandleEvent(300, 0, netDresText(1, true, 0, {}));
+    EXPECT_EQ(toServer_.size(), 3u);
+    // Refused late: nothing to give back.
+    toServer_.clear();
+    EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
+    netHandleEvent(300, 0, "DRES2       12, Smith");
+    EXPECT_EQ(toServer_.size(), 1u);
+    // A new request went out before the late grant came: it stays.
+    toServer_.clear();
+    EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
+    EXPECT_EQ(askLock(netDresHeldText(4)), NetChangeAnswer::Granted);
+    netHandleEvent(300, 0, netDresText(3, true, 0, {}));
+    EXPECT_EQ(toServer_.size(), 2u);
+}
+
 TEST_F(NetClientChangeTest, ALockRequestWaitsForTheServersAnswer) {
     std::vector<kzmtest::RecordedMessage> told;
     EXPECT_EQ(askLock("DRES1       ", &told), NetChangeAnswer::Granted);
