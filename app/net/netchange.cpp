@@ -614,7 +614,9 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
         suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
         return A::NotReached;
     }
-    const int32_t answer = netWaitFor(w);
+    // The panel's Cancel stops waiting: the edit does not begin.
+    StoppableRun stoppable;
+    const int32_t answer = netWaitFor(w, [] { return mwStopAsked(); });
     mwProgress(200, "");
     if (answer == kNetWaitLost) {
         // The connection-lost path has closed the database and offers to
@@ -637,6 +639,11 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
     // (netOnLateDres), so that no lock this client does not know of keeps
     // the records from the others.
     gUnansweredLocks.emplace_back(n, data.substr(data.find(kNetSep) + 1));
+    if (answer == kNetWaitStopped) {
+        // The user knows: nothing is said, nor is anybody's edit blamed.
+        txtDbLog("The user stopped waiting for the server " + server + " to grant an edit", "net");
+        return A::NotReached;
+    }
     suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
     return A::NotReached;
 }

@@ -34,7 +34,7 @@ inline constexpr double kNetMessageSeconds = 2;
 enum class NetChangeAnswer {
     Granted,     // handed to the server (without wait) or granted by it
     Refused,     // refused by the server, or kept here
-    NotReached,  // the server is gone or did not answer; the user was told
+    NotReached,  // the server is gone or did not answer (the user was told), or the user stopped waiting
 };
 
 // As a client: sends a DBCH notice. Without wait: handed to the server or

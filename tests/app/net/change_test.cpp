@@ -808,7 +808,8 @@ protected:
 // A lock request that got no answer in time began no edit: the server's
 // late grant is given back at once, so that no lock this client does not
 // know of keeps the records from the others. Once a new request is on its
-// way, the late grant stays (the new one is answered "already held").
+// way, the late grant stays (the new one is answered "already held"). The
+// panel's Cancel ends the wait the same way, quietly.
 TEST_F(NetClientChangeTest, ALateLockGrantIsGivenBack) {
     const std::vector<std::string> freed{"DBCH" + netDbchRecFree(12), "DBCH" + netDbchRecFree(13)};
     EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
@@ -829,6 +830,18 @@ TEST_F(NetClientChangeTest, ALateLockGrantIsGivenBack) {
     EXPECT_EQ(askLock(netDresHeldText(4)), NetChangeAnswer::Granted);
     netHandleEvent(300, 0, netDresText(3, true, 0, {}));
     EXPECT_EQ(toServer_.size(), 2u);
+    // The user stops waiting (the panel's Cancel): nothing is said, the
+    // edit does not begin, and a late grant is given back too.
+    toServer_.clear();
+    netQueueHooks().yield = [this](int ms) {
+        clock_ += ms / 1000.0;
+        mwAskStop();
+    };
+    std::vector<kzmtest::RecordedMessage> told;
+    EXPECT_EQ(askLock("", &told), NetChangeAnswer::NotReached);
+    EXPECT_TRUE(told.empty());
+    netHandleEvent(300, 0, netDresText(5, true, 0, {}));
+    EXPECT_EQ(std::vector<std::string>(toServer_.begin() + 1, toServer_.end()), freed);
 }
 
 TEST_F(NetClientChangeTest, ALockRequestWaitsForTheServersAnswer) {
