@@ -29,3 +29,29 @@ if(KZM_BUILD_GUI AND KZM_BUILD_TESTS)
   set_tests_properties(netfind_bench_small PROPERTIES LABELS "bench;net" TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endif()
+
+# The sharing server's memory after floods (netflood_bench.cpp): the real
+# main window shares the demo, hostile peers (tests/app/net/hostile) flood
+# it; its resident size must fall back within 1.2 times its size before plus
+# 20 MB. The small run floods for 3 s; KZM_BENCH_FULL=1 runs the full
+# minute of flood and of rest.
+if(KZM_BUILD_GUI AND KZM_BUILD_TESTS)
+  find_package(OpenSSL REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  kzm_add_gtest(netflood_bench_small
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/netflood_bench.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/net/hostile/hostile_fixture.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/net/hostile/hostile_peer.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/mainwin/demowin_fixture.cpp
+    LIBS kzm_startup kzm_netwin kzm_net kzm_mainwin kzm_test_persist kzm_test_support_gui Qt6::Test Qt6::Network
+         OpenSSL::SSL OpenSSL::Crypto
+    MAIN gui
+    LABEL bench
+    KIND integration
+    TIMEOUT 600)
+  target_include_directories(netflood_bench_small PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mainwin
+                             ${PROJECT_SOURCE_DIR}/tests/app/net/hostile)
+  target_compile_definitions(netflood_bench_small PRIVATE KZM_TEXTS_FILE="${PROJECT_SOURCE_DIR}/Texts/main_eng.txt")
+  add_dependencies(netflood_bench_small Strovane kzm_data kzm_source_data)
+  set_tests_properties(netflood_bench_small PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -20,6 +20,12 @@ public:
     virtual void progressWithoutPercent(double percent, const std::string& text, bool showNow) {
         progress(percent, text, showNow);
     }
+    // A wait during which no other event may run (a request to the server
+    // while the database lock is held): shows text on the panel and draws
+    // it at once, without running the event loop; endWaiting puts the panel
+    // back as it was. Default: nothing.
+    virtual void showWaiting(const std::string& text) { (void)text; }
+    virtual void endWaiting() {}
 };
 
 // Registers the panel (nullptr: none; progress is then dropped). Registration

@@ -196,6 +196,37 @@ void PleaseWaitPanel::progressWithoutPercent(double percent, const std::string& 
     run(percent, false, text, showNow);
 }
 
+void PleaseWaitPanel::showWaiting(const std::string& text) {
+    MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
+    if (!m) return;
+    if (!waitingShown_) {
+        waitingShown_ = true;
+        waitingHid_ = m->PleaseWaitPic.isHidden();
+        captionBefore_ = QString::fromStdString(m->PleaseWaitText.Caption());
+    }
+    m->PleaseWaitText.SetCaption(text + ". " + txtGet(815, 0));
+    if (m->PleaseWaitPic.isHidden()) {
+        m->PleaseWaitPic.show();
+        m->PleaseWaitBar->show();
+        m->PleaseWaitText.show();
+        m->PleaseWaitPic.raise();
+    }
+    // Drawn now: no event may run meanwhile.
+    m->PleaseWaitPic.repaint();
+    m->PleaseWaitText.repaint();
+}
+
+void PleaseWaitPanel::endWaiting() {
+    MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
+    if (!waitingShown_ || !m) return;
+    waitingShown_ = false;
+    m->PleaseWaitText.SetCaption(captionBefore_.toStdString());
+    if (waitingHid_) {
+        m->PleaseWaitPic.hide();
+        m->PleaseWaitText.hide();
+    }
+}
+
 void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, bool showNow) {
     if (ProgressSuppressed) return;
     // 1.

@@ -56,6 +56,8 @@ public:
     PleaseWaitPanel();
     void progress(double percent, const std::string& text, bool showNow) override;
     void progressWithoutPercent(double percent, const std::string& text, bool showNow) override;
+    void showWaiting(const std::string& text) override;
+    void endWaiting() override;
     // The steps of one call; withPercent false for the "?" form. percent is
     // rewritten as the caller's variable would be (a negative value becomes 1).
     void run(double& percent, bool withPercent, std::string text, bool showNow);
@@ -77,6 +79,11 @@ private:
     // Shows, places or hides Cancel as the panel and the runs stand now.
     void updateCancel();
     QPointer<QPushButton> cancel_;
+    // showWaiting: the panel was hidden before (endWaiting hides it) and
+    // the caption it had.
+    bool waitingShown_ = false;
+    bool waitingHid_ = false;
+    QString captionBefore_;
 };
 // The panel of the run (registered as the progress service by the main
 // window).

@@ -14,6 +14,7 @@
 #include "core/dblog.h"
 #include "core/partext.h"
 #include "core/progress.h"
+#include "core/stoprun.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textcharset.h"
@@ -65,6 +66,10 @@ constexpr int32_t kClientsRefusedTexts = 7752;
 
 // Set by a client's change the disk refused, cleared by one it stored.
 bool gRefusingClients = false;
+
+// A client's lock requests that stopped waiting for their answer: the
+// request number and the ids asked for.
+std::vector<std::pair<int32_t, std::string>> gUnansweredLocks;
 
 std::string lowered(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
@@ -595,6 +600,10 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
     if (!wait) return netToServer("DBCH", data) == 0 ? A::Granted : A::NotReached;
     const int32_t n = netNextChangeRequest();
     const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
+    // A request sent now is answered after any that stopped waiting: the
+    // server then answers it "already held" for their records, so their late
+    // grants must not be given back any more.
+    gUnansweredLocks.clear();
     mwProgress(1, "", !delayedPanel);
     // The server gone or silent is told as such: the user's change was not
     // made, and nobody else's edit or a missing right is to blame.
@@ -605,7 +614,9 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
         suMsgBox(glMsgArg(txtGet(kNotReachedText, 0), server), vbExclamation);
         return A::NotReached;
     }
-    const int32_t answer = netWaitFor(w);
+    // The panel's Cancel stops waiting: the edit does not begin.
+    StoppableRun stoppable;
+    const int32_t answer = netWaitFor(w, [] { return mwStopAsked(); });
     mwProgress(200, "");
     if (answer == kNetWaitLost) {
         // The connection-lost path has closed the database and offers to
@@ -623,6 +634,15 @@ NetChangeAnswer netAskChange(const std::string& data, bool wait, bool delayedPan
             return A::Refused;
         }
         return A::Granted;
+    }
+    // The server may still grant it: its late grant is given back
+    // (netOnLateDres), so that no lock this client does not know of keeps
+    // the records from the others.
+    gUnansweredLocks.emplace_back(n, data.substr(data.find(kNetSep) + 1));
+    if (answer == kNetWaitStopped) {
+        // The user knows: nothing is said, nor is anybody's edit blamed.
+        txtDbLog("The user stopped waiting for the server " + server + " to grant an edit", "net");
+        return A::NotReached;
     }
     suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
     return A::NotReached;
@@ -644,14 +664,78 @@ void netTellClientChangeNotStored(const std::string& what, int error) {
 
 void netNoteClientChangeStored() { gRefusingClients = false; }
 
+namespace {
+
+// Lines of kNotReachedText for a save whose answer did not come in time:
+// the waiting panel, the time-out, the user's Cancel, and the outcome
+// learnt later (kept, not saved).
+constexpr int32_t kSavingLine = 5;
+constexpr int32_t kSaveNotAnsweredLine = 6;
+constexpr int32_t kSaveStoppedLine = 7;
+constexpr int32_t kUnansweredKeptLine = 8;
+constexpr int32_t kUnansweredLostLine = 9;
+
+// The record's title as the messages name it.
+std::string savedTitle(const RecordRec& record, int32_t id) {
+    const std::string title = viewsRecordTitle(record);
+    return title.empty() ? "record " + std::to_string(id) : title;
+}
+
+// A save whose outcome became known after the user was told it was not:
+// says which it was; when it was not saved, the record shows what the
+// server holds again and the server's lock of it (kept after a refused
+// write) is given back, so that the record can be edited again at once.
+// releaseLock: the server kept this connection's lock (its disk or its
+// text check refused the record).
+void tellUnansweredOutcome(const NetSaveInFlight& was, bool kept, bool releaseLock) {
+    RecordRec mine;
+    netDataToRecord(was.packed, mine);
+    const std::string told =
+        glMsgArg(txtGet(kNotReachedText, kept ? kUnansweredKeptLine : kUnansweredLostLine),
+                 savedTitle(mine, was.recordId));
+    txtDbLog(told, kept ? "net" : "warning", true);
+    if (!kept) {
+        if (releaseLock) netToServer("DBCH", netDbchRecFree(was.recordId));
+        neForgetCachedRecord(was.recordId);
+        RecordRec stored;
+        neLoadAdRec(was.recordId, stored, true, true);
+        if (stored.id == was.recordId && !RecordLoadFailed) {
+            neRecordCachePut(stored, false, -1);
+            neRecordsInEditUpdate(stored);
+            recordHooks().recordChanged(stored, false);
+        }
+        netShowAccessIfShown(was.recordId);
+    }
+    suMsgBox(told, kept ? vbInformation : vbExclamation);
+}
+
+}  // namespace
+
+int32_t NetSaveWaitMs = kNetSaveWaitMs;
+
 int netSaveRecordChange(const std::string& notice) {
     const auto f = netSplitFieldsMax(notice, 4);
     const auto id = f.size() == 4 ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     if (!id || f[0] != "rec_changed") return netSendChange(notice, false, false) ? 0 : -1;
-    const int32_t n = netNextChangeRequest();
-    const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, kNetChangeWaitMs);
-    mwProgress(1, "", true);
     const std::string server = ParGet(NetConnectionParSS, "address");
+    // One save at a time is left unsettled: until the server has answered
+    // the last one, the next would be refused there (its lock is gone once
+    // the last one was stored) and tell the user a second, wrong story.
+    if (NetState.saveInFlight.recordId > 0 && NetState.saveInFlight.unanswered) {
+        suMsgBox(glMsgArgs(txtGet(kNotReachedText, kSaveNotAnsweredLine),
+                           {server, std::to_string(NetSaveWaitMs / 1000),
+                            "record " + std::to_string(NetState.saveInFlight.recordId)}),
+                 vbExclamation);
+        return -1;
+    }
+    const int32_t n = netNextChangeRequest();
+    const int32_t w = netWaitAdd(300, "DRES" + std::to_string(n), -1, NetSaveWaitMs);
+    // The panel shows at once with its Cancel: the user may stop waiting.
+    StoppableRun stoppable;
+    auto panel = [&server](int32_t seconds) {
+        mwProgress("?1", glMsgArgs(txtGet(kNotReachedText, kSavingLine), {server, std::to_string(seconds)}), true);
+    };
+    panel(0);
     if (netToServer("DBCH", netDbchRecSaved(*id, f[3], n)) != 0) {
         netWaitDrop(w);
         mwProgress(200, "");
@@ -660,18 +744,38 @@ int netSaveRecordChange(const std::string& notice) {
     }
     // Sent: until its answer comes, the server may have stored it or not.
     // A connection lost meanwhile leaves it to be read after reconnecting.
-    NetState.saveInFlight = {server, static_cast<int32_t>(ParGetNum(NetConnectionParSS, "port")), *id, f[3]};
-    const int32_t answer = netWaitFor(w);
+    NetState.saveInFlight = {server, static_cast<int32_t>(ParGetNum(NetConnectionParSS, "port")), *id, f[3], n,
+                             false};
+    const double started = netNow();
+    int32_t shown = 0;
+    const int32_t answer = netWaitFor(w, [&] {
+        if (const auto seconds = static_cast<int32_t>(netNow() - started); seconds != shown) panel(shown = seconds);
+        return mwStopAsked();
+    });
     mwProgress(200, "");
     if (answer == kNetWaitLost) {
         if (!NetState.lostChangeTold) suMsgBox(glMsgArg(txtGet(kNotReachedText, 2), server), vbExclamation);
         return -1;
     }
-    NetState.saveInFlight = {};
     if (answer != kNetWaitAnswered) {
-        suMsgBox(glMsgArg(txtGet(kNotReachedText, 1), server), vbExclamation);
-        return -1;
+        // Timed out or stopped: the server may yet store it. Its answer, when
+        // it comes (netOnLateDres), or the record read after a
+        // reconnect (netSettleSaveInFlight) tells which; until then the edit
+        // ends here and nothing more of it is sent.
+        NetState.saveInFlight.unanswered = true;
+        RecordRec mine;
+        netDataToRecord(f[3], mine);
+        const std::string title = savedTitle(mine, *id);
+        const std::string told =
+            answer == kNetWaitStopped
+                ? glMsgArgs(txtGet(kNotReachedText, kSaveStoppedLine), {server, title})
+                : glMsgArgs(txtGet(kNotReachedText, kSaveNotAnsweredLine),
+                            {server, std::to_string(NetSaveWaitMs / 1000), title});
+        txtDbLog(told, "warning", true);
+        suMsgBox(told, vbExclamation);
+        return kNetSaveNotKnown;
     }
+    NetState.saveInFlight = {};
     const std::string reply = netQueueState().lastReply;
     int error = 0;
     std::string file;
@@ -693,6 +797,30 @@ int netSaveRecordChange(const std::string& notice) {
         return -1;
     }
     return 0;
+}
+
+void netOnLateDres(const std::string& dres) {
+    if (NetState.mode != kNetClient || dres.size() < 12) return;
+    const auto number = netNumberIn(txtTrimBlanks(dres.substr(4, 8)), 1, INT32_MAX);
+    if (!number) return;
+    // A lock granted after its request stopped waiting is given back.
+    for (auto it = gUnansweredLocks.begin(); it != gUnansweredLocks.end(); ++it) {
+        if (it->first != *number) continue;
+        const std::string ids = it->second;
+        gUnansweredLocks.erase(it);
+        if (!netDresGranted(dres) || netDresHeld(dres)) return;
+        std::vector<int32_t> granted;
+        takeIds(ids, granted, nullptr);
+        for (const int32_t id : granted) netToServer("DBCH", netDbchRecFree(id));
+        return;
+    }
+    NetSaveInFlight& sent = NetState.saveInFlight;
+    if (sent.recordId <= 0 || !sent.unanswered || *number != sent.request) return;
+    const NetSaveInFlight was = std::exchange(sent, NetSaveInFlight{});
+    int error = 0;
+    std::string file, message;
+    const bool lockKept = netDresDiskError(dres, error, file) || netDresMessage(dres, message);
+    tellUnansweredOutcome(was, !lockKept && netDresGranted(dres), lockKept);
 }
 
 namespace {
@@ -726,6 +854,7 @@ void netSettleSaveInFlight() {
     neLoadAdRec(was.recordId, stored, true, true);
     const bool kept = stored.id == was.recordId && !RecordLoadFailed && stored.unavailable == 0 &&
                       savedValues(stored) == savedValues(mine);
+    if (was.unanswered) return tellUnansweredOutcome(was, kept, false);
     const std::string title = viewsRecordTitle(kept ? stored : mine);
     const std::string told =
         glMsgArg(txtGet(kNotReachedText, kept ? 3 : 4), title.empty() ? "record " + std::to_string(was.recordId) : title);

@@ -34,7 +34,7 @@ inline constexpr double kNetMessageSeconds = 2;
 enum class NetChangeAnswer {
     Granted,     // handed to the server (without wait) or granted by it
     Refused,     // refused by the server, or kept here
-    NotReached,  // the server is gone or did not answer; the user was told
+    NotReached,  // the server is gone or did not answer (the user was told), or the user stopped waiting
 };
 
 // As a client: sends a DBCH notice. Without wait: handed to the server or
@@ -54,7 +54,23 @@ bool netSendChange(const std::string& data, bool wait, bool delayedPanel);
 // file); -1 when it was not reached, did not answer or refused the record
 // (the user is told). The server keeps the record's lock after a refusal
 // or a failed write, so that the client can save again.
+// The panel meanwhile has a Cancel. An answer that does not come within
+// NetSaveWaitMs, or a Cancel, is not taken for a failure: the user is told
+// that the change may or may not have reached the server, the edit ends
+// here (kNetSaveNotKnown) and netOnLateDres or, after a
+// reconnect, netSettleSaveInFlight tells which it was. While one save is
+// unsettled, another is refused (the user is told why).
 int netSaveRecordChange(const std::string& notice);
+// How long a save waits for the server's answer (ms); tests shorten it.
+inline constexpr int32_t kNetSaveWaitMs = 20000;
+extern int32_t NetSaveWaitMs;
+
+// As a client: a DRES that came after its request stopped waiting. For a
+// save it settles that save: the user hears whether the change was kept or
+// not saved (then the record shows what the server holds and its lock is
+// given back). For a lock request that was told as not answered, a grant is
+// given back at once ("rec_free"): the edit it was for did not begin.
+void netOnLateDres(const std::string& dres);
 
 // As a client just connected: when a save of a record was in flight to
 // this server (same address and port) when the connection was lost, reads

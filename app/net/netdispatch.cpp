@@ -13,7 +13,9 @@
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/storedfiles.h"
+#include "net/netchange.h"
 #include "net/netfind.h"
+#include "net/netlog.h"
 #include "net/netlogin.h"
 #include "net/netlogtext.h"
 #include "net/netqueue.h"
@@ -47,7 +49,8 @@ void netDispatch(int32_t seq, int32_t length) {
 }
 
 void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
-    const std::string shown = netRedact(data);
+    // Of a message of megabytes only its start is redacted for the trace.
+    const std::string shown = netRedact(std::string_view(data).substr(0, 4096));
     txtDebugLog("Net MSG Received: " + std::to_string(code) + ", " + shown.substr(0, 50), "NET");
     // The store's refusals are logged once per address and minute below.
     if (code == 100) {
@@ -64,7 +67,14 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
                      txtGet(kShareLoginTexts, code == kShareLoginRefused ? 0 : 1),
                  "net");
     } else if (code != 107) {
-        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + netLogText(data), "net");
+        // A message of megabytes is logged by its start and its length: its
+        // readable form would cost the server's main thread (and the log)
+        // as much as the message.
+        const std::string logged =
+            data.size() > kNetLogRowBytes
+                ? netLogText(data.substr(0, kNetLogRowBytes)) + "... (" + std::to_string(data.size()) + " bytes)"
+                : netLogText(data);
+        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + logged, "net");
     }
     netAnswerWaits(code, value, data);
     // Nothing a client sends or does shows a box on the server's screen:
@@ -119,6 +129,18 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     }
 }
 
+namespace {
+
+// The commands a client sends its server.
+bool clientCommand(const std::string& command) {
+    static const char* const known[] = {"CINF", "DBAC", "DBCH", "FNDC", "PING", "TIME", "DATE", "CNAM"};
+    for (const char* k : known)
+        if (command == k) return true;
+    return false;
+}
+
+}  // namespace
+
 void netRouteMessage(int32_t value, const std::string& data) {
     const NetMessage m = netParseMessage(data);
     const std::string& command = m.command;
@@ -126,6 +148,17 @@ void netRouteMessage(int32_t value, const std::string& data) {
     if (NetState.mode == kNetServer && value >= 1 &&
         !netServerGate(netClientIndex(value), command))
         return;
+    // A logged-in client's message that no client sends (filler, a command
+    // of no version of the program) closes its connection at once: it is
+    // refused as the gate refuses messages before the login, up to the
+    // count that closes. (The library's note of a client's version probe
+    // is no message of the client's.)
+    if (NetState.mode == kNetServer && value >= 1 && !clientCommand(command) && data != "Version check") {
+        const int32_t index = netClientIndex(value);
+        for (int32_t i = 0; i < kNetMaxViolations && netClientIndex(value) == index && index >= 0; ++i)
+            netCountViolation(index, "a message no client sends (" + netRedact(command) + ")", i == 0);
+        return;
+    }
     // Without a user of its own this instance handles only the handshake.
     if (CurrentUserIndex < 0 && command != "CINF" && command != "CCRE") return;
     const std::string& rest = m.data;
@@ -159,6 +192,9 @@ void netRouteMessage(int32_t value, const std::string& data) {
         if (NetState.mode == kNetServer) netFindCancel(value, rest);
     } else if (command == "FNDH" || command == "FNDP" || command == "FNDE") {
         if (NetState.mode == kNetClient) netFindOnReply(command, rest);
+    } else if (command == "DRES") {
+        // A wait took it, or it settles a save that stopped waiting.
+        if (NetState.mode == kNetClient) netOnLateDres(data);
     } else if (command == "PING") {
         if (NetState.mode == kNetClient)
             netToServer("PING", std::to_string(netWindowHooks().shownRecordId()));

@@ -10,6 +10,7 @@
 namespace {
 
 std::deque<NetLogRow> gRows;
+size_t gBytes = 0;  // the texts of gRows together
 uint64_t gAdded = 0;
 std::function<void()> gListener;
 
@@ -20,6 +21,8 @@ public:
 LogSink gSink;
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+size_t rowBytes(const NetLogRow& row) { return row.time.size() + row.type.size() + row.desc.size(); }
 
 }  // namespace
 
@@ -40,11 +43,21 @@ void netLogAdd(const std::string& desc, const std::string& type) {
     row.desc = desc;
     row.type = type;
     if (!netLogShape(row.desc, row.type)) return;
+    if (row.desc.size() > kNetLogRowBytes) {
+        const size_t whole = row.desc.size();
+        row.desc.resize(kNetLogRowBytes);
+        row.desc.shrink_to_fit();
+        row.desc += "... (" + std::to_string(whole) + " bytes)";
+    }
     const auto& clock = netWindowHooks().timeOfDay;
     row.time = clock ? clock() : std::string();
     row.error = row.type.find("error") != std::string::npos;
+    gBytes += rowBytes(row);
     gRows.push_back(std::move(row));
-    while (gRows.size() > kNetLogKeepRows) gRows.pop_front();
+    while (gRows.size() > kNetLogKeepRows || (gBytes > kNetLogKeepBytes && gRows.size() > 1)) {
+        gBytes -= rowBytes(gRows.front());
+        gRows.pop_front();
+    }
     ++gAdded;
     if (gListener) gListener();
 }
@@ -62,6 +75,7 @@ void netLogSetListener(std::function<void()> listener) { gListener = std::move(l
 
 void netLogClear() {
     gRows.clear();
+    gBytes = 0;
     if (gListener) gListener();
 }
 

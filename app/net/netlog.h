@@ -3,8 +3,10 @@
 // from the first line of the run on, so that the network window shows them
 // whenever it is first opened. The list is the core's database-log sink.
 //
-// The list keeps the newest kNetLogKeepRows rows and drops the oldest: a
-// server that logs every network event would otherwise grow without end.
+// The list keeps the newest kNetLogKeepRows rows, and of those no more than
+// kNetLogKeepBytes of text, and drops the oldest: a server that logs every
+// network event would otherwise grow without end (a flood of messages of a
+// few KiB each would keep hundreds of MB for the window).
 // Texts reaching it have passed the network layer's readable form
 // (netLogText, which hides passwords) where they carry messages; the list
 // itself never holds a password.
@@ -26,8 +28,13 @@ struct NetLogRow {
     bool error = false;
 };
 
-// The most rows the list keeps.
+// The most rows the list keeps, and the most bytes their texts take
+// together (the newest row is always kept).
 inline constexpr size_t kNetLogKeepRows = 100000;
+inline constexpr size_t kNetLogKeepBytes = size_t{8} << 20;
+// The most bytes of one row's description: a longer one (a client's message
+// of megabytes) keeps its start and says how long it was.
+inline constexpr size_t kNetLogRowBytes = 16384;
 
 // The two texts of a line as a row takes them: blanks trimmed off the
 // description, the category lower-cased; then CR and LF removed from the
@@ -38,8 +45,9 @@ inline constexpr size_t kNetLogKeepRows = 100000;
 bool netLogShape(std::string& desc, std::string& type);
 
 // Adds one row (the network window's AddLine): shaped as netLogShape says,
-// stamped with netWindowHooks().timeOfDay(), the oldest row dropped beyond
-// kNetLogKeepRows, and the listener told. Nothing for an empty description.
+// its description cut to kNetLogRowBytes,
+// stamped with netWindowHooks().timeOfDay(), the oldest rows dropped beyond
+// kNetLogKeepRows or kNetLogKeepBytes, and the listener told. Nothing for an empty description.
 void netLogAdd(const std::string& desc, const std::string& type);
 
 // The rows, oldest first.

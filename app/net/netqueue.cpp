@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "persist/editlocks.h"
 #include "persist/storelib.h"
 #include "net/netcheck.h"
+#include "net/netwait.h"
 
 void netDispatch(int32_t seq, int32_t length);  // netdispatch.cpp
 
@@ -85,6 +87,7 @@ void netQueueReset() {
     s.waits.clear();
     s.lastReply.clear();
     s.handledSinceGiveBack = 0;
+    s.bytesSinceGiveBack = 0;
 }
 
 void netQueuePush(int32_t seq, int32_t length) {
@@ -102,11 +105,14 @@ void netProcessQueue() {
         const auto [seq, length] = s.queue.front();
         s.queue.pop_front();
         ++s.handledSinceGiveBack;
+        s.bytesSinceGiveBack += std::max(length, 0);
         netQueueHooks().dispatch(seq, length);
     } while (!s.queue.empty() && netNow() - start < kNetTickBudget);
     s.busy = false;
-    if (s.queue.empty() && s.handledSinceGiveBack >= kNetFloodNotices) {
+    if (s.queue.empty() &&
+        (s.handledSinceGiveBack >= kNetFloodNotices || s.bytesSinceGiveBack >= kNetFloodBytes)) {
         s.handledSinceGiveBack = 0;
+        s.bytesSinceGiveBack = 0;
         s.queue.shrink_to_fit();
         netQueueHooks().giveBackMemory();
     }
@@ -125,7 +131,7 @@ int32_t netWaitAdd(int32_t code, const std::string& prefix, int32_t client, int3
     return w.id;
 }
 
-int32_t netWaitFor(int32_t id) {
+int32_t netWaitFor(int32_t id, const std::function<bool()>& stop) {
     NetQueueState& s = netQueueState();
     auto find = [&s, id] {
         for (size_t i = 0; i < s.waits.size(); ++i)
@@ -156,9 +162,14 @@ int32_t netWaitFor(int32_t id) {
             result = kNetWaitTimedOut;
             break;
         }
+        if (stop && stop()) {
+            result = kNetWaitStopped;
+            break;
+        }
         netQueueHooks().yield(1);
     }
-    s.waits.erase(s.waits.begin() + at);
+    // stop() may have run work that moved the entries.
+    if (at = find(); at >= 0) s.waits.erase(s.waits.begin() + at);
     return result;
 }
 
@@ -197,8 +208,11 @@ void netInit() {
         std::lock_guard lock(p.postMutex);
         p.postTo = p.receiver.get();
     }
-    if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi())
+    if (const StrovaneApi* api = gStrovaneBound ? gStrovaneBound : strovaneApi()) {
         api->ffnSetCallBack(libraryCallback, p.receiver.get());
+        // A request's wait for the server shows on the panel.
+        if (api->ffnSetWaitHook) api->ffnSetWaitHook(netRequestWaitHook, nullptr);
+    }
 }
 
 void netDone() {
@@ -206,7 +220,10 @@ void netDone() {
     netCheckStop();
     CallbackPath& p = path();
     if (!p.receiver) return;
-    if (const StrovaneApi* api = gStrovaneBound) api->ffnSetCallBack(nullptr, nullptr);
+    if (const StrovaneApi* api = gStrovaneBound) {
+        api->ffnSetCallBack(nullptr, nullptr);
+        if (api->ffnSetWaitHook) api->ffnSetWaitHook(nullptr, nullptr);
+    }
     {
         std::lock_guard lock(p.postMutex);
         p.postTo = nullptr;

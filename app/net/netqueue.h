@@ -32,8 +32,10 @@ struct NetQueueState {
     std::vector<NetWait> waits;                     // in registration order
     int32_t lastWaitId = 0;
     std::string lastReply;
-    // Notices handled since the memory was last given back.
+    // Notices handled, and the bytes of their data, since the memory was
+    // last given back.
     int64_t handledSinceGiveBack = 0;
+    int64_t bytesSinceGiveBack = 0;
 };
 NetQueueState& netQueueState();
 
@@ -65,6 +67,8 @@ inline constexpr double kNetTickBudget = 0.4;
 // lines took and freed is handed back to the system, so that the program's
 // size falls back once a flood ends instead of staying at its peak.
 inline constexpr int64_t kNetFloodNotices = 1000;
+// The same for a few large notices: this many bytes of data handled.
+inline constexpr int64_t kNetFloodBytes = int64_t{16} << 20;
 
 // Empties the queue and the wait table (netInit, tests).
 void netQueueReset();
@@ -72,8 +76,8 @@ void netQueueReset();
 void netQueuePush(int32_t seq, int32_t length);
 // Drains the queue: returns at once while draining or when empty; otherwise
 // dispatches notices oldest first while less than kNetTickBudget passed.
-// A drain that empties the queue after a flood (kNetFloodNotices) gives the
-// freed memory back (giveBackMemory).
+// A drain that empties the queue after a flood (kNetFloodNotices, or
+// kNetFloodBytes of data) gives the freed memory back (giveBackMemory).
 void netProcessQueue();
 
 // Registers a wait; its id (unique for the run).
@@ -83,10 +87,13 @@ inline constexpr int32_t kNetWaitNone = 0;      // no such wait
 inline constexpr int32_t kNetWaitAnswered = 1;  // netQueueState().lastReply holds the reply
 inline constexpr int32_t kNetWaitTimedOut = 2;
 inline constexpr int32_t kNetWaitLost = 3;      // the connection ended (netWaitsLost)
+inline constexpr int32_t kNetWaitStopped = 4;   // stop() said to stop waiting (the user's Cancel)
 // Waits for the answer of wait id. The time-out runs from this call; an
 // answer that came before it, or the end of the connection, is found at
-// once. The entry is removed.
-int32_t netWaitFor(int32_t id);
+// once. stop, when given, is asked at every turn of the wait (it may also
+// update what the waiting window shows); true ends the wait. The entry is
+// removed.
+int32_t netWaitFor(int32_t id, const std::function<bool()>& stop = {});
 // Removes a wait nobody will wait for (its request could not be sent).
 void netWaitDrop(int32_t id);
 // Ends every unanswered wait at once but those for the end of the connection

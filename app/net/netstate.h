@@ -58,6 +58,8 @@ struct NetSaveInFlight {
     int32_t port = 0;
     int32_t recordId = 0;  // 0: none
     std::string packed;    // the record as sent (netRecordToText)
+    int32_t request = 0;   // its DRES request number
+    bool unanswered = false;  // its answer did not come in time: the user was told it is not known
 };
 
 struct NetStateRec {

@@ -12,6 +12,9 @@ inline constexpr int kNetLocal = 0;
 inline constexpr int kNetServer = 1;
 inline constexpr int kNetClient = 2;
 
+// What netSaveChange answers for a save whose outcome is not known yet.
+inline constexpr int kNetSaveNotKnown = -2;
+
 struct NetHooks {
     // NetMode: kNetLocal, kNetServer or kNetClient. Default: kNetLocal.
     std::function<int()> netMode;
@@ -22,7 +25,11 @@ struct NetHooks {
     // for the server to say whether it stored it: 0 stored; the server's
     // system error number (ENOSPC, ...) when its disk refused the record;
     // -1 when the server was not reached or refused it (the user was told
-    // then). Default (empty): sent without waiting, as netSendChange.
+    // then); kNetSaveNotKnown when the server did not answer in time or the
+    // user stopped waiting: the change may have reached it, the edit ends
+    // here and the network layer tells the user later which it was (and
+    // puts the stored record back when it was not saved). Default (empty):
+    // sent without waiting, as netSendChange.
     std::function<int(const std::string& notice)> netSaveChange;
     // As a server: sends command followed by text to every connected client
     // except source (0: to all). Default: nothing (no clients).

@@ -710,8 +710,11 @@ bool neSaveRecord(RecordRec& record, bool noRelay, bool noRefresh) {
             if (net.netSaveChange) error = net.netSaveChange(neRecordNotice(record));
             else net.netSendChange(neRecordNotice(record), false);
             // The server's answer was told already (refused, not reached,
-            // or its disk refused the record).
-            if (error != 0) return false;
+            // or its disk refused the record). A save whose answer did not
+            // come in time ends the edit here: the network layer settles it
+            // when the server answers, so that no later save or notice of
+            // this edit goes out meanwhile.
+            if (error != 0 && error != kNetSaveNotKnown) return false;
             endEdit();
             neRecordCachePut(record, true, lookupHooks().userId());
         } else {

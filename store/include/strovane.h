@@ -302,6 +302,7 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     presented (its line in "known-servers" replaced); result 1 when there
  *     is no such refusal or the file cannot be written.
  *   ffnDisConnect(&result), ffnToServer(data, &len, &result).
+ *   ffnSetWaitHook(fn, ctx): see StrovaneWaitHook.
  *   ffnFileOperation(&op, fileName, &id, &result): 1 creates, 2 rewrites
  *     element id from the file, in chunks of 10,000 bytes, one per call:
  *     -1 started, -2 .. -96 progress, the element id when done, 0 failed;
@@ -320,6 +321,22 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  * thread, after releasing its locks, for every event it queues; the program
  * fetches the event with ffnGetCallBackParams(seq, ...) on its own thread. */
 typedef void (*StrovaneEventCallback)(void* ctx, int32_t seq, int32_t len);
+
+/* Client wait hook: while a request to the server waits for its answer, the
+ * library calls fn(ctx, elapsedMs, silentMs, workingMs) about four times a
+ * second on the waiting thread, which holds the database lock: the hook
+ * shows how the wait stands (a panel's text) and must not open a window,
+ * ask a question or run an event loop. elapsedMs: since the request was
+ * sent; silentMs: since the server last sent anything (it tells a client
+ * waiting for a long request every few seconds that it is still working);
+ * workingMs: how long the server said it has worked on the request (0 while
+ * it said nothing). A result other than 0 gives up the request (the
+ * connection then ends, so that a late answer is never taken for another's).
+ * Without a hook, or while it returns 0, the wait gives up by itself only
+ * when the server has been silent for 60 seconds. A hook called during a
+ * wait is called once more when it ends, with elapsedMs -1. */
+typedef int32_t (*StrovaneWaitHook)(void* ctx, int32_t elapsedMs, int32_t silentMs,
+                                    int32_t workingMs);
 
 /* A caller-owned pixel buffer the picture exports draw into: width x height
  * pixels, rows strideBytes apart, each pixel one 32-bit value 0xAARRGGBB in
@@ -412,6 +429,7 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffSortRecs, (const char* sortText, int32_t* ids, int32_t* count,      \
                          int32_t* order))                                         \
     X(void, ffnSetCallBack, (StrovaneEventCallback fn, void* ctx))               \
+    X(void, ffnSetWaitHook, (StrovaneWaitHook fn, void* ctx))                    \
     X(void, ffnGetCallBackParams, (int32_t* seq, int32_t* code, int32_t* value,   \
                                    char* data, int32_t* length, int32_t* remaining)) \
     /* stored files and pictures */                                              \

@@ -14,8 +14,13 @@
 //   database lacks, typed into a new record, are refused as the field is
 //   left, naming them; the typed text stays in its box, at Ctrl+S too, and
 //   nothing of it is stored.
+// - A save while the server is stopped for 40 seconds is told as not known,
+//   then as kept once the server answers; the client stays connected and
+//   edits the record again at once.
 // See docs/acceptance.md.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
@@ -45,6 +50,7 @@
 #include "loopwait.h"
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
+#include "net/netchange.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "netclock.h"
@@ -456,6 +462,98 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
         EXPECT_EQ(named, 1) << all;
         shot(std::string("w7-netsync-lost-") + (c.typedFirst ? "typed-told" : "asking-told"));
     }
+}
+
+// A client saves while its server is stopped (SIGSTOP) for 40 seconds: the
+// save's panel waits (its Cancel offered), then says that the server did
+// not answer and that the change may or may not have reached it, and the
+// edit ends here. Once the server runs again its answer settles the save:
+// the client says it was kept, which is what the server's file holds; the
+// client stays connected and edits the record again at once.
+TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
+    MainForm& m = acc::mainWindow();
+    kzmtest::ScaledNetClock clock;
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    Peer peer;
+    ASSERT_TRUE(connectToPeer(peer, DbFile.path)) << peer.out;
+    const int32_t record = showFirstClient();
+    ASSERT_GT(record, 0);
+    const int32_t contact = fieldNamed(RecordNow, "Contact person");
+    ASSERT_GT(contact, 0);
+    TextBox* box = shownTextBoxHolding(m, adGetData(RecordNow, contact));
+    ASSERT_NE(box, nullptr);
+    // The save waits 10 s (scaled) for its answer; the server sleeps 40 s.
+    const int32_t waitWas = NetSaveWaitMs;
+    NetSaveWaitMs = 10000;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "Ines Late");
+    idle();
+    ASSERT_TRUE(ACC_EVENTUALLY(neIsRecordEditedHere(record)));
+    answers.clear();
+    const auto peerPid = static_cast<pid_t>(peer.pid());
+    ASSERT_EQ(::kill(peerPid, SIGSTOP), 0);
+    QElapsedTimer frozen;
+    frozen.start();
+    QTimer::singleShot(40000, [peerPid] { ::kill(peerPid, SIGCONT); });
+    bool cancelOffered = false;
+    QTimer::singleShot(kzmtest::scaledMs(3000), [&] {
+        const QPushButton* cancel = mwPleaseWait().cancelButton();
+        cancelOffered = cancel && cancel->isVisible() && cancel->isEnabled();
+        shot("w7-netsync-late-waiting");
+    });
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    const qint64 savedAfter = frozen.elapsed();
+    idle();
+    EXPECT_TRUE(cancelOffered);
+    const std::string notKnown = glMsgArgs(txtGet(7751, 6), {"127.0.0.1", "10"});
+    const std::string kept = txtGet(7751, 8);
+    const auto saw = [&answers](const std::string& text) {
+        const std::string before = text.substr(0, text.find("[*]"));
+        const std::string after = text.find("[*]") == std::string::npos ? "" : text.substr(text.find("[*]") + 3);
+        for (const acc::ModalSeen& s : answers.seen)
+            if (s.message && s.text.starts_with(before) && s.text.ends_with(after)) return true;
+        return false;
+    };
+    const auto all = [&answers] {
+        std::string text;
+        for (const acc::ModalSeen& s : answers.seen) text += acc::describe(s) + "\n";
+        return text;
+    };
+    EXPECT_TRUE(saw(notKnown)) << all();
+    EXPECT_FALSE(saw(txtGet(7751, 1))) << all();
+    EXPECT_LT(savedAfter, 40000) << "the save waited for the stopped server";
+    EXPECT_FALSE(neIsRecordEditedHere(record));
+    shot("w7-netsync-late-not-known");
+    // The server runs again: its answer settles the save.
+    EXPECT_TRUE(syncWaitUntil([&] { return saw(kept); }, 60)) << all();
+    shot("w7-netsync-late-kept");
+    EXPECT_EQ(peer.ask("get " + std::to_string(record) + "\t" + std::to_string(contact), {"VALUE "}), "VALUE ");
+    EXPECT_EQ(peer.after("VALUE ", peer.out.rfind("VALUE ")), "Ines Late");
+    for (const acc::ModalSeen& s : answers.seen) {
+        if (!s.message) continue;
+        EXPECT_EQ(s.text.find("not saved"), std::string::npos) << s.text;
+        EXPECT_EQ(s.text.find("someone else"), std::string::npos) << s.text;
+    }
+    EXPECT_EQ(netMode(), kNetClient);
+    // The record takes typing again at once, and the next save is plain.
+    answers.clear();
+    box = shownTextBoxHolding(m, "Ines Late");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "Ines Again");
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(neIsRecordEditedHere(record)));
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    idle();
+    EXPECT_TRUE(answers.seen.empty()) << all();
+    EXPECT_EQ(peer.ask("get " + std::to_string(record) + "\t" + std::to_string(contact), {"VALUE Ines Again"}),
+              "VALUE Ines Again");
+    EXPECT_EQ(netMode(), kNetClient);
+    shot("w7-netsync-late-again");
+    NetSaveWaitMs = waitWas;
+    netDisconnect();
 }
 
 // A client's new record refuses letters the server's database lacks as the

@@ -2,8 +2,9 @@
 // In client mode the element reads, layouts, type words, record
 // information, queries and sorts of the store become requests to the server; the calling
 // thread sends one request at a time and waits for the reply of that kind.
-// A request that gets no reply ends the connection, so that a late reply
-// can never be taken for the answer of a later request.
+// A request whose server falls silent ends the connection, so that a late
+// reply can never be taken for the answer of a later request; a server
+// busy with a long request says so every few seconds, and its client waits.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -61,10 +62,18 @@ struct Client {
     uint8_t expectKind = 0;
     bool replied = false;
     std::string reply;
+    // When the server last sent anything, and how long it said it has
+    // worked on the outstanding request (its working notices).
+    Clock::time_point heard{};
+    int32_t workingMs = 0;
     // One request at a time.
     std::mutex requestMutex;
     std::atomic<int32_t> throttleMs{0};
-    std::atomic<int32_t> waitStepMs{10000};
+    std::atomic<int32_t> silenceMs{kReplySilenceMs};
+    // The program's wait hook.
+    std::mutex hookM;
+    StrovaneWaitHook hook = nullptr;
+    void* hookCtx = nullptr;
     int wakeFd = -1;
     SSL_CTX* ctx = nullptr;
     // The last connect refused because the server's certificate is not the
@@ -150,28 +159,69 @@ bool request(uint8_t type, std::string_view payload, uint8_t kind, std::string& 
         dropConnection();
         return finish(false);
     }
-    const auto step = std::chrono::milliseconds(c.waitStepMs.load());
-    int stepsToAsk = 1;  // ask after the first step, then after every three
-    for (int round = 0; round < 1000000; ++round) {
+    // The wait lasts while the server works: it gives up only when the
+    // server has been silent (no frame, not even a working notice) for the
+    // silence limit, or when the program's wait hook says so. Nothing asks
+    // the user here: the caller holds the database lock.
+    const auto sent = Clock::now();
+    {
+        std::lock_guard lock(c.m);
+        c.heard = sent;
+        c.workingMs = 0;
+    }
+    const auto tick = std::chrono::milliseconds(kWaitHookTickMs);
+    // The hook told of this wait hears of its end (elapsed -1).
+    StrovaneWaitHook told = nullptr;
+    void* toldCtx = nullptr;
+    auto end = [&](bool ok) {
+        const bool result = finish(ok);
+        if (told) told(toldCtx, -1, 0, 0);
+        return result;
+    };
+    for (;;) {
         std::unique_lock lock(c.m);
-        if (c.cv.wait_for(lock, step, [&] { return c.replied || !c.alive; }))
-            return lock.unlock(), finish(c.replied);
+        if (c.cv.wait_for(lock, tick, [&] { return c.replied || !c.alive; })) {
+            const bool ok = c.replied;
+            lock.unlock();
+            return end(ok);
+        }
+        const auto now = Clock::now();
+        const auto ms = [&](Clock::time_point since) {
+            return static_cast<int32_t>(
+                std::min<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count(),
+                                  INT32_MAX));
+        };
+        const int32_t elapsed = ms(sent), silent = ms(c.heard), working = c.workingMs;
         lock.unlock();
-        if (--stepsToAsk > 0) continue;
-        stepsToAsk = 3;
-        if (flMsgBox("Server doesn't reply. Do you want to wait 30 seconds?", "TIMEOUT",
-                     4 | 0x20) != kAnswerYes) {
+        StrovaneWaitHook hook;
+        void* ctx;
+        {
+            std::lock_guard h(c.hookM);
+            hook = c.hook;
+            ctx = c.hookCtx;
+        }
+        if (hook) {
+            told = hook;
+            toldCtx = ctx;
+        }
+        const bool giveUp = (hook && hook(ctx, elapsed, silent, working) != 0) || silent >= c.silenceMs.load();
+        if (giveUp) {
+            flTrace("net: request of type %u given up after %i ms (server silent for %i ms)", type, elapsed,
+                    silent);
             dropConnection();
-            return finish(false);
+            return end(false);
         }
     }
-    dropConnection();
-    return finish(false);
 }
 
 // `flnCheckMsg` of the client: one complete frame from the server.
 void handleFrame(uint8_t type, std::string_view p) {
     auto& c = cl();
+    {
+        // Whatever the server sends shows that it is there.
+        std::lock_guard lock(c.m);
+        c.heard = Clock::now();
+    }
     switch (type) {
         case 0:
             return;
@@ -225,6 +275,12 @@ void handleFrame(uint8_t type, std::string_view p) {
             const int32_t delay = std::clamp(flnGet32(p, 0), 0, kMaxThrottleMs);
             flnPostEvent(111, 0, p.data(), 4);
             c.throttleMs = delay;
+            return;
+        }
+        case kPkWorking: {
+            if (p.size() != 4) return;
+            std::lock_guard lock(c.m);
+            if (c.waiting) c.workingMs = std::max(flnGet32(p, 0), 0);
             return;
         }
         default:
@@ -635,6 +691,13 @@ bool flnJoinClient(int timeoutMs) {
     return flnJoinWithin(c.m, c.cv, c.threadDone, c.thread, timeoutMs);
 }
 
-void flnSetReplyWaitMs(int32_t ms) { cl().waitStepMs = ms > 0 ? ms : 10000; }
+void flnSetReplyWaitMs(int32_t ms) { cl().silenceMs = ms > 0 ? ms : kReplySilenceMs; }
+
+void flnSetWaitHook(StrovaneWaitHook fn, void* ctx) {
+    auto& c = cl();
+    std::lock_guard lock(c.hookM);
+    c.hook = fn;
+    c.hookCtx = ctx;
+}
 
 }  // namespace strovane

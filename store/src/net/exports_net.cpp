@@ -1,7 +1,7 @@
 // Exports of the network roles: sharing the open database and where it
 // listens, connecting to a shared one, messages, access levels, uploads, the
-// security folder, the server certificate's fingerprint and this host's
-// addresses.
+// security folder, the server certificate's fingerprint, this host's
+// addresses and the client's wait hook.
 #include <cstring>
 #include <string>
 
@@ -23,6 +23,10 @@ uint16_t portOf(const int32_t* port) { return static_cast<uint16_t>(*port & 0xFF
 }  // namespace
 
 extern "C" {
+
+STROVANE_API void ffnSetWaitHook(StrovaneWaitHook fn, void* ctx) {
+    guarded("ffnSetWaitHook", [&] { flnSetWaitHook(fn, ctx); });
+}
 
 STROVANE_API void ffnSetSecurityFolder(const char* folder) {
     guarded("ffnSetSecurityFolder", [&] { flnSetSecurityFolder(std::string(textOf(folder))); });

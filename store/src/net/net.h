@@ -14,6 +14,7 @@
 
 #include "elements.h"
 #include "format.h"
+#include "strovane.h"
 
 namespace strovane {
 
@@ -99,7 +100,8 @@ int32_t flnLocalRecInfo(int32_t id, int32_t groupId, int32_t userId);
 std::string flnLocalIPs();
 
 // Test hooks: make the server listen on 127.0.0.1 only; wait (bounded) for
-// the server or client thread to end and join it; the reply wait step; the
+// the server or client thread to end and join it; the server's silence
+// after which a reply wait gives up (0: kReplySilenceMs); the
 // time a connection has from its accept to level 1 and the time its output
 // may make no progress (0: the defaults, 15 s and 10 s), read when a
 // connection is accepted and at each check respectively; the time a new
@@ -110,6 +112,14 @@ void flnSetLoopbackOnly(bool on);
 bool flnJoinServer(int timeoutMs);
 bool flnJoinClient(int timeoutMs);
 void flnSetReplyWaitMs(int32_t ms);
+// The program's wait hook (see ffnSetWaitHook in the public header); null
+// removes it.
+void flnSetWaitHook(StrovaneWaitHook fn, void* ctx);
+// Test hooks of the server: how often a long request tells its client that
+// it is still working (0: the default, kWorkingNoticeMs; a negative value:
+// never), and a delay each query and sort takes before it runs (0: none).
+void flnSetWorkingNoticeMs(int32_t ms);
+void flnSetRequestDelayMs(int32_t ms);
 void flnSetLoginDeadlineMs(int32_t ms);
 void flnSetOutputStallMs(int32_t ms);
 void flnSetLoginGraceMs(int32_t ms);
@@ -142,5 +152,13 @@ inline constexpr int32_t kMaxUploadSize = 256 << 20;
 inline constexpr int kSendTimeoutMs = 10000;
 inline constexpr int kConnectTimeoutMs = 5000;
 inline constexpr int kHandshakeTimeoutMs = 10000;
+// A request's reply wait: the silence of the server (no frame at all, not
+// even a working notice) after which the client gives up and ends the
+// connection (flnSetReplyWaitMs changes it); how often the server tells a
+// client waiting for a long request that it is still working; how often
+// the waiting client calls the program's wait hook.
+inline constexpr int kReplySilenceMs = 60000;
+inline constexpr int kWorkingNoticeMs = 3000;
+inline constexpr int kWaitHookTickMs = 250;
 
 }  // namespace strovane

@@ -291,6 +291,68 @@ bool sendInt(ServerConn& c, uint8_t kind, int32_t v) {
 
 bool canRead(const ServerConn& c) { return (c.level.load() & 1) != 0; }
 
+// Test hooks: the interval of working notices (0 default, below 0 never)
+// and a delay before each query and sort.
+std::atomic<int32_t> gWorkingNoticeMs{0};
+std::atomic<int32_t> gRequestDelayMs{0};
+
+// While a long request of c runs on the server thread (a query, a sort),
+// tells its client every few seconds that the server is still working on
+// it, so that the client waits instead of taking the server for gone. The
+// notices are queued and written by a thread of this object's own: the
+// server thread, busy with the request, writes nothing of this connection
+// meanwhile, and the thread has ended before the answer is queued.
+class WorkingNotices {
+public:
+    explicit WorkingNotices(ServerConn& c) : c_(c), start_(Clock::now()) {
+        const int32_t ms = gWorkingNoticeMs.load();
+        if (ms < 0) return;
+        every_ = std::chrono::milliseconds(ms > 0 ? ms : kWorkingNoticeMs);
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (...) {
+            // Without notices the client waits out its silence limit.
+        }
+    }
+    ~WorkingNotices() {
+        {
+            std::lock_guard lock(m_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    WorkingNotices(const WorkingNotices&) = delete;
+    WorkingNotices& operator=(const WorkingNotices&) = delete;
+
+private:
+    void run() {
+        std::unique_lock lock(m_);
+        while (!cv_.wait_for(lock, every_, [this] { return done_; })) {
+            const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+            std::string d;
+            flnPut32(d, static_cast<int32_t>(std::min<int64_t>(ran, INT32_MAX)));
+            // A queue that cannot take the notice (a peer that reads
+            // nothing) is left to the server thread's own checks.
+            if (!send(c_, kPkWorking, d) || !c_.tls || !c_.out.flush(*c_.tls)) return;
+        }
+    }
+
+    ServerConn& c_;
+    const Clock::time_point start_;
+    Clock::duration every_{};
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The test delay of a query or sort.
+void requestDelay() {
+    if (const int32_t ms = gRequestDelayMs.load(); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 // ---- request handlers (server thread) ----
 
 // `ffnReplyToReq`: the element's stored bytes with their checksum, built
@@ -420,6 +482,8 @@ bool replyQuery(ServerConn& c, std::string_view p) {
     std::vector<int32_t> ids(kServerQueryCapacity), order(kServerQueryCapacity);
     int32_t count = -1;
     {
+        const WorkingNotices working(c);
+        requestDelay();
         DbHold hold;
         if (hold.held && flIsOpen()) {
             StoreElementSource source;
@@ -463,6 +527,8 @@ bool replySort(ServerConn& c, std::string_view p) {
         ids[static_cast<size_t>(i)] = flnGet32(p, at + 4 * static_cast<size_t>(i));
     bool sorted = false;
     {
+        const WorkingNotices working(c);
+        requestDelay();
         DbHold hold;
         if (hold.held && flIsOpen()) {
             StoreElementSource source;
@@ -610,6 +676,40 @@ void giveShareBack(ServerConn& c) {
 // database login): it is no longer idle.
 void noteLoginSent(ServerConn& c) {
     if (!c.loginSent.exchange(true)) giveShareBack(c);
+}
+
+// The most payload a logged-in client's frame of a type may carry, below 0
+// for a type no client sends (a level, throttle or working notice, the
+// ignored type 0, an unknown one): such a frame, or one longer than its
+// type carries, closes the connection as soon as its header arrives,
+// before its payload is read. Before the share login the frames of other
+// types than the login and the version probe are dropped whole (within the
+// small limit of that stage), as before.
+int64_t requestLimit(const ServerConn& c, uint8_t type) {
+    if (!c.loggedIn) return kServerPreLoginMaxPayload;
+    switch (type) {
+        case kPkReply:
+        case kPkUser:
+        case kPkQuery:
+        case kPkSort:
+            return kServerMaxPayload;
+        case kPkVersion:
+            return 64;
+        case kPkLogin:
+            return kLoginFieldSize;
+        case kPkReadEl:
+        case kPkLayout:
+        case kPkType:
+            return 4;
+        case kPkRecInfo:
+            return 12;
+        case kPkUpload:
+            // A chunk somewhat too long is answered 0 (its upload dropped);
+            // one far beyond a chunk is no upload.
+            return 12 + 2 * kUpChunkSize;
+        default:
+            return -1;
+    }
 }
 
 // `flnCheckMsg` of the server: one complete frame of a client.
@@ -799,6 +899,7 @@ void acceptClients() {
         }
         SSL_set_accept_state(ssl);
         auto c = std::make_shared<ServerConn>();
+        c->frames.setTypeLimit([conn = c.get()](uint8_t type) { return requestLimit(*conn, type); });
         c->tls = std::make_unique<TlsStream>(fd, ssl);
         c->id = ++s.lastId;
         c->peer = peer;
@@ -1161,6 +1262,8 @@ void flnSetLoopbackOnly(bool on) { gLoopbackOnly = on; }
 void flnSetLoginDeadlineMs(int32_t ms) { gLoginDeadlineMs = ms; }
 void flnSetOutputStallMs(int32_t ms) { gOutputStallMs = ms; }
 void flnSetLoginGraceMs(int32_t ms) { gLoginGraceMs = ms; }
+void flnSetWorkingNoticeMs(int32_t ms) { gWorkingNoticeMs = ms; }
+void flnSetRequestDelayMs(int32_t ms) { gRequestDelayMs = ms; }
 void flnSetConnectRateUnchecked(bool on) { gRateUnchecked = on; }
 
 bool flnJoinServer(int timeoutMs) {

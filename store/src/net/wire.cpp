@@ -68,8 +68,9 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
     // broken) when it is negative or above the limit.
     const auto learnLength = [&](int32_t& length) {
         length = getI32(reinterpret_cast<const uint8_t*>(frame_.data()) + 1);
-        if (length >= 0 && static_cast<uint32_t>(length) <= max_) return true;
-        flTrace("~bad length~(%i)", length);
+        const int64_t typeMost = typeLimit_ ? typeLimit_(static_cast<uint8_t>(frame_[0])) : int64_t{INT32_MAX};
+        if (length >= 0 && static_cast<uint32_t>(length) <= max_ && length <= typeMost) return true;
+        flTrace("~bad length~(%i) of type %u", length, static_cast<unsigned>(static_cast<uint8_t>(frame_[0])));
         broken_ = true;
         frame_.clear();
         total_ = kHeaderSize;

@@ -26,6 +26,11 @@ inline constexpr uint8_t kPkQuery = 16;
 inline constexpr uint8_t kPkSort = 17;
 inline constexpr uint8_t kPkRecInfo = 18;
 inline constexpr uint8_t kPkThrottle = 19;
+// Server to client while a long request (a query, a sort) runs: the server
+// is still working on it. Payload: the int32 milliseconds it has run. Sent
+// every few seconds, so that a waiting client tells a busy server from a
+// silent one; a client answers nothing and ignores one of another size.
+inline constexpr uint8_t kPkWorking = 20;
 
 // Reply kinds (first payload byte of a type-1 frame).
 inline constexpr uint8_t kReplyIgnored = 2;
@@ -84,6 +89,12 @@ public:
     bool feed(const uint8_t* data, size_t n, const Dispatch& dispatch);
     // Changes the limit for frames whose header has not arrived yet.
     void setLimit(uint32_t maxPayload) { max_ = maxPayload; }
+    // The most payload a frame of a type may carry (below 0: the type is not
+    // taken at all), checked as soon as its header arrives, so that a frame
+    // no receiver handles is refused before its payload is read: feed()
+    // then returns false. Empty: only the limit above.
+    using TypeLimit = std::function<int64_t(uint8_t type)>;
+    void setTypeLimit(TypeLimit limit) { typeLimit_ = std::move(limit); }
     // Bytes of an incomplete frame currently held.
     size_t held() const { return frame_.size(); }
     // Hands back the bytes of an incomplete frame (received but never
@@ -92,6 +103,7 @@ public:
 
 private:
     uint32_t max_;
+    TypeLimit typeLimit_;
     std::string frame_;        // header and payload gathered so far
     size_t total_ = kHeaderSize;  // length of the frame being gathered
     bool broken_ = false;

@@ -357,3 +357,31 @@ TEST_F(PanelTest, CancelShowsWithAStoppableRunAndAsksItToStop) {
     ASSERT_TRUE(cancelShown());
     EXPECT_TRUE(mwPleaseWait().cancelButton()->isEnabled());
 }
+
+// A wait during which no event may run (a request to the server under the
+// database lock) shows its text on the panel at once, without running the
+// event loop and without locking the window; its end puts the panel back as
+// it was: hidden, or showing the run that was going with its caption.
+TEST_F(PanelTest, AWaitWithoutEventsShowsItsTextAndPutsThePanelBack) {
+    MainForm& m = mwMainForm();
+    PleaseWaitPanel& p = mwPleaseWait();
+    ASSERT_TRUE(m.PleaseWaitPic.isHidden());
+    p.showWaiting("The server srv is working on the request: 4 s");
+    EXPECT_FALSE(m.PleaseWaitPic.isHidden());
+    EXPECT_EQ(caption(), "The server srv is working on the request: 4 s. 815/0");
+    EXPECT_EQ(processed, 0);
+    EXPECT_FALSE(locked());
+    p.showWaiting("The server srv is working on the request: 5 s");
+    EXPECT_EQ(caption(), "The server srv is working on the request: 5 s. 815/0");
+    p.endWaiting();
+    EXPECT_TRUE(m.PleaseWaitPic.isHidden());
+    EXPECT_EQ(processed, 0);
+    // Within a run that shows the panel: its caption comes back.
+    atText(200, "?45", "Query", true);
+    const std::string before = caption();
+    p.showWaiting("Waiting for the server srv: 2 s");
+    p.endWaiting();
+    EXPECT_FALSE(m.PleaseWaitPic.isHidden());
+    EXPECT_EQ(caption(), before);
+    at(201, 100, "");
+}

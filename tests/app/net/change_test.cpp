@@ -27,6 +27,7 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/stoprun.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "fakelink.h"
@@ -37,6 +38,7 @@
 #include "net/netdispatch.h"
 #include "net/netqueue.h"
 #include "net/netstate.h"
+#include "net/netwait.h"
 #include "net/netwire.h"
 #include "persist/dbclose.h"
 #include "persist/editlocks.h"
@@ -803,6 +805,45 @@ protected:
     }
 };
 
+// A lock request that got no answer in time began no edit: the server's
+// late grant is given back at once, so that no lock this client does not
+// know of keeps the records from the others. Once a new request is on its
+// way, the late grant stays (the new one is answered "already held"). The
+// panel's Cancel ends the wait the same way, quietly.
+TEST_F(NetClientChangeTest, ALateLockGrantIsGivenBack) {
+    const std::vector<std::string> freed{"DBCH" + netDbchRecFree(12), "DBCH" + netDbchRecFree(13)};
+    EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
+    ASSERT_EQ(toServer_.size(), 1u);
+    netHandleEvent(300, 0, netDresText(1, true, 0, {}));
+    EXPECT_EQ(std::vector<std::string>(toServer_.begin() + 1, toServer_.end()), freed);
+    // Given back once only.
+    netHandleEvent(300, 0, netDresText(1, true, 0, {}));
+    EXPECT_EQ(toServer_.size(), 3u);
+    // Refused late: nothing to give back.
+    toServer_.clear();
+    EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
+    netHandleEvent(300, 0, "DRES2       12, Smith");
+    EXPECT_EQ(toServer_.size(), 1u);
+    // A new request went out before the late grant came: it stays.
+    toServer_.clear();
+    EXPECT_EQ(askLock(""), NetChangeAnswer::NotReached);
+    EXPECT_EQ(askLock(netDresHeldText(4)), NetChangeAnswer::Granted);
+    netHandleEvent(300, 0, netDresText(3, true, 0, {}));
+    EXPECT_EQ(toServer_.size(), 2u);
+    // The user stops waiting (the panel's Cancel): nothing is said, the
+    // edit does not begin, and a late grant is given back too.
+    toServer_.clear();
+    netQueueHooks().yield = [this](int ms) {
+        clock_ += ms / 1000.0;
+        mwAskStop();
+    };
+    std::vector<kzmtest::RecordedMessage> told;
+    EXPECT_EQ(askLock("", &told), NetChangeAnswer::NotReached);
+    EXPECT_TRUE(told.empty());
+    netHandleEvent(300, 0, netDresText(5, true, 0, {}));
+    EXPECT_EQ(std::vector<std::string>(toServer_.begin() + 1, toServer_.end()), freed);
+}
+
 TEST_F(NetClientChangeTest, ALockRequestWaitsForTheServersAnswer) {
     std::vector<kzmtest::RecordedMessage> told;
     EXPECT_EQ(askLock("DRES1       ", &told), NetChangeAnswer::Granted);
@@ -952,6 +993,89 @@ TEST_F(NetClientChangeTest, ASaveWaitsForTheServersAnswer) {
     EXPECT_EQ(save(netDresMessageText(4, why), told), -1);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text, why);
+}
+
+// A save whose answer does not come in time, or that the user stops
+// waiting for (the panel's Cancel), is not told as failed: the change may
+// have reached the server. The edit ends here and no other save goes out
+// until the server's answer comes; that answer tells the user which it was,
+// and a record not saved gives back the lock the server kept of it.
+TEST_F(NetClientChangeTest, ASaveUnansweredInTimeIsSettledByItsLateAnswer) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    ParSet(NetConnectionParSS, "address", "10.0.0.9");
+    RecordRec rec = stored(records_[0]);
+    const std::string notice = neRecordNotice(rec);
+    const std::string title = viewsRecordTitle(rec);
+    const std::string freed = "DBCH" + netDbchRecFree(records_[0]);
+    const std::string disk = std::string("disk\x08") + std::to_string(ENOSPC) + "\x08" "changes.zqd";
+    struct Case {
+        const char* name;
+        bool cancel;         // the user stops waiting, else the time runs out
+        std::string late;    // what the server answers afterwards, after the number
+        int toldLine;        // 7751 line of the late outcome
+        bool lockGivenBack;
+    };
+    const Case cases[] = {
+        {"time out, then stored", false, "", 8, false},
+        {"cancelled, then stored", true, "", 8, false},
+        {"time out, then the disk refused it", false, disk, 9, true},
+        {"cancelled, then refused", true, std::to_string(records_[0]), 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toServer_.clear();
+        netQueueHooks().yield = [this, &c](int ms) {
+            clock_ += c.cancel ? 1 : ms / 1000.0;
+            if (c.cancel && clock_ > 3) mwAskStop();
+        };
+        kzmtest::FakeMessageBox box;
+        box.answerAllWithDefault();
+        clock_ = 0;
+        EXPECT_EQ(netSaveRecordChange(notice), kNetSaveNotKnown);
+        ASSERT_EQ(toServer_.size(), 1u);
+        const int32_t n = NetState.saveInFlight.request;
+        EXPECT_GT(n, 0);
+        EXPECT_TRUE(NetState.saveInFlight.unanswered);
+        auto told = box.messages();
+        ASSERT_EQ(told.size(), 1u);
+        const std::string notKnown =
+            c.cancel ? glMsgArgs(txtGet(7751, 7), {"10.0.0.9", title})
+                     : glMsgArgs(txtGet(7751, 6), {"10.0.0.9", std::to_string(NetSaveWaitMs / 1000), title});
+        EXPECT_EQ(told[0].text, notKnown);
+        // Another save meanwhile is refused unsent.
+        EXPECT_EQ(netSaveRecordChange(notice), -1);
+        EXPECT_EQ(toServer_.size(), 1u);
+        // An answer of another request settles nothing.
+        netHandleEvent(300, 0, netDresText(n + 100, true, 0, {}));
+        EXPECT_TRUE(NetState.saveInFlight.unanswered);
+        // The late answer settles it.
+        netHandleEvent(300, 0, netDresText(n, true, 0, {}) + c.late);
+        EXPECT_EQ(NetState.saveInFlight.recordId, 0);
+        told = box.messages();
+        ASSERT_EQ(told.size(), 3u);
+        EXPECT_EQ(told[2].text, glMsgArg(txtGet(7751, c.toldLine), title));
+        EXPECT_EQ(!toServer_.empty() && toServer_.back() == freed, c.lockGivenBack);
+    }
+}
+
+// A store request's wait shows on the panel from its first second: how long
+// the server says it has worked, or how long it has been silent once that
+// passes a few seconds (the wait ends after a minute of silence).
+TEST(NetRequestWait, ThePanelSaysWhetherTheServerWorksOrIsSilent) {
+    ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    const struct {
+        int32_t elapsed, silent, working;
+        std::string shown;
+    } cases[] = {
+        {400, 400, 0, ""},
+        {2500, 2500, 0, glMsgArgs(txtGet(7758, 1), {"srv", "2"})},
+        {9000, 1200, 7800, glMsgArgs(txtGet(7758, 0), {"srv", "7"})},
+        {12000, 6500, 3000, glMsgArgs(txtGet(7758, 2), {"srv", "6"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        EXPECT_EQ(netRequestWaitText("srv", c.elapsed, c.silent, c.working), c.shown);
+    }
 }
 
 // A client's action that the server's disk refused is told as the same

@@ -92,4 +92,22 @@ TEST_F(NetLogTest, DropsTheOldestRowsPastItsBound) {
     EXPECT_EQ(netLogAddedCount() - before, kNetLogKeepRows + 5);
 }
 
+// Long rows (a flood of messages of a few KiB, each logged) are bounded by
+// their bytes: the list keeps the newest that fit; a row of megabytes is
+// cut.
+TEST_F(NetLogTest, LongRowsAreBoundedByTheirBytes) {
+    const std::string long4k(4096, 'm');
+    const size_t count = 2 * kNetLogKeepBytes / long4k.size();
+    for (size_t i = 0; i < count; ++i) netLogAdd(std::to_string(i) + " " + long4k, "net");
+    size_t bytes = 0;
+    for (const NetLogRow& r : netLogRows()) bytes += r.time.size() + r.type.size() + r.desc.size();
+    EXPECT_LE(bytes, kNetLogKeepBytes);
+    EXPECT_GT(bytes, kNetLogKeepBytes - 2 * long4k.size());
+    EXPECT_EQ(netLogNewest(0)->desc, std::to_string(count - 1) + " " + long4k);
+    // A row of megabytes keeps its start and says how long it was.
+    netLogAdd(std::string(kNetLogKeepBytes + 10, 'x'), "net");
+    EXPECT_EQ(netLogNewest(0)->desc,
+              std::string(kNetLogRowBytes, 'x') + "... (" + std::to_string(kNetLogKeepBytes + 10) + " bytes)");
+}
+
 }  // namespace

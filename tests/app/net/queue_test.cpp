@@ -94,6 +94,13 @@ TEST_F(NetQueueTest, AFloodsMemoryIsGivenBackWhenTheQueueRunsEmpty) {
     netQueuePush(1, 0);
     netProcessQueue();
     EXPECT_EQ(givenBack, 1) << "counted anew after the flood";
+    // A few notices of megabytes are a flood too.
+    netQueuePush(2, static_cast<int32_t>(kNetFloodBytes / 2));
+    netProcessQueue();
+    EXPECT_EQ(givenBack, 1);
+    netQueuePush(3, static_cast<int32_t>(kNetFloodBytes / 2));
+    netProcessQueue();
+    EXPECT_EQ(givenBack, 2);
 }
 
 // The resident size of this process in KiB (0 when unknown).

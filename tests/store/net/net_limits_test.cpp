@@ -399,6 +399,48 @@ TEST_F(NetLimits, PeersThatDoNotReadTheirAnswersDelayNoOtherPeer) {
     for (const Event& e : events_->all()) EXPECT_NE(e.code, 107) << e.data;
 }
 
+// A logged-in peer's frame of a type no client sends, or longer than its
+// type carries, closes that connection as soon as its header is in: the
+// 16 MiB it announces are never read. Another peer is answered meanwhile,
+// within a bound scaled to the machine.
+TEST_F(NetLimits, AFrameNoClientSendsClosesItsConnectionAtItsHeader) {
+    RawPeer good;
+    ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));
+    const struct {
+        const char* name;
+        uint8_t type;
+        int32_t length;
+    } cases[] = {
+        {"unknown type, 16 MiB announced", 99, 16 << 20},
+        {"the ignored type 0", 0, 1 << 20},
+        {"a working notice from a client", strovane::kPkWorking, 4},
+        {"a level packet from a client", 8, 4},
+        {"an element read of 16 MiB", 4, 16 << 20},
+        {"a version probe of 1 MiB", 2, 1 << 20},
+        {"an upload command far past a chunk", 9, 12 + 20001},
+    };
+    long slowest = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer p;
+        ASSERT_TRUE(loginAtLevel1(p, "127.0.0.1"));
+        // The header and a first piece of the payload only.
+        std::string frame(1, static_cast<char>(c.type));
+        frame += le32(c.length);
+        frame += std::string(static_cast<size_t>(std::min(c.length, 4096)), 'x');
+        ASSERT_TRUE(p.sendRaw(frame));
+        EXPECT_TRUE(p.closedByPeer(kzmtest::scaledMs(3000)));
+        const long ms = timedRead(good);
+        ASSERT_GE(ms, 0);
+        slowest = std::max(slowest, ms);
+    }
+    std::printf("frames no client sends: slowest answer to another peer %ld ms\n", slowest);
+    EXPECT_LT(slowest, kzmtest::scaledMs(500));
+    // The frames a client sends still go through.
+    ASSERT_TRUE(good.sendFrame(7, le32(ids_[3])));
+    EXPECT_TRUE(good.readReply(7));
+}
+
 TEST_F(NetLimits, APeerWhoseQueueIsFullIsDroppedAlone) {
     RawPeer good;
     ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));

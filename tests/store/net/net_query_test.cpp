@@ -4,7 +4,8 @@
 // when the caller's capacity is smaller than the server's answer. Hostile
 // query and sort requests from raw peers (counts beyond the payload,
 // negative lengths, truncated texts) end their connection and change
-// nothing; a client without read level gets empty answers.
+// nothing; a client without read level gets empty answers. A query the
+// server works on for long is waited for while the server says it works.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,7 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -190,9 +193,13 @@ std::vector<int32_t> runSort(const SortCase& c) {
 
 // The server child: shares the database, grants every client level 1,
 // stops on the message "stop" and exits 0 once stopped.
+// noticeMs and delayMs: the server's working-notice interval (below 0:
+// none) and a delay before each query and sort (0: the defaults).
 [[noreturn]] void serverChild(const std::string& db, const std::string& folder, int32_t port,
-                              int readyFd) {
+                              int readyFd, int32_t noticeMs = 0, int32_t delayMs = 0) {
     alarm(60);
+    strovane::flnSetWorkingNoticeMs(noticeMs);
+    strovane::flnSetRequestDelayMs(delayMs);
     int code = 4;
     {
         EventLog events;
@@ -228,6 +235,33 @@ std::vector<int32_t> runSort(const SortCase& c) {
     _exit(code);
 }
 
+// Forks the server child and waits until it shares; its pid, or -1.
+pid_t startQueryServer(const std::string& db, const std::string& folder, int32_t port, int32_t noticeMs = 0,
+                  int32_t delayMs = 0) {
+    int readyPipe[2];
+    if (pipe2(readyPipe, O_CLOEXEC) != 0) return -1;
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) serverChild(db, folder, port, readyPipe[1], noticeMs, delayMs);
+    close(readyPipe[1]);
+    pollfd pf{readyPipe[0], POLLIN, 0};
+    char ready = 0;
+    const bool started =
+        poll(&pf, 1, kzmtest::scaledMs(15000)) == 1 && read(readyPipe[0], &ready, 1) == 1 && ready == 'R';
+    close(readyPipe[0]);
+    return started ? pid : -1;
+}
+
+// The server child stopped on its own and reported no trouble.
+void expectQueryServerEnded(pid_t pid) {
+    int status = -1;
+    kzmtest::waitUntil(
+        "the server child's end", [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000,
+        [] { usleep(20000); });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     TempDir dir;
     const std::string db = dir.path + "/queried.zqd";
@@ -249,18 +283,8 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     EXPECT_NE(localSorts[0], runSort(sortCases(data)[3]));
 
     const int32_t port = freeSharePort();
-    int readyPipe[2];
-    ASSERT_EQ(pipe2(readyPipe, O_CLOEXEC), 0);
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) serverChild(db, dir.path + "/server", port, readyPipe[1]);
-    close(readyPipe[1]);
-    pollfd pf{readyPipe[0], POLLIN, 0};
-    char ready = 0;
-    const bool started =
-        poll(&pf, 1, kzmtest::scaledMs(15000)) == 1 && read(readyPipe[0], &ready, 1) == 1 && ready == 'R';
-    close(readyPipe[0]);
-    ASSERT_TRUE(started);
+    const pid_t pid = startQueryServer(db, dir.path + "/server", port);
+    ASSERT_GT(pid, 0);
 
     MessageLog messages;
     {
@@ -292,12 +316,88 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     EXPECT_EQ(runSort(sorts[0]), identity);
     EXPECT_TRUE(messages.take().empty());
 
-    int status = -1;
-    kzmtest::waitUntil(
-        "the server child's end", [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000,
-        [] { usleep(20000); });
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectQueryServerEnded(pid);
+}
+
+// What the client's wait hook was told during one request.
+struct WaitSeen {
+    int calls = 0;
+    int32_t mostSilent = 0;
+    int32_t mostWorking = 0;
+};
+WaitSeen gWaitSeen;
+
+int32_t recordWait(void*, int32_t, int32_t silentMs, int32_t workingMs) {
+    ++gWaitSeen.calls;
+    gWaitSeen.mostSilent = std::max(gWaitSeen.mostSilent, silentMs);
+    gWaitSeen.mostWorking = std::max(gWaitSeen.mostWorking, workingMs);
+    return 0;
+}
+
+// A query that the server works on for longer than the client's silence
+// limit: while the server says every little while that it is still working,
+// the client waits for the answer, shows how long it has worked and asks
+// nothing; a server as slow that says nothing is given up once silent for
+// the limit, and the connection ends.
+TEST(NetQuery, ALongQueryWaitsWhileTheServerSaysItWorks) {
+    TempDir dir;
+    const std::string db = dir.path + "/slow.zqd";
+    mkdir((dir.path + "/client").c_str(), 0700);
+    const Data data = makeQueryDatabase(db);
+    const QueryCase query = queryCases(data)[0];
+    const QueryAnswer local = runQuery(query);
+    ASSERT_GT(local.ids.size(), 100u);
+    ffClose();
+    const int32_t silence = kzmtest::scaledMs(800);
+    const struct {
+        const char* name;
+        int32_t noticeMs;
+        bool answered;
+    } cases[] = {{"the server says it works", silence / 5, true}, {"the server says nothing", -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.path + "/server-" + std::to_string(c.noticeMs);
+        mkdir(folder.c_str(), 0700);
+        const int32_t port = freeSharePort();
+        const pid_t pid = startQueryServer(db, folder, port, c.noticeMs, silence * 3);
+        ASSERT_GT(pid, 0);
+        MessageLog messages;
+        EventLog events;
+        ffnSetSecurityFolder((dir.path + "/client").c_str());
+        int32_t hostLen = 0, passLen = 0, p = port, result = 1;
+        ffnConnect("127.0.0.1", &hostLen, kQueryPassword, &passLen, &p, &result);
+        ASSERT_EQ(result, 0);
+        ASSERT_TRUE(events.waitUntil([](const Event& e) { return e.code == 204 && e.data == "lev1"; }));
+        strovane::flnSetReplyWaitMs(silence);
+        gWaitSeen = {};
+        ffnSetWaitHook(recordWait, nullptr);
+        const QueryAnswer got = runQuery(query);
+        ffnSetWaitHook(nullptr, nullptr);
+        strovane::flnSetReplyWaitMs(0);
+        EXPECT_GT(gWaitSeen.calls, 0);
+        if (c.answered) {
+            EXPECT_EQ(got, local);
+            EXPECT_LT(gWaitSeen.mostSilent, silence);
+            EXPECT_GT(gWaitSeen.mostWorking, 0);
+            EXPECT_TRUE(strovane::st().clientMode);
+            int32_t len = 4, r = 0;
+            ffnToServer("stop", &len, &r);
+        } else {
+            EXPECT_TRUE(got.ids.empty());
+            EXPECT_GE(gWaitSeen.mostSilent, silence * 9 / 10);
+            EXPECT_EQ(gWaitSeen.mostWorking, 0);
+        }
+        EXPECT_TRUE(events.waitFor(202));
+        EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
+        // No question was asked: the waiting thread held the database lock.
+        EXPECT_TRUE(messages.take().empty());
+        if (c.answered) {
+            expectQueryServerEnded(pid);
+        } else {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
 }
 
 // ---- hostile requests (server in this process) ----

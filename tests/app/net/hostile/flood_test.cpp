@@ -287,12 +287,12 @@ TEST_F(HostileFloodTest, FramesOfTheFullLimitBeforeTheDatabaseLoginAreRefused) {
         expectHeld(h, c.name);
         EXPECT_EQ(refused.load(), c.connections);
     }
-    // After the database login the full limit holds: a large message of
-    // the victim is taken (it is one the program does not know, answered
-    // with nothing), and the victim is served on.
-    victim.sendText("XBIG", std::string(1 << 20, 'y'), 5000);
+    // After the database login the full limit holds, and the victim is
+    // served on; a large message that no client sends closes its
+    // connection.
     EXPECT_GE(askTime(victim, 5000), 0);
-    EXPECT_FALSE(victim.closed());
+    victim.sendText("XBIG", std::string(1 << 20, 'y'), 5000);
+    EXPECT_TRUE(waitFor([&] { return victim.closed(); }, scaledNowMs(5000)) >= 0);
 }
 
 TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
