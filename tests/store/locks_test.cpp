@@ -17,6 +17,7 @@
 #include "locks.h"
 #include "state.h"
 #include "store_fixture.h"
+#include "testtime.h"
 
 namespace storetest {
 namespace {
@@ -73,11 +74,11 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
 
 // Threads taking and releasing the database lock as fast as they can: no
 // two hold it at once, and every release wakes a waiter (a waiter whose
-// wake-up was lost sleeps a whole wait step before it looks again).
+// wake-up was lost sleeps a whole wait step and then asks the user whether
+// to go on: a message). The step is long enough, scaled to the machine,
+// that a waiter that is woken never runs it out.
 TEST_F(StoreTest, LockUnderContentionExcludesAndWakesEveryWaiter) {
-    constexpr int kStepMs = 10000;
-    flSetLockWaitMs(kStepMs);
-    const auto start = std::chrono::steady_clock::now();
+    flSetLockWaitMs(kzmtest::scaledNowMs(10000));
     constexpr int kThreads = 4, kRounds = 20000;
     long counter = 0;  // changed only under the lock
     std::atomic<int> inside{0}, overlaps{0}, refused{0};
@@ -97,8 +98,7 @@ TEST_F(StoreTest, LockUnderContentionExcludesAndWakesEveryWaiter) {
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStepMs))
-        << "a waiter was not woken";
+    EXPECT_TRUE(takeMessages().empty()) << "a waiter was not woken: it ran out its step and asked";
     flSetLockWaitMs(0);
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(refused.load(), 0);
