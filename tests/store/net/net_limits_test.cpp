@@ -358,6 +358,10 @@ TEST(NetAdmission, ARefusalIsReportedOncePerAddressAndMinute) {
 // machine: how fast they are is the benchmarks' business); afterwards each
 // flooder reads every answer of its own, whole and in order.
 TEST_F(NetLimits, PeersThatDoNotReadTheirAnswersDelayNoOtherPeer) {
+    // The flooders read nothing until the other peer's answers have been
+    // timed, which on a loaded machine takes a while: no stall limit drops
+    // them before (not what this test looks at; the next but one does).
+    strovane::flnSetOutputStallMs(kzmtest::scaledNowMs(60000));
     RawPeer good;
     ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));
     ASSERT_TRUE(good.sendFrame(4, le32(ids_[2])));
@@ -646,8 +650,9 @@ TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
         if (c.level1) {
             auto f = p.readFrame();
             ASSERT_TRUE(f && f->second == "lev1");
-            // Well past the deadline it is still served.
-            events_->waitUntil([](const Event&) { return false; }, 3 * deadlineMs);
+            // Well past the deadline it is still served (a plain sleep: the
+            // deadline is scaled already).
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * deadlineMs));
             EXPECT_GE(timedRead(p), 0);
             continue;
         }
