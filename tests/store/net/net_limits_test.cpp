@@ -360,7 +360,8 @@ TEST(NetAdmission, ARefusalIsReportedOncePerAddressAndMinute) {
 TEST_F(NetLimits, PeersThatDoNotReadTheirAnswersDelayNoOtherPeer) {
     // The flooders read nothing until the other peer's answers have been
     // timed, which on a loaded machine takes a while: no stall limit drops
-    // them before (not what this test looks at; the next but one does).
+    // them before (not what this test looks at:
+    // AConnectionWhoseAnswersMakeNoProgressIsClosed is).
     strovane::flnSetOutputStallMs(kzmtest::scaledNowMs(60000));
     RawPeer good;
     ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));
