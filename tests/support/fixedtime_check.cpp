@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,10 +110,7 @@ std::vector<std::string> argumentsAt(const std::string& text, size_t open, size_
     return {};
 }
 
-const std::regex& identifier() {
-    static const std::regex r(R"([A-Za-z_]\w*)");
-    return r;
-}
+bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The names an expression uses, without the namespaces and classes that
 // qualify them. Each comes with what follows it: "(" for a call, "." for
@@ -125,15 +121,22 @@ struct Name {
 };
 std::vector<Name> namesIn(const std::string& expr) {
     std::vector<Name> names;
-    for (auto it = std::sregex_iterator(expr.begin(), expr.end(), identifier()); it != std::sregex_iterator(); ++it) {
-        const size_t at = static_cast<size_t>(it->position(0));
-        size_t after = at + static_cast<size_t>(it->length(0));
-        if (at > 0 && std::isdigit(static_cast<unsigned char>(expr[at - 1]))) continue;  // 2000u, 1e3
-        if (expr.compare(after, 2, "::") == 0) continue;                                 // a qualifier
+    size_t i = 0;
+    while (i < expr.size()) {
+        if (!wordChar(expr[i])) {
+            ++i;
+            continue;
+        }
+        const size_t at = i;
+        while (i < expr.size() && wordChar(expr[i])) ++i;
+        // A number (2000u, 1e3, 0x10) is no name.
+        if (std::isdigit(static_cast<unsigned char>(expr[at]))) continue;
+        if (expr.compare(i, 2, "::") == 0) continue;  // a qualifier
+        size_t after = i;
         while (after < expr.size() && expr[after] == ' ') ++after;
         char next = after < expr.size() ? expr[after] : 0;
         if (expr.compare(after, 2, "->") == 0) next = '.';
-        names.push_back({it->str(), next});
+        names.push_back({expr.substr(at, i - at), next});
     }
     return names;
 }
@@ -166,13 +169,50 @@ bool mentionsTime(const std::string& expr, const std::set<std::string>& fileTime
     return std::any_of(names.begin(), names.end(), [&](const Name& n) { return timeName(n, fileTimes); });
 }
 
+// The start of the statement around at: past the ";", "{" or "}" before it.
+size_t statementStart(const std::string& code, size_t at) {
+    const size_t before = code.find_last_of(";{}", at);
+    return before == std::string::npos ? 0 : before + 1;
+}
+
+// The name a statement sets (name = ..., not ==, <=, >= or !=), "" when
+// it sets none.
+std::string nameSet(const std::string& statement) {
+    for (size_t i = 1; i + 1 < statement.size(); ++i) {
+        if (statement[i] != '=' || statement[i + 1] == '=' || std::string("=<>!+-*/").find(statement[i - 1]) != std::string::npos)
+            continue;
+        size_t end = i;
+        while (end > 0 && statement[end - 1] == ' ') --end;
+        size_t from = end;
+        while (from > 0 && wordChar(statement[from - 1])) --from;
+        return statement.substr(from, end - from);
+    }
+    return "";
+}
+
+// Every place a word stands alone in the code (not part of a longer name).
+std::vector<size_t> wordsAt(const std::string& code, const std::string& word) {
+    std::vector<size_t> found;
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at > 0 && wordChar(code[at - 1])) || (end < code.size() && wordChar(code[end]))) continue;
+        found.push_back(at);
+    }
+    return found;
+}
+
 // The variables a file sets from a clock (const auto start = Clock::now()).
 std::set<std::string> timesOf(const std::string& code) {
     std::set<std::string> found;
-    static const std::regex set(
-        R"(\b(\w+)\s*=\s*[^;=]*\b(now|elapsed|currentTime|currentDateTime|currentMSecsSinceEpoch|msSince)\s*\()");
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), set); it != std::sregex_iterator(); ++it)
-        found.insert((*it)[1].str());
+    for (const std::string& call : clockCalls())
+        for (size_t at : wordsAt(code, call)) {
+            size_t after = at + call.size();
+            while (after < code.size() && code[after] == ' ') ++after;
+            if (after >= code.size() || code[after] != '(') continue;
+            const size_t from = statementStart(code, at);
+            const std::string name = nameSet(code.substr(from, at - from));
+            if (!name.empty()) found.insert(name);
+        }
     return found;
 }
 
@@ -198,20 +238,27 @@ bool constantLimit(const std::string& expr, const std::set<std::string>& fileCon
 // The names a file declares constexpr (constexpr int kA = 1, b = 2;).
 std::set<std::string> constantsOf(const std::string& code) {
     std::set<std::string> found;
-    static const std::regex decl(R"(constexpr\s+[\w:<>\s]*?\b(\w+)\s*=[^;]*;)");
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), decl); it != std::sregex_iterator(); ++it) {
-        found.insert((*it)[1].str());
-        // Further names of the same declaration.
-        const std::string rest = it->str();
-        static const std::regex more(R"(,\s*(\w+)\s*=)");
-        for (auto m = std::sregex_iterator(rest.begin(), rest.end(), more); m != std::sregex_iterator(); ++m)
-            found.insert((*m)[1].str());
+    for (size_t at : wordsAt(code, "constexpr")) {
+        const size_t end = code.find(';', at);
+        if (end == std::string::npos) break;
+        // Each name before an "=" of the declaration's own level.
+        const std::string decl = code.substr(at, end - at);
+        int depth = 0;
+        size_t from = 0;
+        for (size_t i = 0; i <= decl.size(); ++i) {
+            const char c = i < decl.size() ? decl[i] : ',';
+            if (c == '(' || c == '{' || c == '[') ++depth;
+            if (c == ')' || c == '}' || c == ']') --depth;
+            if (c == ',' && depth == 0) {
+                const std::string name = nameSet(decl.substr(from, i - from) + " ");
+                if (!name.empty()) found.insert(name);
+                from = i + 1;
+            }
+        }
     }
     return found;
 }
 
-// A bound on `bounded` (measured) by `limit`: a fixed time limit when the
-// limit is a constant and either side is a time.
 struct FileNames {
     std::set<std::string> constants;  // constexpr
     std::set<std::string> times;      // set from a clock
@@ -248,13 +295,29 @@ bool splitComparison(const std::string& expr, std::string& a, std::string& op, s
 std::vector<std::string> fixedLimitsIn(const std::string& path, const std::string& text) {
     const std::string code = codeOnly(text);
     const FileNames file{constantsOf(code), timesOf(code)};
-    static const std::regex assertion(R"(\b(EXPECT|ASSERT)_(LT|LE|GT|GE|NEAR|TRUE|FALSE)\s*\()");
+    // Every EXPECT_ or ASSERT_ of a comparison, with its arguments.
+    struct Assertion {
+        size_t at;
+        std::string kind;
+    };
+    std::vector<Assertion> assertions;
+    for (const char* prefix : {"EXPECT_", "ASSERT_"})
+        for (size_t at = code.find(prefix); at != std::string::npos; at = code.find(prefix, at + 1)) {
+            if (at > 0 && wordChar(code[at - 1])) continue;
+            size_t k = at + 7;
+            while (k < code.size() && std::isupper(static_cast<unsigned char>(code[k]))) ++k;
+            const std::string kind = code.substr(at + 7, k - at - 7);
+            while (k < code.size() && code[k] == ' ') ++k;
+            static const std::set<std::string> kinds = {"LT", "LE", "GT", "GE", "NEAR", "TRUE", "FALSE"};
+            if (k < code.size() && code[k] == '(' && kinds.count(kind)) assertions.push_back({at, kind});
+        }
+    std::sort(assertions.begin(), assertions.end(), [](const Assertion& a, const Assertion& b) { return a.at < b.at; });
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), assertion); it != std::sregex_iterator(); ++it) {
-        const std::string kind = (*it)[2].str();
-        const size_t at = static_cast<size_t>(it->position(0));
+    for (const Assertion& assertion : assertions) {
+        const std::string& kind = assertion.kind;
+        const size_t at = assertion.at;
         size_t end = 0;
-        const std::vector<std::string> args = argumentsAt(code, at + static_cast<size_t>(it->length(0)) - 1, end);
+        const std::vector<std::string> args = argumentsAt(code, code.find('(', at), end);
         bool fixed = false;
         if ((kind == "LT" || kind == "LE") && args.size() == 2) {
             fixed = fixedLimit(args[0], args[1], file);
@@ -274,9 +337,17 @@ std::vector<std::string> fixedLimitsIn(const std::string& path, const std::strin
             }
         }
         if (fixed) {
-            std::string shown = text.substr(at, end - at);
-            std::replace(shown.begin(), shown.end(), '\n', ' ');
-            shown = std::regex_replace(shown, std::regex(R"(\s+)"), " ");
+            // The assertion on one line, its spaces run together.
+            std::string shown;
+            for (char c : text.substr(at, end - at)) {
+                if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+                if (c != ' ' || shown.empty() || shown.back() != ' ') shown += c;
+            }
+            size_t open = shown.find("( ");
+            while (open != std::string::npos) {
+                shown.erase(open + 1, 1);
+                open = shown.find("( ");
+            }
             found.push_back(path + ":" + std::to_string(lineOf(text, at)) + ": " + shown);
         }
     }
