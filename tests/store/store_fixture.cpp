@@ -28,10 +28,6 @@ int32_t recordMessage(void* ctx, const char* text, const char* title, int32_t st
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // The folder for a test's files: /dev/shm when memory is asked for and it is
 // a tmpfs this process may write in, else /tmp.
 std::string storeTempRoot(bool memory) {
