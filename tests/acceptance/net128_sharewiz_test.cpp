@@ -7,7 +7,6 @@
 // copy of the program that connects as a user without a password to a share
 // that does not allow it is told why, and stays local. See docs/acceptance.md.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -186,15 +185,10 @@ TEST(Accept, ShareWizardWarnsAndKeepsWhoMayConnect) {
     EXPECT_EQ(neNetMode(), kNetLocal);
 }
 
-// Waits, letting events run, until done or seconds passed.
+// Waits, letting events run, until done or seconds (scaled to the
+// machine) passed.
 bool waitUntil(const std::function<bool()>& done, int seconds = 30) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
-        idle();
-    }
-    return true;
+    return acc::waitFor(done, seconds * 1000);
 }
 
 TEST(Accept, ShareRefusesALoginWithoutAPassword) {

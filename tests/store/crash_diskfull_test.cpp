@@ -22,7 +22,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
+#include <tuple>
 
 #include "journal.h"
 #include "store_fixture.h"
@@ -36,6 +38,7 @@ using Contents = std::map<int32_t, std::string>;
 
 struct FaultCase {
     const char* name;
+    const char* tag;  // the name as a case's name
     IoFault::Kind kind;
     int error;
     size_t shortBytes;
@@ -43,14 +46,16 @@ struct FaultCase {
 };
 
 const FaultCase kCases[] = {
-    {"full disk", IoFault::Kind::write, ENOSPC, 0, true},
-    {"full disk after a short write", IoFault::Kind::write, ENOSPC, 700, true},
-    {"quota reached", IoFault::Kind::write, EDQUOT, 0, true},
-    {"write error", IoFault::Kind::write, EIO, 0, false},
-    {"short write, then an error", IoFault::Kind::write, EIO, 300, false},
-    {"sync error", IoFault::Kind::sync, EIO, 0, false},
-    {"sync on a full disk", IoFault::Kind::sync, ENOSPC, 0, false},
+    {"full disk", "FullDisk", IoFault::Kind::write, ENOSPC, 0, true},
+    {"full disk after a short write", "FullDiskAfterAShortWrite", IoFault::Kind::write, ENOSPC, 700, true},
+    {"quota reached", "QuotaReached", IoFault::Kind::write, EDQUOT, 0, true},
+    {"write error", "WriteError", IoFault::Kind::write, EIO, 0, false},
+    {"short write, then an error", "ShortWriteThenAnError", IoFault::Kind::write, EIO, 300, false},
+    {"sync error", "SyncError", IoFault::Kind::sync, EIO, 0, false},
+    {"sync on a full disk", "SyncOnAFullDisk", IoFault::Kind::sync, ENOSPC, 0, false},
 };
+
+void PrintTo(const FaultCase& fc, std::ostream* out) { *out << fc.name; }
 
 // What a run tells: each save acknowledged or reported as failed, and what
 // the acknowledged saves make of the database.
@@ -106,6 +111,7 @@ uint32_t failuresNow() {
 
 class DiskFullTest : public StoreTest {
 protected:
+    DiskFullTest() { inMemory_ = true; }
     void SetUp() override {
         StoreTest::SetUp();
         base_ = dir_ + "/base.zqd";
@@ -262,46 +268,57 @@ protected:
 
 // Both ways a change is made safe: small changes through the journal's log
 // (one sync, the database written behind it), and every change by the old
-// bytes of its pages (the way large changes always go).
-TEST_F(DiskFullTest, AFailedSaveIsReportedAndAKillAfterItLeavesEveryAcknowledgedSave) {
-    for (bool log : {true, false}) {
-        SCOPED_TRACE(log ? "small changes through the log" : "every change saved by its old bytes");
-        flJournalSetLogEnabled(log);
-        long writes = 0, syncs = 0;
-        countCalls(writes, syncs);
-        ASSERT_GT(writes, 10);
-        ASSERT_GT(syncs, log ? 3 : 5);
-        std::printf("the series makes %ld writes and %ld syncs\n", writes, syncs);
-        for (const FaultCase& fc : kCases) {
-            const long total = fc.kind == IoFault::Kind::write ? writes : syncs;
-            // Every call up to 40, then an even sample, and the last ones.
-            std::set<long> points;
-            for (long n = 1; n <= total; n += n < 40 ? 1 : total / 20 + 1) points.insert(n);
-            for (long n = std::max(1L, total - 3); n <= total; ++n) points.insert(n);
-            int hits = 0;
-            for (long n : points) {
-                IoFault fault;
-                fault.kind = fc.kind;
-                fault.nth = n;
-                fault.error = fc.error;
-                fault.shortBytes = fc.shortBytes;
-                fault.full = fc.full;
-                RunResult r;
-                ASSERT_TRUE(runChild(fault, r)) << fc.name << " at call " << n << ": the child did not run to its kill";
-                if (r.failed > 0) ++hits;
-                EXPECT_FALSE(r.failureUnreported) << fc.name << " at call " << n << ": a failed save was not reported";
-                const std::string wrong = judge(r.model);
-                EXPECT_EQ(wrong, "") << fc.name << " at call " << n << " (" << r.acknowledged << " saves acknowledged, "
-                                     << r.failed << " failed)";
-                takeMessages();
-                ffClose();
-                if (!wrong.empty()) break;
-            }
-            EXPECT_GT(hits, 0) << fc.name << ": no run met the fault";
-        }
+// bytes of its pages (the way large changes always go); each under every
+// fault of the table, one case each, so that the shards of the crash runs
+// share them out.
+class DiskFullRunTest : public DiskFullTest, public ::testing::WithParamInterface<std::tuple<bool, FaultCase>> {
+protected:
+    void TearDown() override {
+        flJournalSetLogEnabled(true);
+        DiskFullTest::TearDown();
     }
-    flJournalSetLogEnabled(true);
+};
+
+TEST_P(DiskFullRunTest, AFailedSaveIsReportedAndAKillAfterItLeavesEveryAcknowledgedSave) {
+    const auto& [log, fc] = GetParam();
+    flJournalSetLogEnabled(log);
+    long writes = 0, syncs = 0;
+    countCalls(writes, syncs);
+    ASSERT_GT(writes, 10);
+    ASSERT_GT(syncs, log ? 3 : 5);
+    std::printf("the series makes %ld writes and %ld syncs\n", writes, syncs);
+    const long total = fc.kind == IoFault::Kind::write ? writes : syncs;
+    // Every call up to 40, then an even sample, and the last ones.
+    std::set<long> points;
+    for (long n = 1; n <= total; n += n < 40 ? 1 : total / 20 + 1) points.insert(n);
+    for (long n = std::max(1L, total - 3); n <= total; ++n) points.insert(n);
+    int hits = 0;
+    for (long n : points) {
+        IoFault fault;
+        fault.kind = fc.kind;
+        fault.nth = n;
+        fault.error = fc.error;
+        fault.shortBytes = fc.shortBytes;
+        fault.full = fc.full;
+        RunResult r;
+        ASSERT_TRUE(runChild(fault, r)) << fc.name << " at call " << n << ": the child did not run to its kill";
+        if (r.failed > 0) ++hits;
+        EXPECT_FALSE(r.failureUnreported) << fc.name << " at call " << n << ": a failed save was not reported";
+        const std::string wrong = judge(r.model);
+        EXPECT_EQ(wrong, "") << fc.name << " at call " << n << " (" << r.acknowledged << " saves acknowledged, "
+                             << r.failed << " failed)";
+        takeMessages();
+        ffClose();
+        if (!wrong.empty()) break;
+    }
+    EXPECT_GT(hits, 0) << fc.name << ": no run met the fault";
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, DiskFullRunTest, ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, FaultCase>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Log" : "OldBytes") +
+                                    std::get<1>(info.param).tag;
+                         });
 
 // The failure a save meets is told with the system's error: a full disk
 // as ENOSPC (EDQUOT for a quota), a failing disk as EIO; a short write

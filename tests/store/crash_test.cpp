@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "file.h"
@@ -99,6 +100,7 @@ public:
 
 class CrashTest : public StoreTest {
 protected:
+    CrashTest() { inMemory_ = true; }
     void SetUp() override {
         StoreTest::SetUp();
         base_ = dir_ + "/base.zqd";
@@ -303,47 +305,64 @@ TEST_F(CrashTest, EveryCrashLeavesTheStateBeforeOrAfterACall) {
     crashAtEveryChange(states, total);
 }
 
-// The same series under each way a change can reach the disk, each set by
-// a knob of the library and put back after it.
-TEST_F(CrashTest, EveryWayOfWritingAChangeIsAlsoSafe) {
-    struct Way {
-        const char* name;
-        std::function<void()> set, reset;
-    };
-    const Way ways[] = {
-        // Calls and batches write their pages in several steps under one
-        // journal, which is emptied at their end.
-        {"a page buffer of a few pages", [] { flSetPageBufferBound(3 * 4096); },
-         [] { flSetPageBufferBound(kPageBufferBound); }},
-        // The larger batch writes its appended pages early (behind the
-        // journal's synced header, without records) while its other changes
-        // stay held.
-        {"a page buffer of 64 KiB", [] { flSetPageBufferBound(64 * 1024); },
-         [] { flSetPageBufferBound(kPageBufferBound); }},
-        // Journal records written in small pieces before the one sync (as a
-        // large change writes them), the sealed header written again at the end.
-        {"journals written in pieces", [] { flJournalSetPieceBytes(4096); },
-         [] { flJournalSetPieceBytes(0); }},
-        // Every change saved by the old bytes of its pages under two syncs,
-        // the way large changes always go, instead of small ones going to
-        // the journal's log.
-        {"every change saved by its old bytes", [] { flJournalSetLogEnabled(false); },
-         [] { flJournalSetLogEnabled(true); }},
-        // A log of a few frames: the database is synced and the log begun
-        // again several times in the series (a crash between the two
-        // repeats the old log).
-        {"a log emptied often", [] { flJournalSetLogBytes(3000); }, [] { flJournalSetLogBytes(0); }},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        way.set();
-        long total = 0;
-        const std::vector<DbState> states = referenceStates(total);
-        std::printf("%s: the series makes %ld changes of files\n", way.name, total);
-        crashAtEveryChange(states, total);
-        way.reset();
+// A way a change can reach the disk, set by a knob of the library and put
+// back after it.
+struct WritingWay {
+    const char* tag;  // the case's name
+    const char* name;
+    void (*set)();
+    void (*reset)();
+};
+
+void PrintTo(const WritingWay& way, std::ostream* out) { *out << way.name; }
+
+const WritingWay kWritingWays[] = {
+    // Calls and batches write their pages in several steps under one
+    // journal, which is emptied at their end.
+    {"PageBufferOfAFewPages", "a page buffer of a few pages", [] { flSetPageBufferBound(3 * 4096); },
+     [] { flSetPageBufferBound(kPageBufferBound); }},
+    // The larger batch writes its appended pages early (behind the
+    // journal's synced header, without records) while its other changes
+    // stay held.
+    {"PageBufferOf64KiB", "a page buffer of 64 KiB", [] { flSetPageBufferBound(64 * 1024); },
+     [] { flSetPageBufferBound(kPageBufferBound); }},
+    // Journal records written in small pieces before the one sync (as a
+    // large change writes them), the sealed header written again at the end.
+    {"JournalsWrittenInPieces", "journals written in pieces", [] { flJournalSetPieceBytes(4096); },
+     [] { flJournalSetPieceBytes(0); }},
+    // Every change saved by the old bytes of its pages under two syncs,
+    // the way large changes always go, instead of small ones going to
+    // the journal's log.
+    {"EveryChangeSavedByItsOldBytes", "every change saved by its old bytes",
+     [] { flJournalSetLogEnabled(false); }, [] { flJournalSetLogEnabled(true); }},
+    // A log of a few frames: the database is synced and the log begun
+    // again several times in the series (a crash between the two
+    // repeats the old log).
+    {"ALogEmptiedOften", "a log emptied often", [] { flJournalSetLogBytes(3000); },
+     [] { flJournalSetLogBytes(0); }},
+};
+
+// The same series under each way of writing: one case a way, so that the
+// shards of the crash runs share them out.
+class CrashWayTest : public CrashTest, public ::testing::WithParamInterface<WritingWay> {
+protected:
+    void TearDown() override {
+        GetParam().reset();
+        CrashTest::TearDown();
     }
+};
+
+TEST_P(CrashWayTest, EveryWayOfWritingAChangeIsAlsoSafe) {
+    const WritingWay& way = GetParam();
+    way.set();
+    long total = 0;
+    const std::vector<DbState> states = referenceStates(total);
+    std::printf("%s: the series makes %ld changes of files\n", way.name, total);
+    crashAtEveryChange(states, total);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, CrashWayTest, ::testing::ValuesIn(kWritingWays),
+                         [](const ::testing::TestParamInfo<WritingWay>& info) { return std::string(info.param.tag); });
 
 // Records made as a small reserve and then rewritten with their content:
 // each rewrite grows the file's last block in place (the trailing id moves,

@@ -19,6 +19,7 @@
 #include "state.h"
 #include "store_fixture.h"
 #include "sysio.h"
+#include "testtime.h"
 
 namespace storetest {
 namespace {
@@ -77,9 +78,6 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
     EXPECT_EQ(asked.load(), before);
 }
 
-// Threads taking and releasing the database lock as fast as they can: no
-// two hold it at once, and every release wakes a waiter (a waiter whose
-// wake-up was lost sleeps a whole wait step before it looks again).
 // A message with an OK button alone that a thread raises while it holds the
 // database lock is kept and told once the lock is free: the program's box
 // and its event loop never run while the lock keeps every other call out
@@ -136,10 +134,13 @@ TEST_F(StoreTest, MessagesRaisedUnderTheLockAreToldWhenItIsFree) {
     ffClose();
 }
 
+// Threads taking and releasing the database lock as fast as they can: no
+// two hold it at once, and every release wakes a waiter (a waiter whose
+// wake-up was lost sleeps a whole wait step and then asks the user whether
+// to go on: a message). The step is long enough, scaled to the machine,
+// that a waiter that is woken never runs it out.
 TEST_F(StoreTest, LockUnderContentionExcludesAndWakesEveryWaiter) {
-    constexpr int kStepMs = 10000;
-    flSetLockWaitMs(kStepMs);
-    const auto start = std::chrono::steady_clock::now();
+    flSetLockWaitMs(kzmtest::scaledNowMs(10000));
     constexpr int kThreads = 4, kRounds = 20000;
     long counter = 0;  // changed only under the lock
     std::atomic<int> inside{0}, overlaps{0}, refused{0};
@@ -159,8 +160,7 @@ TEST_F(StoreTest, LockUnderContentionExcludesAndWakesEveryWaiter) {
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStepMs))
-        << "a waiter was not woken";
+    EXPECT_TRUE(takeMessages().empty()) << "a waiter was not woken: it ran out its step and asked";
     flSetLockWaitMs(0);
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(refused.load(), 0);

@@ -1,6 +1,8 @@
 // Shared fixture of the store tests.
 #include "store_fixture.h"
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,11 +28,20 @@ int32_t recordMessage(void* ctx, const char* text, const char* title, int32_t st
     return 0;
 }
 
+// The folder for a test's files: /dev/shm when memory is asked for and it is
+// a tmpfs this process may write in, else /tmp.
+std::string storeTempRoot(bool memory) {
+    struct statfs fs {};
+    if (memory && ::statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return "/tmp";
+}
+
 }  // namespace
 
 void StoreTest::SetUp() {
-    char tmpl[] = "/tmp/storetest-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = storeTempRoot(inMemory_) + "/storetest-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     path_ = dir_ + "/db.zqd";
     // The journal runs as always; only the real fsync is skipped (tests of

@@ -53,6 +53,14 @@ protected:
     std::string fileBytes() const;
     uint64_t fileSize() const;
 
+    // Whether SetUp makes the test's folder in memory (a tmpfs: /dev/shm
+    // where the machine has one, else /tmp). Set by the crash tests, which
+    // start and judge thousands of runs: their files never meet the disk,
+    // so a machine whose disk other programs keep busy runs them as fast as
+    // a quiet one. What they prove does not depend on the disk: a crash and
+    // the writes it loses are played by the store's file hook.
+    bool inMemory_ = false;
+
     std::string dir_;
     std::string path_;
     std::vector<Message> messages_;

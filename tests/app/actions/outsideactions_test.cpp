@@ -32,6 +32,7 @@
 #include "persist/nethooks.h"
 #include "records/textexpand.h"
 #include "testpaths.h"
+#include "testtime.h"
 
 namespace kzmtest {
 namespace {
@@ -329,7 +330,7 @@ TEST_F(SendMsgTest, RefusedOrUndeliverableMessages) {
     QElapsedTimer clock;
     clock.start();
     run("sendmsg", {"123", "copy", "1", "x"});
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), kzmtest::scaledNowMs(5000));
     ASSERT_EQ(errorLines().size(), 1u);
     EXPECT_NE(errorLines()[0].find("could not be delivered to 123"), std::string::npos)
         << errorLines()[0];

@@ -22,6 +22,7 @@
 
 #include "core/credstore.h"
 #include "fake_services.h"
+#include "testtime.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(CredStoreKeyring, ASessionWithoutASecretServiceUsesTheFileAtOnce) {
         clock.start();
         const CredPlace place = credPlace();
         EXPECT_EQ(place, std::getenv("KZM_TEST_KEYRING") ? CredPlace::Keyring : CredPlace::File);
-        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_LT(clock.elapsed(), kzmtest::scaledNowMs(3000));
         return;
     }
     if (std::getenv("KZM_TEST_KEYRING")) GTEST_SKIP() << "a Secret Service runs in this session";

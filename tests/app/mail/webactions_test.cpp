@@ -166,13 +166,15 @@ TEST_F(WebActionsTest, FailuresGiveEmptyTextAndATimeOutIsLogged) {
     // A server that never answers: the (shortened) limit ends the wait for
     // the browser way and the plain way alike.
     web.silent = true;
-    EXPECT_EQ(mlFetchTimeoutMs(), 23000);
+    const int fullLimitMs = mlFetchTimeoutMs();
+    EXPECT_EQ(fullLimitMs, 23000);
     mlFetchTimeoutMs() = 300;
     for (const char* way : {"wb1", ""}) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(run("get_web", {web.url("/slow"), "", way, ""}), "") << way;
-        EXPECT_LT(clock.elapsed(), 5000) << way;
+        // Ended by the shortened limit, before the full one would have.
+        EXPECT_LT(clock.elapsed(), fullLimitMs) << way;
     }
     EXPECT_EQ(run("http_request", {web.url("/slow"), "a=1", "", ""}), "");
     const auto errors = errorLines();

@@ -139,9 +139,10 @@ TEST_F(ScanningTest, OneSourceNeedsNoListAndThePictureIsStoredInTheRecord) {
 
     ASSERT_TRUE(scanner.Deliver());
     const QStringList before = scanFiles();
-    const int32_t now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    const int32_t savedFrom = QTime::currentTime().msecsSinceStartOfDay() / 1000;
     box_.expect("503/5 Flatbed", vbNo);
     uiTimersAdvance(100);
+    const int32_t savedBy = QTime::currentTime().msecsSinceStartOfDay() / 1000;
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"503/5 Flatbed"});
     EXPECT_EQ(box_.messages().back().buttons, vbQuestion | vbYesNoCancel);
     EXPECT_FALSE(panel().Visible());
@@ -154,7 +155,15 @@ TEST_F(ScanningTest, OneSourceNeedsNoListAndThePictureIsStoredInTheRecord) {
     ASSERT_EQ(made.size(), 1);
     const QRegularExpressionMatch m = QRegularExpression("^scan(\\d+)_(\\d+)\\.jpg$").match(made.front());
     ASSERT_TRUE(m.hasMatch()) << made.front().toStdString();
-    EXPECT_NEAR(m.captured(1).toInt(), now, 2);
+    // Named at the second it was saved: between the two readings around
+    // the save (over midnight the count starts again).
+    const int32_t stamp = m.captured(1).toInt();
+    if (savedFrom <= savedBy) {
+        EXPECT_GE(stamp, savedFrom);
+        EXPECT_LE(stamp, savedBy);
+    } else {
+        EXPECT_TRUE(stamp >= savedFrom || stamp <= savedBy) << stamp;
+    }
     EXPECT_LT(m.captured(2).toInt(), 30000);
 
     // The record holds the picture.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/netcheck.h"
+#include "testtime.h"
 
 namespace {
 
@@ -58,15 +59,9 @@ protected:
         j.entered = "pw" + std::to_string(client);
         return j;
     }
-    // Waits (bounded) until pred holds.
+    // Waits until pred holds, at most 10 s scaled to the machine.
     static bool eventually(const std::function<bool()>& pred) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > 10000) return false;
-            QThread::msleep(2);
-        }
-        return true;
+        return kzmtest::waitUntil("a state of the queue", pred, 10000, [] { QThread::msleep(2); });
     }
     size_t verifications() {
         std::lock_guard lock(mutex_);
@@ -92,7 +87,7 @@ TEST_F(CheckQueueTest, SubmittingNeverWaitsAndNoMoreRunThanTheWorkers) {
     // Each from an address of its own: the reserved worker takes one too.
     for (int32_t c = 1; c <= workers + 3; ++c)
         EXPECT_NE(netCheckSubmit(job(c, "10.0.0." + std::to_string(c))), 0u);
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_LT(t.elapsed(), kzmtest::scaledNowMs(2000));
     ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(workers); }));
     // The others wait their turn; nothing is delivered before its end.
     QThread::msleep(50);

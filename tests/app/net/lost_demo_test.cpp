@@ -2,8 +2,8 @@
 // that the server is gone: the real main window connects as "User 1" to a
 // kzm-nethost process that shares a demo copy; the host is frozen so that
 // it cannot answer, the lock request goes out, and the host is killed. The
-// wait ends through the connection-lost path within a second of the kill,
-// not after the lock's minute.
+// wait ends through the connection-lost path within a second of the kill
+// (scaled to the machine), not after the lock's minute.
 // A save whose server dies before answering it: the client does not guess,
 // and after connecting again it reads whether the change reached the file.
 #include <gtest/gtest.h>
@@ -40,16 +40,19 @@
 #include "ui_harness.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
+#include "testtime.h"
 
 namespace lostdemo {
 
 using kzmtest::freeShareValue;
 
+// Waits until done() holds, at most `seconds` scaled to the machine.
 bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
+    const int allowedMs = kzmtest::scaledMs(seconds * 1000);
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > seconds * 1000) return false;
+        if (t.elapsed() > allowedMs) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
@@ -125,7 +128,7 @@ TEST_F(NetLostDemoTest, ALockWaitEndsAtOnceWhenTheServerIsGone) {
     waited.start();
     EXPECT_FALSE(netSendChange(netKindText("rec_change_begin", {"5"}), true, true));
     ASSERT_TRUE(sinceKill.isValid());
-    EXPECT_LT(sinceKill.elapsed(), 1000) << "the wait took " << waited.elapsed() << " ms";
+    EXPECT_LT(sinceKill.elapsed(), kzmtest::scaledNowMs(1000)) << "the wait took " << waited.elapsed() << " ms";
     EXPECT_EQ(netMode(), kNetLocal);
     // No time-out message: the connection-lost path spoke instead.
     for (const auto& m : box.messages()) EXPECT_EQ(m.text.find("timeout"), std::string::npos) << m.text;

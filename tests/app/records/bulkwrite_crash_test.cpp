@@ -15,12 +15,17 @@
 // hook sees every change.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -137,6 +142,10 @@ std::string valueOf(int i) { return std::to_string(i * 7); }
 class BulkCrashTest : public RecordsDbTest {
 protected:
     void SetUp() override {
+        // The crash and the writes it loses are played by the file hook:
+        // the store's real syncs would only make every run wait for the
+        // disk (and for every other program writing to it).
+        strovane::setRealSync(false);
         bound_ = gStrovaneBound;
         gStrovaneBound = &linkedApi();
         linkedApi().ffSetMessageHook(&collectMessage, nullptr);
@@ -147,11 +156,22 @@ protected:
         putFolder(kMain, -1, "Main", {kHidden, kTarget}, {10, 11, 12, 13, 14});
         forgetCaches();
         api().ffClose();
+        // The runs work in memory (/dev/shm where the machine has it): what
+        // they prove does not depend on the disk, and a disk other programs
+        // keep busy would only make them slow.
+        if (QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable()) {
+            memory_ = std::make_unique<QTemporaryDir>("/dev/shm/bulkcrash-XXXXXX");
+            ASSERT_TRUE(memory_->isValid());
+            const std::string moved = (memory_->path() + "/test.db").toStdString();
+            std::filesystem::copy_file(path_, moved);
+            path_ = moved;
+        }
         base_ = path_ + ".base";
         std::filesystem::copy_file(path_, base_, std::filesystem::copy_options::overwrite_existing);
     }
     void TearDown() override {
         strovane::setFileHook(nullptr);
+        strovane::setRealSync(true);
         RecordsDbTest::TearDown();
         linkedApi().ffSetMessageHook(nullptr, nullptr);
         gStrovaneBound = bound_;
@@ -250,11 +270,21 @@ protected:
     }
 
     int32_t kTarget = 0;  // the run's folder
+    std::unique_ptr<QTemporaryDir> memory_;  // the runs' folder in memory
     std::string base_;
     const StrovaneApi* bound_ = nullptr;
 };
 
-TEST_F(BulkCrashTest, ACrashAnywhereLeavesWholeCommittedBatches) {
+// The crash points are shared out over four cases (the CTest shards of the
+// test run them side by side): with and without the loss of unsynced writes,
+// each over every other point.
+constexpr int kSlices = 4;
+
+class BulkCrashSliceTest : public BulkCrashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BulkCrashSliceTest, ACrashAnywhereLeavesWholeCommittedBatches) {
+    const bool drop = GetParam() >= kSlices / 2;
+    const size_t first = static_cast<size_t>(GetParam() % 2);
     // The whole run, counted: every change the run makes to a file.
     CountChanges counter;
     strovane::setFileHook(&counter);
@@ -267,23 +297,31 @@ TEST_F(BulkCrashTest, ACrashAnywhereLeavesWholeCommittedBatches) {
     EXPECT_EQ(checkLeftBehind("the whole run"), kRecords);
 
     // Crash points spread over the run (the first and last changes among
-    // them), with and without the loss of unsynced writes.
+    // them); this case takes every other one.
     std::mt19937 random(20260);
     std::vector<long> points = {1, 2, changes / 2, changes - 1, changes};
     for (int i = 0; i < 8; ++i) points.push_back(1 + static_cast<long>(random() % static_cast<unsigned>(changes)));
     std::set<int> seen;
-    for (long k : points) {
-        for (bool drop : {false, true}) {
-            runChild(k, drop);
-            const int n = checkLeftBehind("crash at change " + std::to_string(k) + " of " + std::to_string(changes) +
-                                          (drop ? ", unsynced writes lost" : ""));
-            seen.insert(n);
-            if (HasFailure()) return;
-        }
+    for (size_t i = first; i < points.size(); i += 2) {
+        const long k = points[i];
+        runChild(k, drop);
+        const int n = checkLeftBehind("crash at change " + std::to_string(k) + " of " + std::to_string(changes) +
+                                      (drop ? ", unsynced writes lost" : ""));
+        seen.insert(n);
+        if (HasFailure()) return;
     }
     // The sample reached states between the first and the last batch.
+    std::string states;
+    for (int n : seen) states += " " + std::to_string(n);
+    std::printf("records left by the crashes:%s\n", states.c_str());
     EXPECT_GE(seen.size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, BulkCrashSliceTest, ::testing::Range(0, kSlices),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param >= kSlices / 2 ? "UnsyncedLost" : "Stopped") +
+                                    (info.param % 2 ? "OddPoints" : "EvenPoints");
+                         });
 
 }  // namespace
 }  // namespace kzmtest

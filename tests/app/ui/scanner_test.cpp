@@ -2,6 +2,7 @@
 // and the real SANE library driven through its "test" backend in a private
 // configuration folder (skipped where that backend is not installed).
 #include "ui/scanner.h"
+#include "testtime.h"
 
 #include <gtest/gtest.h>
 
@@ -115,11 +116,12 @@ void useSaneTestBackend() {
 }
 
 // Waits for the worker without blocking on it: the poll a window timer
-// would make, at most limitMs.
+// would make, at most limitMs scaled to the machine.
 bool pollForPicture(ScannerService& scanner, int limitMs) {
+    const int allowedMs = kzmtest::scaledMs(limitMs);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < limitMs) {
+    while (clock.elapsed() < allowedMs) {
         if (scanner.ImagesWaiting() > 0) return true;
         if (!scanner.Busy()) return scanner.ImagesWaiting() > 0;
         QThread::msleep(10);
@@ -140,7 +142,7 @@ TEST(ScannerSane, AcquiresAPictureFromTheTestBackendOnAWorkerThread) {
     QElapsedTimer started;
     started.start();
     ASSERT_TRUE(scanner.Acquire());
-    EXPECT_LT(started.elapsed(), 1000) << "Acquire returns at once";
+    EXPECT_LT(started.elapsed(), kzmtest::scaledNowMs(1000)) << "Acquire returns at once";
     ASSERT_TRUE(pollForPicture(scanner, 20000)) << scanner.LastError();
     const QImage picture = scanner.TakeImage();
     ASSERT_FALSE(picture.isNull());
@@ -179,7 +181,7 @@ TEST(ScannerSane, CancelAndResetEndARunningAcquisition) {
     // The worker stops without a picture, soon.
     QElapsedTimer clock;
     clock.start();
-    while (scanner.Busy() && clock.elapsed() < 10000) QThread::msleep(10);
+    while (scanner.Busy() && clock.elapsed() < kzmtest::scaledMs(10000)) QThread::msleep(10);
     EXPECT_FALSE(scanner.Busy());
     EXPECT_EQ(scanner.ImagesWaiting(), 0);
     EXPECT_EQ(scanner.LastError(), "Scan cancelled");

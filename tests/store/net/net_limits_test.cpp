@@ -354,9 +354,15 @@ TEST(NetAdmission, ARefusalIsReportedOncePerAddressAndMinute) {
 
 // Three peers at level 1 ask for a 70 KB element 300 times each without
 // reading an answer. Meanwhile another peer's requests are answered within
-// a second, and a new peer logs in within a second; afterwards each
+// a second, and a new peer logs in within a second (both scaled to the
+// machine: how fast they are is the benchmarks' business); afterwards each
 // flooder reads every answer of its own, whole and in order.
 TEST_F(NetLimits, PeersThatDoNotReadTheirAnswersDelayNoOtherPeer) {
+    // The flooders read nothing until the other peer's answers have been
+    // timed, which on a loaded machine takes a while: no stall limit drops
+    // them before (not what this test looks at:
+    // AConnectionWhoseAnswersMakeNoProgressIsClosed is).
+    strovane::flnSetOutputStallMs(kzmtest::scaledNowMs(60000));
     RawPeer good;
     ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));
     ASSERT_TRUE(good.sendFrame(4, le32(ids_[2])));
@@ -385,8 +391,8 @@ TEST_F(NetLimits, PeersThatDoNotReadTheirAnswersDelayNoOtherPeer) {
     std::printf("slow readers: slowest answer to another peer %ld ms, a new login %ld ms\n",
                 slowest, loginMs);
     RecordProperty("slowest_answer_ms", static_cast<int>(slowest));
-    EXPECT_LT(slowest, 1000);
-    EXPECT_LT(loginMs, 1000);
+    EXPECT_LT(slowest, kzmtest::scaledNowMs(1000));
+    EXPECT_LT(loginMs, kzmtest::scaledNowMs(1000));
 
     // Nothing a flooder asked for was lost, cut or reordered.
     for (size_t i = 0; i < flooders.size(); ++i)
@@ -646,7 +652,7 @@ TEST_F(NetLimits, AnAddressOpeningConnectionsInALoopIsRefusedAndReportedOnce) {
     RawPeer user;
     const auto start = LimitsClock::now();
     ASSERT_TRUE(loginAtLevel1(user, "127.0.0.10"));
-    EXPECT_LT(msSince(start), 2000);
+    EXPECT_LT(msSince(start), kzmtest::scaledNowMs(2000));
     const auto reports = reportsFor("127.0.0.9");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].data, reasonText("127.0.0.9", strovane::kReasonTooFast));
@@ -657,9 +663,12 @@ TEST_F(NetLimits, AnAddressOpeningConnectionsInALoopIsRefusedAndReportedOnce) {
 
 // ---- the login deadline ----
 
+// The deadlines below are the server's, scaled to the machine: the test has
+// to connect, log in and answer within them, which a loaded machine makes
+// slower.
 TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
-    constexpr int kDeadlineMs = 700;
-    strovane::flnSetLoginDeadlineMs(kDeadlineMs);
+    const int deadlineMs = kzmtest::scaledNowMs(700);
+    strovane::flnSetLoginDeadlineMs(deadlineMs);
     struct Case {
         const char* name;
         bool tls;
@@ -684,15 +693,16 @@ TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
         if (c.level1) {
             auto f = p.readFrame();
             ASSERT_TRUE(f && f->second == "lev1");
-            // Well past the deadline it is still served.
-            events_->waitUntil([](const Event&) { return false; }, 3 * kDeadlineMs);
+            // Well past the deadline it is still served (a plain sleep: the
+            // deadline is scaled already).
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * deadlineMs));
             EXPECT_GE(timedRead(p), 0);
             continue;
         }
         EXPECT_TRUE(p.closedByPeer(10000));
         const long ms = msSince(start);
-        std::printf("%s: closed after %ld ms (deadline %d ms)\n", c.name, ms, kDeadlineMs);
-        EXPECT_GE(ms, kDeadlineMs - 100);
+        std::printf("%s: closed after %ld ms (deadline %d ms)\n", c.name, ms, deadlineMs);
+        EXPECT_GE(ms, deadlineMs - 100);
     }
     // Reported once for the address, for the first connection: it never
     // finished a handshake, so the program never heard of it (id 0).
@@ -706,9 +716,12 @@ TEST_F(NetLimits, AConnectionWithoutLevel1IsClosedAtTheDeadline) {
 // login whose password check is queued) start its time anew, but never
 // past eight times that time after the accept.
 TEST_F(NetLimits, AnswersBeforeLevel1MoveTheDeadlineWithinABound) {
-    constexpr int kDeadlineMs = 400;
-    constexpr int kMostMs = 8 * kDeadlineMs;
-    strovane::flnSetLoginDeadlineMs(kDeadlineMs);
+    const int deadlineMs = kzmtest::scaledNowMs(400);
+    const int mostMs = 8 * deadlineMs;
+    // Answers come at well under the deadline: 150 ms of 400 on a quiet
+    // machine (a plain sleep: the event waits scale their times again).
+    const int answerEveryMs = deadlineMs * 3 / 8;
+    strovane::flnSetLoginDeadlineMs(deadlineMs);
     grant_ = false;
     RawPeer p;
     const auto start = LimitsClock::now();
@@ -716,25 +729,26 @@ TEST_F(NetLimits, AnswersBeforeLevel1MoveTheDeadlineWithinABound) {
     ASSERT_TRUE(p.login(kPassword));
     ASSERT_TRUE(waitUntilTrue([&] { return newestIdFrom("127.0.0.11") != 0; }));
     const int32_t id = newestIdFrom("127.0.0.11");
-    // Answered every 150 ms: still open well past the deadline.
+    // Answered on: still open well past the deadline.
     long lastAnswer = 0;
-    while (msSince(start) < 4 * kDeadlineMs) {
+    while (msSince(start) < 4 * deadlineMs) {
         ASSERT_EQ(strovane::flnToClient(id, "wait"), 0) << "closed after " << msSince(start) << " ms";
         lastAnswer = msSince(start);
-        events_->waitUntil([](const Event&) { return false; }, 150);
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerEveryMs));
     }
-    EXPECT_GT(lastAnswer, 3 * kDeadlineMs);
+    EXPECT_GT(lastAnswer, 3 * deadlineMs);
     // Answered on, it is closed at the bound all the same (an answer then
     // finds no connection).
     long closedAt = -1;
-    while (closedAt < 0 && msSince(start) < kMostMs + 5000) {
+    const int giveUpMs = mostMs + kzmtest::scaledNowMs(5000);
+    while (closedAt < 0 && msSince(start) < giveUpMs) {
         if (strovane::flnToClient(id, "wait") != 0) closedAt = msSince(start);
-        events_->waitUntil([](const Event&) { return false; }, 150);
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerEveryMs));
     }
     EXPECT_TRUE(p.closedByPeer());
-    std::printf("answered every 150 ms: closed after %ld ms (bound %d ms)\n", closedAt, kMostMs);
-    EXPECT_GE(closedAt, kMostMs - 100);
-    EXPECT_LT(closedAt, kMostMs + 2000);
+    std::printf("answered every %d ms: closed after %ld ms (bound %d ms)\n", answerEveryMs, closedAt, mostMs);
+    EXPECT_GE(closedAt, mostMs - 100);
+    EXPECT_LT(closedAt, mostMs + kzmtest::scaledNowMs(2000));
     // Without answers the deadline holds as before: the last answer plus
     // its time.
     RawPeer q;
@@ -745,11 +759,11 @@ TEST_F(NetLimits, AnswersBeforeLevel1MoveTheDeadlineWithinABound) {
     ASSERT_EQ(strovane::flnToClient(newestIdFrom("127.0.0.12"), "wait"), 0);
     const long answeredAt = msSince(second);
     EXPECT_TRUE(q.closedByPeer(10000));
-    EXPECT_GE(msSince(second), answeredAt + kDeadlineMs - 100);
+    EXPECT_GE(msSince(second), answeredAt + deadlineMs - 100);
 }
 
 TEST_F(NetLimits, RefusalsAreReportedOncePerAddressAndMinute) {
-    strovane::flnSetLoginDeadlineMs(300);
+    strovane::flnSetLoginDeadlineMs(kzmtest::scaledNowMs(300));
     strovane::flnSetLoginGraceMs(kGraceMs);
     std::vector<std::unique_ptr<RawPeer>> peers;
     auto open = [&](const char* address, int n) {

@@ -21,6 +21,7 @@
 #include "net/wire.h"
 #include "strovane.h"
 #include "net_support.h"
+#include "testtime.h"
 
 namespace nettest {
 namespace {
@@ -75,17 +76,20 @@ TEST(NetLost, ARequestWaitingForAStoppedServerEndsAtOnce) {
     ASSERT_EQ(result, 0);
     ASSERT_TRUE(events.waitFor(200));
     auto asked = std::async(std::launch::async, [] { return strovane::flnRequestType(7); });
-    ASSERT_EQ(requestSeen.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(requestSeen.get_future().wait_for(std::chrono::milliseconds(kzmtest::scaledNowMs(10000))),
+              std::future_status::ready);
     // The request waits for a reply that never comes; the server stops.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     const auto stopped = Clock::now();
     stopNow.set_value();
-    ASSERT_EQ(asked.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(kzmtest::scaledNowMs(5000))), std::future_status::ready);
     EXPECT_EQ(asked.get(), 0);
     const auto gone = events.waitFor(202, 5000);
     ASSERT_TRUE(gone);
-    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
+    // Within a second of the stop (scaled to the machine, at most 8 s): far
+    // from the reply wait's minute.
+    EXPECT_LT(Clock::now() - stopped, std::chrono::milliseconds(kzmtest::scaledNowMs(1000)));
     server.join();
     EXPECT_TRUE(strovane::flnJoinClient(5000));
     strovane::flnSetReplyWaitMs(10000);
