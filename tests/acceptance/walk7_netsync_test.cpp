@@ -495,7 +495,13 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     ASSERT_EQ(::kill(peerPid, SIGSTOP), 0);
     QElapsedTimer frozen;
     frozen.start();
-    QTimer::singleShot(40000, [peerPid] { ::kill(peerPid, SIGCONT); });
+    // The server runs again after 40 s; the save must have been settled as
+    // "not known" before that (the order of the two, not a time limit).
+    auto resumed = std::make_shared<bool>(false);
+    QTimer::singleShot(40000, [peerPid, resumed] {
+        ::kill(peerPid, SIGCONT);
+        *resumed = true;
+    });
     bool cancelOffered = false;
     QTimer::singleShot(kzmtest::scaledMs(3000), [&] {
         const QPushButton* cancel = mwPleaseWait().cancelButton();
@@ -522,7 +528,7 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     };
     EXPECT_TRUE(saw(notKnown)) << all();
     EXPECT_FALSE(saw(txtGet(7751, 1))) << all();
-    EXPECT_LT(savedAfter, 40000) << "the save waited for the stopped server";
+    EXPECT_FALSE(*resumed) << "the save waited for the stopped server (" << savedAfter << " ms)";
     EXPECT_FALSE(neIsRecordEditedHere(record));
     shot("w7-netsync-late-not-known");
     // The server runs again: its answer settles the save.
