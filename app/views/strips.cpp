@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/codec.h"
 #include "core/colours.h"
 #include "dialogs/fonts.h"
 #include "dialogs/options.h"
@@ -21,27 +22,31 @@ namespace {
 // Left edge of the outline for the bars whose left side is not to be seen.
 constexpr double kHiddenOutlineLeft = -100;
 
-// The ellipsis in every Windows code page the program uses.
-constexpr char kEllipsis = '\x85';
+// The ellipsis in the open database's letters (one byte in every Windows
+// code page the program uses, three in UTF-8).
+std::string ellipsis() { return codecFromQString(QString(QChar(0x2026))); }
+
+// The first n letters of text (never half of a letter of UTF-8).
+std::string firstLetters(const std::string& text, size_t n) { return text.substr(0, codecCharBytes(text, n)); }
 
 // text as it fits into room twips of the box's font: whole when it fits,
-// else its longest start that fits followed by an ellipsis. A title far
-// longer than any screen is cut before it is measured.
+// else its longest start that fits followed by an ellipsis, cut between
+// letters. A title far longer than any screen is cut before it is measured.
 std::string fittedText(PicBox& pic, const std::string& text, double room) {
-    std::string shown = text.size() > static_cast<size_t>(kUiLongestShownLine)
-                            ? text.substr(0, static_cast<size_t>(kUiLongestShownLine)) + kEllipsis
-                            : text;
+    const size_t letters = codecCharCount(text);
+    const size_t longest = static_cast<size_t>(kUiLongestShownLine);
+    std::string shown = letters > longest ? firstLetters(text, longest) + ellipsis() : text;
     int32_t w = 0, h = 0;
     repTextExtent(&pic, shown, w, h);
     if (w <= room) return shown;
-    size_t low = 0, high = std::min(text.size(), static_cast<size_t>(kUiLongestShownLine));
+    size_t low = 0, high = std::min(letters, longest);
     while (low < high) {
         const size_t mid = (low + high + 1) / 2;
-        repTextExtent(&pic, text.substr(0, mid) + kEllipsis, w, h);
+        repTextExtent(&pic, firstLetters(text, mid) + ellipsis(), w, h);
         if (w <= room) low = mid;
         else high = mid - 1;
     }
-    return text.substr(0, low) + kEllipsis;
+    return firstLetters(text, low) + ellipsis();
 }
 
 // Draws text left-aligned in the box's fore colour with its vertical middle
