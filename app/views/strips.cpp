@@ -16,6 +16,7 @@
 #include "ui/picbox.h"
 #include "ui/reptext.h"
 #include "ui/shownlines.h"
+#include "ui/uitext.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string fittedText(PicBox& pic, const std::string& text, double room) {
 // edge.
 // The title stops before the first control shown on the strip to its right
 // (the record bar's state label and arrows).
-void stripText(PicBox& pic, double x, double middle, const std::string& text) {
+std::string stripText(PicBox& pic, double x, double middle, const std::string& text) {
     double right = pic.ScaleWidth();
     for (const QObject* child : pic.children()) {
         const auto* w = qobject_cast<const QWidget*>(child);
@@ -66,6 +67,7 @@ void stripText(PicBox& pic, double x, double middle, const std::string& text) {
     int32_t w = 0, h = 0;
     repTextExtent(&pic, shown, w, h);
     repDrawText(pic, x, middle - h / 2.0, shown, "", -1, kRepAlignLeft);
+    return shown;
 }
 
 }  // namespace
@@ -88,8 +90,11 @@ void frPaintStrip(PicBox& pic, int32_t height, int32_t width, int32_t backColour
     pic.SetForeColor(shade);
     stripText(pic, 25.0 * TwipsPerPixelX + xOffset, 12.49 * TwipsPerPixelY, title);
     pic.SetForeColor(titleColour == -1 ? glContrastColor(backColour) : titleColour);
-    stripText(pic, 24.0 * TwipsPerPixelX + xOffset, 11.0 * TwipsPerPixelY, title);
+    const std::string shown = stripText(pic, 24.0 * TwipsPerPixelX + xOffset, 11.0 * TwipsPerPixelY, title);
     pic.Tag = title;
+    // The title as drawn (cut with an ellipsis where it does not fit), for
+    // screen readers.
+    pic.setAccessibleName(uiToWidget(shown));
 }
 
 void frDraw3DBox(PicBox& pic, int32_t baseColour) {

@@ -27,7 +27,11 @@
 #include "persist/model.h"
 #include "reports/areaform.h"
 #include "reports/areaprops.h"
+#include "records/folderops.h"
 #include "reports/repmodel.h"
+#include "sheets/mainsurface.h"
+#include "persist/folders.h"
+#include "forms/formglobals.h"
 #include "responder.h"
 #include "steps.h"
 #include "ui/geometry.h"
@@ -275,6 +279,61 @@ TEST(Accept, S32NamesNewDatabaseWizardWritesTheNewDatabasesLetters) {
     check("made");
     ASSERT_TRUE(acc::reopenDatabase()) << "the new database did not open again";
     check("after reopening");
+}
+
+}  // namespace
+
+namespace {
+
+// The caption as drawn is the folder's whole name, or a start of it cut
+// between two letters followed by an ellipsis; "" when so, else what is
+// wrong.
+std::string captionFault(const QString& shown, const QString& name) {
+    if (shown == name) return "";
+    if (shown.contains(QChar(0xFFFD))) return "a letter cut in half: " + shown.toStdString();
+    if (!shown.endsWith(QChar(0x2026))) return "neither whole nor cut with an ellipsis: " + shown.toStdString();
+    const QString start = shown.left(shown.size() - 1);
+    if (start.isEmpty() || !name.startsWith(start)) return "not a start of the name: " + shown.toStdString();
+    if (start.back().isHighSurrogate()) return "an emoji cut in half: " + shown.toStdString();
+    return "";
+}
+
+// A Unicode copy of the demo with two folders named in Greek, Polish and
+// Japanese letters, one short and one far wider than the strip, the
+// database closed and opened again from the recent list, each folder
+// clicked: the caption above the folder's list shows the short name whole
+// and the long one cut between letters with an ellipsis, at the first click
+// after reopening and after another folder was shown.
+TEST(Accept, S32NamesCaptionOfAFolderKeepsItsLettersAfterReopening) {
+    const QString shortName = QString::fromUtf8("Klienci Ελένη Ωμέγα Łódź");
+    QString longName = QString::fromUtf8("Notatki Ωμέγα");
+    while (longName.size() < 400) longName += QString::fromUtf8(" Ελένη Łódź 東京都 ☕");
+    ASSERT_TRUE(acc::openUnicodeCopy(acc::runPaths().home + "/captions.zqd")) << "the Unicode copy was not made";
+    for (const QString& name : {shortName, longName}) {
+        std::string bytes = name.toStdString();
+        ASSERT_GT(adNewFolder(kMainFolderId, CurrentUserIndex, 0, bytes, -1, "<ico>root"), 0);
+    }
+    idle();
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
+    idle();
+    for (const QString& name : {shortName, longName}) {
+        SCOPED_TRACE(name.left(30).toStdString());
+        const QString shownName = name.left(20);
+        for (const char* when : {"the first click after reopening", "after another folder"}) {
+            if (std::string(when) != "the first click after reopening") {
+                ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+                idle();
+            }
+            ASSERT_TRUE(acc::selectFolder(name))
+                << "the tree shows no folder " << name.left(30).toStdString();
+            idle();
+            PicBox* strip = mainSurface().RootInfPic;
+            ASSERT_NE(strip, nullptr);
+            EXPECT_EQ(captionFault(strip->accessibleName(), name), "") << when;
+            if (name == shortName) EXPECT_EQ(strip->accessibleName(), name) << when;
+        }
+        shot(name == shortName ? "s32-names-caption-short" : "s32-names-caption-long");
+    }
 }
 
 }  // namespace
