@@ -157,13 +157,17 @@ std::string bodiesOf(const std::string& folder, const std::string& name) {
     std::string all;
     for (const SourceFile& f : appSources()) {
         if (!f.path.starts_with(folder)) continue;
-        for (size_t at = f.text.find(head); at != std::string::npos; at = f.text.find(head, at + 1)) {
-            // A definition: its parameters, then "{" before any ";".
-            const size_t open = f.text.find('{', at);
-            const size_t semi = f.text.find(';', at);
-            if (open != std::string::npos && (semi == std::string::npos || open < semi))
-                all += bracesAfter(f.text, open);
-        }
+        // A member ("X::name(") or a free routine (a line "type name(").
+        for (const std::string& start : {head, " " + name + "("})
+            for (size_t at = f.text.find(start); at != std::string::npos; at = f.text.find(start, at + 1)) {
+                const size_t line = f.text.rfind('\n', at) + 1;
+                if (start[0] == ' ' && (f.text[line] == ' ' || f.text.compare(line, 6, "return") == 0)) continue;
+                // A definition: its parameters, then "{" before any ";".
+                const size_t open = f.text.find('{', at);
+                const size_t semi = f.text.find(';', at);
+                if (open != std::string::npos && (semi == std::string::npos || open < semi))
+                    all += bracesAfter(f.text, open);
+            }
     }
     return all;
 }
@@ -265,6 +269,40 @@ TEST(StoredTextCheck, EveryBoxStoredWhileTypingIsCheckedFirst) {
     for (const auto& [box, reason] : kBoxesOfNoStoredText)
         EXPECT_TRUE(seenBoxes.count(box)) << box << " is in the table but stores nothing as typed any more (" << reason
                                           << ")";
+}
+
+// A box left (editingFinished) whose handler sets a text back into it (the
+// name taken, the name before) leaves a box holding letters the database
+// lacks as typed: the refusal's message took the focus, which ends the
+// edit, and the user is to correct what was typed (uiUnfitBox first).
+TEST(StoredTextCheck, ARefusedBoxKeepsWhatWasTypedWhenLeft) {
+    const std::regex left(R"(connect\(\s*&?([^,]+?)\s*,\s*&(QLineEdit|TextBox)::editingFinished\s*,)");
+    const std::regex called(R"(\b([A-Za-z_]\w*)\()");
+    std::vector<std::string> found;
+    size_t resetting = 0;
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/ui/")) continue;
+        const std::string folder = fs::path(f.path).parent_path().generic_string() + "/";
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), left); it != std::sregex_iterator(); ++it) {
+            const size_t at = static_cast<size_t>(it->position(0));
+            const std::string lambda = bracesAfter(f.text, at + static_cast<size_t>(it->length(0)));
+            std::string handler = lambda;
+            for (auto c = std::sregex_iterator(lambda.begin(), lambda.end(), called); c != std::sregex_iterator(); ++c)
+                handler += bodiesOf(folder, (*c)[1].str());
+            if (handler.find("SetText(") == std::string::npos) continue;
+            ++resetting;
+            static const std::set<std::string> numbers = {
+                "app/dbadmin/dbprops.cpp BackupText0",  // a number of days, shown as kept
+                "app/designer/kindpages.cpp k.TSizeText",  // a text size, shown as taken
+            };
+            if (handler.find("uiUnfitBox(") == std::string::npos && !numbers.count(f.path + " " + (*it)[1].str()))
+                found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + (*it)[1].str());
+        }
+    }
+    EXPECT_GE(resetting, 3u) << "the scan found too few boxes set back when left";
+    EXPECT_TRUE(found.empty()) << "a box set back when left, losing a text refused for letters the database lacks "
+                                  "(leave it alone while uiUnfitBox finds it):\n"
+                               << lines(found);
 }
 
 TEST(StoredTextCheck, WritersThatStoreWhileTypingCheckFirst) {
