@@ -269,7 +269,12 @@ TEST(Accept, S32NamesNewDatabaseWizardWritesTheNewDatabasesLetters) {
         const FormRec& form = FormsTable[1];
         EXPECT_EQ(form.name, kind.toStdString());
         bool named = false;
-        for (const ElementRec& e : form.elements) named = named || e.name == field.toStdString();
+        for (const ElementRec& e : form.elements) {
+            named = named || e.name == field.toStdString();
+            // Its label shows the whole name, as its letters measure.
+            if (e.kind == ekLabel && e.name == (field + ":").toStdString())
+                EXPECT_GE(e.width, uiTextWidthTwips(e.font, e.name)) << "the label is narrower than its text";
+        }
         EXPECT_TRUE(named) << "no field named " << field.toStdString();
         bool folder = false;
         for (QTreeWidgetItem* item : m.MainList.findItems(kind, Qt::MatchStartsWith | Qt::MatchRecursive))
