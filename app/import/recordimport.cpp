@@ -619,12 +619,13 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
 }  // namespace
 
 void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
+    const int32_t shownFolder = RootNow.id;
     if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     neClearModel();
     RecordCounts counts;
     // A run that ends early (refused, cancelled) leaves the folder and the
     // record shown as they were, read again into the emptied model.
-    if (!runRecordImport(mode, counts) && !NoDatabaseOpen) frSetRoot(RootNow.id, 0, 0);
+    if (!runRecordImport(mode, counts) && !NoDatabaseOpen && shownFolder > 0) frSetRoot(shownFolder, 0, 0);
     std::string summary;
     if (counts.added >= 1)
         summary = glMsgCount(txtGet(kRecordSummary, 0), counts.added);
