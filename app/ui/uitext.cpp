@@ -5,15 +5,19 @@
 #include "core/codec.h"
 #include "core/sysnames.h"
 
-#include <QVariant>
 #include <QWidget>
+
+#include <unordered_map>
 
 namespace {
 
-// Property of a box whose text is another database's: its text store.
-constexpr const char* kTargetPage = "kzmTargetPage";
-// Whether any box was given one (until then no box is looked at).
-bool gAnyTargetPage = false;
+// The boxes (or windows) whose texts are another database's, with that
+// database's text store; each leaves the table when it is destroyed (the
+// table itself is never destroyed: a box may outlive the program's statics).
+std::unordered_map<const QWidget*, int>& targetPages() {
+    static auto* pages = new std::unordered_map<const QWidget*, int>;
+    return *pages;
+}
 
 // text with CR LF (and a lone CR) as "\n".
 QString widgetLines(QString s) {
@@ -56,13 +60,16 @@ QString uiToWidget(std::string_view bytes, int page) {
 std::string uiFromWidget(const QString& text, int page) { return modelLines(codecFromQString(text, page)); }
 
 void uiSetTargetPage(QWidget& box, int page) {
-    gAnyTargetPage = true;
-    box.setProperty(kTargetPage, page);
+    auto& pages = targetPages();
+    if (!pages.contains(&box))
+        QObject::connect(&box, &QObject::destroyed, [key = &box] { targetPages().erase(key); });
+    pages[&box] = page;
 }
 
 int uiTargetPage(const QWidget& box) {
-    if (!gAnyTargetPage) return codecCodePage();
-    for (const QWidget* w = &box; w; w = w->parentWidget())
-        if (const QVariant page = w->property(kTargetPage); page.isValid()) return page.toInt();
+    const auto& pages = targetPages();
+    if (!pages.empty())
+        for (const QWidget* w = &box; w; w = w->parentWidget())
+            if (const auto it = pages.find(w); it != pages.end()) return it->second;
     return codecCodePage();
 }
