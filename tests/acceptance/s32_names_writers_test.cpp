@@ -21,6 +21,9 @@
 #include "core/partext.h"
 #include "dialogs/inputdlg.h"
 #include "dialogs/selectfield.h"
+#include "designer/designerform.h"
+#include "designerwalk.h"
+#include "forms/hostform.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbopen.h"
@@ -339,6 +342,70 @@ TEST(Accept, S32NamesCaptionOfAFolderKeepsItsLettersAfterReopening) {
         }
         shot(name == shortName ? "s32-names-caption-short" : "s32-names-caption-long");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In a Unicode copy of the demo, the form designer: the Orders form's label
+// "Translation order" given a long name in Greek and Polish letters in the
+// panel's Name box. The label grows to show the name whole as its letters
+// measure, on the canvas, in the stored form and after a reopen.
+TEST(Accept, S32NamesDesignerLabelGrowsToShowItsText) {
+    ASSERT_TRUE(acc::openUnicodeCopy(acc::runPaths().home + "/labels.zqd")) << "the Unicode copy was not made";
+    const QString name = QString::fromUtf8("Uwaga Ωμέγα Ελένη Łódź, szczegóły zlecenia tłumaczenia dla klienta z Aten:");
+    const auto labelOf = [](int32_t form, const std::string& named) -> const ElementRec* {
+        for (const ElementRec& e : FormsTable[static_cast<size_t>(form)].elements)
+            if (e.kind == ekLabel && e.name == named) return &e;
+        return nullptr;
+    };
+    int32_t orders = 0;
+    for (int32_t f = 1; f <= Head.formCount; ++f)
+        if (FormsTable[static_cast<size_t>(f)].name == "Orders") orders = f;
+    ASSERT_GT(orders, 0);
+    ASSERT_NE(labelOf(orders, "Translation order"), nullptr) << "the Orders form has no label";
+    std::string failures;
+    int32_t widthBefore = 0, widthAfter = 0, canvasWidth = 0;
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        acc::clickFormInTree(d, "Orders");
+        int index = -1;
+        const FormRec& form = FormsTable[static_cast<size_t>(orders)];
+        for (int i = 0; i < form.elementCount; ++i)
+            if (form.elements[static_cast<size_t>(i)].kind == ekLabel &&
+                form.elements[static_cast<size_t>(i)].name == "Translation order")
+                index = i;
+        Control* label = index >= 0 ? frElObj(d, index) : nullptr;
+        if (!label) return void(failures += "\nthe canvas shows no label \"Translation order\"");
+        widthBefore = form.elements[static_cast<size_t>(index)].width;
+        QTest::mouseClick(&label->widget(), Qt::LeftButton, {}, QPoint(6, 6));
+        idle();
+        pasteOver(d.NameTxt, name);
+        QTest::keyClick(&d.NameTxt, Qt::Key_Tab);
+        idle();
+        const ElementRec* e = labelOf(orders, name.toStdString());
+        if (!e) return void(failures += "\nthe label did not take its new name");
+        widthAfter = e->width;
+        if (Control* shown = frElObj(d, index)) canvasWidth = uiPxToTwips(shown->widget().width());
+        shot("s32-names-designer-label");
+        d.close();
+        idle();
+    });
+    EXPECT_TRUE(acc::openDesigner(walk)) << "the designer did not open";
+    EXPECT_EQ(failures, "");
+    const ElementRec* e = labelOf(orders, name.toStdString());
+    ASSERT_NE(e, nullptr);
+    const int32_t needed = uiTextWidthTwips(e->font, e->name);
+    // Whole, or as far as the form's right edge allows.
+    const int32_t room = FormsTable[static_cast<size_t>(orders)].designWidth - e->left;
+    EXPECT_GT(widthAfter, widthBefore) << "the label did not grow";
+    EXPECT_GE(widthAfter, std::min(needed, room - 400)) << "the label is narrower than its text";
+    EXPECT_GE(canvasWidth + 15, std::min(needed, room - 400)) << "the canvas shows the label narrower";
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
+    const ElementRec* again = labelOf(orders, name.toStdString());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width, widthAfter) << "the label's width did not reach the file";
 }
 
 }  // namespace
