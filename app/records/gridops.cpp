@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/longwork.h"
 #include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -18,6 +19,12 @@
 #include "records/recadd.h"
 #include "records/selection.h"
 #include "records/services.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#define STAGE_T0 auto stageT0 = std::chrono::steady_clock::now()
+#define STAGE(name) do { if (std::getenv("KZM_STAGES")) { auto t = std::chrono::steady_clock::now(); std::fprintf(stderr, "stage %s %.3f\n", name, std::chrono::duration<double>(t - stageT0).count()); stageT0 = t; } } while (0)
 
 int16_t adMoveSelectedRecords(int32_t grid, int32_t targetId) {
     RecordViewsService* views = recordViewsService();
@@ -64,23 +71,30 @@ void adEmptyRecycleBin() {
 
 bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     RecordViewsService* views = recordViewsService();
-    if (views && views->busy()) return false;
+    if (views && views->busy() && !LongWork::going()) return false;
     if (RootNow.recordCount < 2) return true;
+    // A long job: the panel at once, the window painting, Cancel heard.
+    LongWork work(txtGet(kLongWorkText, kLongWorkSortLine));
+    STAGE_T0;
     const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
     const std::vector<int32_t> old(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n);
     std::vector<int32_t> order;
     const SortOutcome outcome = neSortRecordIds(old, n, sortText, order, progress == -1);
+    STAGE("sort");
     if (outcome != SortOutcome::Sorted) {
-        // The list keeps its order and is not saved again.
-        if (progress == -1) mwProgress(200, "");
+        // The list keeps its order and is not saved again (a cancelled sort
+        // says nothing: the user asked for it).
         return neSortTold(outcome, n, false);
     }
+    // Past this point the new order is kept: Cancel no longer applies.
     FolderRec folder = RootNow;
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i)
         folder.recordIds[static_cast<size_t>(i)] = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
     // The new order is kept whether or not the view is filtered.
     neSaveFolder(folder.id, folder, false);
+    STAGE("save");
     RootNow = folder;
+    work.step(90);
     if (views) {
         RuleSet filter;
         if (views->folderFilter(folder.id, filter)) {
@@ -94,13 +108,16 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
         } else {
             views->fillRecords(folder);
         }
+        STAGE("fill");
         views->refreshRowsKeepCurrent();
+        STAGE("refresh");
     }
     // The current record now stands elsewhere in the list: the counter
     // names its new place.
     adAfterFolderChange(folder);
-    if (progress == -1) mwProgress(200, "");
+    STAGE("after");
     coReleaseJobMemory();
+    STAGE("release");
     return true;
 }
 
