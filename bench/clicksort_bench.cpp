@@ -404,6 +404,12 @@ int main(int argc, char** argv) {
     coReleaseJobMemory();
     const long long beforeResultSort = coResidentBytes();
     const int contactCol = columnOf(results, f.contact);
+    if (contactCol == 0) {
+        std::string keys;
+        for (int col = 1; col <= results.Model().Cols(); ++col) keys += results.Model().Column(col).key + " ";
+        std::fprintf(stderr, "the result list has no Contact person column (%d): %s\n", f.contact, keys.c_str());
+        return 1;
+    }
     double resultSort = 0;
     if (contactCol > 0) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -452,6 +458,13 @@ int32_t addAustriaQuery(const Fields& f, int32_t folder) {
     query.includeSubfolders = 0;
     ParSet(query.props, "folder", std::to_string(folder));
     ParSet(query.props, "sort", std::to_string(FormsTable[1].id) + ";" + std::to_string(f.name));
+    // Its results listed with the columns of the clients' sheet.
+    for (int32_t s = 0; s < TableSheetList.count; ++s) {
+        const std::string& sheet = TableSheetList.texts[static_cast<size_t>(s)];
+        if (ParGetNum(sheet, "ts_form_id") != FormsTable[1].id) continue;
+        grCopySheet(query.props, sheet, true);
+        break;
+    }
     ++Head.queryCount;
     const int16_t set = frRuleSetIndex(query.ruleSetId);
     if (set < 0) return 0;

@@ -48,11 +48,17 @@ LongWorkHooks& longWorkHooks();
 void longWorkHooksReset();
 
 // The panel's texts of the program's long work: line 0 a sort of records,
-// line 1 a query, line 2 a print preview.
+// line 1 a query, line 2 a print preview; line 3 says that a sort waits
+// for another job to end.
 inline constexpr int16_t kLongWorkText = 8690;
 inline constexpr int16_t kLongWorkSortLine = 0;
 inline constexpr int16_t kLongWorkQueryLine = 1;
 inline constexpr int16_t kLongWorkPreviewLine = 2;
+inline constexpr int16_t kLongWorkBusyLine = 3;
+
+// Work over at least this many records is long work: below it a job runs
+// as before, without the panel.
+inline constexpr int32_t kLongWorkFrom = 20000;
 
 // How often the windows are let to process their events while work runs
 // (milliseconds).

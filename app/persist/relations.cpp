@@ -99,7 +99,7 @@ void identityOrder(std::vector<int32_t>& order, int32_t count) {
 }
 
 // Lists at least this long sort beside the window when a long work is open.
-constexpr int32_t kSortAsideFrom = 20000;
+constexpr int32_t kSortAsideFrom = kLongWorkFrom;
 
 // The store library's sort of ids, when every key is a plain stored field of
 // the form. False when a key rules the library out. Inside a long work

@@ -2,10 +2,12 @@
 #include "records/gridops.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/longwork.h"
 #include "core/memtrim.h"
+#include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -19,12 +21,6 @@
 #include "records/recadd.h"
 #include "records/selection.h"
 #include "records/services.h"
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#define STAGE_T0 auto stageT0 = std::chrono::steady_clock::now()
-#define STAGE(name) do { if (std::getenv("KZM_STAGES")) { auto t = std::chrono::steady_clock::now(); std::fprintf(stderr, "stage %s %.3f\n", name, std::chrono::duration<double>(t - stageT0).count()); stageT0 = t; } } while (0)
 
 int16_t adMoveSelectedRecords(int32_t grid, int32_t targetId) {
     RecordViewsService* views = recordViewsService();
@@ -71,16 +67,20 @@ void adEmptyRecycleBin() {
 
 bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     RecordViewsService* views = recordViewsService();
-    if (views && views->busy() && !LongWork::going()) return false;
+    if (views && views->busy() && !LongWork::going()) {
+        // Another job holds the window: the sort waits for the user to ask
+        // again, and says so.
+        suMsgBox(txtGet(kLongWorkText, kLongWorkBusyLine), vbInformation);
+        return false;
+    }
     if (RootNow.recordCount < 2) return true;
-    // A long job: the panel at once, the window painting, Cancel heard.
-    LongWork work(txtGet(kLongWorkText, kLongWorkSortLine));
-    STAGE_T0;
     const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    // A long list: the panel at once, the window painting, Cancel heard.
+    std::optional<LongWork> work;
+    if (n >= kLongWorkFrom) work.emplace(txtGet(kLongWorkText, kLongWorkSortLine));
     const std::vector<int32_t> old(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n);
     std::vector<int32_t> order;
     const SortOutcome outcome = neSortRecordIds(old, n, sortText, order, progress == -1);
-    STAGE("sort");
     if (outcome != SortOutcome::Sorted) {
         // The list keeps its order and is not saved again (a cancelled sort
         // says nothing: the user asked for it).
@@ -90,11 +90,12 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     FolderRec folder = RootNow;
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i)
         folder.recordIds[static_cast<size_t>(i)] = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
-    // The new order is kept whether or not the view is filtered.
+    // The new order is kept whether or not the view is filtered, with the
+    // sort that made it (the heading's mark when the folder shows again).
+    ParSet(folder.props, kFolderSortedBy, sortText);
     neSaveFolder(folder.id, folder, false);
-    STAGE("save");
     RootNow = folder;
-    work.step(90);
+    if (work) work->step(90);
     if (views) {
         RuleSet filter;
         if (views->folderFilter(folder.id, filter)) {
@@ -108,16 +109,12 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
         } else {
             views->fillRecords(folder);
         }
-        STAGE("fill");
         views->refreshRowsKeepCurrent();
-        STAGE("refresh");
     }
     // The current record now stands elsewhere in the list: the counter
     // names its new place.
     adAfterFolderChange(folder);
-    STAGE("after");
     coReleaseJobMemory();
-    STAGE("release");
     return true;
 }
 
