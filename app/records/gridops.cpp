@@ -74,6 +74,7 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
         return false;
     }
     if (RootNow.recordCount < 2) return true;
+    const int32_t folderId = RootNow.id;
     const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
     // A long list: the panel at once, the window painting, Cancel heard.
     std::optional<LongWork> work;
@@ -86,6 +87,12 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
         // says nothing: the user asked for it).
         return neSortTold(outcome, n, false);
     }
+    // The windows ran while the sort did: a list another window changed
+    // meanwhile (a record added or deleted) is left as it now stands, not
+    // overwritten by the sorted copy of what it was.
+    const int32_t nNow = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    if (work && (RootNow.id != folderId || nNow != n || !std::equal(old.begin(), old.end(), RootNow.recordIds.begin())))
+        return false;
     // Past this point the new order is kept: Cancel no longer applies.
     FolderRec folder = RootNow;
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i)

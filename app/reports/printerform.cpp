@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/longwork.h"
 #include "core/sysnames.h"
 #include "core/memtrim.h"
 #include "core/colours.h"
@@ -488,6 +489,9 @@ void PrinterForm::FitColumn() {
 
 void PrinterForm::WhereCombo_Click() {
     if (Busy() || WhereCombo.ListIndex() < 0) return;
+    // The list closes and the window is painted before the records are
+    // gathered, which takes a while for a large set.
+    if (const auto& settle = longWorkHooks().settle) settle();
     const int32_t kind = WhereCombo.ItemData(WhereCombo.ListIndex());
     repSetRunSource(PrintJobVars, PrintJobRecord);
     repCollectRecordSet(std::to_string(kind) + " " + prnRecordSetVarSS);
@@ -569,6 +573,7 @@ void PrinterForm::FillTmpCombo() {
 void PrinterForm::TmpCombo_Click() {
     if (Busy()) return;
     if (TmpCombo.ListCount() > 0 && TmpCombo.ListIndex() >= 0) {
+        if (const auto& settle = longWorkHooks().settle) settle();
         repProgress(0);
         RepIdNow = TmpCombo.ItemData(TmpCombo.ListIndex());
         repSetPrintTarget(true);
