@@ -49,12 +49,13 @@ void longWorkHooksReset();
 
 // The panel's texts of the program's long work: line 0 a sort of records,
 // line 1 a query, line 2 a print preview; line 3 says that a sort waits
-// for another job to end.
+// for another job to end, line 4 that a preview was cancelled.
 inline constexpr int16_t kLongWorkText = 8690;
 inline constexpr int16_t kLongWorkSortLine = 0;
 inline constexpr int16_t kLongWorkQueryLine = 1;
 inline constexpr int16_t kLongWorkPreviewLine = 2;
 inline constexpr int16_t kLongWorkBusyLine = 3;
+inline constexpr int16_t kLongWorkPreviewCancelledLine = 4;
 
 // Work over at least this many records is long work: below it a job runs
 // as before, without the panel.

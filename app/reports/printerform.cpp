@@ -310,6 +310,7 @@ void PrinterForm::Form_Load() {
     sink.visible = [this] { return isVisible(); };
     sink.busy = [this] { return Busy(); };
     sink.show = [this](int16_t percent) { showProgress(percent); };
+    sink.stopAsked = [this] { return PrintStopAsked; };
 }
 
 void PrinterForm::showProgress(int16_t percent) {
@@ -574,16 +575,31 @@ void PrinterForm::TmpCombo_Click() {
     if (Busy()) return;
     if (TmpCombo.ListCount() > 0 && TmpCombo.ListIndex() >= 0) {
         if (const auto& settle = longWorkHooks().settle) settle();
+        // The preview's work shows its share from the start, with Cancel.
+        PrintStopAsked = false;
+        PWCancel.SetVisible(true);
         repProgress(0);
         RepIdNow = TmpCombo.ItemData(TmpCombo.ListIndex());
         repSetPrintTarget(true);
         repPreparePrint(pfReportIndex(RepIdNow));
-        repProgress(25);
-        repPrepareValues(false);
-        repProgress(50);
-        {
+        if (!PrintStopAsked) repPrepareValues(false);
+        if (!PrintStopAsked) {
+            repProgress(50);
             PrinterSurface printer(prnCurrentPrinter());
             PaginateReport(printer, pfRound(printer.Height()));
+        }
+        const bool cancelled = PrintStopAsked;
+        PrintStopAsked = false;
+        PWCancel.SetVisible(false);
+        if (cancelled) {
+            // No half-made preview: the window says the preview was
+            // cancelled, and choosing a report again makes it.
+            repProgress(200);
+            coReleaseJobMemory();
+            ShowPreview(false);
+            AlertLab.SetCaption(txtGet(kLongWorkText, kLongWorkPreviewCancelledLine));
+            Form_Resize();
+            return;
         }
         repProgress(99);
         repPrintState().CurrentPage = 0;

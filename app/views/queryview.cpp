@@ -14,6 +14,7 @@
 
 #include "core/codec.h"
 #include "core/longwork.h"
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/colours.h"
 #include "core/partext.h"
@@ -185,6 +186,9 @@ bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending) {
     tsGroupRows(*grid, ids, order, true);
     if (current > 0) grShowRecordRow(*grid, current);
     grid->SetSortMark(std::to_string(columnKey), descending);
+    // The sort's reads and working memory go back to the system, as at the
+    // end of the query that listed the results.
+    coReleaseJobMemory();
     return true;
 }
 
