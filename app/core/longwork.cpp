@@ -16,6 +16,9 @@ LongWorkHooks& hooksStore() {
     return hooks;
 }
 
+// The slices in which runAside lets the windows run while it waits.
+constexpr int kAsideSliceMs = 10;
+
 int gOpen = 0;  // LongWorks open now
 LongWork* gCurrent = nullptr;  // the innermost
 
@@ -91,8 +94,10 @@ WorkEnd LongWork::runAside(const std::function<bool()>& job, const std::function
     bool stopSent = false;
     const double start = nowSeconds();
     while (!finished.load(std::memory_order_acquire)) {
-        // The windows go on painting and Cancel is heard while the job runs.
-        pumpEvents(kLongWorkPumpMs);
+        // The windows go on painting and Cancel is heard while the job runs;
+        // short slices, so that its end is seen soon after it comes.
+        const double before = nowSeconds();
+        pumpEvents(kAsideSliceMs);
         if (!stopSent && stopAsked()) {
             stopSent = true;
             if (stop) stop();
@@ -101,11 +106,10 @@ WorkEnd LongWork::runAside(const std::function<bool()>& job, const std::function
         // Without a share from the job the bar moves with the time taken,
         // never reaching its end, and shows no percentage.
         const double p = percent ? percent() : 95.0 * (1.0 - 1.0 / (1.0 + (nowSeconds() - start) / 2.0));
-        lastPump_ = 0;
         pumpIfDue(p, static_cast<bool>(percent));
         // A wait that lets no time pass (a test's) does not spin the
         // processor.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (nowSeconds() - before < kAsideSliceMs / 2000.0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker.join();
     if (stopAsked()) return WorkEnd::Cancelled;

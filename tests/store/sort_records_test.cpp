@@ -487,3 +487,18 @@ TEST(SortRecords, LongListsOutOfIdOrderSortAsTheirOwnOrder) {
         EXPECT_EQ(f.order(sort), want) << sort;
     }
 }
+
+TEST(SortRecords, ReadOrderIsByIdThenPlace) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {"in id order already", {3, 5, 9}, {0, 1, 2}},
+        {"reversed", {9, 5, 3}, {2, 1, 0}},
+        {"an id twice keeps place order", {7, 2, 7, 1}, {3, 1, 0, 2}},
+        {"negative and large ids", {2000000000, -5, 0}, {1, 2, 0}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(flIdReadOrder(c.ids.data(), c.ids.size()), c.want) << c.what;
+}

@@ -548,15 +548,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         const bool inIdOrder = !builder && distinctFieldId == 0 && listed >= kQueryInFileOrderFrom &&
                                static_cast<int64_t>(listed) <= static_cast<int64_t>(capacity) - count;
         std::vector<int32_t> readOrder;
-        if (inIdOrder) {
-            readOrder.resize(listed);
-            std::iota(readOrder.begin(), readOrder.end(), 0);
-            std::sort(readOrder.begin(), readOrder.end(), [&recordIds](int32_t a, int32_t b) {
-                return recordIds[static_cast<size_t>(a)] != recordIds[static_cast<size_t>(b)]
-                           ? recordIds[static_cast<size_t>(a)] < recordIds[static_cast<size_t>(b)]
-                           : a < b;
-            });
-        }
+        if (inIdOrder) readOrder = flIdReadOrder(recordIds.data(), listed);
         const auto placeAt = [&](size_t k) { return inIdOrder ? static_cast<size_t>(readOrder[k]) : k; };
         const int32_t segmentStart = count;
         std::vector<int32_t> takenAt;  // in id order: each taken record's place in the list

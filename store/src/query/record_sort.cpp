@@ -530,6 +530,24 @@ constexpr int32_t kSortReadAhead = 8;
 // gives the permutation the list's own order gives (flSortIndexByRank).
 constexpr int32_t kSortInFileOrderFrom = 4096;
 
+std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n) {
+    std::vector<int32_t> order(n);
+    bool inOrder = true;
+    for (size_t i = 1; i < n && inOrder; ++i) inOrder = ids[i - 1] <= ids[i];
+    if (inOrder) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    // One 64-bit key per place: the id (made unsigned in its order), then
+    // the place; sorted directly, not through the list.
+    std::vector<uint64_t> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = (static_cast<uint64_t>(static_cast<uint32_t>(ids[i]) ^ 0x80000000u) << 32) | static_cast<uint32_t>(i);
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+    return order;
+}
+
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
                 int32_t count, int32_t* order, const EngineOptions& options) {
     if (count <= 0) return;
@@ -544,13 +562,7 @@ void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t*
     // The list's places in the order their records are read.
     const bool byId = count >= kSortInFileOrderFrom;
     std::vector<int32_t> readOrder;
-    if (byId) {
-        readOrder.resize(static_cast<size_t>(count));
-        std::iota(readOrder.begin(), readOrder.end(), 0);
-        std::sort(readOrder.begin(), readOrder.end(), [ids](int32_t a, int32_t b) {
-            return ids[a] != ids[b] ? ids[a] < ids[b] : a < b;
-        });
-    }
+    if (byId) readOrder = flIdReadOrder(ids, static_cast<size_t>(count));
     const auto placeAt = [&](int32_t r) { return byId ? readOrder[static_cast<size_t>(r)] : r; };
     SortKeyTable table(std::move(spec.keys), options.codePage, static_cast<size_t>(count));
     std::string scratch;
