@@ -53,7 +53,8 @@ LongWork::LongWork(std::string text, bool cancellable) : text_(std::move(text)),
     // The menu or list that started the job goes, and the window behind it
     // is painted, before the panel and the work.
     if (const auto& settle = hooksStore().settle) settle();
-    mwProgress(0, text_, true);
+    // At once, without a percentage until the work gives one.
+    mwProgress("?0", text_, true);
     pumpEvents(0);
     lastPump_ = nowSeconds();
 }

@@ -41,7 +41,7 @@ TEST(LongWork, OpensThePanelAtOnceWithCancelAndClosesIt) {
         // before the panel, which shows at once and offers Cancel.
         EXPECT_EQ(windows.settles, 1);
         ASSERT_EQ(panel.calls().size(), 1u);
-        EXPECT_EQ(panel.calls()[0].percent, 0);
+        EXPECT_EQ(panel.calls()[0].percent, 0);  // the "?" form: no percentage yet
         EXPECT_EQ(panel.calls()[0].text, "Sorting the records");
         EXPECT_TRUE(panel.calls()[0].showNow);
         EXPECT_TRUE(mwStoppableRunGoing());
