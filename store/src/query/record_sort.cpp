@@ -538,13 +538,32 @@ std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n) {
         std::iota(order.begin(), order.end(), 0);
         return order;
     }
-    // One 64-bit key per place: the id (made unsigned in its order), then
-    // the place; sorted directly, not through the list.
-    std::vector<uint64_t> keys(n);
-    for (size_t i = 0; i < n; ++i)
-        keys[i] = (static_cast<uint64_t>(static_cast<uint32_t>(ids[i]) ^ 0x80000000u) << 32) | static_cast<uint32_t>(i);
-    std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+    // A stable sort of the places by id in two passes of 16 bits each (the
+    // id made unsigned in its order): equal ids keep their places' order.
+    std::vector<uint32_t> key(n), keyTmp(n);
+    std::vector<int32_t> tmp(n);
+    for (size_t i = 0; i < n; ++i) {
+        key[i] = static_cast<uint32_t>(ids[i]) ^ 0x80000000u;
+        order[i] = static_cast<int32_t>(i);
+    }
+    std::vector<uint32_t> counts(size_t{1} << 16);
+    for (const int shift : {0, 16}) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (size_t i = 0; i < n; ++i) ++counts[(key[i] >> shift) & 0xffffu];
+        uint32_t sum = 0;
+        for (uint32_t& c : counts) {
+            const uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t at = counts[(key[i] >> shift) & 0xffffu]++;
+            keyTmp[at] = key[i];
+            tmp[at] = order[i];
+        }
+        key.swap(keyTmp);
+        order.swap(tmp);
+    }
     return order;
 }
 
