@@ -49,7 +49,11 @@ LongWork::LongWork(std::string text, bool cancellable) : text_(std::move(text)),
     outerRun_ = gCurrent;
     gCurrent = this;
     if (cancellable) stoppable_.emplace();
-    if (!outer_) return;
+    // Inside a record's change handling the panel is held off
+    // (ProgressSuppressed): the window is not locked, so no events are let
+    // through to it either; the work runs as it did before.
+    quiet_ = ProgressSuppressed;
+    if (!outer_ || quiet_) return;
     // The menu or list that started the job goes, and the window behind it
     // is painted, before the panel and the work.
     if (const auto& settle = hooksStore().settle) settle();
@@ -62,12 +66,13 @@ LongWork::LongWork(std::string text, bool cancellable) : text_(std::move(text)),
 LongWork::~LongWork() {
     --gOpen;
     gCurrent = outerRun_;
-    if (outer_) mwProgress(200, std::string());
+    if (outer_ && !quiet_) mwProgress(200, std::string());
 }
 
 bool LongWork::stopAsked() const { return stoppable_.has_value() && mwStopAsked(); }
 
 void LongWork::pumpIfDue(double percent, bool withPercent) {
+    if (quiet_) return;
     const double t = nowSeconds();
     if (t - lastPump_ < kLongWorkPumpMs / 1000.0) return;
     lastPump_ = t;
@@ -98,7 +103,10 @@ WorkEnd LongWork::runAside(const std::function<bool()>& job, const std::function
         // The windows go on painting and Cancel is heard while the job runs;
         // short slices, so that its end is seen soon after it comes.
         const double before = nowSeconds();
-        pumpEvents(kAsideSliceMs);
+        if (quiet_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAsideSliceMs));
+        else
+            pumpEvents(kAsideSliceMs);
         if (!stopSent && stopAsked()) {
             stopSent = true;
             if (stop) stop();

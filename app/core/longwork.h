@@ -16,8 +16,9 @@
 // ended (WorkEnd); the caller keeps its own last message.
 //
 // LongWorks nest: an inner one (a sort inside a query run) shares the outer
-// one's panel and Cancel and leaves the panel to it. User-interface thread
-// only.
+// one's panel and Cancel and leaves the panel to it. One opened while the
+// panel is held off (a record's change handling, ProgressSuppressed) shows
+// nothing and lets no events through. User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,8 @@ enum class WorkEnd {
 struct LongWorkHooks {
     // Closes the open menus and drop-down lists (the one that started the
     // job among them) and paints the windows now, so that nothing stays
-    // drawn open while the work runs. Default: nothing.
+    // drawn open while the work runs; lets no user input through (the
+    // window is not locked yet). Default: nothing.
     std::function<void()> settle;
     // Lets the windows process their waiting events (paint, Cancel) for up
     // to ms milliseconds. Default: the bounded wait (suWait).
@@ -106,4 +108,7 @@ private:
     LongWork* outerRun_ = nullptr;
     std::optional<StoppableRun> stoppable_;
     double lastPump_ = 0;
+    // Opened while the panel is held off (ProgressSuppressed): no panel,
+    // no events let through.
+    bool quiet_ = false;
 };

@@ -25,7 +25,9 @@ void settleWindows() {
         if (!popup) break;
         popup->close();
     }
-    QApplication::processEvents();
+    // No input yet: the window is not locked before the panel shows, and a
+    // click waiting now must not start other work inside this one.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) w->repaint();
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/progress.h"
 #include "core/stoprun.h"
 #include "fake_services.h"
 
@@ -120,6 +121,25 @@ TEST(LongWork, APieceRunsBesideTheWindowUntilItEndsOrCancel) {
         EXPECT_EQ(end, WorkEnd::Cancelled);
         EXPECT_EQ(stops, 1);
     }
+}
+
+TEST(LongWork, HeldOffPanelShowsNothingAndLetsNoEventsThrough) {
+    // Inside a record's change handling the panel ignores every call: the
+    // window is not locked, so the run lets no events through either.
+    kzmtest::FakeProgress panel;
+    Windows windows;
+    ProgressSuppression held;
+    LongWork work("Working");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLongWorkPumpMs + 10));
+    EXPECT_TRUE(work.step(40));
+    EXPECT_EQ(work.runAside([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    }),
+              WorkEnd::Done);
+    EXPECT_EQ(windows.settles, 0);
+    EXPECT_EQ(windows.pumps, 0);
+    EXPECT_TRUE(panel.calls().empty());
 }
 
 }  // namespace
