@@ -11,3 +11,20 @@ if(KZM_BUILD_GUI)
     set_tests_properties(folder_bench_small PROPERTIES LABELS "bench;views" TIMEOUT 120)
   endif()
 endif()
+
+# A click on a column heading of the main window's list of 1,000,000
+# clients, on the click's own path, and a query over them, against SQLite's
+# ORDER BY and WHERE ... ORDER BY of the same rows (clicksort_bench.cpp). Its
+# small run (2,000 clients) checks the sorted lists and times nothing.
+if(KZM_BUILD_GUI)
+  add_executable(clicksort_bench clicksort_bench.cpp benchdb.cpp)
+  target_link_libraries(clicksort_bench PRIVATE kzm_startup kzm_store_fixtures kzm_test_persist kzm_test_support
+                        benchmark::benchmark Qt6::Widgets SQLite::SQLite3)
+  add_dependencies(clicksort_bench Strovane)
+  kzm_warnings(clicksort_bench)
+  if(KZM_BUILD_TESTS)
+    add_test(NAME clicksort_bench_small COMMAND clicksort_bench --small)
+    set_tests_properties(clicksort_bench_small PROPERTIES LABELS "bench;views" TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  endif()
+endif()

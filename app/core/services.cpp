@@ -112,6 +112,20 @@ std::string suInputBox(const std::string& prompt, const std::string& defaultText
     return defaultText;
 }
 
+std::string suInputBoxFor(int textPage, const std::string& prompt, const std::string& defaultText) {
+    LastDialogCancel.clear();
+    if (PendingInputAnswer.count > 0) {
+        --PendingInputAnswer.count;
+        return PendingInputAnswer.text;
+    }
+    if (!gInputBox) return defaultText;
+    bool cancelled = false;
+    std::string answer = gInputBox->inputBoxFor(textPage, prompt, defaultText, cancelled);
+    if (!cancelled) return answer;
+    LastDialogCancel = "1";
+    return defaultText;
+}
+
 void setDbLogSink(DbLogSink* sink) { gDbLog = sink; }
 
 DbLogSink* dbLogSink() { return gDbLog; }

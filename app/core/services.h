@@ -82,6 +82,15 @@ public:
     virtual std::string inputBox(const std::string& prompt, const std::string& defaultText,
                                  bool password, const std::string& browseFilter, bool multiLine,
                                  bool& cancelled) = 0;
+    // The same one-line box for a text written to another database than
+    // the open one (the database the new-database wizard makes): the texts
+    // are bytes of that database's text store textPage (65001: UTF-8), and
+    // the box refuses the letters it lacks. By default the box above.
+    virtual std::string inputBoxFor(int textPage, const std::string& prompt, const std::string& defaultText,
+                                    bool& cancelled) {
+        (void)textPage;
+        return inputBox(prompt, defaultText, false, {}, false, cancelled);
+    }
 };
 
 // Registers the input-box service (nullptr: none).
@@ -108,6 +117,9 @@ extern PendingInputAnswerRec PendingInputAnswer;
 std::string suInputBox(const std::string& prompt, const std::string& defaultText,
                        bool password = false, const std::string& browseFilter = {},
                        bool multiLine = false);
+// suInputBox for a text of the database whose text store is textPage
+// (InputBoxService::inputBoxFor).
+std::string suInputBoxFor(int textPage, const std::string& prompt, const std::string& defaultText);
 
 // The database log's list (the network window's log list): one row per line,
 // with the current time, the category and the text; rows whose category

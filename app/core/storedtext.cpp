@@ -1,4 +1,4 @@
-// The refusal of a user's text the open database cannot store (storedtext.h).
+// The refusal of a user's text a database cannot store (storedtext.h).
 #include "core/storedtext.h"
 
 #include "core/codec.h"
@@ -6,12 +6,12 @@
 
 #include <utility>
 
-std::optional<std::string> codecStoredText(const QString& text, QString* unfit) {
-    QString lacking = codecUnfit(text);
+std::optional<std::string> codecStoredText(const QString& text, int storePage, QString* unfit) {
+    QString lacking = codecUnfit(text, storePage);
     const bool fits = lacking.isEmpty();
     if (unfit) *unfit = std::move(lacking);
     if (!fits) return std::nullopt;
-    return codecFromQString(text);
+    return codecFromQString(text, storePage);
 }
 
 void stTellUnfit(const QString& letters) {

@@ -28,6 +28,7 @@
 #include "persist/storelib.h"
 #include "records/attachments.h"
 #include "records/recadd.h"
+#include "ui/shownow.h"
 #include "ui/modal.h"
 
 namespace {
@@ -273,7 +274,9 @@ void dpCheckDatabase() {
 
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
-    form.show();
+    // On the screen and painted before the check starts: the window never
+    // shows what is behind it while the first stage runs.
+    uiShowAndPaint(form);
     const DbCheckRun run = dpRunCheck(form, DbPath, dpRepairDatabase);
     if (run.findings.readable)
         if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);

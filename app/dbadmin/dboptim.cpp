@@ -188,6 +188,9 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
         return;
     }
     if (page.layout) page.layout(true);
+    // The progress shows from the click on, before the first phase (the
+    // walk that drops removed fields) has anything to count.
+    if (page.progress) page.progress(0);
     std::string message;
     int icon = vbExclamation;
     if (dpPurgeRemovedFields(page.stopRequested)) {

@@ -195,6 +195,9 @@ void DBProps::showTakenName(bool group) {
     const UserRec* u = userAt(UserNow);
     const std::string* taken = group ? (g ? &g->name : nullptr) : (u ? &u->login : nullptr);
     if (!taken || box.Text() == *taken) return;
+    // A name refused for letters the database lacks stays as typed, to be
+    // corrected (the refusal's message took the focus away from the box).
+    if (uiUnfitBox(box)) return;
     const bool wasLoading = loading_;
     loading_ = true;
     box.SetText(*taken);

@@ -40,7 +40,7 @@ namespace {
 // it keeps to the form's right edge (twips).
 constexpr int kComboButtonPx = 34, kListBarPx = 28, kFacePaddingPx = 10;
 // A check box's name sits beside its box; a button's in its face.
-constexpr int kCheckBoxPx = 26, kButtonPaddingPx = 16;
+constexpr int kCheckBoxPx = 26, kButtonPaddingPx = 16, kLabelPaddingPx = 4;
 constexpr int32_t kFormEdgeTwips = 120;
 // A new grid shows several columns: as wide as the form leaves it, up to
 // this.
@@ -259,6 +259,7 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
         case ekList: extraPx = kListBarPx; break;
         case ekFlag: extraPx = kCheckBoxPx; break;
         case ekButton: extraPx = kButtonPaddingPx; break;
+        case ekLabel: extraPx = kLabelPaddingPx; break;
         default: break;
         }
         if (extraPx >= 0) widenForTexts(form, el, {el.name}, extraPx);
@@ -301,6 +302,10 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
             }
         }
     }
+}
+
+void edFitLabelToName(FormRec& form, ElementRec& label) {
+    if (label.kind == ekLabel) widenForTexts(form, label, {label.name}, kLabelPaddingPx);
 }
 
 void edAddLabelForElement() {

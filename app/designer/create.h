@@ -38,6 +38,10 @@ bool edChooseComboSource(int16_t elementIndex);
 // left of 0) at its top; the panel's name box then shows the element's
 // name followed by ":".
 void edAddLabelForElement();
+// Widens a label (of form) to show its name's first line whole, as its
+// letters measure in its font, as far as the form's right edge allows; any
+// other element is left alone.
+void edFitLabelToName(FormRec& form, ElementRec& label);
 
 // Drops the records past the form's element count (the factory leaves
 // spare slots there; a deletion leaves the moved record's old copy), so

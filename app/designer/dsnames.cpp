@@ -5,6 +5,7 @@
 #include "designer/designstate.h"
 #include "designer/panel.h"
 #include "persist/lookups.h"
+#include "ui/storedbox.h"
 #include "ui/controls.h"
 #include "ui/enteredtext.h"
 #include "ui/uitext.h"
@@ -38,6 +39,9 @@ void edStoreFormName(FormRec& form, const std::string& name) {
 }
 
 void edNameBoxLeft(TextBox& box) {
+    // A name refused for letters the database lacks stays as typed, to be
+    // corrected; it is no name another element or form has.
+    if (uiUnfitBox(box)) return;
     const std::string typed = box.Text();
     // The name the element or form had when the user went into the box: the
     // names stored on the way (the free beginnings of a taken name) go.

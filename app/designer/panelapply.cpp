@@ -1,5 +1,6 @@
 // Applying panel changes and the scaling buttons (panelapply.h).
 #include "designer/panelapply.h"
+#include "designer/create.h"
 
 #include <cstdlib>
 
@@ -39,9 +40,16 @@ void edPanelChanged(const std::string& what) {
     if (DesState.PanelKind != -1) {
         // 3. Only the element's own control, restyled in place.
         FormRec* form = edPanelFormOfElement();
-        if (!edPanelElement() || !form) return;
+        ElementRec* element = edPanelElement();
+        if (!element || !form) return;
         const int32_t index = frElIndex(DesState.PanelObjectId, *form);
-        if (Control* control = frElObj(d, index)) frSetEl(d, fi, control, index, -1);
+        // A label grows to show its text whole, in any script.
+        const int32_t width = element->width;
+        if (what == "name") edFitLabelToName(*form, *element);
+        if (Control* control = frElObj(d, index)) {
+            if (element->width != width) control->SetWidth(element->width);
+            frSetEl(d, fi, control, index, -1);
+        }
         if (what == "name") {
             d.frSetFormInfo();
             edDrawPageTitle();

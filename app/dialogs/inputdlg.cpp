@@ -247,6 +247,23 @@ std::string DialogInputBox::inputBox(const std::string& prompt, const std::strin
     return form.Tag;
 }
 
+std::string DialogInputBox::inputBoxFor(int textPage, const std::string& prompt, const std::string& defaultText,
+                                        bool& cancelled) {
+    InputForm form;
+    form.Label1.SetCaption(prompt);
+    suSetInputMode(form, "text");
+    form.BrowseButt.SetVisible(false);
+    // The box shows, checks and gives the text in the other database's
+    // letters (storedbox.h refuses by them at OK).
+    uiSetTargetPage(form.Text1, textPage);
+    form.Text1.SetText(defaultText);
+    form.Text1.SetVisible(true);
+    form.Tag = defaultText;
+    uiShowModal(form);
+    cancelled = LastDialogCancel == "1";
+    return form.Tag;
+}
+
 namespace {
 DialogInputBox gInputBox;
 }  // namespace

@@ -78,6 +78,8 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& defaultText, bool password,
                          const std::string& browseFilter, bool multiLine,
                          bool& cancelled) override;
+    std::string inputBoxFor(int textPage, const std::string& prompt, const std::string& defaultText,
+                            bool& cancelled) override;
 };
 
 // Registers the service (and routes dialogTargets().inputBox through it).

@@ -22,8 +22,10 @@
 #include "grids/gridview.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/relations.h"
+#include "persist/sortkeys.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
 #include "records/gridops.h"
@@ -31,6 +33,7 @@
 #include "records/services.h"
 #include "sheets/gridlists.h"
 #include "sheets/mainsurface.h"
+#include "sheets/sheetgrid.h"
 
 namespace {
 
@@ -179,6 +182,23 @@ void elSortByColumn(int32_t columnKey, bool descending) {
     // keeps the mark it had.
     if (!adSortCurrentFolder(mainGridSortText(columnKey, descending), -1)) return;
     if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark(std::to_string(columnKey), descending);
+}
+
+void elShowFolderSortMark() {
+    Grid* grid = mainSurface().MainGrid;
+    if (!grid) return;
+    const SortSpec spec = neSortSpecFromText(ParGet(RootNow.props, kFolderSortedBy));
+    std::string key;
+    if (spec.keyCount > 0) {
+        int32_t field = spec.fieldIds[0];
+        const int32_t formIndex = frFormIndex(spec.formId);
+        if (field == -2 && formIndex >= 1 && static_cast<size_t>(formIndex) < FormsTable.size())
+            field = FormsTable[static_cast<size_t>(formIndex)].titleElementId;
+        const GridStore& m = grid->Model();
+        for (int col = kGridFirstSheetCol; col <= m.Cols() && key.empty(); ++col)
+            if (m.Column(col).key == std::to_string(field)) key = m.Column(col).key;
+    }
+    grid->SetSortMark(key, !key.empty() && spec.descending[0] != 0);
 }
 
 bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds) {

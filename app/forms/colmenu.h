@@ -46,6 +46,12 @@ std::string elColumnSortText(int32_t formId, int32_t columnKey, bool descending)
 // sheet names (ts_form_id), the shown form when the sheet names none (-1).
 void elSortByColumn(int32_t columnKey, bool descending);
 
+// The main grid's sort mark as the shown folder's list stands: on the
+// column of the first key of the sort that last ordered the list
+// (kFolderSortedBy), in its direction; no mark when the list was not
+// sorted or that field is not a column.
+void elShowFolderSortMark();
+
 // While a column sorts the main list: when one of the saved records of the
 // shown folder no longer stands where the sort puts it beside its
 // neighbours (a new record, a changed key), the folder is sorted again by

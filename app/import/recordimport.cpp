@@ -356,13 +356,15 @@ struct TextStoreMove {
     }
 };
 
-// Steps 2 to 10; the caller shows the summary.
-void runRecordImport(const std::string& mode, RecordCounts& counts) {
+// Steps 2 to 10; the caller shows the summary. True when the folder that
+// took the records is shown; false when the run ended before (the caller
+// shows the open folder again, its model having been emptied).
+bool runRecordImport(const std::string& mode, RecordCounts& counts) {
     // The source folder and its records of one form.
     const int32_t sourceId = pickRecordFolder(-1, kRecordSourceCaption, 1, false);
     if (sourceId == -1) {
         ieCloseSource();
-        return;
+        return false;
     }
     FolderRec source;
     neLoadFolder(sourceId, source, false, true);
@@ -423,7 +425,7 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
             if (suSelectFieldForm().CancelButt.Tag == "1") {
                 reading.reset();
                 ieCloseSource();
-                return;
+                return false;
             }
             if (picked != chosenId) choose(picked);
             asked = true;
@@ -452,24 +454,27 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
                 targetForm = FormsTable[static_cast<size_t>(f)].id;
     }
     if (targetForm == -1) {
-        suMsgBox(glReplaceAll(txtGet(kRecordFormTexts, 1), "[*]", chosen.name), vbOKOnly | vbExclamation);
-        return;
+        // The form's name is the source's text, read in its letters.
+        suMsgBoxText(codecToQString(txtGet(kRecordFormTexts, 1))
+                         .replace(QStringLiteral("[*]"), codecToQString(chosen.name, sourcePage)),
+                     vbOKOnly | vbExclamation);
+        return false;
     }
 
     // The target folder.
     if (mode == kImportModeAdd || mode == kImportModeSync) {
         const bool sync = mode == kImportModeSync;
         const int32_t id = pickRecordFolder(sync ? sourceId : -1, kRecordTargetCaptions, sync ? 2 : 0, false);
-        if (id == -1) return;
+        if (id == -1) return false;
         neLoadFolder(id, RootNow, false, true);
     } else if (mode == kImportModeNewFolder) {
         const int32_t parent = pickRecordFolder(kMainFolderId, kRecordTargetCaptions, 1, true);
-        if (parent == -1) return;
+        if (parent == -1) return false;
         // The source folder's name and settings in this database's letters.
-        if (!ieIntoThisStore(storeMove.fromPage, storeMove.toPage, source)) return;
+        if (!ieIntoThisStore(storeMove.fromPage, storeMove.toPage, source)) return false;
         std::string name = source.name;
         const int32_t made = adNewFolder(parent, CurrentUserIndex, 0, name, -1, "<ico>root");
-        if (made < 1) return;
+        if (made < 1) return false;
         neLoadFolder(made, RootNow, false, true);
         RootNow.props = source.props;
         RootNow.viewFlag = source.viewFlag;
@@ -479,10 +484,10 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
         cmdUpdateFolderNode(RootNow);
         txtIdMapSet(ImportIdMaps.FolderIdMap, sourceId, made);
     } else {
-        return;
+        return false;
     }
     const int32_t folderId = RootNow.id;
-    if (folderId < 1) return;
+    if (folderId < 1) return false;
 
     // The records, committed in batches of the store: each batch writes its
     // records and the folder's grown list in one durable change, and the
@@ -498,9 +503,9 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     FolderRec head;
     neLoadFolderHeadRaw(folderId, head);
     if (!sync) {
-        if (adFolderAccessLevel(head, CurrentUserIndex, kAccessChange) < kAccessChange) return;
+        if (adFolderAccessLevel(head, CurrentUserIndex, kAccessChange) < kAccessChange) return false;
         const int32_t only = ParGetNum(head.props, "root_rectype");
-        if (only > 0 && only != targetForm) return;
+        if (only > 0 && only != targetForm) return false;
     }
     const int32_t before = head.recordCount;
     // The folder takes this many records before its limits may refuse one:
@@ -608,15 +613,19 @@ void runRecordImport(const std::string& mode, RecordCounts& counts) {
     neClearRecordCache();
     neClearFolderCache();
     frSetRoot(folderId, 0, 0);
+    return true;
 }
 
 }  // namespace
 
 void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
+    const int32_t shownFolder = RootNow.id;
     if (!ieOpenSource(QString::fromStdString(sourcePath))) return;
     neClearModel();
     RecordCounts counts;
-    runRecordImport(mode, counts);
+    // A run that ends early (refused, cancelled) leaves the folder and the
+    // record shown as they were, read again into the emptied model.
+    if (!runRecordImport(mode, counts) && !NoDatabaseOpen && shownFolder > 0) frSetRoot(shownFolder, 0, 0);
     std::string summary;
     if (counts.added >= 1)
         summary = glMsgCount(txtGet(kRecordSummary, 0), counts.added);

@@ -543,9 +543,11 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                     ParSet(ParserTestResults, index, codecMarkedPlain(value));
                     ParSet(ParserTestResults, "e" + index, "");
                 } else {
+                    // The letters stay marked: the notification and the log's
+                    // list show them as themselves, a log file as code points.
                     txtDbLog("Parser: a value for field " + std::to_string(rule.fieldId) +
-                                 " was not stored: the database's character set lacks " + codecUnfitCodes(unfit) +
-                                 ": " + codecMarkedPlain(value, true),
+                                 " was not stored: the database's character set lacks " +
+                                 codecFromQStringMarked(codecUnfitShown(unfit)) + ": " + value,
                              "warning", def.refusedValues > 0);
                     ++def.refusedValues;
                     PsUnfitReport::note(unfit);

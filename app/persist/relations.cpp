@@ -7,6 +7,7 @@
 
 #include "core/dblog.h"
 #include "core/idlist.h"
+#include "core/longwork.h"
 #include "core/numtext.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -97,10 +98,15 @@ void identityOrder(std::vector<int32_t>& order, int32_t count) {
     std::iota(order.begin(), order.end() - 1, 0);
 }
 
+// Lists at least this long sort beside the window when a long work is open.
+constexpr int32_t kSortAsideFrom = kLongWorkFrom;
+
 // The store library's sort of ids, when every key is a plain stored field of
-// the form. False when a key rules the library out.
+// the form. False when a key rules the library out. Inside a long work
+// (core/longwork.h) a long list sorts on a worker thread; cancelled is set
+// when Cancel stopped it (order is then the identity).
 bool sortInStore(const SortSpec& spec, const std::vector<int32_t>& ids, int32_t count,
-                 std::vector<int32_t>& order) {
+                 std::vector<int32_t>& order, bool& cancelled) {
     const int32_t formIndex = frFormIndex(spec.formId);
     const FormRec* form = formAt(formIndex);
     const StrovaneApi* api = strovaneApi();
@@ -117,7 +123,29 @@ bool sortInStore(const SortSpec& spec, const std::vector<int32_t>& ids, int32_t 
     }
     std::vector<int32_t> work(ids.begin(), ids.begin() + count);
     int32_t n = count;
-    api->ffSortRecs(text.c_str(), work.data(), &n, order.data());
+    LongWork* run = LongWork::current();
+    if (!run || count < kSortAsideFrom) {
+        api->ffSortRecs(text.c_str(), work.data(), &n, order.data());
+        return true;
+    }
+    // A long sort runs beside the window, which keeps painting; Cancel
+    // stops the store's sort at its next check.
+    const WorkEnd end = run->runAside(
+        [&] {
+            api->ffSortRecs(text.c_str(), work.data(), &n, order.data());
+            return true;
+        },
+        {},
+        [api] {
+            int32_t on = 1;
+            api->ffStopRuns(&on);
+        });
+    int32_t off = 0;
+    api->ffStopRuns(&off);
+    if (end == WorkEnd::Cancelled) {
+        cancelled = true;
+        std::iota(order.begin(), order.begin() + count, 0);
+    }
     return true;
 }
 
@@ -249,8 +277,11 @@ SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, cons
     const int32_t formIndex = frFormIndex(spec.formId);
     if (formIndex < 0 || spec.keyCount <= 0) return SortOutcome::NoSort;
     if (count <= 1) return SortOutcome::Sorted;
-    if (count > 10 && sortInStore(spec, ids, count, order)) return SortOutcome::Sorted;
+    bool cancelled = false;
+    if (count > 10 && sortInStore(spec, ids, count, order, cancelled))
+        return cancelled ? SortOutcome::Cancelled : SortOutcome::Sorted;
     if (count > ProgramSortMaxIds) return SortOutcome::TooMany;
+    LongWork* run = LongWork::current();
 
     const auto fi = static_cast<int16_t>(formIndex);
     const int keys = std::min<int>(spec.keyCount, kSortKeySlots);
@@ -260,8 +291,15 @@ SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, cons
     for (int k = 0; k < keys; ++k)
         sortTypes[static_cast<size_t>(k)] = glFieldSortType(fi, spec.fieldIds[static_cast<size_t>(k)]);
     for (int32_t i = 0; i < count; ++i) {
-        if (progress && i % 1000 != 0)
+        if (run) {
+            // The program's sort heeds Cancel too, leaving the order as it was.
+            if (!run->step(static_cast<double>(i) / count * 70)) {
+                identityOrder(order, count);
+                return SortOutcome::Cancelled;
+            }
+        } else if (progress && i % 1000 != 0) {
             mwProgress(static_cast<double>(i) / count * 70, "...");
+        }
         RecordRec rec;
         neLoadAdRec(ids[static_cast<size_t>(i)], rec, false, false);
         for (int k = 0; k < keys; ++k) {

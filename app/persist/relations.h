@@ -61,6 +61,8 @@ enum class SortOutcome {
     NoSort,     // the sort text names no form of the database or no key: identity
     TooMany,    // a key needs the program's sort and the list is longer than
                 // ProgramSortMaxIds: identity
+    Cancelled,  // the user pressed Cancel of the long work the sort ran in:
+                // identity, nothing to tell
 };
 
 // rel_rectype / link_id of the element at elementIndex (0-based) of the form
@@ -108,7 +110,9 @@ void neGetRelatedIdsSorted(const RecordRec& record, int32_t otherFormId, int32_t
 // plain stored fields the store library sorts, however many; otherwise the
 // records are loaded and sorted by their shown values (records of another
 // form sort as "-"), ties by the id's decimal text. With progress the
-// please-wait panel follows the loading. The outcome must be looked at:
+// please-wait panel follows the loading. Inside a long work
+// (core/longwork.h) the sort heeds its Cancel (Cancelled, identity) and a
+// long store sort runs beside the window. The outcome must be looked at:
 // a list left unsorted is told to the user (neSortTold).
 [[nodiscard]] SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count,
                                           const std::string& sortText, std::vector<int32_t>& order,

@@ -25,6 +25,10 @@
 inline constexpr char kTextStoreKey[] = "textstore";
 inline constexpr char kTextStoreUtf8[] = "utf8";
 
+// The text store of every database this version makes (neCreateDB, the
+// starter database the new-database wizard copies): UTF-8.
+inline constexpr int kNewDatabaseTextPage = 65001;
+
 // Whether head marks its texts as UTF-8.
 bool neStoresUnicode(const DbHead& head);
 // Marks head's texts as UTF-8, or takes the mark away (the pair removed:

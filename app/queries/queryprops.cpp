@@ -236,6 +236,9 @@ void QueryForm::buildLayout() {
     connect(&NameText, &QLineEdit::editingFinished, this, [this] {
         QueryRec* q = query();
         if (!q || NameText.Text() == q->name) return;
+        // A name refused for letters the database lacks stays as typed, to
+        // be corrected: it was told once, and is no name another query has.
+        if (uiUnfitBox(NameText)) return;
         // The query takes back the name it had when the user went into the
         // box (the free beginnings of the taken name were stored on the way).
         q->name = uiFromWidget(uiEnteredText(NameText));

@@ -2,9 +2,12 @@
 #include "records/gridops.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "core/longwork.h"
 #include "core/memtrim.h"
+#include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -64,23 +67,42 @@ void adEmptyRecycleBin() {
 
 bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     RecordViewsService* views = recordViewsService();
-    if (views && views->busy()) return false;
+    if (views && views->busy() && !LongWork::going()) {
+        // Another job holds the window: the sort waits for the user to ask
+        // again, and says so.
+        suMsgBox(txtGet(kLongWorkText, kLongWorkBusyLine), vbInformation);
+        return false;
+    }
     if (RootNow.recordCount < 2) return true;
+    const int32_t folderId = RootNow.id;
     const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    // A long list: the panel at once, the window painting, Cancel heard.
+    std::optional<LongWork> work;
+    if (n >= kLongWorkFrom) work.emplace(txtGet(kLongWorkText, kLongWorkSortLine));
     const std::vector<int32_t> old(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n);
     std::vector<int32_t> order;
     const SortOutcome outcome = neSortRecordIds(old, n, sortText, order, progress == -1);
     if (outcome != SortOutcome::Sorted) {
-        // The list keeps its order and is not saved again.
-        if (progress == -1) mwProgress(200, "");
+        // The list keeps its order and is not saved again (a cancelled sort
+        // says nothing: the user asked for it).
         return neSortTold(outcome, n, false);
     }
+    // The windows ran while the sort did: a list another window changed
+    // meanwhile (a record added or deleted) is left as it now stands, not
+    // overwritten by the sorted copy of what it was.
+    const int32_t nNow = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    if (work && (RootNow.id != folderId || nNow != n || !std::equal(old.begin(), old.end(), RootNow.recordIds.begin())))
+        return false;
+    // Past this point the new order is kept: Cancel no longer applies.
     FolderRec folder = RootNow;
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i)
         folder.recordIds[static_cast<size_t>(i)] = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
-    // The new order is kept whether or not the view is filtered.
+    // The new order is kept whether or not the view is filtered, with the
+    // sort that made it (the heading's mark when the folder shows again).
+    ParSet(folder.props, kFolderSortedBy, sortText);
     neSaveFolder(folder.id, folder, false);
     RootNow = folder;
+    if (work) work->step(90);
     if (views) {
         RuleSet filter;
         if (views->folderFilter(folder.id, filter)) {
@@ -99,7 +121,6 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     // The current record now stands elsewhere in the list: the counter
     // names its new place.
     adAfterFolderChange(folder);
-    if (progress == -1) mwProgress(200, "");
     coReleaseJobMemory();
     return true;
 }

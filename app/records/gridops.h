@@ -18,12 +18,20 @@ int16_t adMoveSelectedRecords(int32_t grid, int32_t targetId);
 // a shown Recycle Bin is opened again.
 void adEmptyRecycleBin();
 // Sorts the shown folder's record list by sortText, saves the new order and
-// shows it (through the folder's filter when it has one). Nothing while the
-// please-wait panel runs or with fewer than 2 records; with progress -1 the
-// panel is closed at the end. A list the sort cannot take (too long for a
-// key that needs the program's sort) keeps its order and the user reads
-// why (neSortBoundText). True when the list stands sorted by sortText.
+// shows it (through the folder's filter when it has one). Nothing with
+// fewer than 2 records, nor while the please-wait panel runs for another
+// job (the user reads that the list was not sorted and why). A
+// list of kLongWorkFrom records or more sorts as long work
+// (core/longwork.h): the panel at once with Cancel, which keeps the old
+// order. A list the sort cannot take (too long for a key that needs the
+// program's sort) keeps its order and the user reads why (neSortBoundText).
+// progress is not used. True when the list stands sorted by sortText.
 bool adSortCurrentFolder(const std::string& sortText, int16_t progress);
+// The folder property that keeps the sort text its list was last sorted by
+// (adSortCurrentFolder writes it with the list), so that the list's
+// heading shows the order again when the folder is shown again; a list
+// the user reorders by hand loses it.
+inline constexpr const char* kFolderSortedBy = "root_sorted_by";
 // Opens the folder of the tree's selected node ("root" + id).
 void adOpenTreeSelection();
 // Shows the record of the main-grid row nearest to row (that row, else the

@@ -2,7 +2,9 @@
 #include "records/queries.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/longwork.h"
 #include "core/memtrim.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -60,15 +62,23 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     const int32_t distinct = ParGetNum(p, "distinct");
     int32_t count = 0;
     std::vector<int32_t> ids;
+    std::vector<int32_t> order;
+    SortOutcome sorted = SortOutcome::NoSort;
+    // A long selection runs as long work of its own (adSelectRecordsEx);
+    // a Cancel there selects nothing and says nothing.
     if (adSelectQueryRecords(folderId, query.includeSubfolders != 0, query.ruleSetId, context, {}, count, ids,
                              vars, false, true, distinct) == 0)
         return 0;
-    std::vector<int32_t> order;
-    const SortOutcome sorted = neSortRecordIds(ids, count, ParGet(p, "sort"), order, false);
+    {
+        // So does a long sort of the results: Cancel shows no result.
+        std::optional<LongWork> work;
+        if (count >= kLongWorkFrom) work.emplace(txtGet(kLongWorkText, kLongWorkSortLine));
+        sorted = neSortRecordIds(ids, count, ParGet(p, "sort"), order, false);
+        if (sorted == SortOutcome::Cancelled) return 0;
+    }
     const int32_t limit = ParGetNum(p, "limitrecn");
     const int32_t found = count;
     if (ParGetNum(p, "limitrec") == 1 && limit >= 0 && count > limit) count = limit;
-    mwProgress(200, {});
     // The results are listed in the order they were found.
     neSortTold(sorted, found, false);
     if (count == 0) {

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
+#include "core/longwork.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -100,7 +102,13 @@ void postCheck(std::vector<int32_t>& ids, int32_t& count, const CompiledRuleSet&
     count = static_cast<int32_t>(ids.size());
 }
 
-// The engine path; false when the library is missing.
+// Folders of at least this many records are queried beside the window when
+// a long work is open.
+constexpr int64_t kQueryAsideFrom = kLongWorkFrom;
+
+// The engine path; false when the library is missing. Inside a long work
+// (core/longwork.h) a long query runs on a worker thread; a Cancel leaves
+// no records.
 bool engineSelect(const CompiledRuleSet& full, const CompiledRuleSet& copy, bool check, const Folders& folders,
                   int32_t formId, const VarFrame& vars, int32_t distinctFieldId, int32_t& count,
                   std::vector<int32_t>& ids) {
@@ -119,7 +127,24 @@ bool engineSelect(const CompiledRuleSet& full, const CompiledRuleSet& copy, bool
     ids.assign(static_cast<size_t>(capacity), 0);
     std::vector<int32_t> order(static_cast<size_t>(capacity), 0);
     count = -1;
-    api->ffQuery(text.c_str(), ids.data(), &count, &engineDistinct, "0;0;0", order.data(), &capacity);
+    const auto query = [&] {
+        api->ffQuery(text.c_str(), ids.data(), &count, &engineDistinct, "0;0;0", order.data(), &capacity);
+        return true;
+    };
+    LongWork* run = LongWork::current();
+    if (run && folders.total >= kQueryAsideFrom) {
+        // A long query runs beside the window, which keeps painting;
+        // Cancel stops the store's run at its next check and gives nothing.
+        const WorkEnd end = run->runAside(query, {}, [api] {
+            int32_t on = 1;
+            api->ffStopRuns(&on);
+        });
+        int32_t off = 0;
+        api->ffStopRuns(&off);
+        if (end == WorkEnd::Cancelled) count = 0;
+    } else {
+        query();
+    }
     count = std::clamp(count, 0, capacity);
     ids.resize(static_cast<size_t>(count));
     if (check || programDistinct) postCheck(ids, count, full, vars, distinctFieldId);
@@ -137,7 +162,14 @@ void programSelect(const CompiledRuleSet& full, const Folders& folders, const Va
         const size_t n = std::min<size_t>(static_cast<size_t>(std::max(0, folder.recordCount)),
                                           folder.recordIds.size());
         for (size_t r = 0; r < n; ++r) {
-            if (!quiet) {
+            if (LongWork* run = LongWork::current()) {
+                // Cancel of the long work the selection runs in: no records.
+                if (!run->step(static_cast<double>(f * 100 + r * 100 / n) / static_cast<double>(nFolders))) {
+                    ids.clear();
+                    count = 0;
+                    return;
+                }
+            } else if (!quiet) {
                 const int percent = static_cast<int>((f * 100 + r * 100 / n) / nFolders);
                 if (percent != lastPercent) mwProgress(percent, {});
                 lastPercent = percent;
@@ -258,6 +290,11 @@ int16_t adSelectRecordsEx(int32_t folderId, bool includeSubfolders, const RuleSe
     const auto& top = full.groups[0].items;
     if (full.groups.size() == 1 && top.size() == 1 && top[0].alwaysFalse) return -1;
     const Folders folders = folderList(folderId, includeSubfolders);
+    // Over a large folder the selection is long work: the menu or list
+    // that asked for it closes, the panel shows at once, and a Cancel
+    // selects nothing (answer 0, nothing said).
+    std::optional<LongWork> work;
+    if (folders.total >= kLongWorkFrom) work.emplace(txtGet(kLongWorkText, kLongWorkQueryLine));
     bool done = false;
     if (folders.total > kEngineMinRecords && folders.ids.size() <= kEngineMaxFolders) {
         CompiledRuleSet copy;
@@ -266,6 +303,12 @@ int16_t adSelectRecordsEx(int32_t folderId, bool includeSubfolders, const RuleSe
             done = engineSelect(full, copy, check, folders, set.formId, vars, distinctFieldId, count, ids);
     }
     if (!done) programSelect(full, folders, vars, quiet, distinctFieldId, count, ids);
+    if (work && work->stopAsked()) {
+        count = 0;
+        ids.clear();
+        return 0;
+    }
+    work.reset();
     correctForContext(full, context, folders, vars, count, ids);
     if (!quiet) mwProgress(200, {});
     return -1;

@@ -51,8 +51,10 @@ bool adEngineRuleSet(const CompiledRuleSet& full, CompiledRuleSet& copy, bool& p
 // answers / ask. distinctFieldId > 0 keeps the first record of each value.
 // ids holds the result (count entries); unless quiet, the please-wait panel
 // follows the program path. An edited context record in a searched folder
-// counts as it now is (unless the database option v8mode is set). 0 when
-// the rule set did not compile (nothing selected), else -1.
+// counts as it now is (unless the database option v8mode is set). Over
+// kLongWorkFrom records or more the selection is long work
+// (core/longwork.h): the panel shows at once with Cancel. 0 when the rule
+// set did not compile or the user cancelled (nothing selected), else -1.
 int16_t adSelectRecordsEx(int32_t folderId, bool includeSubfolders, const RuleSet& set,
                           const RecordRec& context, const std::vector<std::string>& answers,
                           int32_t& count, std::vector<int32_t>& ids, const VarFrame& vars, bool quiet,

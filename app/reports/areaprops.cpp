@@ -429,11 +429,12 @@ void AreaForm::buildPanel() {
             ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "spectext", Panel->taSpecText.Text());
     });
     connect(&p.taVarText, &TextBox::Change, this, [this] {
-        if (ElNow >= 0) ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "specvar", Panel->taVarText.Text());
+        if (ElNow >= 0 && !uiRefuseUnfitTyped(Panel->taVarText))
+            ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "specvar", Panel->taVarText.Text());
     });
     connect(&p.taVarButt, &CommandButton::Click, this, [this] { VarButtClick(); });
     connect(&p.taFormatText, &TextBox::Change, this, [this] {
-        if (PanelFilling || ElNow < 0) return;
+        if (PanelFilling || ElNow < 0 || uiRefuseUnfitTyped(Panel->taFormatText)) return;
         ParSet(ArWork.items[static_cast<size_t>(ElNow)].props, "txtformat", Panel->taFormatText.Text());
         DrawEditArea();
     });

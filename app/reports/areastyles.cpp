@@ -19,6 +19,7 @@
 #include "reports/areaform.h"
 #include "reports/repmodel.h"
 #include "ui/modal.h"
+#include "ui/storedbox.h"
 
 void AreaForm::FillRSTree(int32_t reportId, bool noOpen) {
     TmpList.ClearNodes();
@@ -136,7 +137,8 @@ void AreaForm::DeleteRS() {
 }
 
 void AreaForm::RepNameChange() {
-    if (RepNow < 0) return;
+    // A name with a letter the database lacks is not taken; the box keeps it.
+    if (RepNow < 0 || uiRefuseUnfitTyped(RepNameText)) return;
     Rep().name = RepNameText.Text();
     TreeNode node = TmpList.Node("temp" + std::to_string(Rep().id));
     if (node) node.SetText(Rep().name);

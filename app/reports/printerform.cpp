@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/longwork.h"
 #include "core/sysnames.h"
 #include "core/memtrim.h"
 #include "core/colours.h"
@@ -310,6 +311,7 @@ void PrinterForm::Form_Load() {
     sink.visible = [this] { return isVisible(); };
     sink.busy = [this] { return Busy(); };
     sink.show = [this](int16_t percent) { showProgress(percent); };
+    sink.stopAsked = [this] { return PrintStopAsked; };
 }
 
 void PrinterForm::showProgress(int16_t percent) {
@@ -500,6 +502,9 @@ void PrinterForm::FitColumn() {
 
 void PrinterForm::WhereCombo_Click() {
     if (Busy() || WhereCombo.ListIndex() < 0) return;
+    // The list closes and the window is painted before the records are
+    // gathered, which takes a while for a large set.
+    if (const auto& settle = longWorkHooks().settle) settle();
     const int32_t kind = WhereCombo.ItemData(WhereCombo.ListIndex());
     repSetRunSource(PrintJobVars, PrintJobRecord);
     repCollectRecordSet(std::to_string(kind) + " " + prnRecordSetVarSS);
@@ -581,16 +586,32 @@ void PrinterForm::FillTmpCombo() {
 void PrinterForm::TmpCombo_Click() {
     if (Busy()) return;
     if (TmpCombo.ListCount() > 0 && TmpCombo.ListIndex() >= 0) {
+        if (const auto& settle = longWorkHooks().settle) settle();
+        // The preview's work shows its share from the start, with Cancel.
+        PrintStopAsked = false;
+        PWCancel.SetVisible(true);
         repProgress(0);
         RepIdNow = TmpCombo.ItemData(TmpCombo.ListIndex());
         repSetPrintTarget(true);
         repPreparePrint(pfReportIndex(RepIdNow));
-        repProgress(25);
-        repPrepareValues(false);
-        repProgress(50);
-        {
+        if (!PrintStopAsked) repPrepareValues(false);
+        if (!PrintStopAsked) {
+            repProgress(50);
             PrinterSurface printer(prnCurrentPrinter());
             PaginateReport(printer, pfRound(printer.Height()));
+        }
+        const bool cancelled = PrintStopAsked;
+        PrintStopAsked = false;
+        PWCancel.SetVisible(false);
+        if (cancelled) {
+            // No half-made preview: the window says the preview was
+            // cancelled, and choosing a report again makes it.
+            repProgress(200);
+            coReleaseJobMemory();
+            ShowPreview(false);
+            AlertLab.SetCaption(txtGet(kLongWorkText, kLongWorkPreviewCancelledLine));
+            Form_Resize();
+            return;
         }
         repProgress(99);
         repPrintState().CurrentPage = 0;

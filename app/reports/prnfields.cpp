@@ -12,6 +12,7 @@
 #include "dialogs/dlgutil.h"
 #include "persist/model.h"
 #include "printerform.h"
+#include "ui/storedbox.h"
 #include "prnlayout.h"
 #include "repmodel.h"
 #include "repprint.h"
@@ -90,6 +91,9 @@ void PrinterForm::addText_Change(int index) {
     if (!at) return;
     ReportArea& area = ReportAreaList.items[static_cast<size_t>(*at)];
     if (item < 0 || item >= area.itemCount || static_cast<size_t>(item) >= area.items.size()) return;
+    // The text is kept with the report style: one with a letter the
+    // database lacks is not taken, the box keeping it.
+    if (uiRefuseUnfitTyped(*box)) return;
     ParSet(area.items[static_cast<size_t>(item)].props, "spectext", box->Text());
 }
 

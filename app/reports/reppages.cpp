@@ -94,6 +94,7 @@ void PaginateReport(DrawSurface& surface, int32_t pageHeight) {
         const auto at = static_cast<size_t>(i);
         ++k;
         repProgress(static_cast<int16_t>(pgRound(static_cast<double>(i) / s.SelectedCount * 45 + 50)));
+        if (repStopAsked()) break;
         if (i == 0 && pgHasArea(kRepSlotTitle) && front == 0) {
             titleHeight = pgDrawSlot(surface, kRepSlotTitle, 0, 0, pgFixedValues(kRepSlotTitle), true, 0);
             used = titleHeight;

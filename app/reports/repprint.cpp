@@ -72,6 +72,11 @@ RepProgressSink& repProgressSink() {
     return sink;
 }
 
+bool repStopAsked() {
+    const RepProgressSink& sink = repProgressSink();
+    return sink.stopAsked && sink.stopAsked();
+}
+
 std::function<double()>& repProgressClock() {
     static std::function<double()> clock;
     return clock;

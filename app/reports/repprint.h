@@ -103,8 +103,13 @@ struct RepProgressSink {
     // window and its three lists disabled, events processed once; 100 or
     // more hides the panel and enables everything.
     std::function<void(int16_t percent)> show;
+    // Whether the window's Cancel was pressed during the run: the record
+    // walks of a preview stop at their next record. Default: never.
+    std::function<bool()> stopAsked;
 };
 RepProgressSink& repProgressSink();
+// Whether the run was asked to stop (the sink's stopAsked; false without).
+bool repStopAsked();
 // The clock of repProgress in seconds since midnight (tests set their own;
 // an empty function means the system clock).
 std::function<double()>& repProgressClock();

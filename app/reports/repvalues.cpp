@@ -120,6 +120,10 @@ void repPrepareValues(bool summaryOnly) {
         std::string previous, current, next;
         for (int32_t l = 0; l < s.SelectedCount; ++l) {
             const auto at = static_cast<size_t>(l);
+            // The first half of a run's progress: the values read, from the
+            // first record on. A stopped run leaves the rest unread.
+            repProgress(static_cast<int16_t>(static_cast<int64_t>(l) * 50 / s.SelectedCount));
+            if (repStopAsked()) break;
             s.RecordValues[at].assign(valueCount, {});
             const RecordRec record = pvLoad(s.SelectedIds[at]);
             int32_t mode = 0;

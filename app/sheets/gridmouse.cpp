@@ -19,6 +19,7 @@
 #include "grids/gridview.h"
 #include "persist/folders.h"
 #include "records/folderops.h"
+#include "records/gridops.h"
 #include "records/queries.h"
 #include "records/recaccess.h"
 #include "sheets/gridhooks.h"
@@ -112,8 +113,10 @@ void refillInFolderOrder(Grid& grid) {
         if (shown.count(id) != 0) ids.push_back(id);
     }
     grid.SetRedraw(false);
-    // The user's own order now: no column sorts the list.
+    // The user's own order now: no column sorts the list, nor will when the
+    // folder shows again.
     grid.SetSortMark("", false);
+    ParSet(RootNow.props, kFolderSortedBy, "");
     grFillRecords(grid, ids, false);
     grid.SetRedraw(true);
     grRefreshRows(grid, true);

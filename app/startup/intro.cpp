@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -25,6 +24,7 @@
 #include "mainwin/mainform.h"
 #include "startup/globals.h"
 #include "startup/options.h"
+#include "ui/shownow.h"
 #include "ui/geometry.h"
 #include "ui/modal.h"
 #include "ui/urlopen.h"
@@ -193,15 +193,10 @@ void suShowIntro(int16_t mode, bool modeless) {
     f.actText.SetText(std::to_string(QDateTime::currentMSecsSinceEpoch()) + ":" +
                       std::to_string(++serial));
     if (modeless) {
-        f.show();
         // The window manager maps the window a moment after the show: a
         // paint before that reaches nothing, and the window would stay
         // black while the start goes on. A bounded wait for it.
-        QElapsedTimer mapped;
-        mapped.start();
-        while (f.windowHandle() && !f.windowHandle()->isExposed() && mapped.elapsed() < kExposeWaitMs)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        f.repaint();
+        uiShowAndPaint(f, kExposeWaitMs);
     } else {
         uiShowModal(f);
     }

@@ -1,5 +1,6 @@
 // The control classes every window is built of.
 #include "ui/controls.h"
+#include "ui/storedbox.h"
 
 #include <QAbstractItemView>
 #include <QDropEvent>
@@ -198,10 +199,11 @@ void TextBox::dropEvent(QDropEvent* event) {
 
 std::string TextBox::Text() const {
     if (const std::string* whole = uiTextBoxLongText(*this)) return *whole;
-    return uiFromWidget(text());
+    return uiFromWidget(text(), uiTargetPage(*this));
 }
 
 void TextBox::SetText(std::string_view text) {
+    uiForgetTold(*this);
     // A text the box cannot hold whole (longer than its MaxLength, or too
     // long for one line) shows its start. Counted in bytes first: a text of
     // fewer bytes has fewer characters.
@@ -215,7 +217,7 @@ void TextBox::SetText(std::string_view text) {
             fire(CtlKind::TextBox, CtlChange::Text, [this](CtlEvent) { emit Change(); });
         return;
     }
-    QString t = uiToWidget(text);
+    QString t = uiToWidget(text, uiTargetPage(*this));
     if (uiTextBoxEndStart(*this) || t != this->text()) setText(t);
 }
 

@@ -12,6 +12,9 @@
 
 #include "core/codec.h"
 #include "core/colours.h"
+#include "ui/uitext.h"
+
+#include <QFontMetrics>
 
 int uiTwipsToPx(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)); }
 
@@ -97,6 +100,13 @@ QString uiFontFamily(std::string_view modelName) {
     // The Windows-name substitution table lives in the core, shared with the
     // chart engine, which sits below the widgets.
     return codecToQString(suFontFamilyName(codecFromQString(name)));
+}
+
+int32_t uiTextWidthTwips(const FontRec& font, std::string_view text) {
+    QString shown = uiToWidget(text);
+    shown = shown.left(shown.indexOf(QLatin1Char('\n')) < 0 ? shown.size() : shown.indexOf(QLatin1Char('\n')));
+    const QFontMetrics metrics(uiFont(font));
+    return uiPxToTwips(metrics.horizontalAdvance(shown) + 1);
 }
 
 QFont uiFont(const FontRec& font) {

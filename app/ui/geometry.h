@@ -56,3 +56,6 @@ QString uiFontFamily(std::string_view modelName);
 // The QFont of a FontRec: mapped family, size in points (a size of 0 or less
 // gives 8), bold and italic.
 QFont uiFont(const FontRec& font);
+// The width in twips of the first line of text (the open database's bytes)
+// in font, measured on the letters it shows (any script), rounded up.
+int32_t uiTextWidthTwips(const FontRec& font, std::string_view text);

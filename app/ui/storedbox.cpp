@@ -11,6 +11,7 @@
 
 #include "core/codec.h"
 #include "core/storedtext.h"
+#include "ui/uitext.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ bool typedInto(const QWidget& w) {
     if (const auto* rich = qobject_cast<const QTextEdit*>(&w)) return !rich->isReadOnly();
     return false;
 }
+
+// The letters of box's text that the database it is written to lacks.
+QString unfitIn(const QWidget& box) { return codecUnfit(uiBoxText(box), uiTargetPage(box)); }
 
 // The refusal told for box, which takes the focus with its text kept.
 void refuse(QWidget& box, const QString& unfit) {
@@ -53,18 +57,17 @@ QString uiBoxText(const QWidget& box) {
 }
 
 QWidget* uiUnfitBox(QWidget& area) {
-    if (codecIsUnicode()) return nullptr;
     QList<QWidget*> boxes = area.findChildren<QWidget*>();
     boxes.prepend(&area);
     for (QWidget* w : boxes)
-        if (typedInto(*w) && !codecUnfit(uiBoxText(*w)).isEmpty()) return w;
+        if (typedInto(*w) && !unfitIn(*w).isEmpty()) return w;
     return nullptr;
 }
 
 bool uiRefuseUnfitIn(QWidget& area) {
     QWidget* box = uiUnfitBox(area);
     if (!box) return false;
-    refuse(*box, codecUnfit(uiBoxText(*box)));
+    refuse(*box, unfitIn(*box));
     return true;
 }
 
@@ -76,12 +79,21 @@ bool uiRefuseUnfitTyped(QWidget& area) {
             if (w->property(kToldUnfit).isValid()) w->setProperty(kToldUnfit, QVariant());
         return false;
     }
-    const QString unfit = codecUnfit(uiBoxText(*box));
-    if (box->property(kToldUnfit).toString() != unfit) {
-        box->setProperty(kToldUnfit, unfit);
+    // Told once while the box stays unfit: again only for a letter not told
+    // yet (removing letters one by one, the user is left to correct).
+    const QString unfit = unfitIn(*box);
+    QString told = box->property(kToldUnfit).toString();
+    const qsizetype before = told.size();
+    codecAddUnfit(told, unfit);
+    if (told.size() != before) {
+        box->setProperty(kToldUnfit, told);
         refuse(*box, unfit);
     }
     return true;
+}
+
+void uiForgetTold(QWidget& box) {
+    if (box.property(kToldUnfit).isValid()) box.setProperty(kToldUnfit, QVariant());
 }
 
 std::optional<std::string> uiStoredText(QWidget& box) {
@@ -90,7 +102,7 @@ std::optional<std::string> uiStoredText(QWidget& box) {
     QString text = uiBoxText(box);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\n'), QStringLiteral("\r\n"));
     QString unfit;
-    std::optional<std::string> bytes = codecStoredText(text, &unfit);
+    std::optional<std::string> bytes = codecStoredText(text, uiTargetPage(box), &unfit);
     if (!bytes) refuse(box, unfit);
     return bytes;
 }

@@ -14,7 +14,10 @@
 // uiRefuseUnfitIn. A panel that stores while the user types checks them
 // before each store: uiRefuseUnfitTyped, which tells the same letters once.
 // A box whose text is no stored text (a file name, which the system keeps as
-// UTF-8 whatever the database) is left out with uiMarkNotStored.
+// UTF-8 whatever the database) is left out with uiMarkNotStored. A box
+// whose text goes to another database than the open one (the one the
+// new-database wizard makes) is checked by that database's character set
+// (uiSetTargetPage, ui/uitext.h).
 #pragma once
 
 #include <QString>
@@ -33,15 +36,21 @@ bool uiIsNotStored(const QWidget& box);
 QString uiBoxText(const QWidget& box);
 // The first box inside area (area itself included) that the user may type
 // into (shown, enabled, not read-only, not left out) and whose text holds a
-// letter the open database lacks; nullptr when none.
+// letter the database it is written to lacks (uiTargetPage); nullptr when
+// none.
 QWidget* uiUnfitBox(QWidget& area);
 // At a window's OK: refuses the first such box (told, the box focused with
 // its text as typed) and returns true; false when every box fits.
 bool uiRefuseUnfitIn(QWidget& area);
 // Before a store made while typing: true when a box holds letters the
-// database lacks (nothing may be stored). The refusal is told once for the
-// same letters of the same box, not at every key.
+// database lacks (nothing may be stored). The refusal is told once while
+// the box stays unfit, not at every key: again only when a letter not told
+// yet is typed, or after the box fitted or was filled anew by code.
 bool uiRefuseUnfitTyped(QWidget& area);
-// A box's text for the database: its stored bytes (CR LF between lines),
+// Forgets what was told for box (its text is set by code: a refusal of a
+// text typed into it later is told again).
+void uiForgetTold(QWidget& box);
+// A box's text for the database it is written to (uiTargetPage): its
+// bytes there (CR LF between lines),
 // or nothing with the refusal told and the box focused, its text kept.
 std::optional<std::string> uiStoredText(QWidget& box);

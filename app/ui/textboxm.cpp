@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/events.h"
+#include "ui/storedbox.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -36,10 +37,11 @@ TextBoxM::TextBoxM(QWidget* parent)
     setTabChangesFocus(true);
 }
 
-std::string TextBoxM::Text() const { return uiFromWidget(toPlainText()); }
+std::string TextBoxM::Text() const { return uiFromWidget(toPlainText(), uiTargetPage(*this)); }
 
 void TextBoxM::SetText(std::string_view text) {
-    const QString shown = uiToWidget(text);
+    uiForgetTold(*this);
+    const QString shown = uiToWidget(text, uiTargetPage(*this));
     if (shown == toPlainText()) return;
     setPlainText(shown);
 }

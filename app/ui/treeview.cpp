@@ -44,7 +44,7 @@ void TreeNode::SetText(std::string_view text) {
     auto* d = tree_ ? tree_->data(id_) : nullptr;
     if (!d) return;
     d->text = text;
-    d->item->setText(0, uiToWidget(text));
+    d->item->setText(0, uiToWidget(text, uiTargetPage(*tree_)));
 }
 
 std::string TreeNode::Tag() const {
@@ -206,7 +206,7 @@ TreeNode TreeViewCtl::AddNode(std::string_view relative, int relationship, std::
     uint64_t id = nextId_++;
     auto* item = new QTreeWidgetItem();
     item->setData(0, kTreeIdRole, QVariant::fromValue<qulonglong>(id));
-    item->setText(0, uiToWidget(text));
+    item->setText(0, uiToWidget(text, uiTargetPage(*this)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     NodeData& d = nodes_[id];
     d.item = item;
@@ -353,7 +353,8 @@ void TreeViewCtl::commitData(QWidget* editor) {
     // over the open editor would end the edit a second time), and the
     // editor then opens again on the same node holding what was typed.
     const QString typed = line->text();
-    if (const QString unfit = codecUnfit(typed); !unfit.isEmpty() && !uiIsNotStored(*this)) {
+    const int page = uiTargetPage(*this);
+    if (const QString unfit = codecUnfit(typed, page); !unfit.isEmpty() && !uiIsNotStored(*this)) {
         const QPersistentModelIndex node = currentIndex();
         QTimer::singleShot(0, this, [this, node, typed, unfit] {
             stTellUnfit(unfit);
@@ -367,7 +368,7 @@ void TreeViewCtl::commitData(QWidget* editor) {
         });
         return;
     }
-    std::string text = uiFromWidget(typed);
+    std::string text = uiFromWidget(typed, page);
     bool cancel = false;
     emit AfterLabelEdit(cancel, text);
     if (!cancel) TreeNode(this, id).SetText(text);

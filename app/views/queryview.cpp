@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include <string>
 #include <vector>
 
 #include "core/codec.h"
+#include "core/longwork.h"
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/colours.h"
 #include "core/partext.h"
@@ -169,13 +172,23 @@ bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending) {
     }
     const auto count = static_cast<int32_t>(ids.size());
     std::vector<int32_t> order;
-    const SortOutcome outcome = neSortRecordIds(ids, count, elColumnSortText(formId, columnKey, descending), order, true);
-    mwProgress(200, "");
+    SortOutcome outcome = SortOutcome::NoSort;
+    {
+        // A long list sorts as long work: the panel at once, Cancel keeps
+        // the list as it was.
+        std::optional<LongWork> work;
+        if (count >= kLongWorkFrom) work.emplace(txtGet(kLongWorkText, kLongWorkSortLine));
+        outcome = neSortRecordIds(ids, count, elColumnSortText(formId, columnKey, descending), order, !work);
+        if (!work) mwProgress(200, "");
+    }
     if (!neSortTold(outcome, count, false)) return false;
     const int32_t current = grCurrentRecordId(*grid);
     tsGroupRows(*grid, ids, order, true);
     if (current > 0) grShowRecordRow(*grid, current);
     grid->SetSortMark(std::to_string(columnKey), descending);
+    // The sort's reads and working memory go back to the system, as at the
+    // end of the query that listed the results.
+    coReleaseJobMemory();
     return true;
 }
 

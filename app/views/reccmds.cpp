@@ -16,6 +16,7 @@
 #include "dialogs/optpages.h"
 #include "dialogs/pickers.h"
 #include "dialogs/selectfield.h"
+#include "forms/colmenu.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
@@ -105,10 +106,10 @@ void cmdSortRecords(std::string text) {
         if (LastDialogCancel == "1") return;
     }
     LastSortSpec = {text, formId};
-    // Sorted by the dialog's keys, not by one column: no column's mark. A
-    // sort not made leaves the list and its mark as they were.
+    // The mark on the column of the dialog's first key, which orders the
+    // list. A sort not made leaves the list and its mark as they were.
     if (!adSortCurrentFolder(text, 0)) return;
-    if (Grid* grid = mainSurface().MainGrid) grid->SetSortMark("", false);
+    elShowFolderSortMark();
 }
 
 void cmdEqualizeField() {

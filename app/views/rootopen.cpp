@@ -16,6 +16,7 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/targets.h"
+#include "forms/colmenu.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
@@ -299,6 +300,8 @@ void frSetRoot(int32_t folderId, int32_t recordId, int16_t listOnly) {
             } else {
                 grFillRecords(*grid, folderIds(RootNow), false);
             }
+            // The heading shows the order the list was last sorted in.
+            elShowFolderSortMark();
         }
         int32_t first = RootNow.recordCount > 0 && !RootNow.recordIds.empty() ? RootNow.recordIds[0] : 0;
         frUpdateRecordCountFor(first);

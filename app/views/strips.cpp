@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/codec.h"
 #include "core/colours.h"
 #include "dialogs/fonts.h"
 #include "dialogs/options.h"
@@ -15,33 +16,38 @@
 #include "ui/picbox.h"
 #include "ui/reptext.h"
 #include "ui/shownlines.h"
+#include "ui/uitext.h"
 
 namespace {
 
 // Left edge of the outline for the bars whose left side is not to be seen.
 constexpr double kHiddenOutlineLeft = -100;
 
-// The ellipsis in every Windows code page the program uses.
-constexpr char kEllipsis = '\x85';
+// The ellipsis in the open database's letters (one byte in every Windows
+// code page the program uses, three in UTF-8).
+std::string ellipsis() { return codecFromQString(QString(QChar(0x2026))); }
+
+// The first n letters of text (never half of a letter of UTF-8).
+std::string firstLetters(const std::string& text, size_t n) { return text.substr(0, codecCharBytes(text, n)); }
 
 // text as it fits into room twips of the box's font: whole when it fits,
-// else its longest start that fits followed by an ellipsis. A title far
-// longer than any screen is cut before it is measured.
+// else its longest start that fits followed by an ellipsis, cut between
+// letters. A title far longer than any screen is cut before it is measured.
 std::string fittedText(PicBox& pic, const std::string& text, double room) {
-    std::string shown = text.size() > static_cast<size_t>(kUiLongestShownLine)
-                            ? text.substr(0, static_cast<size_t>(kUiLongestShownLine)) + kEllipsis
-                            : text;
+    const size_t letters = codecCharCount(text);
+    const size_t longest = static_cast<size_t>(kUiLongestShownLine);
+    std::string shown = letters > longest ? firstLetters(text, longest) + ellipsis() : text;
     int32_t w = 0, h = 0;
     repTextExtent(&pic, shown, w, h);
     if (w <= room) return shown;
-    size_t low = 0, high = std::min(text.size(), static_cast<size_t>(kUiLongestShownLine));
+    size_t low = 0, high = std::min(letters, longest);
     while (low < high) {
         const size_t mid = (low + high + 1) / 2;
-        repTextExtent(&pic, text.substr(0, mid) + kEllipsis, w, h);
+        repTextExtent(&pic, firstLetters(text, mid) + ellipsis(), w, h);
         if (w <= room) low = mid;
         else high = mid - 1;
     }
-    return text.substr(0, low) + kEllipsis;
+    return firstLetters(text, low) + ellipsis();
 }
 
 // Draws text left-aligned in the box's fore colour with its vertical middle
@@ -49,7 +55,7 @@ std::string fittedText(PicBox& pic, const std::string& text, double room) {
 // edge.
 // The title stops before the first control shown on the strip to its right
 // (the record bar's state label and arrows).
-void stripText(PicBox& pic, double x, double middle, const std::string& text) {
+std::string stripText(PicBox& pic, double x, double middle, const std::string& text) {
     double right = pic.ScaleWidth();
     for (const QObject* child : pic.children()) {
         const auto* w = qobject_cast<const QWidget*>(child);
@@ -61,6 +67,7 @@ void stripText(PicBox& pic, double x, double middle, const std::string& text) {
     int32_t w = 0, h = 0;
     repTextExtent(&pic, shown, w, h);
     repDrawText(pic, x, middle - h / 2.0, shown, "", -1, kRepAlignLeft);
+    return shown;
 }
 
 }  // namespace
@@ -83,8 +90,11 @@ void frPaintStrip(PicBox& pic, int32_t height, int32_t width, int32_t backColour
     pic.SetForeColor(shade);
     stripText(pic, 25.0 * TwipsPerPixelX + xOffset, 12.49 * TwipsPerPixelY, title);
     pic.SetForeColor(titleColour == -1 ? glContrastColor(backColour) : titleColour);
-    stripText(pic, 24.0 * TwipsPerPixelX + xOffset, 11.0 * TwipsPerPixelY, title);
+    const std::string shown = stripText(pic, 24.0 * TwipsPerPixelX + xOffset, 11.0 * TwipsPerPixelY, title);
     pic.Tag = title;
+    // The title as drawn (cut with an ellipsis where it does not fit), for
+    // screen readers.
+    pic.setAccessibleName(uiToWidget(shown));
 }
 
 void frDraw3DBox(PicBox& pic, int32_t baseColour) {

@@ -23,8 +23,11 @@ class QWidget;
 // darkened by 50) at x 25 pixels + xOffset, its middle 12.49 pixels down,
 // and the title at 24 pixels + xOffset, its middle 11 pixels down, in
 // titleColour or, for -1, the back colour's contrast colour (which stays
-// the box's fore colour). The box's Tag becomes the title. height, width
-// and the offsets are twips.
+// the box's fore colour). The title is cut between letters with an
+// ellipsis where it does not fit the box (up to the first control shown on
+// it to the right); the box's Tag becomes the whole title and its
+// accessible name the title as drawn. height, width and the offsets are
+// twips.
 void frPaintStrip(PicBox& pic, int32_t height, int32_t width, int32_t backColour,
                   const std::string& title, const std::string& icon, int16_t xOffset,
                   std::string_view style, int32_t titleColour, int32_t yOffset);

@@ -16,6 +16,7 @@
 #include "persist/newobjects.h"
 #include "sheets/gridlists.h"
 #include "sheets/tablesheet.h"
+#include "ui/geometry.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr const char* kFbFirstSheetName = "Sheet A";
 // Layout constants, twips unless named pixels.
 constexpr int32_t kFbCaptionColumn = 1500;
 constexpr int32_t kFbCaptionWidth = 1400;
+constexpr int32_t kFbCaptionPadding = 60;  // beside the measured caption
 constexpr int32_t kFbColumnGap = 400;
 constexpr int32_t kFbRowSpacing = 180;
 constexpr int32_t kFbMargin = 200;
@@ -152,6 +154,17 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
     form().titleElementId = form().elements[0].id;
     form().elements[0].font.bold = true;
 
+    // The captions' column: wide enough for the widest caption as its
+    // letters show in the label's font (a long name, or one in another
+    // script, is not cut), never narrower than the standard one.
+    int32_t captionWidth = kFbCaptionWidth;
+    for (int16_t i = 0; i < n; ++i) {
+        const ElementRec& l = form().elements[static_cast<size_t>(n + i)];
+        captionWidth = std::max(captionWidth, uiTextWidthTwips(l.font, l.name) + kFbCaptionPadding);
+    }
+    captionWidth = 100 * ((captionWidth + 99) / 100);
+    const int32_t captionColumn = captionWidth + (kFbCaptionColumn - kFbCaptionWidth);
+
     // Columns: as few as the screen's height allows, each value at least
     // 1000 wide (one column at the least).
     const double h0 = screen.heightTwips * 0.5;
@@ -161,13 +174,13 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
     int32_t v = 0;
     for (;;) {
         q = total / c;
-        v = fbHundreds((w0 - c * kFbCaptionColumn - (c - 1) * kFbColumnGap) / c);
+        v = fbHundreds((w0 - c * captionColumn - (c - 1) * kFbColumnGap) / c);
         if (v >= kFbMinValueWidth || c <= 1) break;
         --c;
     }
     if (v < kFbMinValueWidth) v = kFbMinValueWidth;
     if (c == 1) v /= 2;
-    form().designWidth = c * (kFbCaptionColumn + v) + (c - 1) * kFbColumnGap + kFbColumnGap;
+    form().designWidth = c * (captionColumn + v) + (c - 1) * kFbColumnGap + kFbColumnGap;
 
     // Second pass: the places.
     const int32_t firstSheet = form().sheetCount >= 1 && !form().sheets.empty() ? form().sheets[0].id : 0;
@@ -182,19 +195,19 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
         l.sheetId = firstSheet;
         l.left = x;
         l.top = y;
-        l.width = kFbCaptionWidth;
+        l.width = captionWidth;
         l.height = std::clamp(e.height, kFbCaptionMinHeight, kFbCaptionMaxHeight);
         if (e.kind == ekLink || e.kind == ekFlag) e.backColour = form().backColour;
         if (e.kind == ekFlag) dropped.push_back(static_cast<int16_t>(n + i));
-        e.left = x + kFbCaptionColumn;
+        e.left = x + captionColumn;
         e.top = y;
         e.width = vw;
         if (e.kind == ekImage && e.height * 1.7 < v) e.width = static_cast<int32_t>(vbRound(1.4 * e.height));
         if (c == 1 && !side && v - e.width - kFbColumnGap > kFbSideThreshold) {
             side = true;
             anchor = i;
-            x = kFbMargin + kFbCaptionColumn + e.width + kFbColumnGap;
-            vw = v - e.width - kFbCaptionColumn - kFbColumnGap;
+            x = kFbMargin + captionColumn + e.width + kFbColumnGap;
+            vw = v - e.width - captionColumn - kFbColumnGap;
             sideHeight = 0;
         } else {
             const int32_t step = fbRowStep(e);
@@ -205,7 +218,7 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
             // never run into a column past the form's width.
             if (y - kFbMargin > q) {
                 y = kFbMargin;
-                x += kFbCaptionColumn + vw + kFbColumnGap;
+                x += captionColumn + vw + kFbColumnGap;
             }
         }
         if (side && sideHeight > kFbSideBand) {

@@ -9,6 +9,7 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/storedtext.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -27,6 +28,8 @@
 #include "persist/forms.h"
 #include "persist/head.h"
 #include "persist/model.h"
+#include "persist/textstore.h"
+#include "ui/uitext.h"
 #include "ui/separator.h"
 #include "ui/storedbox.h"
 #include "views/foldermenu.h"
@@ -43,6 +46,12 @@ constexpr int16_t kNewFieldNameText = 7100;
 constexpr char kNdFieldKey[] = "fiel";
 
 std::string ndNodeKey(int index) { return kNdFieldKey + std::to_string(index); }
+
+// A text of the open database's (a template's field name, the program's
+// default name) in the new database's letters.
+std::string codecBetweenPages(const std::string& text) {
+    return codecFromQString(codecToQString(text), kNewDatabaseTextPage);
+}
 
 }  // namespace
 
@@ -127,10 +136,11 @@ NewDbPage::NewDbPage(WizardHost& host)
     NewDBFields.Move(240, 840, 3240, 2760);
     NewDBFields.SetLabelEdit(TreeViewCtl::tvwManual);
     NewDBFields.SetImageList(&edEditorImages());
-    // The names typed here are the new database's, which stores Unicode
-    // text: the open database's character set does not refuse them.
-    uiMarkNotStored(NewDbFormText);
-    uiMarkNotStored(NewDBFields);
+    // The names typed here are the new database's: shown, checked and kept
+    // in its letters (Unicode text), whatever the open database's character
+    // set.
+    uiSetTargetPage(NewDbFormText, kNewDatabaseTextPage);
+    uiSetTargetPage(NewDBFields, kNewDatabaseTextPage);
     connect(&NewDBFields, &TreeViewCtl::NodeClick, this, [this](TreeNode node) {
         if (node) nodeClicked(suKeyNumber(node.Key()));
     });
@@ -199,7 +209,7 @@ void NewDbPage::setPath(const QString& path) {
 }
 
 std::string NewDbPage::wzDataTypeName() const {
-    return NewDBCheck0.Value() == 1 ? NewDbFormText.Text() : NewDBDTCombo.Text();
+    return NewDBCheck0.Value() == 1 ? NewDbFormText.Text() : codecBetweenPages(NewDBDTCombo.Text());
 }
 
 void NewDbPage::checkClicked() {
@@ -219,7 +229,7 @@ void NewDbPage::dataTypeClicked() {
         std::string names;
         for (const auto& [name, id] : wzSplitTemplateTag(typeTags_[static_cast<size_t>(at)])) {
             if (static_cast<int>(NewDBFieldList.size()) >= kFirstFormMaxFields) break;
-            NewDBFieldList.push_back({name, formId, id, 0});
+            NewDBFieldList.push_back({codecBetweenPages(name), formId, id, 0});
             names += (names.empty() ? "" : ", ") + name;
         }
         NewDBLab[3].SetCaption(txtGet(1976, 0) + " " + names);
@@ -260,7 +270,9 @@ void NewDbPage::addField() {
     const std::vector<std::string> names = txtSplit(txtGet(1972, 0), ";");
     const std::string defaultName =
         fieldType >= 0 && static_cast<size_t>(fieldType) < names.size() ? names[static_cast<size_t>(fieldType)] : "";
-    const std::string name = suInputBox(txtGet(kNewFieldNameText, 0), defaultName);
+    // The name is the new database's text: asked for in its letters.
+    const std::string name =
+        suInputBoxFor(kNewDatabaseTextPage, txtGet(kNewFieldNameText, 0), codecBetweenPages(defaultName));
     if (LastDialogCancel == "1") return;
     NewDBFieldList.push_back({name, -1, 0, fieldType});
     NewDBFieldI = static_cast<int>(NewDBFieldList.size()) - 1;
@@ -307,7 +319,9 @@ QWidget* NewDbPage::frameAt(int16_t step) {
 void NewDbPage::stepShown(int16_t step) {
     if (step == 2) {
         NewDBTypeSS = wzDataTypeName();
-        NewDBLab[4].SetCaption(glMsgArg(txtGet(1973, 2), NewDBTypeSS));
+        // The open database's words around the new database's name.
+        NewDBLab[4].setText(codecToQString(txtGet(1973, 2))
+                                .replace(QStringLiteral("[*]"), codecToQString(NewDBTypeSS, kNewDatabaseTextPage)));
     }
 }
 
@@ -322,13 +336,29 @@ void NewDbPage::backChecks() {
 bool NewDbPage::finish() {
     // The wizard stays open until the copy is made.
     if (!suCopyStarterDatabase(path_)) return false;
+    // The names were taken in the new database's letters while another
+    // database was open; they are kept as its own texts.
+    std::vector<FirstFormField> fields = NewDBFieldList;
+    std::string typeName = NewDBTypeSS.empty() ? wzDataTypeName() : NewDBTypeSS;
     neLoadDB(path_, 0, "", "");
     if (NoDatabaseOpen) return true;
+    if (const int made = neTextStorePage(); made != kNewDatabaseTextPage) {
+        // A starter database of another text store (never one this version
+        // makes): the names move into its letters; when it lacks some, the
+        // letters are named and the database stays without the first form.
+        QString unfit;
+        for (FirstFormField& f : fields) neTextBetweenStores(f.name, kNewDatabaseTextPage, made, unfit);
+        neTextBetweenStores(typeName, kNewDatabaseTextPage, made, unfit);
+        if (!unfit.isEmpty()) {
+            stTellUnfit(unfit);
+            return true;
+        }
+    }
     const bool withForm = host_.useWizard();
     if (withForm && Head.formCount >= 1) {
         FirstFormInput input;
-        input.fields = NewDBFieldList;
-        input.typeName = NewDBTypeSS.empty() ? wzDataTypeName() : NewDBTypeSS;
+        input.fields = std::move(fields);
+        input.typeName = typeName;
         const int at = NewDBDTCombo.ListIndex();
         if (NewDBCheck0.Value() != 1 && at >= 0) wzReadTemplateForm(NewDBDTCombo.ItemData(at), input.templateForm);
         wzBuildFirstForm(1, input, wzCurrentScreen());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -21,6 +22,8 @@
 #include "records/ruleeval.h"
 #include "ui/picklists.h"
 #include "ui/separator.h"
+#include "ui/shownlines.h"
+#include "ui/uitext.h"
 #include "views/captions.h"
 
 namespace {
@@ -445,7 +448,17 @@ void RulePage::wzRuleFromPage() {
 void RulePage::wzRuleRefresh() {
     if (WizRuleSettingUp) return;
     wzRuleFromPage();
-    RuleLab[5].SetCaption(adRuleText(formId(), WizRule) + ".");
+    QString shown = uiToWidget(adRuleText(formId(), WizRule) + ".");
+    // A value holding letters the database lacks (refused at Finish) shows
+    // as typed, not with "?" in their place.
+    const QString typed = Rule2Text.text();
+    if (!codecUnfit(typed).isEmpty()) {
+        const QString lossy = uiToWidget(uiFromWidget(typed));
+        const QString quoted = QLatin1Char('"') + lossy + QLatin1Char('"');
+        if (shown.contains(quoted)) shown.replace(quoted, QLatin1Char('"') + typed + QLatin1Char('"'));
+        else shown.replace(lossy, typed);
+    }
+    RuleLab[5].setText(uiShownLines(shown));
 }
 
 void RulePage::leftButtonClick() {

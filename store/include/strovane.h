@@ -123,6 +123,11 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     for a refused or unreadable query.
  *   ffSortRecs(sortText, ids, &count, order): order[0..count-1] becomes the
  *     permutation that sorts ids by sortText (the identity when it cannot).
+ *   ffStopRuns(&on): on 1 asks the queries and sorts going now (on another
+ *     thread: this call takes no lock) to end at their next check, every few
+ *     thousand records: a query then gives count 0, a sort the identity. The
+ *     request holds until ffStopRuns(&0); the program clears it when its
+ *     stopped run has returned.
  * Crash safety: every call that changes the database first saves what it
  * changes in "<file>-journal" beside it; the journal is removed once the
  * database is synced, and ffOpen rolls back a journal left by a crash. A
@@ -522,7 +527,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
     X(void, ffReleaseMemory, (void))                                             \
     X(void, ffDbLockHeld, (int32_t* held))                                       \
     X(void, ffSetIoFault, (int32_t* kind, int32_t* nth, int32_t* error, int32_t* full)) \
-    X(void, ffIoCounts, (int32_t* writes, int32_t* syncs))
+    X(void, ffIoCounts, (int32_t* writes, int32_t* syncs))                  \
+    X(void, ffStopRuns, (int32_t* on))
 
 #if defined(STROVANE_BUILDING)
 #define STROVANE_API __attribute__((visibility("default")))

@@ -158,6 +158,17 @@ const uint8_t* flCacheView(int32_t id, uint32_t& size) {
         size = e->size;
         return e->data;
     }
+    const auto& c = cs();
+    if (c.total > c.cap && !flJournalInBatch() && !st().clientMode) {
+        // Past the cap (outside a batch) a run's read is not kept: the run
+        // lets every copy go at its end anyway (flCacheFitCap), and copying
+        // each record of a large folder into new memory first cost about
+        // as much as reading it.
+        size = 0;
+        if (flReadEl(id, size) != ReadStatus::ok) size = 0;
+        flScramble(st().buf.data(), size);
+        return st().buf.data();
+    }
     size = flCacheRead(id);
     return st().buf.data();
 }

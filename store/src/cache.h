@@ -31,7 +31,8 @@ void flCacheBatchEnded();
 uint32_t flCacheRead(int32_t id);
 // The engine's read without the copy: the cached content in place, its size
 // in size. An element not yet cached is read, unscrambled and cached as by
-// flCacheRead, and its content is then the one in the element buffer. The
+// flCacheRead while the cache holds no more than its cap (or a batch is
+// open), and its content is then the one in the element buffer. The
 // bytes stay valid until the cache or the element buffer changes (a write,
 // a drop, the next read); a size of 0 is an unreadable element.
 const uint8_t* flCacheView(int32_t id, uint32_t& size);

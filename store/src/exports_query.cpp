@@ -66,4 +66,11 @@ STROVANE_API void ffSortRecs(const char* sortText, int32_t* ids, int32_t* count,
     });
 }
 
+STROVANE_API void ffStopRuns(int32_t* on) {
+    // No lock: the run to stop holds it.
+    guarded("ffStopRuns", [&] {
+        if (on) flSetRunsStopped(*on != 0);
+    });
+}
+
 }  // extern "C"

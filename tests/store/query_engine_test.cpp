@@ -3,6 +3,9 @@
 // elements and the capacity of the caller's arrays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -565,4 +568,60 @@ TEST(QueryThenSort, OnePassAgreesWithTheRecordByRecordPaths) {
             EXPECT_EQ(run.order, order) << c.what << ", code page " << codePage;
         }
     }
+}
+
+TEST(QueryThenSort, AFolderListedOutOfIdOrderGivesItsListOrder) {
+    // A folder long enough to be read in id order, listed in another order
+    // (as after a sort): the results stand in list order and sort as the
+    // store's sort sorts them, ties included.
+    std::mt19937 rng(1771);
+    MemorySource src;
+    FolderSpec folder;
+    folder.id = kFolder;
+    for (int32_t i = 0; i < 9000; ++i) {
+        const int32_t id = 5000 + i;
+        src.put(id, recordContent(id, kForm, kFolder,
+                                  {{20, i % 4 == 0 ? "Austria" : "Spain"}, {21, "Name " + std::to_string(rng() % 40)}}));
+        folder.recordIds.push_back(id);
+    }
+    std::shuffle(folder.recordIds.begin(), folder.recordIds.end(), rng);
+    src.put(kFolder, folderContent(folder));
+    const std::string sort = sortText(kForm, {{21, 2, 0}});
+    for (const bool all : {false, true}) {
+        const std::vector<Group> groups = all ? std::vector<Group>{Group{}}
+                                              : std::vector<Group>{Group{0, {fieldVsText(20, 3, "austria")}}};
+        const QueryRun run = runQuery(src, queryText(oneFolder(groups)), 0, sort, 20000, {});
+        std::vector<int32_t> want;
+        for (int32_t id : folder.recordIds)
+            if (all || (id - 5000) % 4 == 0) want.push_back(id);
+        ASSERT_EQ(run.ids, want) << (all ? "every record" : "Austria");
+        std::vector<int32_t> order(want.size());
+        strovane::flSortRecs(src, sort, want.data(), static_cast<int32_t>(want.size()), order.data(), {});
+        EXPECT_EQ(run.order, order) << (all ? "every record" : "Austria");
+    }
+}
+
+TEST(QueryStop, AStoppedRunGivesNothingAndTheNextRunsWhole) {
+    // The program's Cancel (ffStopRuns) ends a query with no records and a
+    // sort with the identity; once cleared, runs are whole again.
+    MemorySource src;
+    FolderSpec folder;
+    folder.id = kFolder;
+    for (int32_t i = 0; i < 5000; ++i) {
+        src.put(100 + i, recordContent(100 + i, kForm, kFolder, {{21, std::to_string(5000 - i)}}));
+        folder.recordIds.push_back(100 + i);
+    }
+    src.put(kFolder, folderContent(folder));
+    const std::string sort = sortText(kForm, {{21, 1, 0}});
+    std::vector<int32_t> order(folder.recordIds.size());
+    std::vector<int32_t> identity(order.size());
+    std::iota(identity.begin(), identity.end(), 0);
+    strovane::flSetRunsStopped(true);
+    EXPECT_EQ(runQuery(src, queryText(oneFolder({Group{}})), 0, sort, 20000, {}).ids.size(), 0u);
+    strovane::flSortRecs(src, sort, folder.recordIds.data(), 5000, order.data(), {});
+    EXPECT_EQ(order, identity);
+    strovane::flSetRunsStopped(false);
+    EXPECT_EQ(runQuery(src, queryText(oneFolder({Group{}})), 0, sort, 20000, {}).ids.size(), 5000u);
+    strovane::flSortRecs(src, sort, folder.recordIds.data(), 5000, order.data(), {});
+    EXPECT_EQ(order[0], 4999);
 }

@@ -458,3 +458,47 @@ TEST(SortRecords, MatchesThePlainSortOverRecordsOfManyForms) {
         ASSERT_EQ(f.order(sort), want) << "round " << round << " n " << n << " sort " << sort;
     }
 }
+
+TEST(SortRecords, LongListsOutOfIdOrderSortAsTheirOwnOrder) {
+    // A list long enough to be read in id order (a folder sorted before:
+    // its ids shuffled, one id listed twice), with few values and so many
+    // ties: the permutation is the one the list's own order gives.
+    std::mt19937 rng(177);
+    for (const std::string sort : {"7;1;20;2;0;", "7;2;21;1;1;20;2;0;"}) {
+        SortFixture f;
+        const int n = 6000;
+        for (int i = 0; i < n; ++i)
+            f.add({{20, (i % 3 ? "Name " : "name ") + std::to_string(rng() % 50)}, {21, std::to_string(rng() % 7)}});
+        std::shuffle(f.ids.begin(), f.ids.end(), rng);
+        f.ids[10] = f.ids[20];
+        const ParsedSortText parsed = flParseSortText(sort);
+        std::vector<std::string> contents;
+        std::string scratch;
+        for (int32_t id : f.ids) {
+            std::string_view c;
+            ASSERT_TRUE(f.src.readRecordContent(id, scratch, c));
+            contents.emplace_back(c);
+        }
+        std::vector<RecordView> views(contents.size());
+        for (size_t i = 0; i < contents.size(); ++i) ASSERT_TRUE(views[i].parse(contents[i]));
+        const auto want = referenceInsertionBy(n, [&](int32_t i, int32_t m) {
+            return plainCompare(parsed.keys, &views[static_cast<size_t>(i)], &views[static_cast<size_t>(m)]);
+        });
+        EXPECT_EQ(f.order(sort), want) << sort;
+    }
+}
+
+TEST(SortRecords, ReadOrderIsByIdThenPlace) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {"in id order already", {3, 5, 9}, {0, 1, 2}},
+        {"reversed", {9, 5, 3}, {2, 1, 0}},
+        {"an id twice keeps place order", {7, 2, 7, 1}, {3, 1, 0, 2}},
+        {"negative and large ids", {2000000000, -5, 0}, {1, 2, 0}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(flIdReadOrder(c.ids.data(), c.ids.size()), c.want) << c.what;
+}

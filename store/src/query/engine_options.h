@@ -23,4 +23,11 @@ struct EngineOptions {
     TraceFn trace;
 };
 
+// The program's request that the sorts and queries going now end early
+// (ffStopRuns): a run that sees it stops at its next check (every few
+// thousand records) and gives nothing (a query no records, a sort the
+// identity). It stays set until the program clears it.
+void flSetRunsStopped(bool on);
+bool flRunsStopped();
+
 }  // namespace strovane

@@ -2,6 +2,8 @@
 #include "query_engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 #include <optional>
 #include <type_traits>
 #include <string>
@@ -14,6 +16,13 @@
 #include "text_values.h"
 
 namespace strovane {
+
+namespace {
+std::atomic<bool> gRunsStopped{false};
+}  // namespace
+
+void flSetRunsStopped(bool on) { gRunsStopped.store(on, std::memory_order_relaxed); }
+bool flRunsStopped() { return gRunsStopped.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -299,6 +308,9 @@ std::string traceValueLine(std::string_view prefix, std::string_view value, size
 
 // How many records ahead of the one being read the source is told of.
 constexpr size_t kQueryReadAhead = 16;
+// Folders of at least this many records are read in id order, about their
+// records' order in the file (see flRunQuery).
+constexpr size_t kQueryInFileOrderFrom = 4096;
 
 }  // namespace
 
@@ -422,6 +434,10 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     bool byRank = false;
     int32_t rankCount = 0;
     ScratchBlock matchRanks;  // at most one per record of the folder
+    // Set once a folder's results were read out of list order: keyRows[i]
+    // is then the key table's row of result i.
+    bool reordered = false;
+    std::vector<int32_t> keyRows;
 
     // The rest of the test of a record of the form, and its taking, from its
     // fields (a FieldLocator located on the record, or ColumnFields); false
@@ -523,8 +539,26 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         if (columns && columns->readBefore(folderId))
             builder.emplace(folderId, fieldIds, recordIds.size(), columns->byteBound());
         const size_t listed = recordIds.size();
-        for (size_t r = 0; r < listed; ++r) {
-            if (r + kQueryReadAhead < listed) source.prefetchRecord(recordIds[r + kQueryReadAhead]);
+        // A long folder whose list is in another order than its records
+        // lie in the file (a list sorted before) is read in id order, about
+        // the file's order, and what it gives is put back in list order.
+        // Not with a distinct field or a capacity that the folder could
+        // reach (both depend on the list's order), nor while columns are
+        // built (they follow the list).
+        const bool inIdOrder = !builder && distinctFieldId == 0 && listed >= kQueryInFileOrderFrom &&
+                               static_cast<int64_t>(listed) <= static_cast<int64_t>(capacity) - count;
+        std::vector<int32_t> readOrder;
+        if (inIdOrder) readOrder = flIdReadOrder(recordIds.data(), listed);
+        const auto placeAt = [&](size_t k) { return inIdOrder ? static_cast<size_t>(readOrder[k]) : k; };
+        const int32_t segmentStart = count;
+        std::vector<int32_t> takenAt;  // in id order: each taken record's place in the list
+        for (size_t k = 0; k < listed; ++k) {
+            if ((k & 4095) == 0 && flRunsStopped()) {
+                result.count = 0;
+                return result;
+            }
+            if (k + kQueryReadAhead < listed) source.prefetchRecord(recordIds[placeAt(k + kQueryReadAhead)]);
+            const size_t r = placeAt(k);
             const int32_t recordId = recordIds[r];
             RecordView rec;
             if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content)) {
@@ -535,14 +569,39 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             const bool ofForm = rec.formId() == q.formId;
             if (!ofForm && !builder) continue;
             fields.locate(rec);
-            if (builder) builder->addRead(recordId, rec.formId(), [&](size_t k) { return fields.bytes(k); });
+            if (builder) builder->addRead(recordId, rec.formId(), [&](size_t j) { return fields.bytes(j); });
             if (!ofForm) continue;
+            const int32_t before = count;
             if (!take(fields, recordId)) break;
+            if (inIdOrder && count != before) takenAt.push_back(static_cast<int32_t>(r));
+        }
+        if (inIdOrder && count > segmentStart) {
+            // The folder's results back in list order; the key rows they
+            // were taken into follow them.
+            const auto n = static_cast<size_t>(count - segmentStart);
+            std::vector<int32_t> byPlace(n);
+            std::iota(byPlace.begin(), byPlace.end(), 0);
+            std::sort(byPlace.begin(), byPlace.end(), [&takenAt](int32_t a, int32_t b) {
+                return takenAt[static_cast<size_t>(a)] < takenAt[static_cast<size_t>(b)];
+            });
+            std::vector<int32_t> taken(ids + segmentStart, ids + count);
+            if (sorting && !reordered) {
+                keyRows.resize(static_cast<size_t>(segmentStart));
+                std::iota(keyRows.begin(), keyRows.end(), 0);
+                reordered = true;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                ids[segmentStart + static_cast<int32_t>(i)] = taken[static_cast<size_t>(byPlace[i])];
+                if (sorting) keyRows.push_back(segmentStart + byPlace[i]);
+            }
+        } else if (reordered) {
+            for (int32_t i = segmentStart; i < count; ++i) keyRows.push_back(i);
         }
         if (result.truncated) break;
         if (builder) columns->keep(builder->take());
     }
     if (columns) columns->fitBound();
+    if (flRunsStopped()) return result;
     result.count = count;
 
     // The permutation is computed once over the whole result: sorting after
@@ -550,6 +609,14 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
     if (!q.folders.empty() && count > 0) {
         if (byRank) {
             flSortIndexByRank(matchRanks.as<int32_t>(), count, rankCount, order);
+        } else if (sorting && reordered) {
+            // Key rows taken out of list order: ranked, and the ranks put in
+            // list order, sort as the list's own order would.
+            std::vector<int32_t> rowRank(static_cast<size_t>(count)), rank(static_cast<size_t>(count));
+            const int32_t rankTotal = flKeyRanks(keys, rowRank.data());
+            for (int32_t i = 0; i < count; ++i)
+                rank[static_cast<size_t>(i)] = rowRank[static_cast<size_t>(keyRows[static_cast<size_t>(i)])];
+            flSortIndexByRank(rank.data(), count, rankTotal, order);
         } else if (sorting) {
             flSortIndex(keys, order);
         } else {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -521,6 +522,51 @@ void flSortIndexByRank(const int32_t* rank, int32_t n, int32_t rankCount, int32_
 // How many records ahead of the one being read the source is told of.
 constexpr int32_t kSortReadAhead = 8;
 
+// Lists at least this long are read in the order of their ids, not in the
+// list's order: ids grow as records are made, so their records lie in the
+// file about in id order, and a list in another order (one sorted before)
+// read as it stands jumps across the whole file for every record. The keys
+// so read are ranked and the ranks put back in the list's order, which
+// gives the permutation the list's own order gives (flSortIndexByRank).
+constexpr int32_t kSortInFileOrderFrom = 4096;
+
+std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n) {
+    std::vector<int32_t> order(n);
+    bool inOrder = true;
+    for (size_t i = 1; i < n && inOrder; ++i) inOrder = ids[i - 1] <= ids[i];
+    if (inOrder) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    // A stable sort of the places by id in two passes of 16 bits each (the
+    // id made unsigned in its order): equal ids keep their places' order.
+    std::vector<uint32_t> key(n), keyTmp(n);
+    std::vector<int32_t> tmp(n);
+    for (size_t i = 0; i < n; ++i) {
+        key[i] = static_cast<uint32_t>(ids[i]) ^ 0x80000000u;
+        order[i] = static_cast<int32_t>(i);
+    }
+    std::vector<uint32_t> counts(size_t{1} << 16);
+    for (const int shift : {0, 16}) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        for (size_t i = 0; i < n; ++i) ++counts[(key[i] >> shift) & 0xffffu];
+        uint32_t sum = 0;
+        for (uint32_t& c : counts) {
+            const uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t at = counts[(key[i] >> shift) & 0xffffu]++;
+            keyTmp[at] = key[i];
+            tmp[at] = order[i];
+        }
+        key.swap(keyTmp);
+        order.swap(tmp);
+    }
+    return order;
+}
+
 void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t* ids,
                 int32_t count, int32_t* order, const EngineOptions& options) {
     if (count <= 0) return;
@@ -529,16 +575,35 @@ void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t*
         for (int32_t i = 0; i < count; ++i) order[i] = i;
         return;
     }
+    const auto identity = [&] {
+        for (int32_t i = 0; i < count; ++i) order[i] = i;
+    };
+    // The list's places in the order their records are read.
+    const bool byId = count >= kSortInFileOrderFrom;
+    std::vector<int32_t> readOrder;
+    if (byId) readOrder = flIdReadOrder(ids, static_cast<size_t>(count));
+    const auto placeAt = [&](int32_t r) { return byId ? readOrder[static_cast<size_t>(r)] : r; };
     SortKeyTable table(std::move(spec.keys), options.codePage, static_cast<size_t>(count));
     std::string scratch;
     for (int32_t r = 0; r < count; ++r) {
-        if (r + kSortReadAhead < count) source.prefetchRecord(ids[r + kSortReadAhead]);
+        if ((r & 4095) == 0 && flRunsStopped()) {
+            identity();
+            return;
+        }
+        if (r + kSortReadAhead < count) source.prefetchRecord(ids[placeAt(r + kSortReadAhead)]);
         std::string_view content;
         RecordView rec;
-        const bool ok = source.readRecordContent(ids[r], scratch, content) && rec.parse(content);
+        const bool ok = source.readRecordContent(ids[placeAt(r)], scratch, content) && rec.parse(content);
         table.addRecord(ok ? &rec : nullptr);
     }
-    flSortIndex(table, order);
+    if (!byId) {
+        flSortIndex(table, order);
+        return;
+    }
+    std::vector<int32_t> readRank(static_cast<size_t>(count)), rank(static_cast<size_t>(count));
+    const int32_t rankCount = flKeyRanks(table, readRank.data());
+    for (int32_t r = 0; r < count; ++r) rank[static_cast<size_t>(readOrder[static_cast<size_t>(r)])] = readRank[static_cast<size_t>(r)];
+    flSortIndexByRank(rank.data(), count, rankCount, order);
 }
 
 }  // namespace strovane

@@ -150,6 +150,11 @@ int32_t flKeyRanks(const SortKeyTable& keys, int32_t* rank);
 // as flKeyRanks gave them over a list that held these records.
 void flSortIndexByRank(const int32_t* rank, int32_t n, int32_t rankCount, int32_t* order);
 
+// The places 0..n-1 of ids in the order their records are best read: by
+// id (about their order in the file), equal ids by place. A list already
+// in that order is seen in one pass and not sorted.
+std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n);
+
 // Sorts the records ids[0..count-1] by sortText into order[0..count-1]
 // (order[k] is the index in ids of the k-th record). With no keys order is
 // the identity. Records are read through the source's element cache path.

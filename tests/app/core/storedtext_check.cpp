@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -133,6 +134,177 @@ TEST(StoredTextCheck, EveryWindowThatStoresRefusesUnfitLetters) {
         EXPECT_TRUE(windows.count(path)) << path << " is in the table but has no OK button any more (" << reason << ")";
 }
 
+namespace {
+
+// The text of the balanced braces opening at or after from (before the
+// statement's end); "" when the call has no lambda there.
+std::string bracesAfter(const std::string& text, size_t from) {
+    const size_t open = text.find('{', from);
+    const size_t end = text.find(");", from);
+    if (open == std::string::npos || (end != std::string::npos && end < open)) return {};
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        else if (text[i] == '}' && --depth == 0) return text.substr(open, i - open + 1);
+    }
+    return {};
+}
+
+// The bodies of the routines named name defined (as "X::name(...) {") in the
+// files of folder.
+std::string bodiesOf(const std::string& folder, const std::string& name) {
+    const std::string head = "::" + name + "(";
+    std::string all;
+    for (const SourceFile& f : appSources()) {
+        if (!f.path.starts_with(folder)) continue;
+        // A member ("X::name(") or a free routine (a line "type name(").
+        for (const std::string& start : {head, " " + name + "("})
+            for (size_t at = f.text.find(start); at != std::string::npos; at = f.text.find(start, at + 1)) {
+                const size_t line = f.text.rfind('\n', at) + 1;
+                if (start[0] == ' ' && (f.text[line] == ' ' || f.text.compare(line, 6, "return") == 0)) continue;
+                // A definition: its parameters, then "{" before any ";".
+                const size_t open = f.text.find('{', at);
+                const size_t semi = f.text.find(';', at);
+                if (open != std::string::npos && (semi == std::string::npos || open < semi))
+                    all += bracesAfter(f.text, open);
+            }
+    }
+    return all;
+}
+
+// The class whose member holds the text at `at`: the last definition
+// "Class::routine(" that starts a line before it ("" for a free routine).
+std::string classAt(const std::string& text, size_t at) {
+    size_t end = text.rfind('\n', at);
+    while (end != std::string::npos && end > 0) {
+        const size_t start = text.rfind('\n', end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        const std::string line = text.substr(from, end - from);
+        const size_t colons = line.find("::");
+        const size_t paren = line.find('(');
+        if (!line.empty() && line[0] != ' ' && line[0] != '/' && line[0] != '#' && colons != std::string::npos &&
+            paren != std::string::npos && colons < paren) {
+            size_t b = colons;
+            while (b > 0 && (std::isalnum(static_cast<unsigned char>(line[b - 1])) != 0 || line[b - 1] == '_')) --b;
+            return line.substr(b, colons - b);
+        }
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return {};
+}
+
+// Whether the window of class refuses its boxes at OK (some file defining
+// its members calls uiRefuseUnfitIn), or it is a wizard's page, whose Next
+// and Finish refuse (wizards/wizform.cpp).
+bool windowRefusesAtOk(const std::string& cls) {
+    if (cls.empty()) return false;
+    const std::regex page(R"(class\s+)" + cls + R"(\b[^{;]*\bWizardPage\b)");
+    for (const SourceFile& f : appSources()) {
+        if (f.text.find(cls + "::") != std::string::npos && f.text.find("uiRefuseUnfitIn(") != std::string::npos)
+            return true;
+        if (f.path.ends_with(".h") && std::regex_search(f.text, page)) return true;
+    }
+    return false;
+}
+
+// Boxes whose Change handler writes a text that is no name or text of the
+// user's (checked as a number, or not stored).
+const std::map<std::string, std::string> kBoxesOfNoStoredText = {
+    {"app/dbadmin/dbprops.cpp BackupText0", "a number of days"},
+    {"app/designer/kindpages.cpp k.BText0", "a whole number, filtered as typed"},
+    {"app/props/pgreport.cpp marText[i]", "a margin, a number"},
+    {"app/queries/queryprops.cpp LimitText", "a number of records"},
+    {"app/reports/areaprops.cpp p.taLineSpace", "a line spacing, a number"},
+    {"app/reports/areaprops.cpp p.taMarText[i]", "a margin, a number"},
+    {"app/scriptwin/timerform.cpp tSecsText", "a number of seconds"},
+    {"app/scriptwin/timerform.cpp tTimeText", "a time of day"},
+};
+
+}  // namespace
+
+// The writers that store a box's text while the user types are found from
+// the code, not listed by hand: each connection of a text box's Change (a
+// TextBox, TextBoxM, ComboBox or RichTextBox) whose handler (the lambda,
+// and the routines it calls, defined in the files of its folder) reads a
+// box's text and writes it (ParSet, SetElPar, an assignment) must refuse
+// the letters the database lacks before it stores (uiRefuseUnfitTyped,
+// uiStoredText, codecStoredText), unless its window refuses its boxes at OK
+// (it then writes the window's working copy) or the box holds no stored
+// text (the table above, with the reason). A window without OK that stores
+// as the user types (the report style editor's name and item texts, the
+// print window's added texts) is found here whatever its name.
+TEST(StoredTextCheck, EveryBoxStoredWhileTypingIsCheckedFirst) {
+    const std::regex change(R"(connect\(\s*&?([^,]+?)\s*,\s*&(TextBox|TextBoxM|ComboBox|RichTextBox)::Change\s*,)");
+    const std::regex called(R"(\b([A-Za-z_]\w*)\()");
+    const std::regex write(R"(ParSet\(|SetElPar\(|\.name\s*=|=\s*[^=;]*Text\(\))");
+    std::vector<std::string> found;
+    std::set<std::string> seenBoxes;
+    size_t writers = 0;
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/ui/")) continue;
+        const std::string folder = fs::path(f.path).parent_path().generic_string() + "/";
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), change); it != std::sregex_iterator(); ++it) {
+            const size_t at = static_cast<size_t>(it->position(0));
+            const std::string lambda = bracesAfter(f.text, at + static_cast<size_t>(it->length(0)));
+            std::string handler = lambda;
+            for (auto c = std::sregex_iterator(lambda.begin(), lambda.end(), called); c != std::sregex_iterator(); ++c) {
+                const std::string name = (*c)[1].str();
+                if (name != "if" && name != "for" && name != "while" && name != "return" && name != "Text")
+                    handler += bodiesOf(folder, name);
+            }
+            if (handler.find("Text()") == std::string::npos || !std::regex_search(handler, write)) continue;
+            ++writers;
+            const std::string box = f.path + " " + (*it)[1].str();
+            seenBoxes.insert(box);
+            if (refuses(handler) || handler.find("codecStoredText(") != std::string::npos) continue;
+            if (windowRefusesAtOk(classAt(f.text, at)) || kBoxesOfNoStoredText.count(box)) continue;
+            found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + (*it)[1].str());
+        }
+    }
+    EXPECT_GT(writers, 20u) << "the scan found too few writers: is the source tree at KZM_SOURCE_DIR?";
+    EXPECT_TRUE(found.empty()) << "a box whose text is stored as the user types, with \"?\" for the letters the "
+                                  "database lacks (check first with uiRefuseUnfitTyped, ui/storedbox.h):\n"
+                               << lines(found);
+    for (const auto& [box, reason] : kBoxesOfNoStoredText)
+        EXPECT_TRUE(seenBoxes.count(box)) << box << " is in the table but stores nothing as typed any more (" << reason
+                                          << ")";
+}
+
+// A box left (editingFinished) whose handler sets a text back into it (the
+// name taken, the name before) leaves a box holding letters the database
+// lacks as typed: the refusal's message took the focus, which ends the
+// edit, and the user is to correct what was typed (uiUnfitBox first).
+TEST(StoredTextCheck, ARefusedBoxKeepsWhatWasTypedWhenLeft) {
+    const std::regex left(R"(connect\(\s*&?([^,]+?)\s*,\s*&(QLineEdit|TextBox)::editingFinished\s*,)");
+    const std::regex called(R"(\b([A-Za-z_]\w*)\()");
+    std::vector<std::string> found;
+    size_t resetting = 0;
+    for (const SourceFile& f : appSources()) {
+        if (f.path.starts_with("app/ui/")) continue;
+        const std::string folder = fs::path(f.path).parent_path().generic_string() + "/";
+        for (auto it = std::sregex_iterator(f.text.begin(), f.text.end(), left); it != std::sregex_iterator(); ++it) {
+            const size_t at = static_cast<size_t>(it->position(0));
+            const std::string lambda = bracesAfter(f.text, at + static_cast<size_t>(it->length(0)));
+            std::string handler = lambda;
+            for (auto c = std::sregex_iterator(lambda.begin(), lambda.end(), called); c != std::sregex_iterator(); ++c)
+                handler += bodiesOf(folder, (*c)[1].str());
+            if (handler.find("SetText(") == std::string::npos) continue;
+            ++resetting;
+            static const std::set<std::string> numbers = {
+                "app/dbadmin/dbprops.cpp BackupText0",  // a number of days, shown as kept
+                "app/designer/kindpages.cpp k.TSizeText",  // a text size, shown as taken
+            };
+            if (handler.find("uiUnfitBox(") == std::string::npos && !numbers.count(f.path + " " + (*it)[1].str()))
+                found.push_back(f.path + ":" + std::to_string(lineOf(f.text, at)) + ": " + (*it)[1].str());
+        }
+    }
+    EXPECT_GE(resetting, 3u) << "the scan found too few boxes set back when left";
+    EXPECT_TRUE(found.empty()) << "a box set back when left, losing a text refused for letters the database lacks "
+                                  "(leave it alone while uiUnfitBox finds it):\n"
+                               << lines(found);
+}
+
 TEST(StoredTextCheck, WritersThatStoreWhileTypingCheckFirst) {
     // The file and the check each makes before it stores.
     const std::vector<std::pair<std::string, std::string>> writers = {
@@ -144,7 +316,7 @@ TEST(StoredTextCheck, WritersThatStoreWhileTypingCheckFirst) {
         {"app/dbadmin/dbtoolbar.cpp", "uiRefuseUnfitTyped(*this)"},          // tool-bar captions and tips
         {"app/reports/areapropedit.cpp", "uiRefuseUnfitTyped(Panel->taTextText)"},  // a report item's text
         {"app/reports/areaprops.cpp", "uiRefuseUnfitTyped(Panel->taSpecName)"},     // its name
-        {"app/ui/treeview.cpp", "codecUnfit(typed)"},                          // a folder's name by F2
+        {"app/ui/treeview.cpp", "codecUnfit(typed, page)"},                    // a folder's name by F2
         {"app/dialogs/inputdlg.cpp", "uiStoredText(box)"},                     // Rename..., Add a folder...
         {"app/wizards/wizform.cpp", "uiRefuseUnfitIn(PageArea)"},              // every wizard's Next, Finish
         {"app/props/optionsform.cpp", "uiRefuseUnfitIn(*this)"},               // Properties... of each kind

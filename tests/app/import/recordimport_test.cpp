@@ -600,6 +600,34 @@ TEST_F(RecordImportTest, RecordsOfAUnicodeDatabaseAreWrittenInThisDatabasesLette
     EXPECT_EQ(valueOf(record(made[made.size() - 1]), name), third);
 }
 
+// Records of a form this database lacks, from a database of Unicode text:
+// the refusal names the source's form with its own letters (read in the
+// source's text store, not as this database's bytes), and the folder shown
+// before is shown again, read anew into the emptied model.
+TEST_F(RecordImportTest, AFormThisDatabaseLacksIsNamedInItsLettersAndTheFolderStaysShown) {
+    const int32_t clients = folderAt("Clients");
+    const std::string formName = "Klienci \xC5\x81\xC3\xB3" "d\xC5\xBA \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 "
+                                 "\xE9\xA1\xA7\xE5\xAE\xA2";  // Klienci Łódź Ελλάδα 顧客
+    editSource([&] {
+        neMarkUnicode(Head);
+        neApplyTextStorage(Head);
+        // Another field name: no form of this database has its signature.
+        FormsTable[1].name = formName;
+        FormsTable[1].elements[0].name = "Nazwa \xC5\x81";
+    });
+    neLoadFolder(clients, RootNow, false, true);
+    ASSERT_GT(RootNow.recordCount, 0);
+    const int32_t shownFolder = RootNow.id;
+    answerFolder(clients);
+    ieImportRecords(source_.toStdString(), kImportModeAdd);
+    std::string refusal;
+    for (const kzmtest::RecordedMessage& m : box().messages())
+        if (m.text.find("import the form first") != std::string::npos) refusal = m.text;
+    EXPECT_NE(refusal.find(formName), std::string::npos) << "the form is not named in its letters: " << refusal;
+    EXPECT_EQ(RootNow.id, shownFolder) << "the folder shown before is not shown again";
+    EXPECT_GT(RootNow.recordCount, 0) << "the folder shown is not read anew";
+}
+
 // The folder the records come into under the main folder takes the source
 // folder's name letter for letter from a database of Unicode text: a name
 // this database's character set holds comes in its bytes; one with letters

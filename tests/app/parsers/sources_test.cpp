@@ -45,6 +45,8 @@
 #include "records/services.h"
 #include "sheets/gridlists.h"
 #include "ui/dialogs.h"
+#include "ui/uitext.h"
+#include "views/notify.h"
 #include "ui_harness.h"
 #include "views/drops.h"
 #include "zipmake.h"
@@ -319,6 +321,15 @@ TEST_F(ParserSourcesTest, ARunRefusesEachValueWithLettersTheDatabaseLacks) {
             if (!unicode) {
                 EXPECT_NE(told.find(glMsgArg(txtGet(8110, 1), 2)), std::string::npos) << told;
                 EXPECT_NE(told.find(src.letters), std::string::npos) << told;
+                // The first refused value's notification shows the letters
+                // themselves, not their code points.
+                const std::string lacks = "character set lacks";
+                QString noted;
+                for (int32_t i = 0; i < NotifyList.count; ++i)
+                    if (NotifyList.entries[static_cast<size_t>(i)].Text.find(lacks) != std::string::npos)
+                        noted = uiToWidget(NotifyList.entries[static_cast<size_t>(i)].Text);
+                EXPECT_TRUE(noted.contains(QString::fromUtf8("\xC5\x81"))) << noted.toStdString();
+                EXPECT_FALSE(noted.contains(QStringLiteral("U+"))) << noted.toStdString();
             }
             // A refused value is left empty; in Unicode nothing is refused.
             const std::string want[3][2] = {

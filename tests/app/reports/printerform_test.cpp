@@ -27,12 +27,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "actions/actionline.h"
 #include "actions/variables.h"
+#include "core/longwork.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
@@ -823,6 +825,45 @@ TEST_F(PrinterFormTest, PrintActionNopPrintsTheDoneOrdersWithoutTheWindow) {
     const QString text = poppler("pdftotext", {pdf_, "-"});
     EXPECT_TRUE(text.contains("2026-038")) << text.toStdString();
     EXPECT_FALSE(text.contains("2026-041")) << text.toStdString();
+}
+
+
+TEST_F(PrinterFormTest, PreviewShowsItsShareFromTheStartAndStopsAtCancel) {
+    // The preview of the clients, one record a page: the window's panel
+    // shows a share below a half while the records are read (before any
+    // page is made), offers Cancel, and a press leaves no preview and says
+    // so; the next choice makes the whole preview.
+    startOn("prn_preview_cancel", "Clients");
+    ParSet(reportNamed("Clients").props, "one_rec_per_page", "1");
+    ScriptedModals modals;
+    modals.expect(kPrinterFormObjectName, [&](QWidget& w) {
+        auto& f = static_cast<PrinterForm&>(w);
+        std::vector<int> seen;
+        recordProgress(seen);
+        bool cancelShown = false;
+        bool press = true;
+        RepProgressSink& sink = repProgressSink();
+        auto show = sink.show;
+        sink.show = [&, show](int16_t percent) {
+            show(percent);
+            if (percent > 0 && percent < 50 && f.PWCancel.isVisible()) {
+                cancelShown = true;
+                if (press) f.PWCancel.Press();
+            }
+        };
+        f.TmpCombo_Click();
+        EXPECT_TRUE(cancelShown) << "no Cancel while the preview was made";
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int p) { return p > 0 && p < 50; }))
+            << "the share did not move before the pages were made";
+        EXPECT_EQ(f.AlertLab.Caption(), txtGet(kLongWorkText, kLongWorkPreviewCancelledLine));
+        EXPECT_FALSE(f.Busy());
+        press = false;
+        f.TmpCombo_Click();
+        EXPECT_EQ(f.PageLab.Caption(), "1/3") << "the preview after a cancelled one is not whole";
+        f.CancelButt.Press();
+    });
+    dialogTargets().printWindow(PrintRequest{"2", -1, 0}, true);
+    modals.verifyAllConsumed();
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 
 #include "core/codec.h"
 #include "fake_services.h"
+#include "ui/controls.h"
 #include "ui/storedbox.h"
+#include "ui/uitext.h"
 
 namespace {
 
@@ -149,4 +151,72 @@ TEST(StoredBox, WhileTypingTheSameLettersAreToldOnce) {
         EXPECT_EQ(uiRefuseUnfitTyped(window), refused[static_cast<size_t>(i)]);
         EXPECT_EQ(box.messages().size(), told[static_cast<size_t>(i)]);
     }
+}
+
+// Pasted " Łódź" is told once; correcting it letter by letter (each key
+// leaves fewer unfit letters) tells nothing more; a letter not told yet is
+// told; a text set by code (another item shown in the box) makes the same
+// letters typed again told again.
+TEST(StoredBox, ARefusalIsToldOnceWhileTheUserCorrects) {
+    QWidget window;
+    auto* edit = new TextBox(&window);
+    window.show();
+    FakeMessageBox box;
+    box.answerAllWithDefault();
+    struct Step {
+        const char* what;
+        QString text;      // typed (set by code when byCode)
+        bool byCode;
+        bool refused;
+        size_t told;       // messages so far
+    };
+    const Step steps[] = {
+        {"pasted", QString::fromUtf8("Nazwa \u0141\u00f3d\u017a"), false, true, 1},
+        {"the last letter deleted", QString::fromUtf8("Nazwa \u0141\u00f3d"), false, true, 1},
+        {"one more deleted", QString::fromUtf8("Nazwa \u0141\u00f3"), false, true, 1},
+        {"a new letter", QString::fromUtf8("Nazwa \u0141\u00f3\u0107"), false, true, 2},
+        {"another item shown", QStringLiteral("Name"), true, false, 2},
+        {"the same pasted there", QString::fromUtf8("Nazwa \u0141\u00f3d\u017a"), false, true, 3},
+        {"corrected", QStringLiteral("Nazwa Lodz"), false, false, 3},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.byCode) {
+            edit->SetText(uiFromWidget(st.text));
+            continue;
+        }
+        edit->setText(st.text);
+        EXPECT_EQ(uiRefuseUnfitTyped(window), st.refused);
+        EXPECT_EQ(box.messages().size(), st.told);
+        EXPECT_EQ(edit->text(), st.text) << "the box does not keep what was typed";
+    }
+}
+
+// A box whose text goes to another database (the new-database wizard's,
+// Unicode text) is checked by that database's letters, shown and read in
+// them, while the open database stores code page 1252.
+TEST(StoredBox, ABoxOfAnotherDatabaseIsCheckedAndReadInItsLetters) {
+    codecSetUnicode(false);
+    QWidget window;
+    auto* edit = new TextBox(&window);
+    uiSetTargetPage(*edit, 65001);
+    window.show();
+    FakeMessageBox box;
+    const QString name = QString::fromUtf8("Kontakty \u0141\u00f3d\u017a \u6771\u4eac \u2615");
+    edit->setText(name);
+    EXPECT_EQ(uiUnfitBox(window), nullptr);
+    EXPECT_FALSE(uiRefuseUnfitIn(window));
+    EXPECT_EQ(edit->Text(), name.toStdString());
+    const std::optional<std::string> stored = uiStoredText(*edit);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, name.toStdString());
+    edit->SetText(name.toStdString());
+    EXPECT_EQ(edit->text(), name);
+    EXPECT_TRUE(box.messages().empty());
+    // The same in a box of the open database is refused.
+    auto* own = new TextBox(&window);
+    own->show();
+    own->setText(name);
+    box.answerAllWithDefault();
+    EXPECT_EQ(uiUnfitBox(window), own);
 }

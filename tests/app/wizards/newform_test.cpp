@@ -29,6 +29,7 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/newobjects.h"
+#include "ui/geometry.h"
 #include "ui_harness.h"
 #include "wizards/formbuilder.h"
 #include "wizards/newdbpage.h"
@@ -185,6 +186,29 @@ protected:
         return nullptr;
     }
 };
+
+// A caption longer than the standard column (a long name, or letters of
+// another script) widens the captions' column: each label shows its name
+// whole as its letters measure, and the values start after it; short
+// captions keep the standard column.
+TEST_F(FirstFormTest, ALongCaptionWidensTheCaptionsColumn) {
+    const std::string wide = QString::fromUtf8("Miasto \u0395\u03bb\u03ad\u03bd\u03b7 Zo\u00eb "
+                                               "\u03a9\u03bc\u03ad\u03b3\u03b1 \u6771\u4eac").toStdString();
+    const FormRec& f = build({typed("Title", 0), typed(wide, 0)}, kScreen);
+    ASSERT_GE(f.elementCount, 4);
+    const ElementRec* label = named(f, wide + ":");
+    const ElementRec* value = named(f, wide);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_GT(label->width, 1400);
+    EXPECT_GE(label->width, uiTextWidthTwips(label->font, label->name));
+    EXPECT_GE(value->left, label->left + label->width);
+    // Every label has the column's width; the other value starts there too.
+    const ElementRec* title = named(f, "Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->left, value->left);
+    EXPECT_EQ(named(f, "Title:")->width, label->width);
+}
 
 // A new form's one page gets a second for the hint: the two pages are
 // named alike ("Sheet 1", "Sheet 2"), not "Sheet A" and "Sheet 2".

@@ -204,6 +204,12 @@ TEST_F(RulePageTest, ChangesOnThePageRebuildTheRuleAndTheSentence) {
     const Rule back = edit(rule(-4, 1, "", "1abc"), kOrdersSlot, [](RulePage& p, WizardForm& f) {
         const Label& sentence = p.RuleLab[5];
         EXPECT_EQ(sentence.Caption(), "[Item] not contains \"abc\".");
+        // A value with letters the database lacks (refused at Finish) shows
+        // in the sentence as typed.
+        const QString typed = QString::fromUtf8("\u6771\u4eac\u90fd \u5c71\u7530");
+        p.Rule2Text.setText(typed);
+        EXPECT_EQ(sentence.text(), QStringLiteral("[Item] not contains \"") + typed + QStringLiteral("\"."));
+        p.Rule2Text.SetText("abc");
         // Another field keeps the operator and clears the negation.
         p.RuleField[0].SetListIndex(1);
         EXPECT_EQ(p.RuleField[1].ListIndex(), 3);

@@ -1,0 +1,145 @@
+// The runner of long work: what opening and closing one does to the panel
+// and the open menus, nesting, Cancel heard between steps, and a piece run
+// beside the window (on another thread, the windows pumped meanwhile,
+// stopped by Cancel).
+#include "core/longwork.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/progress.h"
+#include "core/stoprun.h"
+#include "fake_services.h"
+
+namespace {
+
+// The windows' hooks as the control layer registers them, counted; a
+// pump may press Cancel (as the user does while the events run).
+struct Windows {
+    int settles = 0;
+    int pumps = 0;
+    bool pressCancelAtPump = false;
+    Windows() {
+        LongWorkHooks& h = longWorkHooks();
+        h.settle = [this] { ++settles; };
+        h.pump = [this](int) {
+            ++pumps;
+            if (pressCancelAtPump) mwAskStop();
+        };
+    }
+    ~Windows() { longWorkHooksReset(); }
+};
+
+TEST(LongWork, OpensThePanelAtOnceWithCancelAndClosesIt) {
+    kzmtest::FakeProgress panel;
+    Windows windows;
+    {
+        LongWork work("Sorting the records");
+        // The menu that started the job closed and the windows painted,
+        // before the panel, which shows at once and offers Cancel.
+        EXPECT_EQ(windows.settles, 1);
+        ASSERT_EQ(panel.calls().size(), 1u);
+        EXPECT_EQ(panel.calls()[0].percent, 0);  // the "?" form: no percentage yet
+        EXPECT_EQ(panel.calls()[0].text, "Sorting the records");
+        EXPECT_TRUE(panel.calls()[0].showNow);
+        EXPECT_TRUE(mwStoppableRunGoing());
+        EXPECT_EQ(LongWork::current(), &work);
+        {
+            // An inner run shares the panel: no second settle, no panel call.
+            LongWork inner("Running the query");
+            EXPECT_EQ(LongWork::current(), &inner);
+            EXPECT_EQ(windows.settles, 1);
+            EXPECT_EQ(panel.calls().size(), 1u);
+        }
+        EXPECT_EQ(LongWork::current(), &work);
+        EXPECT_TRUE(LongWork::going());
+        EXPECT_EQ(work.end(), WorkEnd::Done);
+    }
+    EXPECT_FALSE(LongWork::going());
+    EXPECT_EQ(LongWork::current(), nullptr);
+    EXPECT_FALSE(mwStoppableRunGoing());
+    ASSERT_FALSE(panel.calls().empty());
+    EXPECT_GE(panel.calls().back().percent, 100) << "the panel stayed up";
+}
+
+TEST(LongWork, StepsPumpTheWindowsAndHearCancel) {
+    kzmtest::FakeProgress panel;
+    Windows windows;
+    LongWork work("Working");
+    // A step after the pump interval lets the windows run and moves the bar.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLongWorkPumpMs + 10));
+    EXPECT_TRUE(work.step(40));
+    EXPECT_GE(windows.pumps, 1);
+    EXPECT_EQ(panel.calls().back().percent, 40);
+    mwAskStop();
+    EXPECT_FALSE(work.step(50)) << "Cancel was not heard";
+    EXPECT_TRUE(work.stopAsked());
+    EXPECT_EQ(work.end(), WorkEnd::Cancelled);
+}
+
+TEST(LongWork, APieceRunsBesideTheWindowUntilItEndsOrCancel) {
+    kzmtest::FakeProgress panel;
+    Windows windows;
+    const std::thread::id here = std::this_thread::get_id();
+    {
+        // To its end: on another thread; the windows pumped while it ran.
+        LongWork work("Working");
+        std::atomic<bool> elsewhere{false};
+        const WorkEnd end = work.runAside([&] {
+            elsewhere = std::this_thread::get_id() != here;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * kLongWorkPumpMs));
+            return true;
+        });
+        EXPECT_EQ(end, WorkEnd::Done);
+        EXPECT_TRUE(elsewhere.load());
+        EXPECT_GE(windows.pumps, 1);
+    }
+    {
+        // A piece that fails.
+        LongWork work("Working");
+        EXPECT_EQ(work.runAside([] { return false; }), WorkEnd::Failed);
+    }
+    {
+        // Cancel while it runs: stop() is asked once, the piece ends early.
+        LongWork work("Working");
+        windows.pressCancelAtPump = true;
+        std::atomic<bool> stop{false};
+        int stops = 0;
+        const WorkEnd end = work.runAside(
+            [&] {
+                while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return true;
+            },
+            {},
+            [&] {
+                ++stops;
+                stop = true;
+            });
+        EXPECT_EQ(end, WorkEnd::Cancelled);
+        EXPECT_EQ(stops, 1);
+    }
+}
+
+TEST(LongWork, HeldOffPanelShowsNothingAndLetsNoEventsThrough) {
+    // Inside a record's change handling the panel ignores every call: the
+    // window is not locked, so the run lets no events through either.
+    kzmtest::FakeProgress panel;
+    Windows windows;
+    ProgressSuppression held;
+    LongWork work("Working");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLongWorkPumpMs + 10));
+    EXPECT_TRUE(work.step(40));
+    EXPECT_EQ(work.runAside([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    }),
+              WorkEnd::Done);
+    EXPECT_EQ(windows.settles, 0);
+    EXPECT_EQ(windows.pumps, 0);
+    EXPECT_TRUE(panel.calls().empty());
+}
+
+}  // namespace
