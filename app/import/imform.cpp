@@ -21,6 +21,7 @@
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
@@ -32,6 +33,7 @@
 #include "dialogs/scriptlaunch.h"
 #include "import/formats.h"
 #include "persist/access.h"
+#include "persist/dbopen.h"
 #include "persist/filecheck.h"
 #include "persist/folders.h"
 #include "forms/formglobals.h"
@@ -60,8 +62,8 @@ constexpr int16_t kRecordSetKind = 120;
 constexpr int16_t kRunCounts = 7630;
 // 0 rows read, 1 no value left out (the import's end counts).
 constexpr int16_t kRunReadCounts = 8110;
-// 0 the source broke off after row n, 1 the user cancelled the import; an
-// export cancelled: 2 with nothing written, 3 after n rows.
+// 0 the source broke off after row n (the words of the error), 1 the rows
+// of a cancelled import stay, 2 an export's n rows written before it stopped.
 constexpr int16_t kRunStopped = 8112;
 // The back colour of boxes the user cannot type into (button face).
 constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
@@ -523,33 +525,45 @@ void ImForm::ImEx() {
     CancelButt.SetCaption(txt(8, 0));
     WaitFrame.hide();
     coReleaseJobMemory();
-    // A run the disk stopped told how many records it stored already.
-    if (IsImport && RunStoreFailed) return;
-    // The end: the counts of the run; values an import could not store are
-    // always listed, so that none is lost without a word. A run the source
-    // broke off or the user cancelled always says so.
-    std::string summary;
-    std::string head = txt(342, 1);
-    if (IsImport) {
-        summary = glMsgArg(txt(kRunReadCounts, 0), RunRead) + "\r\n" + glMsgArg(txt(kRunCounts, 0), RunRows) +
-                  "\r\n" + glMsgArg(RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported);
-        if (RunSourceFailed)
-            head = glMsgArg(txt(kRunStopped, 0), RunRead);
-        else if (RunCancelled)
-            head = txt(kRunStopped, 1);
-    } else {
-        summary = glMsgArg(txt(kRunCounts, 1), RunRows);
-        if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, 3), RunReported);
-        // A cancelled export says what the table holds of it: nothing
-        // (the run's rows were taken back) or the rows written before.
-        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgCount(txt(kRunStopped, 3), RunRows);
-    }
+    // The end: how the run ended and its counts, through the one routine for
+    // a job's last message; values an import could not store are always
+    // listed, so that none is lost without a word.
+    const JobOutcome outcome = RunOutcome();
     if (IsImport && RunReported > 0)
-        ieShowImportReport(head + "\r\n" + summary, ReportLines, RunReported);
-    else if (IsImport && RunSourceFailed)
-        suMsgBox(head + "\r\n" + summary, vbExclamation);
-    else if (NoMsgCheck.Value() != 1 || RunCancelled)
-        suMsgBox(head + "\r\n" + summary, vbInformation);
+        ieShowImportReport(jobOutcomeMessage(outcome).text, ReportLines, RunReported);
+    else
+        jobTellOutcome(outcome);
+}
+
+JobOutcome ImForm::RunOutcome() const {
+    JobOutcome o;
+    o.name = jobName(IsImport ? JobName::Import : JobName::Export);
+    o.end = RunCancelled && RunEnd == JobEnd::Done ? JobEnd::Cancelled : RunEnd;
+    o.error = RunErrorText;
+    o.quietWhenDone = NoMsgCheck.Value() == 1;
+    if (IsImport) {
+        // An import writes the database; what it stored before a stop stays.
+        o.wrote = glPathText(DbPath);
+        o.counts = {{txt(kRunReadCounts, 0), RunRead},
+                    {txt(kRunCounts, 0), RunRows},
+                    {RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported, true}};
+        if (o.end == JobEnd::Cancelled) o.lines.push_back(txt(kRunStopped, 1));
+    } else {
+        // An export writes the outside file: a run that did not end writes
+        // nothing unless it ran without a transaction.
+        o.wrote = glPathText(codecToQString(DBText.Tag));
+        o.counts = {{txt(kRunCounts, 1), RunRows}};
+        if (RunReported > 0) o.counts.push_back({txt(kRunCounts, 3), RunReported, true});
+        o.refusedWhy = RunRefusedWhy;
+        if (o.end != JobEnd::Done) {
+            if (RunRows == 0)
+                o.kept = JobKept::Nothing;
+            else
+                o.lines.push_back(glMsgCount(txt(kRunStopped, 2), RunRows));
+        }
+    }
+    if (o.end == JobEnd::Done || o.end == JobEnd::Cancelled) o.lines.push_back(RunErrorLine);
+    return o;
 }
 
 void ImForm::closeEvent(QCloseEvent* event) {

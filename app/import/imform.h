@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "actions/extdb.h"
 #include "import/imreport.h"
 #include "import/valueconv.h"
@@ -60,6 +61,15 @@ public:
     // The disk refused a commit: the run stopped at its last commit and
     // said how many records were stored.
     bool RunStoreFailed = false;
+    // How the last run ended: done, cancelled, stopped by a full disk or
+    // by another error (RunErrorText: its words); RunRefusedWhy: the last
+    // refused row's error; RunErrorLine: an error the run went on after.
+    JobEnd RunEnd = JobEnd::Done;
+    std::string RunErrorText;
+    std::string RunRefusedWhy;
+    std::string RunErrorLine;
+    // The last run's end as its message tells it (see core/joboutcome.h).
+    JobOutcome RunOutcome() const;
     // Set by Cancel while a run is going; an import stops at its next
     // commit, an export within a tenth of a second (RunCancelled then too).
     bool StopAsked = false;
