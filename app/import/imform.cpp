@@ -60,11 +60,14 @@ constexpr int16_t kRecordSetKind = 120;
 // The counts at the end of a run: 0 imported, 1 exported, 2 values not
 // stored, 3 rows refused.
 constexpr int16_t kRunCounts = 7630;
-// 0 rows read, 1 no value left out (the import's end counts).
+// 0 rows read, 1 no value left out, 2 empty rows skipped (the import's end
+// counts).
 constexpr int16_t kRunReadCounts = 8110;
 // 0 the source broke off after row n (the words of the error), 1 the rows
 // of a cancelled import stay, 2 an export's n rows written before it stopped.
 constexpr int16_t kRunStopped = 8112;
+// An export onto a table that holds rows: the question.
+constexpr int16_t kTableHoldsRows = 8118;
 // The back colour of boxes the user cannot type into (button face).
 constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
 
@@ -509,6 +512,7 @@ bool ImForm::CheckMap() {
 void ImForm::ImEx() {
     if (!ImExButt.isEnabled()) return;
     if (!CheckMap()) return;
+    if (!IsImport && !ExportOntoRowsAsked()) return;
     WaitFrame.setGeometry(width() / 4, height() / 3, width() / 2, height() / 4);
     WaitFrame.show();
     WaitFrame.raise();
@@ -535,6 +539,20 @@ void ImForm::ImEx() {
         jobTellOutcome(outcome);
 }
 
+bool ImForm::ExportOntoRowsAsked() {
+    // Emptied first, or an action line instead of rows: nothing to ask.
+    if (ClearCheck.Value() == 1 || ScriptCheck.Value() == 1) return true;
+    const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
+    ExtDbError error;
+    int32_t rows = 0;
+    if (auto probe = ExtCursor::openForward(Connection(), codecToQString(table), error)) rows = probe->recordCount();
+    if (rows <= 0) return true;
+    // A table that holds rows (of an earlier export, say) would get every
+    // record again after them: the user decides.
+    const std::string question = glMsgArgs(glCountForm(txt(kTableHoldsRows, 0), rows), {table, std::to_string(rows)});
+    return suMsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes;
+}
+
 JobOutcome ImForm::RunOutcome() const {
     JobOutcome o;
     o.name = jobName(IsImport ? JobName::Import : JobName::Export);
@@ -544,9 +562,9 @@ JobOutcome ImForm::RunOutcome() const {
     if (IsImport) {
         // An import writes the database; what it stored before a stop stays.
         o.wrote = glPathText(DbPath);
-        o.counts = {{txt(kRunReadCounts, 0), RunRead},
-                    {txt(kRunCounts, 0), RunRows},
-                    {RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported, true}};
+        o.counts = {{txt(kRunReadCounts, 0), RunRead}, {txt(kRunCounts, 0), RunRows}};
+        if (RunSkipped > 0) o.counts.push_back({txt(kRunReadCounts, 2), RunSkipped});
+        o.counts.push_back({RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported, true});
         if (o.end == JobEnd::Cancelled) o.lines.push_back(txt(kRunStopped, 1));
     } else {
         // An export writes the outside file: a run that did not end writes

@@ -56,6 +56,8 @@ public:
     // error part-way (its rows after the error were not read), and whether
     // the user cancelled the run (it stopped at a commit of the records).
     int32_t RunRead = 0;
+    // Rows of an import whose every mapped value was empty: no record made.
+    int32_t RunSkipped = 0;
     bool RunSourceFailed = false;
     bool RunCancelled = false;
     // The disk refused a commit: the run stopped at its last commit and
@@ -70,6 +72,9 @@ public:
     std::string RunErrorLine;
     // The last run's end as its message tells it (see core/joboutcome.h).
     JobOutcome RunOutcome() const;
+    // Before an export that adds rows to a table holding some: asks whether
+    // to add them after those; true to go on (also when nothing is asked).
+    bool ExportOntoRowsAsked();
     // Set by Cancel while a run is going; an import stops at its next
     // commit, an export within a tenth of a second (RunCancelled then too).
     bool StopAsked = false;

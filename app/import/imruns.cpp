@@ -21,6 +21,7 @@
 #include "core/safewrite.h"
 #include "core/services.h"
 #include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/textable.h"
 #include "core/varframe.h"
 #include "core/vbnum.h"
@@ -133,6 +134,7 @@ void ImForm::ImportRows() {
     RunRows = 0;
     RunReported = 0;
     RunRead = 0;
+    RunSkipped = 0;
     RunSourceFailed = false;
     RunCancelled = false;
     RunStoreFailed = false;
@@ -220,6 +222,24 @@ void ImForm::ImportRows() {
         ++RunRead;
         pace.due(100.0 * done / std::max(rowCount, 1));
         if (done % ImportRowsPerFolder == 0) newFolder = true;
+        // A row whose every mapped value is empty (Null or "") makes no
+        // record: it is skipped and counted.
+        bool emptyRow = true;
+        for (int32_t k = 0; k < fields && emptyRow; ++k) {
+            if (Map[static_cast<size_t>(k)] == 0) continue;
+            const std::string* value = nullptr;
+            if (!cursor.valueRef(k, value, error) || (value && !txtTrimWhite(*value).empty())) emptyRow = false;
+        }
+        if (emptyRow) {
+            ++RunSkipped;
+            if (!cursor.moveNext(error)) {
+                RunSourceFailed = true;
+                RunEnd = JobEnd::Failed;
+                RunErrorText = glMsgArg(txtGet(kSourceBrokeOff, 0), RunRead);
+                break;
+            }
+            continue;
+        }
         // The record gets its id when it is stored, in the same store call.
         RecordRec record = adNewRecordInMemory(formId);
         bool goOn = true;

@@ -12,6 +12,7 @@
 #include "core/joboutcome.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "fake_services.h"
 #include "import/formats.h"
 #include "import/imform.h"
@@ -169,6 +170,27 @@ TEST_F(ImportRunTest, ClearingDeletesTheFolderRecordsFirst) {
     EXPECT_EQ(stored(now[0], elementId("Clients", "Name")), "Row 0");
 }
 
+// A row whose every mapped value is empty (Null, "" or blanks) makes no
+// record; the end counts it. A row with one value is imported.
+TEST_F(ImportRunTest, EmptyRowsAreSkippedAndCounted) {
+    const QString db = makeDb("empty.db", {"CREATE TABLE t (name TEXT, notes TEXT, extra TEXT)",
+                                           "INSERT INTO t VALUES ('Ann', 'a', 'x')",
+                                           "INSERT INTO t VALUES (NULL, NULL, 'only an unmapped column')",
+                                           "INSERT INTO t VALUES ('', '  ', NULL)",
+                                           "INSERT INTO t VALUES (NULL, 'b', NULL)"});
+    const int32_t clients = folderId("Clients");
+    const size_t before = recordIds(clients).size();
+    ImForm& w = importInto(db, "t", "Clients", clients, {{0, "Name"}, {1, "Notes"}});
+    w.ImEx();
+    EXPECT_EQ(w.RunRead, 4);
+    EXPECT_EQ(w.RunRows, 2);
+    EXPECT_EQ(w.RunSkipped, 2);
+    EXPECT_EQ(recordIds(clients).size(), before + 2);
+    const std::string told = jobOutcomeMessage(w.RunOutcome()).text;
+    EXPECT_NE(told.find(glMsgArg(txtGet(8110, 2), 2)), std::string::npos) << told;
+    EXPECT_NE(told.find(glMsgArg(txtGet(7630, 0), 2)), std::string::npos) << told;
+}
+
 TEST_F(ImportRunTest, AFolderThatIsGoneTakesNoRecords) {
     const QString db = makeDb("gone.db", manyRows(2));
     ImForm& w = importInto(db, "t", "Clients", 999999, {{0, "Name"}});
@@ -221,12 +243,36 @@ TEST_F(ExportRunTest, RecordsOfTheRecordTypeBecomeRows) {
 TEST_F(ExportRunTest, RefusedRowsAreReportedNotCounted) {
     const QString db = makeDb("uniq.db", {"CREATE TABLE o (ord TEXT UNIQUE)", "INSERT INTO o VALUES ('2026-041')"});
     ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    box().expect("holds 1 row already", vbYes);
     w.ImEx();
     EXPECT_EQ(w.ExportedN, 1);
     EXPECT_EQ(rows(db, "SELECT ord FROM o ORDER BY rowid"),
               (std::vector<std::vector<std::string>>{{"2026-041"}, {"2026-042"}}));
-    ASSERT_EQ(box().messages().size(), 1u) << "one message tells the run and why the row was refused";
-    EXPECT_NE(box().messages()[0].text.find("UNIQUE"), std::string::npos) << box().messages()[0].text;
+    ASSERT_EQ(box().messages().size(), 2u) << "one message tells the run and why the row was refused";
+    EXPECT_NE(box().messages()[1].text.find("UNIQUE"), std::string::npos) << box().messages()[1].text;
+}
+
+// A second export into the same table without emptying it asks first: No
+// writes nothing, Yes adds the records after the rows there; emptied first
+// or into an empty table, nothing is asked.
+TEST_F(ExportRunTest, AnExportOntoRowsAsksFirst) {
+    const QString db = makeDb("twice.db", {"CREATE TABLE o (ord TEXT)"});
+    ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    w.ImEx();  // an empty table: not asked
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_TRUE(box().messages().empty());
+    box().expect("The table \"o\" holds 2 rows already.", vbNo);
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    ASSERT_EQ(box().messages().size(), 1u) << "a refused export says nothing more";
+    EXPECT_EQ(box().messages()[0].buttons, vbYesNo + vbQuestion + vbDefaultButton2);
+    box().expect("holds 2 rows already", vbYes);
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"4"}}));
+    w.ClearCheck.SetValue(1);
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(box().messages().size(), 2u);
 }
 
 // Every end an export can meet is told by one message whose first line says
