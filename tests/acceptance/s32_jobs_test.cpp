@@ -3,8 +3,13 @@
 //   mapping as it starts (Name onto Name, found by its name): only Name
 //   carries over, the Clients form shows at once and "Saved"; a value the
 //   new field does not take (a rate onto the e-mail) is refused in one
-//   sentence and the field stays empty; the mapping window has no sort box.
+//   sentence and the field stays empty; the mapping window has no sort box;
+// - Escape in a multi-line field (a client's Notes) puts back what it held
+//   when the edit began and the record reads "Saved" again; typed again
+//   and saved, the new text is kept.
 // See docs/acceptance.md.
+#include <QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +20,9 @@
 #include "core/textable.h"
 #include "dialogs/selectfield.h"
 #include "forms/formglobals.h"
+#include "forms/hostform.h"
 #include "harness.h"
+#include "xinput.h"
 #include "mainwin/mainform.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -147,6 +154,47 @@ TEST(Accept, S32ChangeFormCarriesOnlyMappedFieldsAndShowsAtOnce) {
     neLoadAdRec(peter, stored, true, false);
     EXPECT_EQ(stored.formId, to.id);
     EXPECT_EQ(adGetData(stored, elementNamed(to, "E-mail")), "");
+}
+
+TEST(Accept, S32EscapePutsBackAMultiLineField) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder("Clients"));
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
+    idle();
+    const int32_t record = RecordNow.id;
+    // The shown form's multi-line box.
+    HostForm* host = frMainHost();
+    ASSERT_NE(host, nullptr);
+    const FormRec* form = frHostForm(*host);
+    ASSERT_NE(form, nullptr);
+    QPlainTextEdit* box = nullptr;
+    int32_t field = 0;
+    for (size_t i = 0; i < form->elements.size() && !box; ++i) {
+        if (form->elements[i].kind != kElMultiText) continue;
+        Control* c = frElObj(*host, static_cast<int>(i));
+        box = c ? qobject_cast<QPlainTextEdit*>(&c->widget()) : nullptr;
+        field = form->elements[i].id;
+    }
+    ASSERT_NE(box, nullptr) << "no multi-line field on the client's form";
+    const QString entered = box->toPlainText();
+    acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
+    ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
+    acc::xKeys({"ctrl+End", "space", "x", "y"});
+    ASSERT_TRUE(ACC_EVENTUALLY(box->toPlainText() != entered));
+    EXPECT_EQ(m.RecInfoLab.Caption(), txtGet(92, 2)) << "the header while the notes differ";
+    acc::xKeys({"Escape"});
+    shot("s32-escape-multi-line");
+    EXPECT_TRUE(ACC_EVENTUALLY(box->toPlainText() == entered)) << box->toPlainText().toStdString();
+    EXPECT_EQ(m.RecInfoLab.Caption(), txtGet(92, 1)) << "the header after Escape";
+    EXPECT_TRUE(box->hasFocus());
+    // Typed again and saved: kept.
+    acc::xKeys({"ctrl+End", "space", "z"});
+    ASSERT_TRUE(ACC_EVENTUALLY(box->toPlainText() == entered + " z"));
+    acc::xKeys({"ctrl+s"});
+    idle();
+    RecordRec stored;
+    neLoadAdRec(record, stored, true, false);
+    EXPECT_EQ(codecToQString(adGetData(stored, field)).replace("\r\n", "\n"), entered + " z");
 }
 
 }  // namespace
