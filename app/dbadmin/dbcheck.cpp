@@ -20,6 +20,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "dbadmin/dbcheckwin.h"
+#include "forms/formglobals.h"
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
@@ -393,9 +394,15 @@ void dpCheckDatabase() {
     DbCheckForm form;
     form.setWindowModality(Qt::ApplicationModal);
     form.show();
+    // The user stays where they were: the folder and record shown, the
+    // panes as they are. Only repairs change what the main window shows; it
+    // is built again then, on the same folder and record where they remain.
+    const int32_t folderShown = RootNow.id, recordShown = RecordNow.id;
     const DbCheckRun run = dpRunCheck(form, DbPath, dpRepairDatabase);
-    if (run.findings.readable)
+    if (run.findings.readable && !run.repairs.empty()) {
         if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
+        if (const auto& back = dbSessionHooks().showFolderRecord) back(folderShown, recordShown);
+    }
     form.Finish(run.summary, run.details);
     uiShowModal(form);
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 
 #include "core/codec.h"
@@ -23,6 +24,7 @@
 #include "dbadmin/dbcheckwin.h"
 #include "dbadmin/dbprops.h"
 #include "dbadmin/dbrestore.h"
+#include "forms/formglobals.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -236,6 +238,25 @@ TEST(Accept, W6CheckNamesDamageInTheHead) {
     EXPECT_EQ(seen.summary.find("1 element is damaged: the database's head."), 0u) << seen.summary;
     EXPECT_EQ(seen.summary.find("layout or a folder"), std::string::npos) << seen.summary;
     EXPECT_EQ(seen.summary.find("Nothing was repaired"), std::string::npos) << seen.summary;
+}
+
+// Check on a sound database leaves the user where they were: the folder
+// and the record shown stay (the main window is not built again).
+TEST(Accept, W6CheckLeavesTheFolderAndRecord) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder("Translators"));
+    idle();
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows() + 1));
+    idle();
+    const int32_t folder = RootNow.id, record = RecordNow.id;
+    ASSERT_GT(record, 0);
+    ASSERT_NE(record, RootNow.recordIds[0]) << "the second record is not shown";
+    const CheckSeen seen = runCheck("w6-check-stays");
+    expectOneQuestionAndOneWindow(seen);
+    idle();
+    shot("w6-check-stays-after");
+    EXPECT_EQ(RootNow.id, folder) << "Check opened another folder";
+    EXPECT_EQ(RecordNow.id, record) << "Check showed another record";
 }
 
 // Restore answered Yes throughout, the database opened again, then Check
