@@ -10,7 +10,8 @@ namespace {
 
 // How a job ended: 0 done, 1 cancelled, 2 full disk naming what it wrote,
 // 3 full disk, 4 another error, 5 nothing written to what it names,
-// 6 nothing written, 7 why rows were refused, 8 "The job".
+// 6 nothing written, 7 why rows were refused, 8 "The job", 9 an error
+// without words of its own.
 constexpr int16_t kEndTexts = 8114;
 // The jobs' names, by JobName.
 constexpr int16_t kNameTexts = 8115;
@@ -25,6 +26,7 @@ constexpr const char* kEndFallbacks[] = {
     "Nothing was written.",
     "Why: [*]",
     "The job",
+    "[*] stopped.",
 };
 
 std::string endText(int16_t line) { return txtGetOr(kEndTexts, line, kEndFallbacks[line]); }
@@ -46,6 +48,8 @@ std::string headLine(const JobOutcome& o) {
         case JobEnd::DiskFull:
             return o.wrote.empty() ? glMsgArg(endText(3), name) : glMsgArgs(endText(2), {name, o.wrote});
         case JobEnd::Failed:
+            // The job's lines say what stopped it when the error has no words.
+            if (withoutStop(o.error).empty()) return glMsgArg(endText(9), name);
             return glMsgArgs(endText(4), {name, withoutStop(o.error)});
     }
     return name;

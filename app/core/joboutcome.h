@@ -51,7 +51,8 @@ struct JobOutcome {
     // What the job wrote (a file's path as shown, a table's name, a
     // folder's name); "" when it names none.
     std::string wrote;
-    // Failed: the error in words ("13, database or disk is full").
+    // Failed: the error in words ("13, database or disk is full"); "" when
+    // the job's lines say it (the first line is then "<name> stopped.").
     std::string error;
     JobKept kept = JobKept::NotTold;
     // The counts, in the order shown.

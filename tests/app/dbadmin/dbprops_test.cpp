@@ -15,6 +15,7 @@
 
 #include <cerrno>
 
+#include "core/joboutcome.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
@@ -523,7 +524,7 @@ TEST_F(DbPropsTest, OptimiseTurnsIntoItsStopButtonWhileItRuns) {
         collectHidden = w.StatButt1.isHidden();
         w.StatButt2.Press();
     });
-    messages_->expect(txtGet(431, 2), vbOK);
+    messages_->expect(glMsgArg(txtGet(8114, 1), jobName(JobName::Optimisation)), vbOK);
     w.StatButt2.Press();
     messages_->verifyAllConsumed();
     EXPECT_EQ(runs, 1);
