@@ -367,13 +367,20 @@ void ImForm::LoadTableFields(bool keep) {
     }
     ImList.ClearNodes();
     numericColumns_.assign(static_cast<size_t>(fields), false);
+    std::vector<std::string> columns;
+    for (int32_t i = 0; i < fields; ++i) columns.push_back(ExtDb.cursor->fieldName(i));
+    // A table with the same columns as the one mapped before (another file
+    // of the same kind) keeps the map and its record type.
+    const bool sameColumns = columns == mappedColumns_;
+    if (sameColumns) keep = true;
     for (int32_t i = 0; i < fields; ++i) {
-        const std::string name = ExtDb.cursor->fieldName(i);
+        const std::string& name = columns[static_cast<size_t>(i)];
         numericColumns_[static_cast<size_t>(i)] = ExtDb.cursor->fieldIsNumeric(i);
         TreeNode node = ImList.AddNode({}, TreeViewCtl::tvwLast, "ffff" + std::to_string(i), name);
         node.SetTag(name);
-        Map[static_cast<size_t>(i)] = 0;
+        if (!sameColumns) Map[static_cast<size_t>(i)] = 0;
     }
+    mappedColumns_ = std::move(columns);
     fieldCount_ = fields;
     if (!keep && FormsCombo.ListCount() > 0) {
         // The open folder's record type, as when the window opened.

@@ -171,6 +171,7 @@ private:
     QString connection_;
     int32_t fieldCount_ = 0;
     std::vector<bool> numericColumns_;  // per table field: it holds numbers
+    std::vector<std::string> mappedColumns_;  // the columns Map was made for
     // The last database of each mode (0 import, 1 export) and the mode
     // DBText.Tag belongs to.
     std::array<std::string, 2> modePaths_;
