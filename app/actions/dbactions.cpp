@@ -12,8 +12,10 @@
 #include "core/sysnames.h"
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/joboutcome.h"
 #include "core/paths.h"
 #include "core/progress.h"
+#include "core/safewrite.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -24,6 +26,7 @@
 #include "persist/lookups.h"
 #include "persist/nethooks.h"
 #include "persist/storelib.h"
+#include "persist/storewatch.h"
 
 std::string OpenDBFromScriptSS;
 std::string OpenDBFromScriptSSL;
@@ -128,14 +131,25 @@ bool bbBackupDatabase(const QString& target, const std::string& suffixCode, cons
     // The copy is written whole or not at all: a cut-off copy never stands
     // under the name, and a file that had it stays as it was.
     std::string failure;
-    const bool made = neCopyDatabaseTo(name, true, &failure);
+    int error = 0;
+    const bool made = neCopyDatabaseTo(name, true, &failure, &error);
     const bool quiet = bbModeWord(messageCode) == "nop";
-    if (!made) {
-        // Logged also without messages ("nop").
-        txtDbLog(failure, "error", true);
-        if (!quiet) suMsgBox(failure, vbExclamation);
-    } else if (!quiet) {
-        suMsgBoxText(glMsgPath(txtGet(511, 0), name), vbInformation);
+    // Logged also without messages ("nop").
+    if (!made) txtDbLog(failure, "error", true);
+    if (!quiet) {
+        // Told through the one routine for a job's last message: a full
+        // disk named as such, and that no copy stands under the name.
+        JobOutcome outcome;
+        outcome.name = jobName(JobName::BackupCopy);
+        outcome.wrote = glPathText(name);
+        if (made) {
+            outcome.lines.push_back(glMsgArg(txtGet(511, 0), outcome.wrote));
+        } else {
+            outcome.end = neIsDiskFullError(error) ? JobEnd::DiskFull : JobEnd::Failed;
+            outcome.error = error != 0 ? suFileFailureReason(name, error) : failure;
+            outcome.kept = JobKept::Nothing;
+        }
+        jobTellOutcome(outcome);
     }
     // The progress panel goes however far the copy came.
     mwProgress(200, std::string{}, false);

@@ -1294,3 +1294,9 @@ bool ieExtInTransaction(const QString& name) {
     if (sqlite3* handle = xdbSqliteHandle(d)) return sqlite().get_autocommit(handle) == 0;
     return d.isOpen();
 }
+
+bool ieExtDiskFull(const ExtDbError& e) {
+    // SQLite's SQLITE_FULL; its text when a driver numbers errors its own way.
+    constexpr const char* kSqliteFull = "13";
+    return e.number == kSqliteFull || e.description.find("disk is full") != std::string::npos;
+}

@@ -176,6 +176,11 @@ void ieExtClose();
 // nothing was pending or the row was written; false with error set.
 bool bbExtCommitEdit(ExtDbError& error);
 
+// True when e says the disk has no room: SQLite's "database or disk is
+// full" (its result code 13, or the words where a driver gives its own
+// number).
+bool ieExtDiskFull(const ExtDbError& e);
+
 // Logs e as "SQL Error " + number + ": " + description (bbLogScriptError).
 void ieExtLogSqlError(const ExtDbError& e);
 

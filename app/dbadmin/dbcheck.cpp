@@ -2,12 +2,17 @@
 // command (see dbcheck.h).
 #include "dbadmin/dbcheck.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/counted.h"
 #include "core/dblog.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -15,6 +20,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "dbadmin/dbcheckwin.h"
+#include "forms/formglobals.h"
 #include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/dbopen.h"
@@ -47,6 +53,8 @@ constexpr int kFileShare = 50;
 // Repairs named in the summary (all of them are listed below it).
 constexpr size_t kRepairsInSummary = 3;
 constexpr int16_t kMoreText = 7553;
+// Line of kMoreText: no element damaged, but the lists needed repairs.
+constexpr int16_t kListsMendedLine = 6;
 // Why the repair passes did not run.
 constexpr int16_t kNotRepairedText = 7872;
 
@@ -55,10 +63,27 @@ void writeBack(RecordRec& record) {
     neWriteRecord(record, user);
 }
 
-// Mends the record a good list entry names: a negative attachment count
-// becomes 0, a record filed under another folder moves to this one. Each
-// repair adds a line to repairs.
-void mendRecord(RecordRec& record, int32_t folderId, std::vector<std::string>& repairs) {
+// A folder as the repairs name it: its name in quotes, its id when it has none.
+std::string folderLabel(const std::map<int32_t, std::string>& names, int32_t id) {
+    const auto found = names.find(id);
+    if (found == names.end() || found->second.empty()) return std::to_string(id);
+    return "\"" + found->second + "\"";
+}
+
+// What the first pass learns of the folders' lists: for each listed record
+// the first folder listing it (in id order) and the folder it is filed
+// under; the further listings; each folder's name and subfolders.
+struct Listings {
+    IdMap first;     // record -> first folder listing it
+    IdMap filed;     // record -> the folder id the record names
+    std::vector<std::pair<int32_t, int32_t>> more;  // (record, folder) listed again
+    std::map<int32_t, std::string> names;
+    std::map<int32_t, std::vector<int32_t>> subfolders;
+};
+
+// Mends the attachment count of the record a good list entry names: a
+// negative count becomes 0 (one repair line).
+void mendAttachments(RecordRec& record, std::vector<std::string>& repairs) {
     std::string attachments = adGetData(record, kAttachmentsField);
     if (ParGetNum(attachments, "filen") < 0) {
         ParSet(attachments, "filen", "0");
@@ -66,19 +91,14 @@ void mendRecord(RecordRec& record, int32_t folderId, std::vector<std::string>& r
         writeBack(record);
         repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 2), {std::to_string(record.id)}));
     }
-    if (record.folderId != folderId) {
-        record.folderId = folderId;
-        writeBack(record);
-        repairs.push_back(
-            glMsgArgs(txtGet(kRepairTexts, 3), {std::to_string(record.id), std::to_string(folderId)}));
-    }
 }
 
 // Walks the folder's record list: bad entries (out of 1..n or naming a record
 // that does not load) are dropped and the entries after them move up; good
-// ones enter the referenced set and have their record mended. Returns how
-// many entries were dropped.
-int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, std::vector<std::string>& repairs) {
+// ones enter the referenced set and the listings, and have their attachment
+// count mended. Returns how many entries were dropped.
+int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, Listings& listings,
+                       std::vector<std::string>& repairs) {
     const int32_t c0 = folder.recordCount;
     if (folder.recordIds.size() < static_cast<size_t>(c0)) folder.recordIds.resize(c0);
     int32_t c = c0, removed = 0, i = 0;
@@ -93,7 +113,13 @@ int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, std::vec
         }
         if (!bad) {
             txtIdMapSet(referenced, e, 1);
-            mendRecord(record, folder.id, repairs);
+            if (txtIdMapGet(listings.first, e) <= 0) {
+                txtIdMapSet(listings.first, e, folder.id);
+                txtIdMapSet(listings.filed, e, record.folderId);
+            } else {
+                listings.more.emplace_back(e, folder.id);
+            }
+            mendAttachments(record, repairs);
         } else {
             ++removed;
             --c;
@@ -106,6 +132,87 @@ int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, std::vec
     folder.recordCount = c;
     folder.recordIds.resize(static_cast<size_t>(c));
     return removed;
+}
+
+// The folders of the tree: the main folder and every folder its subfolder
+// lists reach.
+std::set<int32_t> treeFolders(const Listings& listings) {
+    std::set<int32_t> tree;
+    std::vector<int32_t> open{kMainFolderId};
+    while (!open.empty()) {
+        const int32_t id = open.back();
+        open.pop_back();
+        if (!tree.insert(id).second) continue;
+        const auto found = listings.subfolders.find(id);
+        if (found != listings.subfolders.end())
+            for (const int32_t sub : found->second)
+                if (sub > 0) open.push_back(sub);
+    }
+    return tree;
+}
+
+// Gives every listed record one folder: a record listed by several folders
+// stays in the one it is filed under when that one lists it, else in the
+// first of the tree's folders listing it (else the first listing it), and
+// the other folders' lists lose it; a record filed under another folder than
+// the one listing it is filed under that one. Each change is one repair
+// line, so that a second check finds nothing to do.
+void settleListings(Listings& listings, std::vector<std::string>& repairs) {
+    const std::set<int32_t> tree = treeFolders(listings);
+    // Every folder listing a record listed more than once, in id order.
+    std::map<int32_t, std::vector<int32_t>> listedBy;
+    for (const auto& [record, folder] : listings.more) {
+        std::vector<int32_t>& by = listedBy[record];
+        if (by.empty()) by.push_back(txtIdMapGet(listings.first, record));
+        by.push_back(folder);
+    }
+    std::map<int32_t, std::vector<int32_t>> dropFrom;  // folder -> records it no longer lists
+    for (auto& [record, by] : listedBy) {
+        const int32_t filed = txtIdMapGet(listings.filed, record);
+        int32_t keeper = 0;
+        if (std::find(by.begin(), by.end(), filed) != by.end()) keeper = filed;
+        for (size_t k = 0; keeper == 0 && k < by.size(); ++k)
+            if (tree.count(by[k])) keeper = by[k];
+        if (keeper == 0) keeper = by.front();
+        txtIdMapSet(listings.first, record, keeper);
+        for (const int32_t folder : by)
+            if (folder != keeper) dropFrom[folder].push_back(record);
+        // Listed twice by the folder that keeps it: that list is rewritten
+        // with its first entry only.
+        if (std::count(by.begin(), by.end(), keeper) > 1) dropFrom[keeper];
+        repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 6), {std::to_string(record), folderLabel(listings.names, keeper)}));
+    }
+    for (auto& [id, records] : dropFrom) {
+        FolderRec folder;
+        neLoadFolderRaw(id, folder);
+        if (folder.hidden != 0) continue;
+        std::sort(records.begin(), records.end());
+        const auto end = folder.recordIds.begin() + std::clamp<int32_t>(folder.recordCount, 0,
+                                                                         static_cast<int32_t>(folder.recordIds.size()));
+        // A record listed twice by one folder keeps its first entry there.
+        std::set<int32_t> seen;
+        const auto kept = std::remove_if(folder.recordIds.begin(), end, [&](int32_t r) {
+            const bool drop = std::binary_search(records.begin(), records.end(), r) ||
+                              (txtIdMapGet(listings.first, r) == id && !seen.insert(r).second);
+            return drop;
+        });
+        folder.recordCount = static_cast<int32_t>(kept - folder.recordIds.begin());
+        folder.recordIds.resize(static_cast<size_t>(folder.recordCount));
+        neSaveFolder(id, folder, false);
+    }
+    // Each record filed under the folder that keeps it (the map's pairs in
+    // key order; -1 marks none, key 0 is the map's placeholder).
+    for (const std::vector<IdPair>& bucket : listings.first.buckets)
+        for (const IdPair& pair : bucket) {
+        const int32_t record = pair.key, folder = pair.value;
+        if (record <= 0 || folder <= 0 || txtIdMapGet(listings.filed, record) == folder) continue;
+        RecordRec r;
+        neLoadAdRec(record, r, true, false);
+        if (RecordLoadFailed) continue;
+        r.folderId = folder;
+        writeBack(r);
+        repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 3), {std::to_string(record), folderLabel(listings.names, folder)}));
+        }
 }
 
 int passPercent(int pass, int32_t id, int32_t n) {
@@ -126,6 +233,7 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
     };
     IdMap referenced;
     txtIdMapClear(referenced);
+    Listings listings;
     neClearModel();
     int32_t n = 0;
     api.ffProGetElN(&n);
@@ -143,15 +251,22 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
             if (folder.hidden != 0) {
                 if (unreadable == 0) unreadable = id;
             } else {
-                const int32_t removed = walkFolderList(folder, n, referenced, repairs);
+                listings.names[id] = folder.name;
+                listings.subfolders[id].assign(
+                    folder.subfolderIds.begin(),
+                    folder.subfolderIds.begin() + std::clamp<int32_t>(folder.subfolderCount, 0,
+                                                                      static_cast<int32_t>(folder.subfolderIds.size())));
+                const int32_t removed = walkFolderList(folder, n, referenced, listings, repairs);
                 if (removed > 0)
-                    repairs.push_back(
-                        glMsgArgs(txtGet(kRepairTexts, 1), {std::to_string(id), std::to_string(removed)}));
+                    repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 1),
+                                                {folderLabel(listings.names, id), std::to_string(removed)}));
                 neSaveFolder(id, folder, false);
             }
         }
         if (id % 64 == 0) report(passPercent(0, id, n));
     }
+    // One folder for every listed record, and the record filed under it.
+    settleListings(listings, repairs);
 
     if (unreadable != 0) {
         // The records of a folder that could not be read look unlisted;
@@ -254,6 +369,11 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
         return true;
     });
     if (!repairs.empty()) {
+        // Repairs on a file with no damaged element: the summary says what
+        // needed them, never that no damage was found.
+        if (run.findings.damaged.empty() && !run.findings.stopped)
+            run.summary = glMsgArgs(glCountForm(txtGet(kMoreText, kListsMendedLine), run.findings.elements),
+                                    {QLocale().toString(static_cast<qlonglong>(run.findings.elements)).toStdString()});
         run.summary += "\r\n" + txtGet(kRepairTexts, 0) + " ";
         for (size_t k = 0; k < std::min(repairs.size(), kRepairsInSummary); ++k)
             run.summary += (k ? "; " : "") + repairs[k];
@@ -277,9 +397,15 @@ void dpCheckDatabase() {
     // On the screen and painted before the check starts: the window never
     // shows what is behind it while the first stage runs.
     uiShowAndPaint(form);
+    // The user stays where they were: the folder and record shown, the
+    // panes as they are. Only repairs change what the main window shows; it
+    // is built again then, on the same folder and record where they remain.
+    const int32_t folderShown = RootNow.id, recordShown = RecordNow.id;
     const DbCheckRun run = dpRunCheck(form, DbPath, dpRepairDatabase);
-    if (run.findings.readable)
+    if (run.findings.readable && !run.repairs.empty()) {
         if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
+        if (const auto& back = dbSessionHooks().showFolderRecord) back(folderShown, recordShown);
+    }
     form.Finish(run.summary, run.details);
     uiShowModal(form);
 }

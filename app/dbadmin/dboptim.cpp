@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/joboutcome.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/datedcopy.h"
@@ -191,8 +192,11 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
     // The progress shows from the click on, before the first phase (the
     // walk that drops removed fields) has anything to count.
     if (page.progress) page.progress(0);
-    std::string message;
-    int icon = vbExclamation;
+    // The run's end, told through the one routine for a job's last message.
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::Optimisation);
+    outcome.wrote = glPathText(DbPath);
+    bool tell = false;
     if (dpPurgeRemovedFields(page.stopRequested)) {
         if (page.events) page.events();
         const QString copy = dpOptimizeCopyPath();
@@ -210,18 +214,28 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
             // The closing message says where the old file was kept: it stays
             // beside the database until the user deletes it.
             if (replaceWithCopy(copy, backup) && !skipCompleteMsg) {
-                message = txtGet(432, 0) + "\r\n\r\n" + glMsgArg(txtGet(kKeptBackupText, 1), glPathText(backup));
-                icon = vbInformation;
+                outcome.lines.push_back(glMsgArg(txtGet(kKeptBackupText, 1), glPathText(backup)));
+                tell = true;
             }
             break;
         }
-        case kDefragStopped: message = txtGet(431, 2); break;
-        default: message = txtGet(431, 3); break;
+        case kDefragStopped:
+            // Stopped by the user: the database is the one it was.
+            outcome.end = JobEnd::Cancelled;
+            outcome.kept = JobKept::Nothing;
+            tell = true;
+            break;
+        default:
+            outcome.end = JobEnd::Failed;
+            outcome.kept = JobKept::Nothing;
+            outcome.lines.push_back(txtGet(431, 3));
+            tell = true;
+            break;
         }
     }
     // The window's title and the page are back to rest before the end is told.
     if (page.layout) page.layout(false);
     frSetCaption();
     mwProgress(200.0, std::string());
-    if (!message.empty()) suMsgBox(message, icon | vbOKOnly);
+    if (tell) jobTellOutcome(outcome);
 }

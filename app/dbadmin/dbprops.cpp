@@ -24,6 +24,7 @@
 #include "core/services.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "core/vbnum.h"
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbrescue.h"
@@ -260,7 +261,9 @@ void DBProps::buildControls() {
     BackupLab3.setWordWrap(true);
     BackupLab3.SetForeColor(kRed);
     BackupLab3.setVisible(false);
-    BackupLab2.Move(240, 3420, 7080, 285);
+    // Two lines: the last copy made, and a try that failed since.
+    BackupLab2.Move(240, 3420, 7080, 570);
+    BackupLab2.setWordWrap(true);
 
     // Advanced page.
     AdvLab2.Move(0, 60, 1920, 285);
@@ -721,7 +724,12 @@ void DBProps::Setup() {
     BackupCheck2.SetValue(ParGetNum(Head.props, "rbackup_folder_use") != 0 ? 1 : 0);
     BackupText0.SetText(headKey("rbackup_time"));
     BackupButt0.setText(folderButtonText(headKey("rbackup_folder")));
-    BackupLab2.SetCaption(txtGet(4160, 1) + " " + headKey("rbackup_last"));
+    // The last copy that exists, never the time of a try that failed.
+    const std::string lastCopy = headKey("rbackup_last");
+    std::string lastText = txtGet(4160, 1) + " " + (lastCopy.empty() ? txtGet(4160, 2) : lastCopy);
+    if (const std::string failed = headKey("rbackup_failed"); !failed.empty())
+        lastText += "\r\n" + glMsgArg(txtGet(4160, 3), failed);
+    BackupLab2.SetCaption(lastText);
     applyBackupRule();
 
     FillToolbarList();

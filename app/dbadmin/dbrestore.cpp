@@ -3,6 +3,7 @@
 
 #include "dbadmin/dbcheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -158,6 +159,31 @@ std::string restoreQuestion(int32_t id, const RecordRec* record, OldFolderNames&
     return question + "?";
 }
 
+// The folders the restore took out of the tree still list the records it
+// refiled into the restore folder: each refiled record is taken out of
+// their lists, so that one folder lists it, the one it is filed under, and
+// a check finds nothing to mend. Records not refiled stay where they were.
+void dropFromOldFolders(const StrovaneApi& api, int32_t n, std::vector<int32_t> refiled) {
+    if (refiled.empty()) return;
+    std::sort(refiled.begin(), refiled.end());
+    OneStoreChange change;
+    for (int32_t id = 1; id <= n - 1; ++id) {
+        if (id == kRestoreMainFolder || id == kRestoreFolder || !dpIsFolderType(dpFirstPartType(api, id))) continue;
+        FolderRec folder;
+        neLoadFolderRaw(id, folder);
+        if (folder.hidden != 0) continue;
+        const auto end = folder.recordIds.begin() +
+                         std::clamp<int32_t>(folder.recordCount, 0, static_cast<int32_t>(folder.recordIds.size()));
+        const auto kept = std::remove_if(folder.recordIds.begin(), end, [&refiled](int32_t r) {
+            return std::binary_search(refiled.begin(), refiled.end(), r);
+        });
+        if (kept == end) continue;
+        folder.recordCount = static_cast<int32_t>(kept - folder.recordIds.begin());
+        folder.recordIds.resize(static_cast<size_t>(folder.recordCount));
+        neSaveFolder(id, folder, false);
+    }
+}
+
 }  // namespace
 
 RestoreHooks& restoreHooks() {
@@ -222,6 +248,7 @@ void dpRestoreRecords() {
         // skipTo are passed over (the count is a whole number).
         double skipTo = 0;
         RecordRec record;
+        std::vector<int32_t> refiled;  // in the order the folder lists them
         for (const int32_t id : restoreRecordIds(*api, n)) {
             if (id <= skipTo) continue;
             // The record is read for its question, and refiled as read.
@@ -229,6 +256,7 @@ void dpRestoreRecords() {
             const bool loaded = !RecordLoadFailed;
             if (suMsgBox(restoreQuestion(id, loaded ? &record : nullptr, folderNames), vbYesNo | vbQuestion) ==
                 vbYes) {
+                if (loaded) refiled.push_back(id);
                 if (!refile(id, record, loaded, run) && run.stopped()) break;
             } else
                 skipTo = id + restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
@@ -236,6 +264,10 @@ void dpRestoreRecords() {
         txtDebugLog("Complete. Saving NewRoot...");
         run.commit();
         restored = run.written();
+        // What the store holds of the run: every refiled record, or those
+        // of its commits when the disk refused one.
+        refiled.resize(std::min(refiled.size(), static_cast<size_t>(std::max(run.stored(), 0))));
+        dropFromOldFolders(*api, n, std::move(refiled));
     }
     suMsgBox(glMsgArg(txtGet(kRestoreDoneText, 0), restored), vbInformation);
     f2CloseDB();

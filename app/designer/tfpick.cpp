@@ -143,18 +143,19 @@ int32_t numberAfter(const std::string& value, const std::string& marker) {
 
 // Kinds 120, 125 and 126: a record-set text.
 std::string recordSet(int16_t kind, const std::string& value, std::string& label) {
-    std::vector<std::string> texts, keys, icons;
+    std::vector<std::string> texts, keys;
     const int16_t captionText = kind == 120 ? 3990 : 3992;
     for (int t : kRecordSetOrder) {
         if (kind == 125 && !(t == 5 || t == 9 || t == 10)) continue;
         if (kind == 126 && !(t == 9 || t == 10)) continue;
         texts.push_back(txtGet(captionText, static_cast<int16_t>(t)) + (asksMore(t) ? "..." : ""));
         keys.push_back(kKey + std::to_string(t));
-        icons.emplace_back(kPlainIcon);
     }
     const int current = ccValLng(value.substr(0, std::min<size_t>(2, value.size())));
-    const std::string key = suSelectFromList(texts, keys, icons, static_cast<int32_t>(texts.size()), false,
-                                             kKey + std::to_string(current), {}, label);
+    // The kinds in their own order, without a Sort tick; the window is
+    // titled by what it chooses ("Records of the calendar") where the
+    // caller names it, not by a bare "Choose".
+    const std::string key = suSelectFromPlainList(texts, keys, kKey + std::to_string(current), label, {});
     if (listCancelled()) return value;
     const int t = suKeyNumber(key);
     const std::string head = std::to_string(t);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/codec.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -96,7 +97,7 @@ bool PickListView::AddItem(const std::string& key, const std::string& text, cons
     item->setData(0, kKeyRole, QByteArray::fromStdString(key));
     item->setText(1, QString::number(order));
     item->setData(1, kOrderRole, static_cast<qlonglong>(order));
-    if (const ImageList* images = uiMenuImages()) {
+    if (const ImageList* images = iconKey.empty() ? nullptr : uiMenuImages()) {
         const QImage image = images->Image(iconKey);
         if (!image.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(image)));
     }
@@ -210,6 +211,8 @@ SelectFieldForm::SelectFieldForm() {
     OkButt.SetCaption(txtGetOr(3, 0, "OK"));
     CancelButt.SetCaption(txtGetOr(4, 0, "Cancel"));
     SortCheck.SetCaption(txtGetOr(179, 3, "Sort"));
+    // What the tick does, where a user points at it.
+    SortCheck.setToolTip(uiToWidget(txtGetOr(8117, 0, "Lists the items by name; clear, in their own order.")));
     for (QPushButton* b : {static_cast<QPushButton*>(&OkButt), static_cast<QPushButton*>(&CancelButt)}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -288,10 +291,27 @@ void SelectFieldForm::layoutForMode() {
         MapFieldIds.assign(kMapPositions, 0);
         const FormRec& source = MapForms[0];
         for (int32_t i = 0; i < std::min(elementCount(source), kMapPositions); ++i) {
-            if (!MapSameForm) continue;
-            MapFieldIds[static_cast<size_t>(i)] =
-                i < elementCount(target) ? target.elements[static_cast<size_t>(i)].id : 0;
+            if (MapSameForm) {
+                MapFieldIds[static_cast<size_t>(i)] =
+                    i < elementCount(target) ? target.elements[static_cast<size_t>(i)].id : 0;
+                continue;
+            }
+            // Another form: a field starts mapped onto the target's field of
+            // the same name (letter case aside), each target field once.
+            const ElementRec& from = source.elements[static_cast<size_t>(i)];
+            if (!neElementHoldsData(from, true) || from.name.empty()) continue;
+            for (size_t k = 1; k < mnuF2Targets.size(); ++k) {
+                const ElementRec* to = nullptr;
+                for (const ElementRec& el : target.elements)
+                    if (el.id == mnuF2Targets[k]) to = &el;
+                if (!to || codecLower(to->name) != codecLower(from.name)) continue;
+                if (std::find(MapFieldIds.begin(), MapFieldIds.end(), to->id) != MapFieldIds.end()) continue;
+                MapFieldIds[static_cast<size_t>(i)] = to->id;
+                break;
+            }
         }
+        // The list is in the forms' order: no sort box.
+        SortCheck.SetVisible(false);
         SetMapList();
         Label1.SetCaption(txtGetOr(1800, 0, "Map the fields:"));
         Label1.SetVisible(true);

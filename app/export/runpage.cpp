@@ -1,6 +1,7 @@
 // The export run's wizard page (see runpage.h).
 #include "export/runpage.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -10,6 +11,7 @@
 #include "actions/actionhooks.h"
 #include "actions/recordsets.h"
 #include "core/partext.h"
+#include "core/codec.h"
 #include "core/paths.h"
 #include "core/services.h"
 #include "core/sysfiles.h"
@@ -127,7 +129,6 @@ ExportRunPage::ExportRunPage(QWidget& pageArea)
     toText.setObjectName(QStringLiteral("toText"));
     toText.Move(120, 1395, 4560, 315);
     toText.SetVisible(true);
-    toText.installEventFilter(this);
     uiMarkNotStored(toText);  // the output file's name
     toText.Tag = defaultOutputPath().toStdString();
     showPath();
@@ -261,6 +262,8 @@ void ExportRunPage::toButtonClick(int index) {
         return;
     }
     const std::string filter = "*." + OutputExt + "|" + " *." + OutputExt;
+    // The dialog starts in the folder of a path typed into the box.
+    takeTypedPath();
     const std::string path = toText.Tag;
     // The proposed name carries the extension: the dialog adds none of its
     // own, so that Save on the proposal keeps the template's file type.
@@ -273,19 +276,33 @@ void ExportRunPage::toButtonClick(int index) {
 
 void ExportRunPage::toTextKeyPress() { toButtonClick(2); }
 
-bool ExportRunPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &toText && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Moving the focus away stays possible; any other key chooses.
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
-            toTextKeyPress();
-            return true;
-        }
+bool ExportRunPage::eventFilter(QObject* watched, QEvent* event) { return QObject::eventFilter(watched, event); }
+
+void ExportRunPage::takeTypedPath() {
+    const QString shown = toText.text().trimmed();
+    // Unchanged since it was shown: the path it stands for.
+    if (shown.isEmpty() || shown == glShortPathText(QString::fromStdString(toText.Tag), kPathShown)) return;
+    // Typed: an absolute path as it is, one from the home folder ("~/"), a
+    // path that starts with the Documents folder's name as the path shows
+    // it, or else a path inside the Documents folder.
+    const QString documents = sysSpecialFolder(kFolderDocuments);
+    const QString documentsShown = codecToQString(txtGet(3200, 0));
+    QString path = shown;
+    if (path.startsWith(QLatin1String("~/"))) {
+        path = QDir::home().filePath(path.mid(2));
+    } else if (QDir::isRelativePath(path)) {
+        if (!documentsShown.isEmpty() &&
+            (path.startsWith(documentsShown + '/') || path.startsWith(documentsShown + '\\')))
+            path = path.mid(documentsShown.size() + 1);
+        path = QDir(documents).filePath(path);
     }
-    return QObject::eventFilter(watched, event);
+    toText.Tag = QDir::cleanPath(path).toStdString();
+    showPath();
 }
 
 void ExportRunPage::Finish() {
+    // The path typed into the box is the one written.
+    takeTypedPath();
     const std::string path = toText.Tag;
     if (neFileExists(QString::fromStdString(path))) {
         const int answer = suMsgBox(glMsgArg(txtGet(515, 0), path), vbYesNoCancel | vbQuestion);

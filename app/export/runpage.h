@@ -52,7 +52,7 @@ public:
     void toComboClick(int index);
     // 0 Edit Template, 1 Create New Template, 2 choose the output file.
     void toButtonClick(int index);
-    // Any key in the output box chooses the output file.
+    // Chooses the output file in the file dialog (the "..." button).
     void toTextKeyPress();
 
     // The form id of the chosen record type (0 none chosen, -1 no records).
@@ -80,6 +80,8 @@ protected:
 private:
     void setFinish(bool enabled);
     void showPath();
+    // A path typed into the output box becomes the output path (toText.Tag).
+    void takeTypedPath();
 
     int quiet_ = 0;  // lists filled by code: their clicks are not the user's
 };

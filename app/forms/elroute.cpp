@@ -53,6 +53,7 @@ const std::vector<ElForwardRow>& frElementRouteRows() {
         {kElMultiText, E::Change, "elMultiTextChange", nullptr, kFwdNone},
         {kElMultiText, E::LostFocus, "elMultiTextLostFocus", nullptr, kFwdFormIndex},
         {kElMultiText, E::KeyPress, "elHeldRecordKey", nullptr, kFwdKey},
+        {kElMultiText, E::KeyDown, "elMultiTextKeyDown", nullptr, kFwdFormIndex | kFwdKey | kFwdUsed},
         // The text fields' own right-click menu.
         {kElText, E::ContextMenu, "elTextContextMenu", nullptr, kFwdMouse},
         {kElMultiText, E::ContextMenu, "elTextContextMenu", nullptr, kFwdMouse},

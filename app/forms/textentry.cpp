@@ -32,6 +32,9 @@
 #include "forms/hostform.h"
 #include "forms/rights.h"
 #include "forms/showrecord.h"
+#include "persist/editedrecs.h"
+#include "persist/editlocks.h"
+#include "persist/records.h"
 #include "persist/dbclose.h"
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
@@ -358,8 +361,35 @@ bool elTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     teAcceptTyped(*box, e);
     box->Tag.clear();
     teShowEditable(*box, record, e);
+    elEndEditWhenAsStored(record);
     frShowRecAccess(record, host);
     return true;
+}
+
+void elEndEditWhenAsStored(RecordRec& record) {
+    if (record.id < 3 || !neIsRecordEditedHere(record.id)) return;
+    RecordRec* live = record.editSlot >= 0 ? suEditedCopy(record.editSlot) : &record;
+    if (!live) return;
+    RecordRec stored;
+    neLoadAdRec(record.id, stored, true, false);
+    if (RecordLoadFailed || stored.formId != live->formId) return;
+    // The fields' values (positive ids) of both, each compared.
+    const auto sameValues = [](const RecordRec& a, const RecordRec& b) {
+        for (int16_t k = 0; k < a.fieldCount && static_cast<size_t>(k) < a.fieldIds.size(); ++k) {
+            const int32_t id = a.fieldIds[static_cast<size_t>(k)];
+            if (id > 0 && adGetData(a, id) != adGetData(b, id)) return false;
+        }
+        return true;
+    };
+    if (!sameValues(*live, stored) || !sameValues(stored, *live)) return;
+    // Other windows editing the record keep editing; the main window's
+    // edit of it ends.
+    if (record.editSlot >= 0 && static_cast<size_t>(record.editSlot) < EditedRecords.entries.size() &&
+        EditedRecords.entries[static_cast<size_t>(record.editSlot)].refCount > 1)
+        return;
+    live->changed = 0;
+    record.changed = 0;
+    neDropRecordEdit(record.id);
 }
 
 bool elHostHoldsRefusedText(const HostForm& host) {

@@ -99,6 +99,10 @@ void elTextGotFocus(HostForm& host, RecordRec& record, int32_t formIndex, int co
 // and nothing is left to commit. False (nothing done) when the box holds no
 // change of its edit, so that Escape keeps its other meanings.
 bool elTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// After Escape put a field back: when every value of the record's fields
+// is again as stored, the edit ends (its lock released, the copy no longer
+// changed), so that the record reads "Saved" again.
+void elEndEditWhenAsStored(RecordRec& record);
 // Whether a text box of the host holds a text its field refused: the value
 // the user sees differs from the stored one.
 bool elHostHoldsRefusedText(const HostForm& host);

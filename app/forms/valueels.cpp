@@ -65,6 +65,9 @@ void veStoreClicked(HostForm& host, RecordRec& record, int32_t elementId, const 
 
 // Steps 4 and 5 of leaving a typed element: propagate, clear Tag, run the
 // change handling.
+// The value a multi-line field held when its edit began (stored bytes).
+constexpr const char* kMultiEntryProperty = "kzmEntryValue";
+
 void veCommitTyped(HostForm& host, RecordRec& record, Control& control, int32_t elementId) {
     if (const auto& changed = recValueHooks().fieldChanged) changed(record, elementId, 0);
     control.Tag.clear();
@@ -130,10 +133,33 @@ void elMultiTextChange(HostForm& host, RecordRec& record, int controlIndex) {
     TextBoxM* box = host.SomeTextM.find(controlIndex);
     const ElementRec* e = veElement(host, kElMultiText, controlIndex);
     if (!box || !e) return;
+    // The first change of an edit keeps what the field held, for Escape.
+    if (box->Tag != "1") box->setProperty(kMultiEntryProperty, QByteArray::fromStdString(adGetData(record, e->id)));
     box->Tag = "1";
     // A text the field cannot hold is not stored; the commit refuses it.
     if (!codecUnfit(box->toPlainText()).isEmpty()) return;
     adSetData(record, e->id, box->Text(), -1, 0);
+}
+
+bool elMultiTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {
+    if (NoDatabaseOpen || elControlsBeingSet() || formIndex < 0) return false;
+    TextBoxM* box = host.SomeTextM.find(controlIndex);
+    if (!box || box->Tag != "1") return false;
+    int16_t elementIndex = -1;
+    const ElementRec* e = elFindElement(formIndex, kElMultiText, controlIndex, elementIndex);
+    if (!e) return false;
+    // The field gets back what it held when the edit began, and the box
+    // shows it; nothing of the edit is left to commit.
+    const QVariant entry = box->property(kMultiEntryProperty);
+    if (entry.isValid()) adSetData(record, e->id, entry.toByteArray().toStdString(), -1, 0);
+    box->Tag.clear();
+    {
+        ElEventsMute mute;
+        box->SetText(adGetData(record, e->id));
+    }
+    elEndEditWhenAsStored(record);
+    frShowRecAccess(record, host);
+    return true;
 }
 
 void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex) {

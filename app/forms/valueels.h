@@ -60,6 +60,11 @@ void elMultiTextChange(HostForm& host, RecordRec& record, int controlIndex);
 // Tag cleared and the change handling run. The element is found on the
 // form at formIndex.
 void elMultiTextLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
+// Escape in multi-line text element controlIndex while its edit goes on
+// (Tag "1"): the field gets back the value it held when the edit began,
+// the box shows it, Tag is cleared and the record's state shown again.
+// True when something was put back.
+bool elMultiTextEscape(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);
 // The same two for a rich-text element (SomeRTF).
 void elRTFChange(HostForm& host, RecordRec& record, int controlIndex);
 void elRTFLostFocus(HostForm& host, RecordRec& record, int32_t formIndex, int controlIndex);

@@ -393,7 +393,8 @@ std::string applyOne(const std::string& value, std::string_view formatIn) {
         return glNulToComma(tfFormatValue(v, spec));
     }
     if (kind == "date") return dateKind(value, spec);
-    if (kind == "math") return numberPicture(value, spec);
+    // No value has no number: an empty field shows empty, never as 0.
+    if (kind == "math") return txtTrimWhite(value).empty() ? std::string() : numberPicture(value, spec);
     if (kind == "bool") {
         const bool yes = neIsTrueText(value);
         const size_t slash = spec.find('/');

@@ -21,6 +21,7 @@
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
@@ -32,6 +33,7 @@
 #include "dialogs/scriptlaunch.h"
 #include "import/formats.h"
 #include "persist/access.h"
+#include "persist/dbopen.h"
 #include "persist/filecheck.h"
 #include "persist/folders.h"
 #include "forms/formglobals.h"
@@ -58,11 +60,14 @@ constexpr int16_t kRecordSetKind = 120;
 // The counts at the end of a run: 0 imported, 1 exported, 2 values not
 // stored, 3 rows refused.
 constexpr int16_t kRunCounts = 7630;
-// 0 rows read, 1 no value left out (the import's end counts).
+// 0 rows read, 1 no value left out, 2 empty rows skipped (the import's end
+// counts).
 constexpr int16_t kRunReadCounts = 8110;
-// 0 the source broke off after row n, 1 the user cancelled the import; an
-// export cancelled: 2 with nothing written, 3 after n rows.
+// 0 the source broke off after row n (the words of the error), 1 the rows
+// of a cancelled import stay, 2 an export's n rows written before it stopped.
 constexpr int16_t kRunStopped = 8112;
+// An export onto a table that holds rows: the question.
+constexpr int16_t kTableHoldsRows = 8118;
 // The back colour of boxes the user cannot type into (button face).
 constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
 
@@ -362,13 +367,20 @@ void ImForm::LoadTableFields(bool keep) {
     }
     ImList.ClearNodes();
     numericColumns_.assign(static_cast<size_t>(fields), false);
+    std::vector<std::string> columns;
+    for (int32_t i = 0; i < fields; ++i) columns.push_back(ExtDb.cursor->fieldName(i));
+    // A table with the same columns as the one mapped before (another file
+    // of the same kind) keeps the map and its record type.
+    const bool sameColumns = columns == mappedColumns_;
+    if (sameColumns) keep = true;
     for (int32_t i = 0; i < fields; ++i) {
-        const std::string name = ExtDb.cursor->fieldName(i);
+        const std::string& name = columns[static_cast<size_t>(i)];
         numericColumns_[static_cast<size_t>(i)] = ExtDb.cursor->fieldIsNumeric(i);
         TreeNode node = ImList.AddNode({}, TreeViewCtl::tvwLast, "ffff" + std::to_string(i), name);
         node.SetTag(name);
-        Map[static_cast<size_t>(i)] = 0;
+        if (!sameColumns) Map[static_cast<size_t>(i)] = 0;
     }
+    mappedColumns_ = std::move(columns);
     fieldCount_ = fields;
     if (!keep && FormsCombo.ListCount() > 0) {
         // The open folder's record type, as when the window opened.
@@ -507,6 +519,7 @@ bool ImForm::CheckMap() {
 void ImForm::ImEx() {
     if (!ImExButt.isEnabled()) return;
     if (!CheckMap()) return;
+    if (!IsImport && !ExportOntoRowsAsked()) return;
     WaitFrame.setGeometry(width() / 4, height() / 3, width() / 2, height() / 4);
     WaitFrame.show();
     WaitFrame.raise();
@@ -523,33 +536,59 @@ void ImForm::ImEx() {
     CancelButt.SetCaption(txt(8, 0));
     WaitFrame.hide();
     coReleaseJobMemory();
-    // A run the disk stopped told how many records it stored already.
-    if (IsImport && RunStoreFailed) return;
-    // The end: the counts of the run; values an import could not store are
-    // always listed, so that none is lost without a word. A run the source
-    // broke off or the user cancelled always says so.
-    std::string summary;
-    std::string head = txt(342, 1);
-    if (IsImport) {
-        summary = glMsgArg(txt(kRunReadCounts, 0), RunRead) + "\r\n" + glMsgArg(txt(kRunCounts, 0), RunRows) +
-                  "\r\n" + glMsgArg(RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported);
-        if (RunSourceFailed)
-            head = glMsgArg(txt(kRunStopped, 0), RunRead);
-        else if (RunCancelled)
-            head = txt(kRunStopped, 1);
-    } else {
-        summary = glMsgArg(txt(kRunCounts, 1), RunRows);
-        if (RunReported > 0) summary += "\r\n" + glMsgArg(txt(kRunCounts, 3), RunReported);
-        // A cancelled export says what the table holds of it: nothing
-        // (the run's rows were taken back) or the rows written before.
-        if (RunCancelled) head = RunRows == 0 ? txt(kRunStopped, 2) : glMsgCount(txt(kRunStopped, 3), RunRows);
-    }
+    // The end: how the run ended and its counts, through the one routine for
+    // a job's last message; values an import could not store are always
+    // listed, so that none is lost without a word.
+    const JobOutcome outcome = RunOutcome();
     if (IsImport && RunReported > 0)
-        ieShowImportReport(head + "\r\n" + summary, ReportLines, RunReported);
-    else if (IsImport && RunSourceFailed)
-        suMsgBox(head + "\r\n" + summary, vbExclamation);
-    else if (NoMsgCheck.Value() != 1 || RunCancelled)
-        suMsgBox(head + "\r\n" + summary, vbInformation);
+        ieShowImportReport(jobOutcomeMessage(outcome).text, ReportLines, RunReported);
+    else
+        jobTellOutcome(outcome);
+}
+
+bool ImForm::ExportOntoRowsAsked() {
+    // Emptied first, or an action line instead of rows: nothing to ask.
+    if (ClearCheck.Value() == 1 || ScriptCheck.Value() == 1) return true;
+    const std::string table = TablesCombo.ListIndex() >= 0 ? TablesCombo.List(TablesCombo.ListIndex()) : "";
+    ExtDbError error;
+    int32_t rows = 0;
+    if (auto probe = ExtCursor::openForward(Connection(), codecToQString(table), error)) rows = probe->recordCount();
+    if (rows <= 0) return true;
+    // A table that holds rows (of an earlier export, say) would get every
+    // record again after them: the user decides.
+    const std::string question = glMsgArgs(glCountForm(txt(kTableHoldsRows, 0), rows), {table, std::to_string(rows)});
+    return suMsgBox(question, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes;
+}
+
+JobOutcome ImForm::RunOutcome() const {
+    JobOutcome o;
+    o.name = jobName(IsImport ? JobName::Import : JobName::Export);
+    o.end = RunCancelled && RunEnd == JobEnd::Done ? JobEnd::Cancelled : RunEnd;
+    o.error = RunErrorText;
+    o.quietWhenDone = NoMsgCheck.Value() == 1;
+    if (IsImport) {
+        // An import writes the database; what it stored before a stop stays.
+        o.wrote = glPathText(DbPath);
+        o.counts = {{txt(kRunReadCounts, 0), RunRead}, {txt(kRunCounts, 0), RunRows}};
+        if (RunSkipped > 0) o.counts.push_back({txt(kRunReadCounts, 2), RunSkipped});
+        o.counts.push_back({RunReported > 0 ? txt(kRunCounts, 2) : txt(kRunReadCounts, 1), RunReported, true});
+        if (o.end == JobEnd::Cancelled) o.lines.push_back(txt(kRunStopped, 1));
+    } else {
+        // An export writes the outside file: a run that did not end writes
+        // nothing unless it ran without a transaction.
+        o.wrote = glPathText(codecToQString(DBText.Tag));
+        o.counts = {{txt(kRunCounts, 1), RunRows}};
+        if (RunReported > 0) o.counts.push_back({txt(kRunCounts, 3), RunReported, true});
+        o.refusedWhy = RunRefusedWhy;
+        if (o.end != JobEnd::Done) {
+            if (RunRows == 0)
+                o.kept = JobKept::Nothing;
+            else
+                o.lines.push_back(glMsgCount(txt(kRunStopped, 2), RunRows));
+        }
+    }
+    if (o.end == JobEnd::Done || o.end == JobEnd::Cancelled) o.lines.push_back(RunErrorLine);
+    return o;
 }
 
 void ImForm::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "actions/extdb.h"
 #include "import/imreport.h"
 #include "import/valueconv.h"
@@ -55,11 +56,25 @@ public:
     // error part-way (its rows after the error were not read), and whether
     // the user cancelled the run (it stopped at a commit of the records).
     int32_t RunRead = 0;
+    // Rows of an import whose every mapped value was empty: no record made.
+    int32_t RunSkipped = 0;
     bool RunSourceFailed = false;
     bool RunCancelled = false;
     // The disk refused a commit: the run stopped at its last commit and
     // said how many records were stored.
     bool RunStoreFailed = false;
+    // How the last run ended: done, cancelled, stopped by a full disk or
+    // by another error (RunErrorText: its words); RunRefusedWhy: the last
+    // refused row's error; RunErrorLine: an error the run went on after.
+    JobEnd RunEnd = JobEnd::Done;
+    std::string RunErrorText;
+    std::string RunRefusedWhy;
+    std::string RunErrorLine;
+    // The last run's end as its message tells it (see core/joboutcome.h).
+    JobOutcome RunOutcome() const;
+    // Before an export that adds rows to a table holding some: asks whether
+    // to add them after those; true to go on (also when nothing is asked).
+    bool ExportOntoRowsAsked();
     // Set by Cancel while a run is going; an import stops at its next
     // commit, an export within a tenth of a second (RunCancelled then too).
     bool StopAsked = false;
@@ -156,6 +171,7 @@ private:
     QString connection_;
     int32_t fieldCount_ = 0;
     std::vector<bool> numericColumns_;  // per table field: it holds numbers
+    std::vector<std::string> mappedColumns_;  // the columns Map was made for
     // The last database of each mode (0 import, 1 export) and the mode
     // DBText.Tag belongs to.
     std::array<std::string, 2> modePaths_;

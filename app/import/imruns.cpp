@@ -18,15 +18,20 @@
 #include "actions/recordsets.h"
 #include "core/codec.h"
 #include "core/progress.h"
+#include "core/safewrite.h"
 #include "core/services.h"
+#include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/textable.h"
 #include "core/varframe.h"
 #include "core/vbnum.h"
 #include "dialogs/dlgutil.h"
 #include "forms/formglobals.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "persist/storewatch.h"
 #include "records/fieldplan.h"
 #include "records/fieldvalues.h"
 #include "records/folderops.h"
@@ -39,6 +44,8 @@
 
 namespace {
 
+// The words of a source that broke off after row n.
+constexpr int16_t kSourceBrokeOff = 8112;
 // Values longer than this are cut before they are stored.
 constexpr size_t kImportValueMax = 32000;
 // The text of a Null column.
@@ -53,10 +60,12 @@ struct RunError {
         raised = true;
     }
     void note(const std::string& description) { note(ExtDbError{"0", description}); }
-    void report(int16_t line) const {
-        if (!raised) return;
-        suMsgBox(txtGet(351, line) + " \r\n" + last.number + ", " + last.description, vbExclamation);
+    // The line the run's message adds for an error it went on after ("" none).
+    std::string line(int16_t which) const {
+        if (!raised) return {};
+        return txtGet(351, which) + " " + words(last);
     }
+    static std::string words(const ExtDbError& e) { return e.number + ", " + e.description; }
 };
 
 void loadFolder(int32_t id, FolderRec& folder) { neLoadFolder(id, folder, false, true); }
@@ -125,9 +134,14 @@ void ImForm::ImportRows() {
     RunRows = 0;
     RunReported = 0;
     RunRead = 0;
+    RunSkipped = 0;
     RunSourceFailed = false;
     RunCancelled = false;
     RunStoreFailed = false;
+    RunEnd = JobEnd::Done;
+    RunErrorText.clear();
+    RunRefusedWhy.clear();
+    RunErrorLine.clear();
     StopAsked = false;
     ReportLines.clear();
     const int32_t targetId = vbCLng(ccVal(WhereButt.Tag));
@@ -139,8 +153,8 @@ void ImForm::ImportRows() {
     loadFolder(targetId, folder);
     if (folder.id != targetId || folder.hidden != 0) {
         // No records go into a folder that is gone or closed to the user.
-        errors.note("The target folder " + std::to_string(targetId) + " cannot be opened.");
-        errors.report(1);
+        RunEnd = JobEnd::Failed;
+        RunErrorText = "the target folder " + std::to_string(targetId) + " cannot be opened";
         return;
     }
     // 2. A fresh cursor on the table, on its first row.
@@ -152,7 +166,8 @@ void ImForm::ImportRows() {
     if (!ExtDb.cursor) {
         // A table that cannot be read at all: its first page may be damaged.
         RunSourceFailed = true;
-        errors.note(error);
+        RunEnd = JobEnd::Failed;
+        RunErrorText = glMsgArg(txtGet(kSourceBrokeOff, 0), RunRead);
         return;
     }
     if (ExtDb.cursor->eof()) return;
@@ -182,6 +197,7 @@ void ImForm::ImportRows() {
     // records and the folder's grown list in one durable change; Cancel
     // stops the run at the next commit.
     BulkWrite bulk({std::max(ImportRowsPerBatch, 1), 1000});
+    bulk.tellsFailure = false;  // the run's last message tells it
     // Every row's record starts as a new record of the form would: worked
     // out once for the run, not per row.
     const NewRecordStart start(formId, CurrentUserIndex);
@@ -206,6 +222,24 @@ void ImForm::ImportRows() {
         ++RunRead;
         pace.due(100.0 * done / std::max(rowCount, 1));
         if (done % ImportRowsPerFolder == 0) newFolder = true;
+        // A row whose every mapped value is empty (Null or "") makes no
+        // record: it is skipped and counted.
+        bool emptyRow = true;
+        for (int32_t k = 0; k < fields && emptyRow; ++k) {
+            if (Map[static_cast<size_t>(k)] == 0) continue;
+            const std::string* value = nullptr;
+            if (!cursor.valueRef(k, value, error) || (value && !txtTrimWhite(*value).empty())) emptyRow = false;
+        }
+        if (emptyRow) {
+            ++RunSkipped;
+            if (!cursor.moveNext(error)) {
+                RunSourceFailed = true;
+                RunEnd = JobEnd::Failed;
+                RunErrorText = glMsgArg(txtGet(kSourceBrokeOff, 0), RunRead);
+                break;
+            }
+            continue;
+        }
         // The record gets its id when it is stored, in the same store call.
         RecordRec record = adNewRecordInMemory(formId);
         bool goOn = true;
@@ -256,7 +290,8 @@ void ImForm::ImportRows() {
             // The table stopped answering part-way (a damaged file): the
             // rows read so far stay imported, and the end says so.
             RunSourceFailed = true;
-            errors.note(error);
+            RunEnd = JobEnd::Failed;
+            RunErrorText = glMsgArg(txtGet(kSourceBrokeOff, 0), RunRead);
             break;
         }
         if (!goOn) {
@@ -271,12 +306,15 @@ void ImForm::ImportRows() {
         ImportedN -= RunRows - bulk.committed();
         RunRows = bulk.committed();
         RunStoreFailed = true;
+        const int failure = bulk.failureError();
+        RunEnd = neIsDiskFullError(failure) ? JobEnd::DiskFull : JobEnd::Failed;
+        RunErrorText = suFileFailureReason(DbPath, failure);
     }
     // The list and the form show what the store holds now.
     ieRefreshFromStore();
     mwProgress(200, "");
-    // 9. The last error (a damaged source is told by the end message).
-    if (!RunSourceFailed) errors.report(1);
+    // 9. An error the run went on after is told in its last message.
+    RunErrorLine = errors.line(1);
 }
 
 void ImForm::ExportRecords() {
@@ -284,7 +322,16 @@ void ImForm::ExportRecords() {
     RunRows = 0;
     RunReported = 0;
     RunCancelled = false;
+    RunEnd = JobEnd::Done;
+    RunErrorText.clear();
+    RunRefusedWhy.clear();
+    RunErrorLine.clear();
     ReportLines.clear();
+    // An error that stops the run: a full disk is named as such.
+    const auto stop = [this](const ExtDbError& e) {
+        RunEnd = ieExtDiskFull(e) ? JobEnd::DiskFull : JobEnd::Failed;
+        RunErrorText = RunError::words(e);
+    };
     const int32_t formId = MapFormId();
     const std::string progressText = txtGet(830, 1);
     RunPace pace(WaitLab, progressText);
@@ -310,7 +357,7 @@ void ImForm::ExportRecords() {
     ExtDb.cursor.reset();
     ExtDb.cursor = ExtCursor::openForward(Connection(), codecToQString(table), error);
     ExtDb.connected = true;
-    if (!ExtDb.cursor) errors.note(error);
+    if (!ExtDb.cursor) stop(error);
     // The rows (and the emptying of the table) go in one transaction: one
     // sync at its end instead of one per row, and a run that fails leaves
     // the table as it was.
@@ -320,12 +367,13 @@ void ImForm::ExportRecords() {
         inTransaction = ieExtBegin(Connection(), error);
         if (!inTransaction) errors.note(error);
     }
-    // 5. Empty the table.
-    if (ClearCheck.Value() == 1 &&
+    // 5. Empty the table: a table that cannot be emptied takes no rows (the
+    // user asked for them in place of the old ones).
+    if (ExtDb.cursor && ClearCheck.Value() == 1 &&
         !ieExtExec(Connection(), QStringLiteral("DELETE FROM ") + ieExtQuotedTable(Connection(), codecToQString(table)),
                    error))
-        errors.note(error);
-    if (ExtDb.cursor) {
+        stop(error);
+    if (ExtDb.cursor && RunEnd == JobEnd::Done) {
         ExtCursor& cursor = *ExtDb.cursor;
         const int32_t fields = std::min(cursor.fieldCount(), fieldCount_);
         // The mapped pairs' columns, and the values of their fields worked
@@ -371,39 +419,44 @@ void ImForm::ExportRecords() {
                     if (value.empty()) continue;
                     if (!cursor.setValue(columns[n], value, error)) errors.note(error);
                 }
-                // A row the table refuses is reported, not counted.
+                // A row the table refuses is reported, not counted. A full
+                // disk, or an error that ended the transaction (taking the
+                // rows before it along), stops the run: the table refused
+                // nothing then.
                 if (cursor.update(error)) {
                     ++ExportedN;
                     ++RunRows;
+                } else if (ieExtDiskFull(error) || (inTransaction && !ieExtInTransaction(Connection()))) {
+                    stop(error);
+                    break;
                 } else {
-                    errors.note(error);
                     ++RunReported;
-                    // An error that ended the transaction (a full disk)
-                    // took the rows before it along: the run stops.
-                    if (inTransaction && !ieExtInTransaction(Connection())) break;
+                    RunRefusedWhy = RunError::words(error);
                 }
             }
         }
     }
-    if (inTransaction && RunCancelled) {
-        // A cancelled run leaves the table as it was: no row half the run wrote.
+    if (inTransaction && (RunCancelled || RunEnd != JobEnd::Done)) {
+        // A cancelled or stopped run leaves the table as it was: no row half
+        // the run wrote.
         if (ieExtInTransaction(Connection())) ieExtRollback(Connection());
         ExportedN -= RunRows;
         RunRows = 0;
+        RunReported = 0;
     } else if (inTransaction) {
         // Rows count as exported only once they are in the file.
         const bool kept = ieExtInTransaction(Connection()) && ieExtCommit(Connection(), error);
         if (!kept) {
             if (ieExtInTransaction(Connection())) ieExtRollback(Connection());
-            errors.note(error);
+            stop(error);
             ExportedN -= RunRows;
-            RunReported += RunRows;
             RunRows = 0;
+            RunReported = 0;
         }
     }
     // 7. The cursor closes.
     ExtDb.connected = false;
     ExtDb.cursor.reset();
     mwProgress(200, "");
-    errors.report(0);
+    RunErrorLine = errors.line(0);
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "core/counted.h"
 #include "core/codec.h"
 #include "core/dblog.h"
@@ -212,6 +213,8 @@ struct RecordCounts {
     int32_t synced = 0;
     int32_t notStored = 0;  // values refused on the way in (ValueChecks)
     QString unfitLetters;   // the letters of those refused as the database lacks them
+    bool cancelled = false;    // Cancel ended the run at a commit
+    bool storeFailed = false;  // the disk refused a commit (the run told it)
 };
 
 // The values of a record from another database checked on their way into
@@ -364,6 +367,7 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
     const int32_t sourceId = pickRecordFolder(-1, kRecordSourceCaption, 1, false);
     if (sourceId == -1) {
         ieCloseSource();
+        counts.cancelled = true;
         return false;
     }
     FolderRec source;
@@ -465,11 +469,17 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
     if (mode == kImportModeAdd || mode == kImportModeSync) {
         const bool sync = mode == kImportModeSync;
         const int32_t id = pickRecordFolder(sync ? sourceId : -1, kRecordTargetCaptions, sync ? 2 : 0, false);
-        if (id == -1) return false;
+        if (id == -1) {
+            counts.cancelled = true;
+            return false;
+        }
         neLoadFolder(id, RootNow, false, true);
     } else if (mode == kImportModeNewFolder) {
         const int32_t parent = pickRecordFolder(kMainFolderId, kRecordTargetCaptions, 1, true);
-        if (parent == -1) return false;
+        if (parent == -1) {
+            counts.cancelled = true;
+            return false;
+        }
         // The source folder's name and settings in this database's letters.
         if (!ieIntoThisStore(storeMove.fromPage, storeMove.toPage, source)) return false;
         std::string name = source.name;
@@ -608,6 +618,8 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
         if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
     }
     bulk.commit();
+    counts.storeFailed = bulk.failed();
+    counts.cancelled = bulk.stopped() && !bulk.failed();
     // The folder that took the records (every record of a run goes there),
     // read again from the store.
     neClearRecordCache();
@@ -626,23 +638,33 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
     // A run that ends early (refused, cancelled) leaves the folder and the
     // record shown as they were, read again into the emptied model.
     if (!runRecordImport(mode, counts) && !NoDatabaseOpen && shownFolder > 0) frSetRoot(shownFolder, 0, 0);
-    std::string summary;
+    // A run the disk stopped said how many records it stored; no count of
+    // records it did not store follows.
+    if (counts.storeFailed) {
+        mwProgress(200, "");
+        return;
+    }
+    // The end through the one routine for a job's last message: the
+    // records added (or overwritten, or none), then the values refused on
+    // the way in, counted as every import counts them (each is in the
+    // database log).
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::Import);
+    outcome.end = counts.cancelled ? JobEnd::Cancelled : JobEnd::Done;
     if (counts.added >= 1)
-        summary = glMsgCount(txtGet(kRecordSummary, 0), counts.added);
+        outcome.counts.push_back({txtGet(kRecordSummary, 0), counts.added});
     else if (counts.synced < 1)
-        summary = txtGet(kRecordSummary, 2);
+        outcome.counts.push_back({txtGet(kRecordSummary, 2), 0});
     else
-        summary = glMsgCount(txtGet(kRecordSummary, 1), counts.synced);
-    // Values refused on the way in are counted, as every import counts them
-    // (each is in the database log).
-    if (counts.notStored > 0)
-        summary += "\r\n" + glReplaceAll(txtGet(kValuesNotStoredText, 1), "[*]", std::to_string(counts.notStored));
+        outcome.counts.push_back({txtGet(kRecordSummary, 1), counts.synced});
+    if (counts.notStored > 0) outcome.counts.push_back({txtGet(kValuesNotStoredText, 1), counts.notStored, true});
+    const JobMessage message = jobOutcomeMessage(outcome);
     // The letters this database lacks are named (UTF-8: it cannot hold them).
     if (!counts.unfitLetters.isEmpty())
-        suMsgBoxText(codecToQString(summary) + QStringLiteral("\r\n") +
+        suMsgBoxText(codecToQString(message.text) + QStringLiteral("\r\n") +
                          QString::fromStdString(codecUnfitMessage(counts.unfitLetters)),
-                     vbOKOnly | vbInformation);
+                     vbOKOnly | message.icon);
     else
-        suMsgBox(summary, vbOKOnly | vbInformation);
+        suMsgBox(message.text, vbOKOnly | message.icon);
     mwProgress(200, "");
 }

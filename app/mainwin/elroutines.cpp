@@ -41,6 +41,11 @@ void mwInstallValueElementRoutines() {
         if (c.key != kKeyEscape || !frIsMainHost(&h)) return;
         if (elTextEscape(h, rec, c.formIndex, c.index) && c.cancel) *c.cancel = true;
     });
+    r["elMultiTextKeyDown"] =
+        frGuardedRoutine("elMultiTextKeyDown", [](HostForm& h, RecordRec& rec, const ElementCall& c) {
+            if (c.key != kKeyEscape || !frIsMainHost(&h)) return;
+            if (elMultiTextEscape(h, rec, c.formIndex, c.index) && c.cancel) *c.cancel = true;
+        });
     r["elHeldRecordKey"] = frGuardedRoutine("elHeldRecordKey", [](HostForm&, RecordRec& rec, const ElementCall& c) {
         elHeldRecordKey(rec, c.control, c.key);
     });

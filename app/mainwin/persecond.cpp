@@ -61,11 +61,18 @@ void makeBackup(const QDateTime& now) {
     std::string& props = Head.props;
     const QString path = mwBackupPath(DbPath, now, ParGetNum(props, "rbackup_folder_use") == 1,
                                       ParGet(props, "rbackup_folder"));
-    // Written before the copy: a failing copy is not retried every second.
-    ParSet(props, "rbackup_last", mwBackupStampText(now));
+    // The try is written before the copy: a failing copy is not retried
+    // every second. "rbackup_last" names only a copy that was made.
+    const std::string stamp = mwBackupStampText(now);
+    ParSet(props, "rbackup_tried", stamp);
     std::string failure;
     int error = 0;
-    if (neCopyDatabaseTo(path, true, &failure, &error)) return;
+    if (neCopyDatabaseTo(path, true, &failure, &error)) {
+        ParSet(props, "rbackup_last", stamp);
+        ParSet(props, "rbackup_failed", "");
+        return;
+    }
+    ParSet(props, "rbackup_failed", stamp);
     // Told at once and at every later try that fails, until a copy is made
     // or the planned copies are turned off: on the status line and, through
     // the database log's error line, in the notifications.
@@ -141,8 +148,10 @@ void mwSecondTick() {
     const std::string& props = Head.props;
     if (ParGetNum(props, "rbackup") == 1 && neNetMode() != kNetClient) {
         const QDateTime now = mainLoopHooks().now();
-        const std::string lastText = ParGet(props, "rbackup_last");
-        const std::optional<QDateTime> last = mwReadBackupStamp(lastText);
+        // The interval counts from the last try, made or not (a database
+        // from before tries were kept: from the last copy).
+        std::optional<QDateTime> last = mwReadBackupStamp(ParGet(props, "rbackup_tried"));
+        if (!last) last = mwReadBackupStamp(ParGet(props, "rbackup_last"));
         const int64_t minutes = last ? mwMinuteBoundaries(*last, now) : kBackupNeverMinutes;
         if (minutes >= ParGetNum(props, "rbackup_time")) makeBackup(now);
     }

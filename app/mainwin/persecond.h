@@ -5,8 +5,10 @@
 // back). The clock is mainLoopHooks().now, so tests set the time.
 //
 // Database properties of the backup: "rbackup" (1 on), "rbackup_time"
-// (minutes between copies), "rbackup_last" (when the last copy was made,
-// "" never), "rbackup_folder_use" (1: the copies go to "rbackup_folder",
+// (minutes between copies), "rbackup_last" (when the last copy that was
+// made was made, "" never), "rbackup_tried" (when the last copy was tried,
+// made or not), "rbackup_failed" (when the last try failed, "" when it
+// did not), "rbackup_folder_use" (1: the copies go to "rbackup_folder",
 // else beside the database) and "rbackup_folder" (the folder's path, put in
 // front of the copy's name; kept among the database's texts as
 // nePathToStored writes it, so that its letters survive any code page).
@@ -43,9 +45,11 @@ QString mwBackupPath(const QString& dbPath, const QDateTime& at, bool useFolder,
 // 2. nothing more without a database, with an import source or while the
 //    please-wait panel runs;
 // 3. the backup when "rbackup" is 1, this instance is no network client
-//    and the minutes since "rbackup_last" reach "rbackup_time":
-//    "rbackup_last" is set first (in memory, saved with the head), then
-//    the file is copied byte for byte and the panel closed;
+//    and the minutes since "rbackup_tried" (else "rbackup_last") reach
+//    "rbackup_time": "rbackup_tried" is set first (in memory, saved with
+//    the head), then the file is copied byte for byte and the panel
+//    closed; a copy made sets "rbackup_last" and empties "rbackup_failed",
+//    one that failed sets "rbackup_failed" and is told;
 // 4. one status-line step;
 // 5. with operation right 48, each opened stored file whose last-write
 //    time changed: when its element is still a stored file and the file

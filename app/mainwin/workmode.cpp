@@ -51,6 +51,7 @@
 #include "views/reccmds.h"
 #include "views/resultpanes.h"
 #include "views/rootopen.h"
+#include "persist/lookups.h"
 #include "views/viewstate.h"
 
 bool PreparingWorkMode = false;
@@ -349,6 +350,9 @@ void mwPrepareWorkMode(bool) {
 void mwInstallWorkMode() {
     DbSessionHooks& s = dbSessionHooks();
     s.prepareWorkMode = [](bool flag) { mwPrepareWorkMode(flag); };
+    s.showFolderRecord = [](int32_t folderId, int32_t recordId) {
+        if (folderId > 0 && neIsFolderId(folderId)) frSetRoot(folderId, recordId, 0);
+    };
     s.setNoDatabaseState = [] { mwSetNoDatabaseState(); };
 }
 

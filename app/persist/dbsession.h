@@ -21,6 +21,10 @@ struct DbSessionHooks {
     // Prepares the main window after a database opened (folder lists,
     // menus, first folder, caption, layout). Default: nothing.
     std::function<void(bool flag)> prepareWorkMode;
+    // Shows folder folderId with record recordId in the main window again
+    // when the folder still exists (after prepareWorkMode, to keep the user
+    // where they were). Default: nothing.
+    std::function<void(int32_t folderId, int32_t recordId)> showFolderRecord;
     // Puts the main window into the no-database state. Default: nothing.
     std::function<void()> setNoDatabaseState;
     // Sets the main window caption from the file name and network state.

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QWindow>
 
 #include <algorithm>
@@ -51,6 +52,9 @@
 #include "views/resultpanes.h"
 
 namespace {
+
+// The counter of a search the user stopped: "Stopped after [*] of [*] records."
+constexpr int16_t kFindStoppedText = 8119;
 
 // The most rows a search lists.
 constexpr int32_t kFindRowLimit = 1000;
@@ -436,10 +440,25 @@ void FindForm::runSearch() {
         }
         counts.hits = walk.hits;
         counts.hitRecords = walk.hitRecords;
+        counts.visited = walk.visited;
+        counts.total = walk.total;
     }
     searching_ = false;
-    setCounter(txtGet(462, 0) + " " + std::to_string(counts.hits) + " " + glCountForm(txtGet(462, 1), counts.hits) +
-               " " + std::to_string(counts.hitRecords) + " " + glCountForm(txtGet(462, 2), counts.hitRecords));
+    // A search the user stopped says where it stopped: how many of the
+    // records it had to search it searched, then what it found in them.
+    const bool stopped = StartButt.Caption() != stopCaption;
+    const std::string found = txtGet(462, 0) + " " + std::to_string(counts.hits) + " " +
+                              glCountForm(txtGet(462, 1), counts.hits) + " " + std::to_string(counts.hitRecords) +
+                              " " + glCountForm(txtGet(462, 2), counts.hitRecords);
+    if (stopped && counts.total > 0 && counts.visited < counts.total) {
+        const QLocale locale;
+        setCounter(glMsgArgs(glCountForm(txtGetOr(kFindStoppedText, 0, "Stopped after [*] of [*] records."), counts.total),
+                             {locale.toString(static_cast<qlonglong>(counts.visited)).toStdString(),
+                              locale.toString(static_cast<qlonglong>(counts.total)).toStdString()}) +
+                   " " + found);
+    } else {
+        setCounter(found);
+    }
     StartButt.SetCaption(txtGet(465, 0));
     mwProgress(200, {});
     ReportButt.SetEnabled(FindGrid.Model().DataRows() > 0);

@@ -119,6 +119,7 @@ void BulkWrite::commitBatch(bool reopen) {
 void BulkWrite::storeFailed() {
     const int error = watch_->error();
     failed_ = true;
+    failureError_ = error;
     stopped_ = true;
     // The store put the file back to the last commit: what this program
     // holds of the records and folder lists since is not on the disk.
@@ -126,7 +127,7 @@ void BulkWrite::storeFailed() {
     watch_.reset();
     folders_.clear();
     neForgetUnstoredChanges();
-    suMsgBox(neRunStoppedText(error, Head.dbPath, committed_), vbExclamation);
+    if (tellsFailure) suMsgBox(neRunStoppedText(error, Head.dbPath, committed_), vbExclamation);
 }
 
 void BulkWrite::writeRecord(RecordRec& record) {

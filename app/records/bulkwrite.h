@@ -59,6 +59,10 @@ public:
     // Called at each commit before the batch closes, for writes that belong
     // with the batch's records (default: none).
     std::function<void()> beforeCommit;
+    // The user is told when the disk refuses the run (default); a run that
+    // ends through its own last message (core/joboutcome.h) turns it off
+    // and tells failureError() there.
+    bool tellsFailure = true;
 
     // The progress panel offers Cancel while the run goes, and a press
     // stops it at the next commit. Only for a caller that ends its loop when
@@ -93,8 +97,11 @@ public:
     int written() const { return written_; }
     int committed() const { return committed_; }
     bool stopped() const { return stopped_; }
-    // True once the disk refused a write of the run (the user was told).
+    // True once the disk refused a write of the run (the user was told
+    // unless tellsFailure was turned off).
     bool failed() const { return failed_; }
+    // The system's error number of that refusal (ENOSPC, EIO, ...).
+    int failureError() const { return failureError_; }
 
 private:
     struct FolderAdds {
@@ -117,5 +124,6 @@ private:
     int committed_ = 0;
     bool stopped_ = false;
     bool failed_ = false;
+    int failureError_ = 0;
     std::optional<StoppableRun> cancel_;
 };

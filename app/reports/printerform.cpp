@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/joboutcome.h"
 #include "core/longwork.h"
 #include "core/sysnames.h"
 #include "core/memtrim.h"
@@ -769,10 +770,17 @@ void PrinterForm::PrintButt_Click() {
     // Told once the progress panel is gone.
     repPdfEndJob(pdf, !cancelled);
     coReleaseJobMemory();
-    if (cancelled)
-        suMsgBox(pdf.file.isEmpty() ? glMsgArgs(txtGet(kPfTextStopped, 1), {std::to_string(printed), std::to_string(count)})
-                                    : glMsgArg(txtGet(kPfTextStopped, 0), glPathText(QFileInfo(pdf.file).absoluteFilePath())),
-                 vbInformation);
+    // A cancelled run ends through the one routine for a job's last
+    // message: a PDF says no file was written, paper how far it came.
+    if (cancelled) {
+        JobOutcome outcome;
+        outcome.name = jobName(JobName::Printing);
+        outcome.end = JobEnd::Cancelled;
+        outcome.lines.push_back(
+            pdf.file.isEmpty() ? glMsgArgs(txtGet(kPfTextStopped, 1), {std::to_string(printed), std::to_string(count)})
+                               : glMsgArg(txtGet(kPfTextStopped, 0), glPathText(QFileInfo(pdf.file).absoluteFilePath())));
+        jobTellOutcome(outcome);
+    }
 }
 
 // ---- The program's window ------------------------------------------------

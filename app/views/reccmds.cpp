@@ -9,6 +9,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "core/txtutil.h"
 #include "core/vbnum.h"
 #include "dialogs/fieldpick.h"
 #include "dialogs/formmapping.h"
@@ -20,7 +21,11 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/hostform.h"
+#include "forms/linkfield.h"
+#include "forms/placeform.h"
+#include "forms/showrecord.h"
 #include "persist/editedrecs.h"
+#include "persist/filevalue.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
@@ -50,6 +55,38 @@ LastSortSpecRec LastSortSpec;
 namespace {
 
 constexpr int16_t kTextFormulaType = 2;  // "ttype" of a text element holding a formula
+// A value Change the form did not carry: 0 the sentence (field, record,
+// why), 1 the message's first line, 2 how many more; 3 not a number, 4 no
+// record of this database, 5 not a stored file.
+constexpr int16_t kRefusedTexts = 8116;
+
+// Why value cannot go into element e of form (the check the field makes of
+// a value typed into it), "" when it can: a mail or web address in its
+// form, a number with a digit, a link naming a readable record, a file
+// field only a stored file.
+std::string cmdFieldRefusal(const FormRec& form, const ElementRec& e, const std::string& value) {
+    if (value.empty()) return {};
+    if (e.kind == kElLink) {
+        const auto doing = static_cast<int16_t>(ParGetNum(e.props, "doing"));
+        if (doing == 0) return elMailAddressFault(txtTrimWhite(value));
+        if (doing == 1 || doing == 2) return elWebAddressFault(txtTrimWhite(value));
+    }
+    switch (adFieldValueKind(form, e.id, 0)) {
+        case kValueNumber:
+            if (std::none_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return glMsgArg(txtGet(kRefusedTexts, 3), value);
+            break;
+        case kValueLink:
+            if (!neIsRecordReadable(vbCLng(ccVal(value, 0)))) return glMsgArg(txtGet(kRefusedTexts, 4), value);
+            break;
+        case kValueFile:
+            if (!neIsFileValue(value)) return glMsgArg(txtGet(kRefusedTexts, 5), value);
+            break;
+        default:
+            break;
+    }
+    return {};
+}
 
 // The form shown in the main window, nullptr when none.
 const FormRec* shownForm() {
@@ -191,12 +228,19 @@ void cmdChangeRecordsForm() {
     const std::vector<int32_t> mapping = MapFieldIds;
 
     const size_t positions = std::min(source.elements.size(), mapping.size());
+    std::vector<std::string> refusals;
+    bool shownConverted = false;
     for (int32_t id : targets) {
         RecordRec record = loadRecord(id);
         if (adCanEditRecord(record, 0) == 0) continue;
         if (cmdOnlyOneMode() && id != RecordNow.id) continue;
         if (adResolve(record).formId != source.id) continue;
         RecordRec copy = adRecordCopy(record);
+        // Only the mapped fields carry over: every value of a field of the
+        // old form goes (a field id of the old form may name another field
+        // of the new one); the record's own values (negative ids) stay.
+        for (int16_t k = copy.fieldCount; k-- > 0;)
+            if (copy.fieldIds[static_cast<size_t>(k)] > 0) adRemoveData(copy, copy.fieldIds[static_cast<size_t>(k)]);
         for (size_t j = 0; j < positions; ++j) {
             const int32_t targetField = mapping[j];
             if (targetField == 0) continue;
@@ -206,6 +250,15 @@ void cmdChangeRecordsForm() {
             std::string value = from.kind == kElRichText && target.elements[static_cast<size_t>(to)].kind != kElRichText
                                     ? adGetFieldValue(record, from.id, 0, 0, std::string())
                                     : adGetData(record, from.id);
+            // A value the new field would not take is refused in a
+            // sentence and the field left empty.
+            if (const std::string why = cmdFieldRefusal(target, target.elements[static_cast<size_t>(to)], value);
+                !why.empty()) {
+                refusals.push_back(glMsgArgs(txtGet(kRefusedTexts, 0),
+                                             {glCaptionText(target.elements[static_cast<size_t>(to)].name),
+                                              frRecordTitle(record), why}));
+                continue;
+            }
             adNormalizeFieldValue(target, targetField, value);
             adSetData(copy, targetField, value, -1);
         }
@@ -213,6 +266,7 @@ void cmdChangeRecordsForm() {
         copy.changed = -1;
         if (!recValueHooks().beginRecordChange(std::to_string(id))) continue;
         neSaveRecord(copy, false, false);
+        copy.changed = 0;
         // A window editing the record goes on with the converted record, so
         // that its own save does not bring the old form back.
         if (record.editSlot >= 0)
@@ -222,6 +276,26 @@ void cmdChangeRecordsForm() {
                 live->editSlot = -1;
                 live->ownSlot = own;
             }
+        if (id == RecordNow.id) {
+            RecordNow.formId = target.id;
+            RecordNow.changed = 0;
+            shownConverted = true;
+        }
+    }
+    // The main window shows the record in its new form at once.
+    if (shownConverted)
+        if (HostForm* main = frMainHost(); main && MainListOnly == 0) {
+            frSet(*main, frFormIndex(target.id), 0);
+            int32_t id = RecordNow.id;
+            frSetRecord(id, 0, 0, 0);
+        }
+    if (!refusals.empty()) {
+        std::string text = txtGet(kRefusedTexts, 1);
+        constexpr size_t kRefusalsShown = 10;
+        for (size_t k = 0; k < std::min(refusals.size(), kRefusalsShown); ++k) text += "\r\n" + refusals[k];
+        if (refusals.size() > kRefusalsShown)
+            text += "\r\n" + glMsgArg(txtGet(kRefusedTexts, 2), refusals.size() - kRefusalsShown);
+        suMsgBox(text, vbExclamation);
     }
 }
 

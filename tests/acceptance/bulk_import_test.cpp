@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "core/joboutcome.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "forms/formglobals.h"
@@ -206,7 +207,7 @@ TEST(Accept, BulkImportOfTwentyThousandRows) {
     const size_t before = storedList(clients).size();
 
     const RunSeen seen = importThroughWindow(source, "bulk-rows");
-    EXPECT_TRUE(contains(seen.message, txtGet(342, 1))) << seen.message;
+    EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(8114, 0), jobName(JobName::Import)))) << seen.message;
     EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(8110, 0), std::to_string(kRows)))) << seen.message;
     EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(7630, 0), std::to_string(kRows)))) << seen.message;
 
@@ -276,7 +277,8 @@ TEST(Accept, BulkImportFromADamagedSourceStopsAndSaysSo) {
     ASSERT_GT(imported, 0u);
     ASSERT_LT(imported, static_cast<size_t>(kRows));
     const std::string n = std::to_string(imported);
-    EXPECT_FALSE(contains(seen.message, txtGet(342, 1))) << "a broken-off run says Done: " << seen.message;
+    EXPECT_FALSE(contains(seen.message, glMsgArg(txtGet(8114, 0), jobName(JobName::Import))))
+        << "a broken-off run says it is done: " << seen.message;
     EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(8112, 0), n))) << seen.message;
     EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(8110, 0), n))) << seen.message;
     EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(7630, 0), n))) << seen.message;

@@ -994,6 +994,7 @@ TEST(Accept, PlannedBackupFailureTold) {
     // The next planned try: now (the last one is forgotten), then one tick.
     const auto nextTry = [&props] {
         ParSet(props, "rbackup_last", "");
+        ParSet(props, "rbackup_tried", "");
         StatusNow.Message.clear();
         QTest::qWait(1300);
         idle();

@@ -73,9 +73,8 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
         if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
         idle();
         if (page.toCombo[2].ListCount() != 1) failures += "\nthe template list is not the client list";
-        // A key in the output box opens the save dialog.
-        page.toText.setFocus();
-        QTest::keyClick(&page.toText, Qt::Key_Space);
+        // The "..." button beside the output box opens the save dialog.
+        QTest::mouseClick(&page.toButton[2], Qt::LeftButton);
         idle();
         shot("export-wizard-file");
         if (QString::fromStdString(page.toText.Tag) != target)

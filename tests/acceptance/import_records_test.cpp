@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/joboutcome.h"
+#include "core/textable.h"
+#include "core/textroutines.h"
 #include "harness.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
@@ -147,7 +150,8 @@ TEST(Accept, ImportRecordsIntoANewFolderFromAnotherDatabase) {
         idle();
         EXPECT_EQ(path.problems(), "");
     }
-    EXPECT_EQ(said, "No record was imported.");
+    // Left at a chooser, the import says it was cancelled and imported nothing.
+    EXPECT_EQ(said, glMsgArg(txtGet(8114, 1), jobName(JobName::Import)) + "\nNo record was imported.");
     FolderRec after;
     neLoadFolder(orders, after, false, true);
     EXPECT_EQ(after.subfolderCount, before.subfolderCount);

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/joboutcome.h"
+#include "core/textroutines.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "dbadmin/dbcheckwin.h"
@@ -240,7 +242,7 @@ TEST(Accept, MaintenanceOptimiseKeepsTheOldFileAndReopens) {
 
     bool told = false;
     for (const acc::ModalSeen& seen : all.seen)
-        if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos) told = true;
+        if (seen.message && seen.text.find(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation))) != std::string::npos) told = true;
     EXPECT_TRUE(told) << "the closing message was not shown";
     const QStringList backups = QDir(folder).entryList({backupPattern}, QDir::Files);
     EXPECT_EQ(backups.size(), 1) << backups.join(", ").toStdString();

@@ -24,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "core/codec.h"
 #include "core/progress.h"
 #include "core/sysfiles.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "forms/formglobals.h"
 #include "grids/gridstore.h"
 #include "grids/gridview.h"
@@ -313,7 +316,10 @@ TEST(Accept, S28ExportShowsProgressAndCancelWritesNothing) {
     EXPECT_NE(cancelled.startDb, codecFromQString(source)) << "the export starts on the import's source";
     ASSERT_GE(cancelled.rowsAtCancel, 5) << "the run ended before Cancel";
     EXPECT_EQ(tableRows(target), 0) << "a cancelled export left rows in the table";
-    EXPECT_NE(cancelled.message.find(txtGet(8112, 2)), std::string::npos) << cancelled.message;
+    EXPECT_NE(cancelled.message.find(glMsgArg(txtGet(8114, 1), jobName(JobName::Export))), std::string::npos)
+        << cancelled.message;
+    EXPECT_NE(cancelled.message.find(glMsgArg(txtGet(8114, 5), glPathText(target))), std::string::npos)
+        << cancelled.message;
     // The run's first word is its progress at 0%, before any row.
     const auto first = std::find_if(cancelled.waitCaptions.begin(), cancelled.waitCaptions.end(),
                                     [](const std::string& c) { return c.find('%') != std::string::npos; });

@@ -304,6 +304,7 @@ TEST(Accept, S28EscapePutsBackTheEnteredValue) {
         acc::xKeys({"Escape"});
         shot(std::string("s28-escape-back-") + c.folder);
         EXPECT_EQ(box->text(), entered) << name << " after Escape";
+        EXPECT_EQ(headerNow(), txtGet(92, 1)) << "the header after Escape put " << name << " back";
         EXPECT_NE(box->ForeColor(), 255) << name << " still red";
         EXPECT_TRUE(box->hasFocus()) << "Escape took the focus from " << name;
         // Leaving the record: nothing to tell, nothing changed.

@@ -15,16 +15,21 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <string>
 
+#include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "dbadmin/dbcheckwin.h"
 #include "dbadmin/dbprops.h"
+#include "dbadmin/dbrestore.h"
+#include "forms/formglobals.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/head.h"
 #include "persist/model.h"
@@ -233,6 +238,115 @@ TEST(Accept, W6CheckNamesDamageInTheHead) {
     EXPECT_EQ(seen.summary.find("1 element is damaged: the database's head."), 0u) << seen.summary;
     EXPECT_EQ(seen.summary.find("layout or a folder"), std::string::npos) << seen.summary;
     EXPECT_EQ(seen.summary.find("Nothing was repaired"), std::string::npos) << seen.summary;
+}
+
+// Check on a sound database leaves the user where they were: the folder
+// and the record shown stay (the main window is not built again).
+TEST(Accept, W6CheckLeavesTheFolderAndRecord) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder("Translators"));
+    idle();
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows() + 1));
+    idle();
+    const int32_t folder = RootNow.id, record = RecordNow.id;
+    ASSERT_GT(record, 0);
+    ASSERT_NE(record, RootNow.recordIds[0]) << "the second record is not shown";
+    const CheckSeen seen = runCheck("w6-check-stays");
+    expectOneQuestionAndOneWindow(seen);
+    idle();
+    shot("w6-check-stays-after");
+    EXPECT_EQ(RootNow.id, folder) << "Check opened another folder";
+    EXPECT_EQ(RecordNow.id, record) << "Check showed another record";
+}
+
+// Restore answered Yes throughout, the database opened again, then Check
+// twice: neither finds anything to mend (no "Repaired", the plain "No damage
+// found"), and every restored record is listed by exactly one folder of the
+// tree, the restore folder, which the main window shows with all of them.
+TEST(Accept, W6CheckAfterRestoreFindsNothingTwice) {
+    const StrovaneApi* api = strovaneApi();
+    ASSERT_NE(api, nullptr);
+    int32_t n = 0;
+    api->ffProGetElN(&n);
+    std::vector<int32_t> records;
+    for (int32_t id = 1; id < n; ++id) {
+        int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
+        api->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
+        if (ex == 0 || parent != 0) continue;
+        int32_t t = 0;
+        q = id;
+        api->ffProGetElType(&q, &t);
+        if (t == 0x30000001 || t == 0x30000002 || t == 0x30000003) records.push_back(id);
+    }
+    ASSERT_GT(records.size(), 1u);
+
+    // Security and backup > Advanced > Restore, Yes to every question; the
+    // program's end is watched, not done.
+    MainForm& m = mainWindow();
+    int ends = 0;
+    restoreHooks().endProgram = [&ends] { ++ends; };
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    {
+        acc::PathResponder path({"DBProps"});
+        path.expect("DBProps", [&](QWidget& window) {
+            auto& w = static_cast<DBProps&>(window);
+            idle();
+            w.TabStrip1.SetSelectedKey("advanced");
+            idle();
+            all.clear();
+            all.messageAnswer = vbYes;
+            acc::click(w.RestoreButt);
+            idle();
+            all.messageAnswer = 0;
+            if (w.isVisible()) w.OkButt.Press();
+        });
+        acc::prepareMenu(*m.mnuFile);
+        m.mnuDBOpt.Item(1).trigger();
+        idle();
+    }
+    restoreHooksReset();
+    ASSERT_EQ(ends, 1) << "the restore did not come to its end";
+
+    // The user starts the program again on the database: the file the
+    // restore closed is opened, closed as the program closes it and opened
+    // again from the recent files.
+    f2OpenDB(DbPath);
+    ASSERT_TRUE(acc::reopenDatabase());
+
+    for (const char* run : {"w6-check-after-restore-1", "w6-check-after-restore-2"}) {
+        SCOPED_TRACE(run);
+        const CheckSeen seen = runCheck(run);
+        expectOneQuestionAndOneWindow(seen);
+        EXPECT_EQ(seen.summary.find("No damage found in "), 0u) << seen.summary;
+        EXPECT_EQ(seen.summary.find(txtGet(7552, 0)), std::string::npos) << "a repair: " << seen.summary;
+    }
+
+    // Every restored record in exactly one folder of the tree (read from the store).
+    std::map<int32_t, int> listings;
+    std::vector<int32_t> open{kMainFolderId};
+    std::vector<int32_t> visited;
+    int32_t restoreFolder = 0;
+    while (!open.empty()) {
+        const int32_t id = open.back();
+        open.pop_back();
+        if (std::find(visited.begin(), visited.end(), id) != visited.end()) continue;
+        visited.push_back(id);
+        FolderRec f;
+        neLoadFolderRaw(id, f);
+        for (int32_t k = 0; k < f.recordCount; ++k) ++listings[f.recordIds[k]];
+        if (f.recordCount > 0) restoreFolder = id;
+        for (int32_t k = 0; k < f.subfolderCount && k < static_cast<int32_t>(f.subfolderIds.size()); ++k)
+            open.push_back(f.subfolderIds[k]);
+    }
+    for (const int32_t id : records) EXPECT_EQ(listings[id], 1) << "record " << id;
+    ASSERT_GT(restoreFolder, 0);
+    FolderRec shown;
+    neLoadFolderRaw(restoreFolder, shown);
+    ASSERT_TRUE(acc::selectFolder(codecToQString(shown.name)));
+    const auto count = static_cast<int32_t>(records.size());
+    EXPECT_TRUE(ACC_EVENTUALLY(RootNow.id == restoreFolder && RootNow.recordCount == count))
+        << "the folder shows " << RootNow.recordCount << " of " << count;
+    shot("w6-check-after-restore-folder");
 }
 
 }  // namespace

@@ -198,8 +198,7 @@ std::string makeAndRun(int16_t group, const std::string& preset, const QString& 
         const int at = page.toCombo[2].ListIndex();
         if (at < 0 || page.toCombo[2].List(at) != "Clients::Client list") failures += "\nthe chosen template is not the new one";
         if (noTemplateYet && listed != "Clients::Client list; ") failures += "\nthe template list holds " + listed;
-        page.toText.setFocus();
-        QTest::keyClick(&page.toText, Qt::Key_Space);
+        QTest::mouseClick(&page.toButton[2], Qt::LeftButton);
         idle();
         shot(shotPrefix + "-run");
         if (QString::fromStdString(page.toText.Tag) != target) failures += "\nthe output file is " + page.toText.Tag;
@@ -307,8 +306,7 @@ TEST(Accept, W6ExportDocumentSavedWhereChosen) {
         const int at = page.toCombo[2].ListIndex();
         if (at < 0 || page.toCombo[2].List(at) != "Clients::Letters") failures += "\nthe new template is not chosen";
         if (!page.toText.isVisible()) failures += "\nno output file box for a document";
-        page.toText.setFocus();
-        QTest::keyClick(&page.toText, Qt::Key_Space);
+        QTest::mouseClick(&page.toButton[2], Qt::LeftButton);
         idle();
         shot("w6-export-doc-run");
         if (QString::fromStdString(page.toText.Tag) != target) failures += "\nthe output file is " + page.toText.Tag;

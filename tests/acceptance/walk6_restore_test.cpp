@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
@@ -253,7 +254,7 @@ TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
     const std::string kept = codecFromQString(QDir(folder).filePath(backups[0]));
     std::string message;
     for (const acc::ModalSeen& seen : all.seen)
-        if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos) message = seen.text;
+        if (seen.message && seen.text.find(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation))) != std::string::npos) message = seen.text;
     ASSERT_FALSE(message.empty()) << "no closing message";
     EXPECT_NE(message.find(glMsgArg(txtGet(7590, 1), kept)), std::string::npos) << message;
     EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
@@ -264,7 +265,7 @@ TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
         << backups[0].toStdString();
     // Success is told with the information icon, not a warning.
     for (const acc::ModalSeen& seen : all.seen)
-        if (seen.message && seen.text.find(txtGet(432, 0)) != std::string::npos)
+        if (seen.message && seen.text.find(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation))) != std::string::npos)
             EXPECT_EQ(seen.icon, QMessageBox::Information) << seen.text;
 }
 

@@ -202,10 +202,12 @@ TEST_F(BackupTest, FailedCopyIsReportedAsFailed) {
     if (!QFileInfo("/proc/self").exists()) GTEST_SKIP() << "no /proc";
     const QString target = "/proc/kzm_backup_test.zqd";
     FakeMessageBox box;
-    box.expect("was not saved", vbOK);
+    box.expect("The backup copy stopped: ", vbOK);
     EXPECT_FALSE(bbBackupDatabase(target, "nxx", "", ""));
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].buttons, vbExclamation);
+    EXPECT_EQ(box.messages()[0].buttons, vbCritical);
+    EXPECT_NE(box.messages()[0].text.find("Nothing was written to " + target.toStdString()), std::string::npos)
+        << box.messages()[0].text;
     bool logged = false;
     for (const auto& line : log.lines())
         logged = logged || (line.category == "error" && line.text.find("The file " + target.toStdString() + " was not saved: ") != std::string::npos);

@@ -52,7 +52,7 @@ TEST(Counted, EveryCountedTextOfTheLanguageFileHasBothForms) {
     // Not a count, or a limit of many; and texts whose form for one thing
     // is a line of its own, the one before (the code picks the line).
     const char* const notCounts[] = {"at most", "At most", "No more than", "the most a search lists", "Each [*1]",
-                                     "Only the first [*]", "stops at [*]", "Printing was cancelled after",
+                                     "Only the first [*]", "stops at [*]", "It stopped after [*] of [*] pages",
                                      "Make a folder for the [*] records", "Ask for the [*]",
                                      "is shown by [*] form elements",
                                      // the form for one is the line before

@@ -149,15 +149,31 @@ TEST_F(DbCheck, RepairsDamagedFolders) {
          [](DbCheck& t) { t.folder({3, -2, {}, {}}); },
          {{3, {}}}, {}, {}, {}, {}},
         // ---- records mended ----
-        {"record listed by two folders ends in the later one",
-         [](DbCheck& t) { t.folder({3, -2, {4}, {5}}); t.folder({4, 3, {}, {5}}); t.record(5, 3); },
-         {{3, {5}}, {4, {5}}},
-         {"record 5 was moved to folder 4, which lists it"}, {}, {5}, {}},
+        // ---- a record listed by several folders keeps one ----
+        {"listed by two folders: stays in the one it is filed under",
+         [](DbCheck& t) { t.folder({3, -2, {4}, {5}}); t.folder({4, 3, {}, {5}}); t.record(5, 4); },
+         {{3, {}}, {4, {5}}},
+         {"record 5 was listed by more than one folder: it stays in folder \"F4\" only"}, {}, {5}, {}},
+        {"listed by a folder out of the tree and one of it, filed under neither: the tree's",
+         [](DbCheck& t) {
+             t.folder({3, -2, {6}, {}});
+             t.folder({4, -2, {}, {5}});  // no folder of the tree names it
+             t.folder({6, 3, {}, {5}});
+             t.record(5, 9);
+         },
+         {{4, {}}, {6, {5}}},
+         {"record 5 was listed by more than one folder: it stays in folder \"F6\" only",
+          "record 5 was moved to folder \"F6\", which lists it"},
+         {}, {5}, {}},
+        {"listed twice by one folder",
+         [](DbCheck& t) { t.folder({3, -2, {}, {5, 6, 5}}); t.record(5, 3); t.record(6, 3); },
+         {{3, {5, 6}}},
+         {"record 5 was listed by more than one folder: it stays in folder \"F3\" only"}, {}, {5, 6}, {}},
         {"negative attachment count and wrong folder, in that order",
          [](DbCheck& t) { t.folder({3, -2, {}, {5}}); t.record(5, 9, {{-10, attachments(-2)}}); },
          {{3, {5}}},
          {"record 5: its number of attachments was below 0 and is now 0",
-          "record 5 was moved to folder 3, which lists it"},
+          "record 5 was moved to folder \"F3\", which lists it"},
          {}, {5}, {}},
         // ---- unlisted records ----
         {"orphan deleted with its stored file",
@@ -197,6 +213,8 @@ TEST_F(DbCheck, RepairsDamagedFolders) {
         EXPECT_EQ(checkLines, c.checkLog);
         ASSERT_FALSE(percents.empty());
         EXPECT_EQ(percents.back(), 100);
+        // A repair stays done: the next check finds nothing to mend.
+        EXPECT_EQ(dpRepairDatabase({}), std::vector<std::string>{});
     }
 }
 
@@ -206,7 +224,7 @@ TEST_F(DbCheck, DroppedListEntriesAreToldPerFolder) {
     neClearFolderCache();
     kzmtest::FakeDbLog log;
     const std::vector<std::string> repairs = dpRepairDatabase({});
-    EXPECT_EQ(repairs, (std::vector<std::string>{"folder 3: list entries naming no readable record removed: 2"}));
+    EXPECT_EQ(repairs, (std::vector<std::string>{"folder \"F3\": list entries naming no readable record removed: 2"}));
 }
 
 TEST_F(DbCheck, MendedRecordsAreStoredWithTheirFolderAndCount) {
@@ -217,8 +235,10 @@ TEST_F(DbCheck, MendedRecordsAreStoredWithTheirFolderAndCount) {
     kzmtest::FakeDbLog log;
     dpRepairDatabase({});
     EXPECT_EQ(ParGetNum(adGetData(stored(5), -10), "filen"), 0);
-    EXPECT_EQ(stored(5).folderId, 4);
+    EXPECT_EQ(stored(5).folderId, 3);
     EXPECT_EQ(stored(6).folderId, 4);
+    EXPECT_EQ(listOf(3), std::vector<int32_t>{5});
+    EXPECT_EQ(listOf(4), std::vector<int32_t>{6});
 }
 
 TEST_F(DbCheck, UnreadableFolderDeletesNothing) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "core/codec.h"
 #include "core/textroutines.h"
 #include "dbadmin/dboptim.h"
@@ -90,7 +91,7 @@ TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     }
     kzmtest::FakeMessageBox box;
     kzmtest::FakeProgress progress;
-    box.expect(txtGet(432, 0), vbOK);
+    box.expect(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation)), vbOK);
     std::map<int32_t, std::string> before = contents();
     dpOptimizeDb(false, page);
     box.verifyAllConsumed();
@@ -98,7 +99,7 @@ TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     // removed by the program).
     ASSERT_EQ(messageTexts(box).size(), 1u);
     const std::string told = messageTexts(box)[0];
-    EXPECT_EQ(told.rfind(txtGet(432, 0), 0), 0u) << told;
+    EXPECT_EQ(told.rfind(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation)), 0), 0u) << told;
     EXPECT_NE(told.find(glMsgArg(txtGet(7590, 1), codecFromQString(backupPath()))), std::string::npos) << told;
     // Success is told as information, once the page is back to rest.
     EXPECT_EQ(box.messages()[0].buttons & 0x70, vbInformation);
@@ -169,7 +170,7 @@ TEST_F(DbOptim, StopsAndFailuresLeaveTheDatabaseOpenAndUnchanged) {
     };
     const std::vector<Case> cases = {
         {"stop in the purge", 0, false, "", true},
-        {"stop in the copy", 3, false, txtGet(431, 2), true},
+        {"stop in the copy", 3, false, glMsgArg(txtGet(8114, 1), jobName(JobName::Optimisation)), true},
         {"copy cannot be created", -1, true, txtGet(431, 3), true},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "core/joboutcome.h"
+#include "core/textroutines.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "dbadmin/dbcheckwin.h"
@@ -225,7 +227,7 @@ TEST_F(DbPropsPathTest, StatisticsOptimisationAndStructureReport) {
         // panel (the purge re-reads every folder from the store).
         const int16_t view = RootNow.viewFlag;
         EXPECT_EQ(view, -1);
-        modals.expectMessage(txtGet(432, 0), vbOK);
+        modals.expectMessage(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation)), vbOK);
         w.StatButt2.Press();
         EXPECT_EQ(m.windowTitle().toStdString(), caption.toStdString());
         EXPECT_EQ(RootNow.viewFlag, view);
@@ -328,7 +330,11 @@ TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
     });
     m.mnuDBOpt.Item(1).trigger();
     modals.verifyAllConsumed();
-    EXPECT_EQ(summary.find("No damage found in "), 0u) << summary;
+    // No element is damaged, but repairs were made: never "No damage found"
+    // beside them.
+    EXPECT_EQ(summary.find("No damage found"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("checked: none is damaged, but the folders' lists needed repairs."), std::string::npos)
+        << summary;
     EXPECT_NE(summary.find("record " + std::to_string(orphan) + ", which no folder listed, was deleted"),
               std::string::npos)
         << summary;

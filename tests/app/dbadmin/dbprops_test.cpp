@@ -15,11 +15,13 @@
 
 #include <cerrno>
 
+#include "core/joboutcome.h"
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/paths.h"
 #include "core/sysfiles.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "dbadmin/dboptim.h"
 #include "dbadmin/dbstats.h"
 #include "dbadmin_fixture.h"
@@ -138,6 +140,33 @@ TEST_F(DbPropsTest, SetupWritesTheBackupDefaultsOnlyWithoutAPeriod) {
     EXPECT_EQ(ParGet(Head.props, "rbackup_time"), "30");
     EXPECT_EQ(ParGet(Head.props, "rbackup_folder"), "");
     EXPECT_EQ(w.BackupButt0.Caption(), "...");
+}
+
+// The Backup page names the last copy that was made, never the time of a
+// planned try that failed; a failed try since is said on its own line.
+TEST_F(DbPropsTest, TheBackupPageNamesTheLastCopyMadeAndAFailedTryApart) {
+    struct Case {
+        const char* what;
+        const char* last;
+        const char* failed;
+        std::string caption;
+    } cases[] = {
+        {"never tried", "", "", txtGet(4160, 1) + " " + txtGet(4160, 2)},
+        {"made", "17.12.2026 23:31:00", "", txtGet(4160, 1) + " 17.12.2026 23:31:00"},
+        {"made, then a try failed", "17.12.2026 23:31:00", "17.12.2026 23:33:00",
+         txtGet(4160, 1) + " 17.12.2026 23:31:00\r\n" + glMsgArg(txtGet(4160, 3), "17.12.2026 23:33:00")},
+        {"only failed tries", "", "17.12.2026 23:33:00",
+         txtGet(4160, 1) + " " + txtGet(4160, 2) + "\r\n" + glMsgArg(txtGet(4160, 3), "17.12.2026 23:33:00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Head.props.clear();
+        ParSet(Head.props, "rbackup_last", c.last);
+        ParSet(Head.props, "rbackup_failed", c.failed);
+        DBProps& w = open("2");
+        EXPECT_EQ(w.BackupLab2.Caption(), c.caption);
+        window_.reset();
+    }
 }
 
 TEST_F(DbPropsTest, AStoredPeriodOutOfRangeIsStoredClampedAsTheWindowOpens) {
@@ -495,7 +524,7 @@ TEST_F(DbPropsTest, OptimiseTurnsIntoItsStopButtonWhileItRuns) {
         collectHidden = w.StatButt1.isHidden();
         w.StatButt2.Press();
     });
-    messages_->expect(txtGet(431, 2), vbOK);
+    messages_->expect(glMsgArg(txtGet(8114, 1), jobName(JobName::Optimisation)), vbOK);
     w.StatButt2.Press();
     messages_->verifyAllConsumed();
     EXPECT_EQ(runs, 1);

@@ -132,8 +132,16 @@ TEST_F(DbRestore, SkipAnswersCountIdsNotRecords) {
         reopen();
         EXPECT_EQ(listOf(5), c.restored);
         for (int32_t id : c.restored) EXPECT_EQ(stored(id).folderId, 5) << id;
-        // Records not restored keep their old folder.
+        // Records not restored keep their old folder; the old folder no
+        // longer lists the restored ones, so each record is listed once and
+        // a check finds nothing to mend.
         EXPECT_EQ(stored(6).folderId, 4);
+        std::vector<int32_t> left;
+        for (int32_t id = 6; id <= 12; ++id)
+            if (std::find(c.restored.begin(), c.restored.end(), id) == c.restored.end()) left.push_back(id);
+        EXPECT_EQ(listOf(4), left);
+        kzmtest::FakeDbLog log;
+        EXPECT_EQ(dpRepairDatabase({}), std::vector<std::string>{});
     }
 }
 

@@ -469,9 +469,12 @@ TEST_F(MappingTest, SameFormStartsMappedOntoItself) {
     EXPECT_EQ(f.mnuFTag, 1);  // the first item is selected and mapped onto Name
 }
 
+// Another form starts with each field mapped onto the target's field of the
+// same name, with no sort box beside the list.
 TEST_F(MappingTest, OneTargetTakesOneSourceAndTheMenuOpensOnEnter) {
     SelectFieldForm& f = open(source, target, false);
-    EXPECT_EQ(texts(f)[0], "Name -> (none)");
+    EXPECT_EQ(texts(f), (std::vector<std::string>{"Name -> Name", "Born -> Born", "Photo -> Photo"}));
+    EXPECT_TRUE(f.SortCheck.isHidden());
     // Enter opens the menu beside the item; entry 1 maps Name onto Name.
     modals.expect("QMenu", [&](QWidget& menu) {
         f.mnuF2.Item(1).trigger();
@@ -487,7 +490,7 @@ TEST_F(MappingTest, OneTargetTakesOneSourceAndTheMenuOpensOnEnter) {
     EXPECT_EQ(f.lv1.Current(), 1);
     EXPECT_EQ(f.mnuFTag, 1);
     EXPECT_TRUE(f.mnuF2.Item(1).isChecked());
-    EXPECT_EQ(texts(f), (std::vector<std::string>{"Name -> (none)", "Born -> Name", "Photo -> (none)"}));
+    EXPECT_EQ(texts(f), (std::vector<std::string>{"Name -> (none)", "Born -> Name", "Photo -> Photo"}));
     modals.verifyAllConsumed();
 }
 

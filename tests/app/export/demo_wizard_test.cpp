@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,16 +101,22 @@ TEST_F(ExportWizardDemoTest, TheExportMenuRunsTheClientListIntoTheChosenFile) {
         EXPECT_EQ(page.toCombo[2].List(0), "Clients::Client list");
         EXPECT_TRUE(wiz.FinButt.isEnabled());
         EXPECT_TRUE(page.toText.isVisible());
-        // Any key in the output box opens the file dialog.
-        answerSaveDialog(target);
-        QTest::keyClick(&page.toText, Qt::Key_A);
-        EXPECT_EQ(QString::fromStdString(page.toText.Tag), target);
+        // A path typed into the output box is where Finish writes, at the
+        // first Finish, without a file dialog.
+        page.toText.selectAll();
+        QTest::keyClicks(&page.toText, target);
         wiz.FinButt.Press();
+        EXPECT_EQ(QString::fromStdString(page.toText.Tag), target);
         stayed = wiz.isVisible();
         // A second run asks before replacing; No opens the dialog, whose
         // cancel stops the run.
         modals.expectMessage("already exists", vbNo);
-        answerSaveDialog(QString());
+        // The dialog starts in the folder of the path typed.
+        modals.expect(kSaveDialogObjectName, [&out](QWidget& w) {
+            auto& dlg = static_cast<QFileDialog&>(w);
+            EXPECT_EQ(QDir(dlg.directory()).absolutePath(), QDir(out.path()).absolutePath());
+            static_cast<QDialog&>(dlg).reject();
+        });
         wiz.FinButt.Press();
         wiz.CancelButt.Press();
     });

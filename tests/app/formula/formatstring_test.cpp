@@ -114,6 +114,8 @@ TEST_F(FormatString, NumberPictures) {
         // Edge cases.
         {"-0.004", "math #0.00", "-0.00"},
         {"0", "math |NO_ZERO|#0.00", ""},
+        {"", "math #0.00 EUR", ""},                 // an empty field is no 0
+        {"  ", "math #0.00", ""},
         {"5", "math |no_zero|#0.00", "5.00"},
         {"1234", "math ##.##", "12.34"},
         {"1234", "math ###,####", "1,234#"},         // the extra "#" is suffix text

@@ -89,6 +89,35 @@ TEST_F(ImportMapTest, RowsMoveClearAndKeepTheConnection) {
     modals.verifyAllConsumed();
 }
 
+// A second file whose table has the same columns keeps the map (and its
+// record type); a table of other columns starts unmapped.
+TEST_F(ImportMapTest, AnotherFileWithTheSameColumnsKeepsTheMap) {
+    const std::vector<std::string> table = {"CREATE TABLE o (ord TEXT, pages TEXT, comm TEXT)"};
+    const QString first = makeDb("first.db", table);
+    const QString second = makeDb("second.db", table);
+    const QString other = makeDb("other.db", {"CREATE TABLE o (ord TEXT, extra TEXT)"});
+    ImForm& w = openWindow(false, first, "o");
+    chooseForm(w, "Orders");
+    const int32_t order = elementId("Orders", "Order"), pages = elementId("Orders", "Pages");
+    w.Map[0] = order;
+    w.Map[1] = pages;
+    w.UpdateMapList();
+    const int formItem = w.FormsCombo.ListIndex();
+
+    w.DBText.Tag = second.toStdString();
+    w.OpenExtDB();
+    EXPECT_EQ(w.Map[0], order);
+    EXPECT_EQ(w.Map[1], pages);
+    EXPECT_EQ(w.Map[2], 0);
+    EXPECT_EQ(w.FormsCombo.ListIndex(), formItem) << "the record type changed";
+    EXPECT_EQ(texts(w)[0].find("none"), std::string::npos) << texts(w)[0];
+
+    w.DBText.Tag = other.toStdString();
+    w.OpenExtDB();
+    EXPECT_EQ(w.Map[0], 0);
+    EXPECT_EQ(w.Map[1], 0);
+}
+
 TEST_F(ImportMapTest, MissingOrUnreadableDatabaseLeavesNoRun) {
     // A default database that does not exist: no tables, no run, no message.
     ImForm& w = openWindow(true, files_.path() + "/none.db");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "core/counted.h"
 #include "core/codec.h"
 #include "core/partext.h"
@@ -80,8 +81,11 @@ protected:
     }
     // The last message shown.
     std::string lastMessage() { return box().messages().empty() ? "" : box().messages().back().text; }
+    // The end of a run that went to its end (the routine's first line, then
+    // the count).
     static std::string summary(int line, int n) {
-        return glMsgCount(txtGet(2885, static_cast<int16_t>(line)), n);
+        return glMsgArg(txtGet(8114, 0), jobName(JobName::Import)) + "\r\n" +
+               glMsgCount(txtGet(2885, static_cast<int16_t>(line)), n);
     }
     // Writes a record's name as given (in the database open at the time).
     static void writeName(int32_t id, const std::string& text) {

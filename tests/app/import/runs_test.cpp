@@ -9,8 +9,10 @@
 #include "actions/actionline.h"
 #include "actions/dispatcher.h"
 #include "actions/extdb.h"
+#include "core/joboutcome.h"
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "fake_services.h"
 #include "import/formats.h"
 #include "import/imform.h"
@@ -168,14 +170,38 @@ TEST_F(ImportRunTest, ClearingDeletesTheFolderRecordsFirst) {
     EXPECT_EQ(stored(now[0], elementId("Clients", "Name")), "Row 0");
 }
 
+// A row whose every mapped value is empty (Null, "" or blanks) makes no
+// record; the end counts it. A row with one value is imported.
+TEST_F(ImportRunTest, EmptyRowsAreSkippedAndCounted) {
+    const QString db = makeDb("empty.db", {"CREATE TABLE t (name TEXT, notes TEXT, extra TEXT)",
+                                           "INSERT INTO t VALUES ('Ann', 'a', 'x')",
+                                           "INSERT INTO t VALUES (NULL, NULL, 'only an unmapped column')",
+                                           "INSERT INTO t VALUES ('', '  ', NULL)",
+                                           "INSERT INTO t VALUES (NULL, 'b', NULL)"});
+    const int32_t clients = folderId("Clients");
+    const size_t before = recordIds(clients).size();
+    ImForm& w = importInto(db, "t", "Clients", clients, {{0, "Name"}, {1, "Notes"}});
+    w.ImEx();
+    EXPECT_EQ(w.RunRead, 4);
+    EXPECT_EQ(w.RunRows, 2);
+    EXPECT_EQ(w.RunSkipped, 2);
+    EXPECT_EQ(recordIds(clients).size(), before + 2);
+    const std::string told = jobOutcomeMessage(w.RunOutcome()).text;
+    EXPECT_NE(told.find(glMsgArg(txtGet(8110, 2), 2)), std::string::npos) << told;
+    EXPECT_NE(told.find(glMsgArg(txtGet(7630, 0), 2)), std::string::npos) << told;
+}
+
 TEST_F(ImportRunTest, AFolderThatIsGoneTakesNoRecords) {
     const QString db = makeDb("gone.db", manyRows(2));
     ImForm& w = importInto(db, "t", "Clients", 999999, {{0, "Name"}});
     w.ImEx();
     EXPECT_EQ(w.ImportedN, 0);
-    bool reported = false;
-    for (const auto& m : box().messages()) reported |= m.text.rfind(txtGet(351, 1), 0) == 0;
-    EXPECT_TRUE(reported);
+    // The run stopped, says so in one message and does not say it is done.
+    ASSERT_FALSE(box().messages().empty());
+    EXPECT_EQ(box().messages().back().text.rfind("The import stopped: the target folder 999999 cannot be opened.", 0),
+              0u)
+        << box().messages().back().text;
+    EXPECT_EQ(box().messages().back().buttons, vbOKOnly + vbCritical);
 }
 
 class ExportRunTest : public ImportRunTest {
@@ -217,13 +243,104 @@ TEST_F(ExportRunTest, RecordsOfTheRecordTypeBecomeRows) {
 TEST_F(ExportRunTest, RefusedRowsAreReportedNotCounted) {
     const QString db = makeDb("uniq.db", {"CREATE TABLE o (ord TEXT UNIQUE)", "INSERT INTO o VALUES ('2026-041')"});
     ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    box().expect("holds 1 row already", vbYes);
     w.ImEx();
     EXPECT_EQ(w.ExportedN, 1);
     EXPECT_EQ(rows(db, "SELECT ord FROM o ORDER BY rowid"),
               (std::vector<std::vector<std::string>>{{"2026-041"}, {"2026-042"}}));
-    bool reported = false;
-    for (const auto& m : box().messages()) reported |= m.text.rfind(txtGet(351, 0), 0) == 0;
-    EXPECT_TRUE(reported);
+    ASSERT_EQ(box().messages().size(), 2u) << "one message tells the run and why the row was refused";
+    EXPECT_NE(box().messages()[1].text.find("UNIQUE"), std::string::npos) << box().messages()[1].text;
+}
+
+// A second export into the same table without emptying it asks first: No
+// writes nothing, Yes adds the records after the rows there; emptied first
+// or into an empty table, nothing is asked.
+TEST_F(ExportRunTest, AnExportOntoRowsAsksFirst) {
+    const QString db = makeDb("twice.db", {"CREATE TABLE o (ord TEXT)"});
+    ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+    w.ImEx();  // an empty table: not asked
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_TRUE(box().messages().empty());
+    box().expect("The table \"o\" holds 2 rows already.", vbNo);
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    ASSERT_EQ(box().messages().size(), 1u) << "a refused export says nothing more";
+    EXPECT_EQ(box().messages()[0].buttons, vbYesNo + vbQuestion + vbDefaultButton2);
+    box().expect("holds 2 rows already", vbYes);
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"4"}}));
+    w.ClearCheck.SetValue(1);
+    w.ImEx();
+    EXPECT_EQ(rows(db, "SELECT count(*) FROM o"), (std::vector<std::vector<std::string>>{{"2"}}));
+    EXPECT_EQ(box().messages().size(), 2u);
+}
+
+// Every end an export can meet is told by one message whose first line says
+// how it ended, with the icon to match; a stopped run never says it is done,
+// counts no row it did not write, and names a full disk as such.
+TEST_F(ExportRunTest, EachEndIsToldInOneMessage) {
+    struct EndCase {
+        const char* what;
+        std::vector<std::string> table;  // the outside table o (and what it needs)
+        bool cancel;                     // Cancel pressed after the first row
+        bool fullDisk;                   // the file may not grow
+        JobEnd end;
+        int32_t rows;                    // rows the table holds of the run
+        std::vector<std::string> words;  // each in the message
+        int icon;
+    };
+    const EndCase cases[] = {
+        {"done", {"CREATE TABLE o (ord TEXT)"}, false, false, JobEnd::Done, 2,
+         {"The export is done.", "Rows exported: 2."}, vbInformation},
+        {"cancel", {"CREATE TABLE o (ord TEXT)"}, true, false, JobEnd::Cancelled, 0,
+         {"The export was cancelled.", "Nothing was written to ", "Rows exported: 0."}, vbInformation},
+        // Every row makes the file grow by a page the disk has no room for.
+        {"full disk",
+         {"CREATE TABLE o (ord TEXT)", "CREATE TABLE pad (b BLOB)",
+          "CREATE TRIGGER grow AFTER INSERT ON o BEGIN INSERT INTO pad VALUES (zeroblob(200000)); END"},
+         false, true, JobEnd::DiskFull, 0,
+         {"The export stopped because the disk holding ", "is full", "Nothing was written to ", "Rows exported: 0."},
+         vbCritical},
+        {"refused row", {"CREATE TABLE o (ord TEXT CHECK (ord <> '2026-042'))"}, false, false, JobEnd::Done, 1,
+         {"The export is done.", "Rows exported: 1.", "Rows the table refused: 1.", "Why: ", "CHECK"},
+         vbExclamation},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString db = makeDb(QString::fromLatin1(c.what).replace(' ', '_') + ".db", c.table);
+        ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
+        w.NoMsgCheck.SetValue(0);
+        if (c.fullDisk) {
+            ExtDbError e;
+            ASSERT_TRUE(ieExtExec(w.Connection(), "PRAGMA max_page_count = 8", e)) << e.description;
+        }
+        struct CancelAt final : ProgressService {
+            ImForm& form;
+            bool armed;
+            ProgressService* previous = progressService();
+            int calls = 0;
+            CancelAt(ImForm& f, bool a) : form(f), armed(a) { setProgressService(this); }
+            ~CancelAt() override { setProgressService(previous); }
+            void progress(double percent, const std::string&, bool) override {
+                if (armed && percent < 100 && ++calls == 3) form.StopAsked = true;
+            }
+        } cancel(w, c.cancel);
+        const int32_t pace = RunPaceMs;
+        RunPaceMs = 0;
+        const size_t before = box().messages().size();
+        box().expect(c.words.front(), vbOK);
+        w.ImEx();
+        RunPaceMs = pace;
+        EXPECT_EQ(w.RunOutcome().end, c.end);
+        EXPECT_EQ(w.RunRows, c.rows);
+        EXPECT_EQ(rows(db, "SELECT count(*) FROM o"),
+                  (std::vector<std::vector<std::string>>{{std::to_string(c.rows)}}));
+        ASSERT_EQ(box().messages().size(), before + 1) << "one message, no second box for the error";
+        const kzmtest::RecordedMessage& m = box().messages().back();
+        for (const std::string& word : c.words) EXPECT_NE(m.text.find(word), std::string::npos) << m.text;
+        EXPECT_EQ(m.text.find("done") != std::string::npos, c.end == JobEnd::Done) << m.text;
+        EXPECT_EQ(m.buttons, vbOKOnly + c.icon) << m.text;
+    }
 }
 
 // The rows go in one transaction with the emptying of the table: an error
@@ -273,7 +390,10 @@ TEST_F(ExportRunTest, CancelTakesTheRunsRowsBack) {
     } cancel(w);
     const int32_t pace = RunPaceMs;
     RunPaceMs = 0;
-    box().expect(txtGet(8112, 2), vbOK);
+    JobOutcome cancelled;
+    cancelled.end = JobEnd::Cancelled;
+    cancelled.name = jobName(JobName::Export);
+    box().expect(jobOutcomeMessage(cancelled).text, vbOK);
     w.ImEx();
     RunPaceMs = pace;
     EXPECT_TRUE(w.RunCancelled);

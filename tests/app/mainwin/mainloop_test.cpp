@@ -519,6 +519,10 @@ TEST_F(MainLoopTest, APlannedCopyThatCannotBeMadeIsToldAtEveryTryUntilOneIsMade)
     now = now.addSecs(3600);
     uiTimersAdvance(1000);
     EXPECT_EQ(toldCount(), 2) << "the next try that failed was not told";
+    // A try that failed is never named as the last copy made; the try is kept.
+    EXPECT_EQ(ParGet(Head.props, "rbackup_last"), "");
+    EXPECT_EQ(ParGet(Head.props, "rbackup_failed"), mwBackupStampText(now));
+    EXPECT_EQ(ParGet(Head.props, "rbackup_tried"), mwBackupStampText(now));
     // The folder back: the copy is made, nothing is told.
     ASSERT_TRUE(QDir().mkpath(folder));
     now = now.addSecs(3600);
@@ -527,6 +531,8 @@ TEST_F(MainLoopTest, APlannedCopyThatCannotBeMadeIsToldAtEveryTryUntilOneIsMade)
     EXPECT_EQ(toldCount(), 2);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(StatusNow.Message.rfind(told, 0), std::string::npos);
+    EXPECT_EQ(ParGet(Head.props, "rbackup_last"), mwBackupStampText(now));
+    EXPECT_EQ(ParGet(Head.props, "rbackup_failed"), "");
     // Turned off: the folder gone, nothing tried or told.
     ParSet(Head.props, "rbackup", "0");
     QDir(folder).removeRecursively();

@@ -221,13 +221,17 @@ TEST_F(FindWindowTest, StopThroughTheProgressPumpAndHidingEndTheSearch) {
     }
     EXPECT_EQ(f.StartButt.Caption(), "Start");
     EXPECT_LE(listed().size(), 2U);
+    // A stopped search says where it stopped, then what it found there.
     const std::string summary = f.FindNLab.Caption();
-    EXPECT_EQ(summary.rfind("Found ", 0), 0U) << summary;
+    EXPECT_EQ(summary.rfind("Stopped after 2 of ", 0), 0U) << summary;
+    EXPECT_NE(summary.find(" records. Found "), std::string::npos) << summary;
 
-    // Without Stop, every record with an "a" is listed.
+    // Without Stop, every record with an "a" is listed, and the counter
+    // says what was found.
     f.StartButt.Press();
     const size_t all = listed().size();
     EXPECT_GT(all, 2U);
+    EXPECT_EQ(f.FindNLab.Caption().rfind("Found ", 0), 0U) << f.FindNLab.Caption();
 
     // Cancel hides the window; a later opening keeps the text ("[skip]").
     f.CancelButt.Press();

@@ -316,44 +316,51 @@ TEST_F(BulkWriteTest, InsideAnOuterChangeNothingIsCommittedBeforeTheOuterScopeEn
 // and the store holds exactly the first batch's records in the folder.
 TEST_F(BulkWriteTest, ACommitTheDiskRefusesStopsTheRunAtItsLastCommit) {
     if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
-    const std::vector<int32_t> before = storedList(kMain);
-    const std::string folder =
-        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
-    struct Room {
-        ~Room() { acc::setFullDiskFolder({}); }
-    } room;
-    FakeMessageBox box;
-    box.answerAllWithDefault();
-    std::vector<int32_t> made;
-    {
-        BulkWrite bulk({4, 3600 * 1000});
-        int commits = 0;
-        // The disk is full from the first commit on.
-        bulk.stopRequested = [&] {
-            if (++commits == 1) acc::setFullDiskFolder(folder);
-            return false;
-        };
-        for (int i = 0; i < 100; ++i) {
-            const auto [id, goOn] = addOne(bulk, kMain, i);
-            made.push_back(id);
-            if (!goOn) break;
+    // A run that tells its own end (core/joboutcome.h) turns the telling
+    // off and reads the error instead.
+    for (const bool tells : {true, false}) {
+        SCOPED_TRACE(tells ? "told by the run" : "told by the caller");
+        const std::vector<int32_t> before = storedList(kMain);
+        const std::string folder =
+            QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
+        struct Room {
+            ~Room() { acc::setFullDiskFolder({}); }
+        } room;
+        FakeMessageBox box;
+        box.answerAllWithDefault();
+        std::vector<int32_t> made;
+        {
+            BulkWrite bulk({4, 3600 * 1000});
+            bulk.tellsFailure = tells;
+            int commits = 0;
+            // The disk is full from the first commit on.
+            bulk.stopRequested = [&] {
+                if (++commits == 1) acc::setFullDiskFolder(folder);
+                return false;
+            };
+            for (int i = 0; i < 100; ++i) {
+                const auto [id, goOn] = addOne(bulk, kMain, i);
+                made.push_back(id);
+                if (!goOn) break;
+            }
+            EXPECT_TRUE(bulk.failed());
+            EXPECT_TRUE(bulk.stopped());
+            EXPECT_EQ(bulk.committed(), 4);
+            EXPECT_EQ(made.size(), 8u) << "the run went on after the refused commit";
+            EXPECT_TRUE(neIsDiskFullError(bulk.failureError())) << bulk.failureError();
         }
-        EXPECT_TRUE(bulk.failed());
-        EXPECT_TRUE(bulk.stopped());
-        EXPECT_EQ(bulk.committed(), 4);
-        EXPECT_EQ(made.size(), 8u) << "the run went on after the refused commit";
-    }
-    acc::setFullDiskFolder({});
-    const auto told = box.messages();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, neRunStoppedText(ENOSPC, Head.dbPath, 4));
-    std::vector<int32_t> want = before;
-    want.insert(want.end(), made.begin(), made.begin() + 4);
-    EXPECT_EQ(storedList(kMain), want);
-    for (size_t i = 4; i < made.size(); ++i) {
-        RecordRec gone;
-        neLoadAdRec(made[i], gone, true, false);
-        EXPECT_TRUE(RecordLoadFailed) << "record " << made[i] << " of the refused batch is in the store";
+        acc::setFullDiskFolder({});
+        const auto told = box.messages();
+        ASSERT_EQ(told.size(), tells ? 1u : 0u);
+        if (tells) EXPECT_EQ(told[0].text, neRunStoppedText(ENOSPC, Head.dbPath, 4));
+        std::vector<int32_t> want = before;
+        want.insert(want.end(), made.begin(), made.begin() + 4);
+        EXPECT_EQ(storedList(kMain), want);
+        for (size_t i = 4; i < made.size(); ++i) {
+            RecordRec gone;
+            neLoadAdRec(made[i], gone, true, false);
+            EXPECT_TRUE(RecordLoadFailed) << "record " << made[i] << " of the refused batch is in the store";
+        }
     }
 }
 

@@ -214,7 +214,13 @@ TEST_F(RecordCommandsTest, EqualizeRefusesFieldsWithoutAPlainValueAndShowsFormul
     modals.verifyAllConsumed();
 }
 
+// Only the mapped fields carry over (a field id of the old form that the
+// new one also has gets nothing by it), each value passes the new field's
+// check or is refused in one sentence, and the mapping starts on the
+// fields of the same name.
 TEST_F(RecordCommandsTest, ChangeOfFormCarriesTheMappedValues) {
+    setText(8116, {"The field \"[*]\" of \"[*]\" was left empty: [*]", "Not carried:", "and [*] more",
+                   "\"[*]\" is not a number."});
     selectRecords(grid, {15, 16});
     pickKey("ffff2");  // the form Item
     modals.expect("SelectFieldForm", [](QWidget& w) {
@@ -222,19 +228,32 @@ TEST_F(RecordCommandsTest, ChangeOfFormCarriesTheMappedValues) {
         EXPECT_EQ(MapForms[0].id, kPerson);
         EXPECT_EQ(MapForms[1].id, kItem);
         EXPECT_FALSE(MapSameForm);
+        // Total onto Total by their name; Name has no field of its name.
+        EXPECT_EQ(MapFieldIds[9], 4);
+        EXPECT_EQ(MapFieldIds[0], 0);
+        EXPECT_FALSE(f.SortCheck.isVisible()) << "a sort box in the field map";
         MapFieldIds.assign(kMapPositions, 0);
-        MapFieldIds[0] = 1;  // Name onto Title
+        MapFieldIds[0] = 2;  // Name onto Qty, a number
+        MapFieldIds[4] = 1;  // Born onto Title
         f.OkButt.Press();
     });
+    box_.expect("Not carried:", vbOK);
     cmdChangeRecordsForm();
     modals.verifyAllConsumed();
+    ASSERT_FALSE(box_.messages().empty());
+    EXPECT_EQ(box_.messages().back().text,
+              "Not carried:\r\nThe field \"Qty\" of \"Dan\" was left empty: \"Dan\" is not a number.\r\n"
+              "The field \"Qty\" of \"Eve\" was left empty: \"Eve\" is not a number.");
     const RecordRec dan = stored(15);
     EXPECT_EQ(dan.formId, kItem);
     EXPECT_EQ(dan.folderId, kWork);
-    EXPECT_EQ(adGetData(dan, 1), "Dan");
-    EXPECT_EQ(adGetData(dan, 5), "2024-02-01") << "unmapped fields stay";
+    EXPECT_EQ(adGetData(dan, 1), "2024-02-01");
+    EXPECT_EQ(adGetData(dan, 2), "") << "a refused value leaves the field empty";
+    EXPECT_EQ(adGetData(dan, 5), "") << "an unmapped value does not stay";
+    EXPECT_EQ(adGetData(dan, -200), "100") << "the record's own values stay";
     EXPECT_EQ(adFieldIndex(dan, 0), -1) << "no pair under field 0";
     EXPECT_EQ(stored(16).formId, kItem);
+    EXPECT_EQ(adGetData(stored(16), 1), "") << "Eve's name was not mapped onto the title";
     EXPECT_EQ(stored(17).formId, kPerson) << "not selected";
 }
 

@@ -1,0 +1,128 @@
+// The last message of a job, built from its outcome: each job's name against
+// each end it can meet (done, Cancel, a full disk, another error, a refused
+// row), checking the words and the icon; and the telling through the
+// message service.
+#include "core/joboutcome.h"
+
+#include <gtest/gtest.h>
+
+#include "core/services.h"
+#include "core/textable.h"
+#include "fake_services.h"
+#include "paths/testpaths.h"
+
+namespace {
+
+class JobOutcomeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(txtLoad(QString::fromStdString(kzmtest::englishTexts()), false));
+    }
+};
+
+struct Case {
+    const char* what;
+    JobOutcome outcome;
+    std::string text;  // the whole message, lines joined by CR LF
+    int icon;
+};
+
+JobOutcome make(JobName job, JobEnd end, std::string wrote, JobKept kept, std::vector<JobCount> counts,
+                std::string error = {}, std::string why = {}) {
+    JobOutcome o;
+    o.name = jobName(job);
+    o.end = end;
+    o.wrote = std::move(wrote);
+    o.kept = kept;
+    o.counts = std::move(counts);
+    o.error = std::move(error);
+    o.refusedWhy = std::move(why);
+    return o;
+}
+
+TEST_F(JobOutcomeTest, EveryJobSaysHowItEnded) {
+    const JobCount exported{"Rows exported: [*].", 2};
+    const JobCount none{"Rows exported: [*].", 0};
+    const JobCount refused{"Rows the table refused: [*].", 1, true};
+    const JobCount imported{"Rows imported: [*].", 3};
+    const JobCount notStored{"Values not stored: [*].", 0, true};
+    const Case cases[] = {
+        // An export to an outside database.
+        {"export done", make(JobName::Export, JobEnd::Done, "/t/out.db", JobKept::NotTold, {exported}),
+         "The export is done.\r\nRows exported: 2.", vbInformation},
+        {"export cancelled", make(JobName::Export, JobEnd::Cancelled, "/t/out.db", JobKept::Nothing, {none}),
+         "The export was cancelled.\r\nNothing was written to /t/out.db; it is as it was.\r\nRows exported: 0.",
+         vbInformation},
+        {"export on a full disk", make(JobName::Export, JobEnd::DiskFull, "/t/out.db", JobKept::Nothing, {none}),
+         "The export stopped because the disk holding /t/out.db is full. Free some space and run it again.\r\n"
+         "Nothing was written to /t/out.db; it is as it was.\r\nRows exported: 0.",
+         vbCritical},
+        {"export with a refused row",
+         make(JobName::Export, JobEnd::Done, "/t/out.db", JobKept::NotTold, {exported, refused}, {},
+              "19, UNIQUE constraint failed: o.ord."),
+         "The export is done.\r\nRows exported: 2.\r\nRows the table refused: 1.\r\n"
+         "Why: 19, UNIQUE constraint failed: o.ord",
+         vbExclamation},
+        {"export stopped by another error",
+         make(JobName::Export, JobEnd::Failed, "/t/out.db", JobKept::Nothing, {none}, "1, no such table: o"),
+         "The export stopped: 1, no such table: o.\r\nNothing was written to /t/out.db; it is as it was.\r\n"
+         "Rows exported: 0.",
+         vbCritical},
+        // An import into this database: what it stored before a stop stays.
+        {"import done", make(JobName::Import, JobEnd::Done, "/d/demo.zqd", JobKept::NotTold, {imported, notStored}),
+         "The import is done.\r\nRows imported: 3.\r\nValues not stored: 0.", vbInformation},
+        {"import on a full disk",
+         make(JobName::Import, JobEnd::DiskFull, "/d/demo.zqd", JobKept::NotTold, {imported, notStored}),
+         "The import stopped because the disk holding /d/demo.zqd is full. Free some space and run it again.\r\n"
+         "Rows imported: 3.\r\nValues not stored: 0.",
+         vbCritical},
+        // A backup copy, printing, the check and the optimisation name no rows.
+        {"backup on a full disk", make(JobName::BackupCopy, JobEnd::DiskFull, "/b/copy.zqd", JobKept::Nothing, {}),
+         "The backup copy stopped because the disk holding /b/copy.zqd is full. Free some space and run it "
+         "again.\r\nNothing was written to /b/copy.zqd; it is as it was.",
+         vbCritical},
+        {"printing cancelled", make(JobName::Printing, JobEnd::Cancelled, "", JobKept::Nothing, {}),
+         "Printing was cancelled.\r\nNothing was written.", vbInformation},
+        {"check done", make(JobName::Check, JobEnd::Done, "", JobKept::NotTold, {}), "The check is done.",
+         vbInformation},
+        {"optimisation on a full disk, nothing named",
+         make(JobName::Optimisation, JobEnd::DiskFull, "", JobKept::NotTold, {}),
+         "The optimisation stopped because the disk is full. Free some space and run it again.", vbCritical},
+        // A job that names nothing of itself.
+        {"nameless job", JobOutcome{}, "The job is done.", vbInformation},
+    };
+    for (const Case& c : cases) {
+        const JobMessage m = jobOutcomeMessage(c.outcome);
+        EXPECT_EQ(m.text, c.text) << c.what;
+        EXPECT_EQ(m.icon, c.icon) << c.what;
+        // Only a job that ran to its end says so.
+        EXPECT_EQ(m.text.find("done") != std::string::npos, c.outcome.end == JobEnd::Done) << c.what;
+    }
+}
+
+// A job done with the message turned off is not told; a stop, a Cancel or a
+// refused row always is, through the message service with its icon.
+TEST_F(JobOutcomeTest, TellingHonoursTheQuietOptionOnlyForAJobDoneWholly) {
+    kzmtest::FakeMessageBox box;
+    JobOutcome o;
+    o.name = jobName(JobName::Export);
+    o.quietWhenDone = true;
+    EXPECT_EQ(jobTellOutcome(o), 0);
+    EXPECT_TRUE(box.messages().empty());
+
+    o.counts = {{"Rows the table refused: [*].", 1, true}};
+    box.expect("The export is done.", vbOK);
+    EXPECT_EQ(jobTellOutcome(o), vbOK);
+    o.counts.clear();
+    for (const JobEnd end : {JobEnd::Cancelled, JobEnd::DiskFull, JobEnd::Failed}) {
+        o.end = end;
+        box.expect("The export", vbOK);
+        EXPECT_EQ(jobTellOutcome(o), vbOK);
+    }
+    ASSERT_EQ(box.messages().size(), 4u);
+    EXPECT_EQ(box.messages()[0].buttons, vbOKOnly + vbExclamation);
+    EXPECT_EQ(box.messages()[1].buttons, vbOKOnly + vbInformation);
+    EXPECT_EQ(box.messages()[2].buttons, vbOKOnly + vbCritical);
+}
+
+}  // namespace
