@@ -12,8 +12,9 @@
 // fraction of a second. Closing it hides the panel.
 //
 // The job decides what Cancel leaves: a cancelled sort keeps the old order,
-// a cancelled query shows no result. The LongWork only says how the work
-// ended (WorkEnd); the caller keeps its own last message.
+// a cancelled query shows no result. The LongWork says how the work ended
+// in the terms of a job's last message (JobEnd, core/joboutcome.h): a job
+// that tells the user ends through jobTellOutcome with that end.
 //
 // LongWorks nest: an inner one (a sort inside a query run) shares the outer
 // one's panel and Cancel and leaves the panel to it. One opened while the
@@ -26,14 +27,13 @@
 #include <optional>
 #include <string>
 
+#include "core/joboutcome.h"
 #include "core/stoprun.h"
 
-// How a piece of long work ended.
-enum class WorkEnd {
-    Done,       // ran to its end
-    Cancelled,  // the user pressed Cancel; the job left things as they were
-    Failed,     // the job could not be done (it said why)
-};
+// How a piece of long work ended: Done, Cancelled (the job left things as
+// they were) or Failed (the job could not be done); the same ends as a
+// job's last message tells.
+using WorkEnd = JobEnd;
 
 // What the runner needs of the windows, registered by the control layer.
 struct LongWorkHooks {
