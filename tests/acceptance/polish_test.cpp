@@ -286,7 +286,9 @@ TEST(Accept, PolishAppearanceColumnNames) {
     EXPECT_TRUE(faults.empty()) << all;
 }
 
-// ---- The list dialogs' plain entries have a picture of their own.
+// ---- A list dialog's rows are alike: each with a picture of its own (never
+// the missing-picture box), or, in a list whose order is its meaning (the
+// kinds of record sets, the picture sizes), none at all.
 
 TEST(Accept, PolishListDialogPictures) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
@@ -297,7 +299,7 @@ TEST(Accept, PolishListDialogPictures) {
     auto shownAs = [](const QImage& image) {
         return QIcon(QPixmap::fromImage(image)).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     };
-    int listed = 0;
+    int listed = 0, withoutPicture = 0;
     std::vector<std::string> faults;
     {
         Answer answer([&](QWidget& window) {
@@ -311,7 +313,7 @@ TEST(Accept, PolishListDialogPictures) {
                 const QTreeWidgetItem* entry = view.topLevelItem(i);
                 const QImage shown = entry->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
                 if (entry->icon(0).isNull())
-                    faults.push_back("\"" + entry->text(0).toStdString() + "\" shows no picture");
+                    ++withoutPicture;
                 else if (!noIcon.isNull() && shown == shownAs(noIcon))
                     faults.push_back("\"" + entry->text(0).toStdString() + "\" shows the missing-picture box");
             }
@@ -325,6 +327,8 @@ TEST(Accept, PolishListDialogPictures) {
         idle();
     }
     EXPECT_GT(listed, 0) << "no list dialog was shown";
+    if (withoutPicture > 0 && withoutPicture < listed)
+        faults.push_back(std::to_string(withoutPicture) + " of " + std::to_string(listed) + " rows show no picture");
     std::string all;
     for (const std::string& f : faults) all += "\n" + f;
     EXPECT_TRUE(faults.empty()) << all;

@@ -35,8 +35,9 @@ TEST(ValueElementRoutines, EveryForwardedEventFindsItsRoutine) {
     // and rich-text boxes their key presses (typing into a record another
     // user holds is told); the three text boxes their right-click menu;
     // the combo its leaving (a typed value read against its list); the text
-    // box its keys going down (Escape puts back the entered value).
-    EXPECT_EQ(rows, 22);
+    // box and the multi-line box their keys going down (Escape puts back
+    // the entered value).
+    EXPECT_EQ(rows, 23);
     EXPECT_TRUE(formHooks().elTextCommit);
     mwElementRoutines().clear();
     formHooksReset();

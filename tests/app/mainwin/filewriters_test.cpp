@@ -66,6 +66,10 @@ struct Writer {
     QString fileName;
     // The writer makes a missing folder itself (the mail store).
     bool makesFolder = false;
+    // The writer is a job that ends through the one routine for a job's
+    // last message (core/joboutcome.h): it says the job stopped, why, and
+    // that nothing was written to the file.
+    bool tellsAsAJob = false;
 };
 
 enum class Fault { fullDisk, failingSync, folderGone };
@@ -142,7 +146,7 @@ protected:
                          bbBackupDatabase(target, "nxx", "alw", "");
                          return std::string();
                      },
-                     "backup.zqd"});
+                     "backup.zqd", false, true});
         w.push_back({"copy of the database (Unicode conversion, backup copy)", [](const QString& target) {
                          std::string failure;
                          neCopyDatabaseTo(target, false, &failure);
@@ -228,8 +232,17 @@ TEST_F(FileWritersTest, EveryWriterTellsAFailureOnceAndLeavesTheFolderAsItWas) {
             ASSERT_EQ(told.size(), 1u) << "told " << told.size() << " times"
                                        << (told.empty() ? std::string() : ": " + told.front());
             const std::string& sentence = told.front();
-            EXPECT_EQ(sentence.rfind("The file " + folder.toStdString() + "/", 0), 0u) << sentence;
-            EXPECT_NE(sentence.find(" was not saved: " + reason + "."), std::string::npos) << sentence;
+            if (w.tellsAsAJob) {
+                EXPECT_NE(sentence.find(" stopped"), std::string::npos) << sentence;
+                EXPECT_NE(sentence.find(fc.fault == Fault::fullDisk ? std::string(" is full") : reason),
+                          std::string::npos)
+                    << sentence;
+                EXPECT_NE(sentence.find("Nothing was written to " + target.toStdString() + ";"), std::string::npos)
+                    << sentence;
+            } else {
+                EXPECT_EQ(sentence.rfind("The file " + folder.toStdString() + "/", 0), 0u) << sentence;
+                EXPECT_NE(sentence.find(" was not saved: " + reason + "."), std::string::npos) << sentence;
+            }
             EXPECT_EQ(sentence.find("was made"), std::string::npos) << sentence;
             EXPECT_EQ(folderFiles(folder), before) << "the folder changed";
         }
