@@ -14,14 +14,23 @@
 #include <utility>
 #include <vector>
 
+#include "core/partext.h"
 #include "dbadmin/dbprops.h"
+#include "forms/recform.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "mainwin/panefocus.h"
+#include "persist/folders.h"
+#include "persist/model.h"
+#include "props/optionsform.h"
 #include "responder.h"
+#include "specialfolders.h"
 #include "steps.h"
+#include "ui/calendar.h"
 
 namespace {
 
+using acc::click;
 using acc::idle;
 using acc::mainWindow;
 using acc::shot;
@@ -30,6 +39,48 @@ using acc::shot;
 std::vector<std::pair<QWidget*, Label*>> advancedRows(DBProps& w) {
     return {{&w.CheckButt, &w.AdvLab0}, {&w.RestoreButt, &w.AdvLab1}, {&w.RescueButt, &w.AdvLab3},
             {&w.UnicodeButt, &w.AdvLab4}};
+}
+
+}  // namespace
+
+namespace acc {
+namespace {
+// The object or class name of the widget holding the focus.
+std::string focusName() {
+    const QWidget* w = QApplication::focusWidget();
+    if (!w) return "nothing";
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()).toStdString();
+}
+}  // namespace
+}  // namespace acc
+
+namespace {
+
+std::string ringNames(MainForm& m) {
+    std::string out;
+    for (QWidget* w : mwPaneFocusRing(m)) out += w->objectName().toStdString() + " ";
+    return out;
+}
+
+// A key pressed where the focus is, as a user presses it.
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr) << "nothing has the focus";
+    QTest::keyPress(at, static_cast<Qt::Key>(key), mods);
+    // The release goes where the focus is then, as a keyboard's does.
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : at, static_cast<Qt::Key>(key), mods);
+    idle();
+}
+
+// The record window that opens next: its record's id into shown, then OK.
+void readRecordWindow(acc::PathResponder& path, int32_t& shown, const std::string& shotName) {
+    path.expect("RecordForm", [&shown, shotName](QWidget& w) {
+        auto& window = static_cast<RecordForm&>(w);
+        idle();
+        shot(shotName);
+        shown = window.FormRecordID;
+        click(window.OkButt);
+    });
 }
 
 }  // namespace
@@ -74,4 +125,96 @@ TEST(Accept, S32AdvancedPageNotesShownWhole) {
     idle();
     EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A calendar of the open orders used by the keyboard alone: Tab reaches its
+// entries one by one and then the month beside it, Return opens the entry
+// in the record window, Ctrl+1 to Ctrl+5 switch the view, the arrows move
+// the selected day and Return there adds a record on it; the Record menu
+// offers the entry chosen.
+TEST(Accept, S32CalendarByKeyboardAlone) {
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
+    const int32_t open = RootNow.id;
+    const int32_t folder = acc::makeOrdersCalendar([](OptionsForm& f) {
+        if (f.CalCheck[3]->Value() != 1) click(*f.CalCheck[3]);
+    });
+    ASSERT_GT(folder, 0);
+    // New records go into the open orders.
+    FolderRec stored;
+    neLoadFolder(folder, stored, false, true);
+    ParSet(stored.props, "xcal_create", "1");
+    ParSet(stored.props, "xcal_create_root", std::to_string(open));
+    neSaveFolder(folder, stored, false);
+    ASSERT_TRUE(acc::selectFolder(QString::fromStdString(stored.name)));
+    MainForm& m = mainWindow();
+    CalendarControl& cal = m.xCal;
+    cal.SetDate(QDate(2026, 12, 14));
+    idle();
+
+    // From the tree, Tab goes to the calendar's first entry.
+    m.MainList.setFocus(Qt::MouseFocusReason);
+    idle();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &cal)
+        << "Tab from the tree did not reach the calendar but " << acc::focusName() << "; ring " << ringNames(m)
+        << "; calendar visible " << cal.isVisible() << " enabled " << cal.isEnabled();
+    ASSERT_TRUE(cal.CurrentEvent().has_value()) << "Tab reached no entry";
+    EXPECT_EQ(cal.CurrentEvent()->Start.date(), QDate(2026, 12, 18));
+    shot("s32-cal-keys-first-entry");
+
+    // Ctrl+4 shows the month; Tab goes on to the next entry, then leaves
+    // for the month beside; Shift+Tab comes back to the last entry.
+    press(Qt::Key_4, Qt::ControlModifier);
+    EXPECT_EQ(cal.ViewType(), kCalMonthView) << "Ctrl+4 did not show the month";
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(cal.CurrentEvent().has_value());
+    EXPECT_EQ(cal.CurrentEvent()->Start.date(), QDate(2026, 12, 21)) << "Tab did not reach the second entry";
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(m.xDatesMade() && m.xDates().isAncestorOf(QApplication::focusWidget()))
+        << "Tab after the last entry did not go on to the month beside";
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &cal) << "Shift+Tab did not come back to the calendar but " << acc::focusName();
+    ASSERT_TRUE(cal.CurrentEvent().has_value());
+    const int32_t entry = cal.CurrentEvent()->Id;
+
+    // The Record menu offers the entry.
+    acc::prepareMenu(*m.mnuRecord);
+    EXPECT_TRUE(m.mnuRecord->menuAction()->isEnabled()) << "the Record menu is greyed in a calendar";
+    QAction* openItem = acc::menuItem({QStringLiteral("Record"), QStringLiteral("Open")});
+    EXPECT_TRUE(openItem && openItem->isVisible() && openItem->isEnabled()) << "Record > Open is not offered";
+    emit m.mnuRecord->aboutToHide();
+
+    // Return opens the entry in the record window.
+    int32_t shown = 0;
+    {
+        acc::PathResponder path({"RecordForm"});
+        readRecordWindow(path, shown, "s32-cal-keys-opened");
+        press(Qt::Key_Return);
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(shown, entry) << "Return did not open the entry";
+    EXPECT_EQ(QApplication::focusWidget(), &cal) << "the calendar lost the focus";
+
+    // The arrow moves the selected day off the entry; Return there adds a
+    // record on that day.
+    press(Qt::Key_Right);
+    EXPECT_FALSE(cal.CurrentEvent().has_value());
+    ASSERT_EQ(cal.Selection().Begin.date(), QDate(2026, 12, 22)) << "Right did not select the next day";
+    shown = 0;
+    {
+        acc::PathResponder path({"RecordForm"});
+        readRecordWindow(path, shown, "s32-cal-keys-added");
+        press(Qt::Key_Return);
+        EXPECT_EQ(path.problems(), "");
+    }
+    ASSERT_GT(shown, 0) << "Return on an empty day added no record";
+    const auto added = cal.DataProvider().EventById(shown);
+    ASSERT_TRUE(added.has_value()) << "the new record has no entry";
+    EXPECT_EQ(added->Start.date(), QDate(2026, 12, 22));
+
+    // Ctrl+1 shows the day.
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(cal.ViewType(), kCalDayView) << "Ctrl+1 did not show the day";
+    EXPECT_EQ(cal.Date(), QDate(2026, 12, 22));
+    shot("s32-cal-keys-day");
 }
