@@ -16,6 +16,7 @@
 
 #include "core/partext.h"
 #include "dbadmin/dbprops.h"
+#include "designer/tfform.h"
 #include "forms/recform.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -27,6 +28,7 @@
 #include "specialfolders.h"
 #include "steps.h"
 #include "ui/calendar.h"
+#include "ui/htmlview.h"
 
 namespace {
 
@@ -217,4 +219,27 @@ TEST(Accept, S32CalendarByKeyboardAlone) {
     EXPECT_EQ(cal.ViewType(), kCalDayView) << "Ctrl+1 did not show the day";
     EXPECT_EQ(cal.Date(), QDate(2026, 12, 22));
     shot("s32-cal-keys-day");
+}
+
+// An HTML page folder's link followed by the keyboard: Tab moves to the
+// link, Return follows it as a click does.
+TEST(Accept, S32PageLinkFollowedWithReturn) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    std::string problems;
+    acc::makePageFolder(
+        [](TFForm& f) { f.CodeText.SetText("Go on: <!select_root {Translators}!>Click here</a>"); }, problems);
+    EXPECT_EQ(problems, "");
+    ASSERT_EQ(ParGet(RootNow.props, "root_content_type"), "1");
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(ACC_EVENTUALLY(m.RootWB.isVisible()));
+    ASSERT_FALSE(acc::pageTextPoint(m.RootWB, QStringLiteral("Click here")).isNull()) << "the page shows no link";
+    m.RootWB.setFocus(Qt::MouseFocusReason);
+    idle();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &m.RootWB) << "Tab left the page: " << acc::focusName();
+    EXPECT_EQ(m.RootWB.textCursor().selectedText(), QStringLiteral("Click here")) << "Tab did not move to the link";
+    shot("s32-page-link-focused");
+    press(Qt::Key_Return);
+    shot("s32-page-link-followed");
+    EXPECT_TRUE(ACC_EVENTUALLY(RootNow.name == "Translators")) << "Return did not follow the link";
 }
