@@ -18,6 +18,7 @@
 #include "dbadmin/dbprops.h"
 #include "designer/tfform.h"
 #include "forms/recform.h"
+#include "forms/rtfbar.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "mainwin/panefocus.h"
@@ -29,6 +30,7 @@
 #include "steps.h"
 #include "ui/calendar.h"
 #include "ui/htmlview.h"
+#include "ui/richtextbox.h"
 
 namespace {
 
@@ -242,4 +244,64 @@ TEST(Accept, S32PageLinkFollowedWithReturn) {
     press(Qt::Key_Return);
     shot("s32-page-link-followed");
     EXPECT_TRUE(ACC_EVENTUALLY(RootNow.name == "Translators")) << "Return did not follow the link";
+}
+
+// Folder > Layout > List only on the open orders, whose form needs a scroll
+// bar: no scroll bar of the hidden form stays over the list; back to the
+// list and the form, the form and its bar come back.
+TEST(Accept, S32ListOnlyLeavesNoScrollBarOverTheList) {
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(ACC_EVENTUALLY(m.VScroll1.isVisible())) << "the orders' form shows no scroll bar to begin with";
+    acc::prepareMenu(*m.mnuFolder);
+    QAction* listOnly = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"), QStringLiteral("List only")});
+    ASSERT_NE(listOnly, nullptr);
+    listOnly->trigger();
+    idle();
+    shot("s32-list-only");
+    EXPECT_FALSE(m.VScroll1.isVisible()) << "the hidden form's vertical scroll bar stands over the list";
+    EXPECT_FALSE(m.HScroll1.isVisible()) << "the hidden form's horizontal scroll bar stands over the list";
+    EXPECT_FALSE(m.CornerPic.isVisible());
+    QAction* both = acc::menuItem({QStringLiteral("Folder"), QStringLiteral("Layout"),
+                                   QStringLiteral("List and form: form below the list")});
+    ASSERT_NE(both, nullptr);
+    both->trigger();
+    idle();
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows() + 1));
+    idle();
+    shot("s32-list-and-form-again");
+    EXPECT_TRUE(ACC_EVENTUALLY(m.MainPic.isVisible())) << "the form did not come back";
+    EXPECT_TRUE(ACC_EVENTUALLY(m.VScroll1.isVisible())) << "the form's scroll bar did not come back";
+}
+
+// The rich text's tool bar, placed next to its box, shows only while the
+// box is edited: not while the user reads the form, shown once the box has
+// the focus, gone again when the focus moves to another field.
+TEST(Accept, S32RichTextBarOnlyWhileEditing) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
+    idle();
+    ASSERT_TRUE(m.RtfBar) << "the main window has no rich-text bar";
+    ASSERT_EQ(ParGetNum(Head.props, "rtfbox_pos"), 0) << "the demo places the bar elsewhere";
+    RichTextBox* box = nullptr;
+    QWidget* other = nullptr;
+    for (QWidget* w : m.MainPic.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* rtf = dynamic_cast<RichTextBox*>(w); rtf && !box) box = rtf;
+        if (auto* text = dynamic_cast<TextBox*>(w); text && !other) other = text;
+    }
+    ASSERT_NE(box, nullptr) << "the Translators form shows no rich text";
+    ASSERT_NE(other, nullptr) << "the Translators form shows no text box";
+    other->setFocus(Qt::MouseFocusReason);
+    idle();
+    shot("s32-rtf-bar-reading");
+    EXPECT_FALSE(m.RtfBar->RTBox.isVisible()) << "the bar shows while another field is edited";
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
+    idle();
+    shot("s32-rtf-bar-editing");
+    EXPECT_TRUE(m.RtfBar->RTBox.isVisible()) << "the bar does not show while the rich text is edited";
+    other->setFocus(Qt::MouseFocusReason);
+    idle();
+    EXPECT_FALSE(m.RtfBar->RTBox.isVisible()) << "the bar stays after the rich text is left";
 }
