@@ -6,6 +6,7 @@
 // left by the new-database and new-form wizards.
 // See docs/acceptance.md.
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "steps.h"
 #include "ui/calendar.h"
 #include "ui/htmlview.h"
+#include "ui/menukeys.h"
 #include "ui/richtextbox.h"
 
 namespace {
@@ -304,4 +306,45 @@ TEST(Accept, S32RichTextBarOnlyWhileEditing) {
     other->setFocus(Qt::MouseFocusReason);
     idle();
     EXPECT_FALSE(m.RtfBar->RTBox.isVisible()) << "the bar stays after the rich text is left";
+}
+
+// The record window's menu bar: every menu, Attachments and Linked records
+// included, has an access key of its own.
+TEST(Accept, S32RecordWindowMenusHaveAccessKeys) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(acc::clickRow(std::as_const(m.MainGrid.Model()).HeaderRows()));
+    idle();
+    std::string failures;
+    bool opened = false;
+    acc::PathResponder path({"RecordForm"});
+    path.expect("RecordForm", [&](QWidget& w) {
+        auto& window = static_cast<RecordForm&>(w);
+        opened = true;
+        idle();
+        shot("s32-record-window-menus");
+        std::vector<QChar> keys;
+        for (QAction* a : window.MenuBar->actions()) {
+            if (!a->isVisible() || a->isSeparator() || a->text().isEmpty()) continue;
+            const QString text = a->text();
+            const qsizetype at = uiAccessKeyAt(text);
+            if (at < 0) {
+                failures += "\n\"" + text.toStdString() + "\" has no access key";
+                continue;
+            }
+            const QChar key = text.at(at + 1).toLower();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                failures += "\n\"" + text.toStdString() + "\" shares its key";
+            keys.push_back(key);
+        }
+        click(window.OkButt);
+    });
+    QAction* openItem = acc::menuItem({QStringLiteral("Record"), QStringLiteral("Open")});
+    ASSERT_NE(openItem, nullptr);
+    acc::prepareMenu(*m.mnuRecord);
+    openItem->trigger();
+    idle();
+    emit m.mnuRecord->aboutToHide();
+    EXPECT_TRUE(opened) << "no record window opened";
+    EXPECT_EQ(failures, "");
 }
