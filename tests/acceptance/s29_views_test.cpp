@@ -115,7 +115,7 @@ TEST(Accept, S29HelpSaysWhatStaysAsItIs) {
                              {"takes the Default font of the designer's options (Arial 12 until it is changed there)"}),
               "");
     EXPECT_EQ(missingPhrases(acc::helpPageText("queries.htm"),
-                             {"are one and the same switch, offered in both menus",
+                             {"are one and the same switch, under one name in both menus",
                               "the Query results pane at the left stays empty"}),
               "");
     EXPECT_EQ(missingPhrases(acc::helpPageText("folders.htm"),
