@@ -15,7 +15,7 @@ extern std::string LastMenuIconCode;
 // After the call the menu image list holds an image under code: the same
 // code as the last call returns at once; else the list is scanned and,
 // when no image has that key, suAddMenuIcon adds it. Nothing without a
-// registered image list.
+// registered image list, nor for an empty code (no picture at all).
 void suEnsureMenuIcon(const std::string& code);
 // Adds the image of code to the menu image list without looking whether it
 // is there: the first icon-table entry with that code, painted from its
