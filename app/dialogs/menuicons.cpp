@@ -90,6 +90,13 @@ int32_t suPictureIndex(const std::string& code) {
 
 bool suPictureExists(const std::string& code) { return suPictureIndex(code) >= 0; }
 
+std::string suPictureCaption(const std::string& code) {
+    const int32_t i = suPictureIndex(code);
+    if (i < 0 || static_cast<size_t>(i) >= Head.pictureCaptions.size()) return code;
+    const std::string& caption = Head.pictureCaptions[static_cast<size_t>(i)];
+    return caption.empty() ? code : caption;
+}
+
 void dlgInstallIconHooks() {
     OpenHooks& h = openHooks();
     h.hasMenuImage = [](const std::string& code) {

@@ -28,6 +28,10 @@ int32_t suIconElementId(const std::string& code);
 bool suIconExists(const std::string& code);
 // Index (from 0) of the first picture-library entry with code; -1 when none.
 int32_t suPictureIndex(const std::string& code);
+// The name a user knows a picture of the library by (its caption, such as
+// "Pic 0"); the code itself when the library has no such picture or it has
+// no caption.
+std::string suPictureCaption(const std::string& code);
 bool suPictureExists(const std::string& code);
 
 // Registers the routines in persistence's open hooks (hasMenuImage,
