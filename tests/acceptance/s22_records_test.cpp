@@ -517,9 +517,8 @@ TEST(Accept, S22AttachedFilesAsTheHelpSays) {
 
 // Translators' first record in the record window: a click into its CV
 // shows the formatting bar above the field; a click into the Name field
-// leaves the bar where it is, as the help says it stays while the field
-// shows.
-TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
+// takes it away, as the help says it shows only while the field is edited.
+TEST(Accept, S22RichTextBarWhileEditedAsTheHelpSays) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
@@ -556,8 +555,8 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
     answers.onWindow = nullptr;
     ASSERT_TRUE(opened) << "Return on the row opened no record window";
     EXPECT_TRUE(shownInField) << "a click into the CV showed no formatting bar";
-    EXPECT_TRUE(stayed) << "the bar went away when the Name field took the focus";
-    EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "The bar stays there while that field is on the screen"));
+    EXPECT_FALSE(stayed) << "the bar stayed over the form when the Name field took the focus";
+    EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "and only while you edit that field"));
 }
 
 // Translators with Folder > Layout > Form only: bold typed into the first
