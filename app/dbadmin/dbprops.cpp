@@ -506,6 +506,26 @@ void DBProps::layoutAnchored() {
     const int growX = width() - leastSize_.width();
     const int growY = height() - leastSize_.height();
     for (const Anchored& a : anchored_) a.widget->setGeometry(dpAnchoredRect(a.base, a.anchors, growX, growY));
+    stackAdvancedRows();
+}
+
+void DBProps::stackAdvancedRows() {
+    const std::pair<CommandButton*, Label*> rows[] = {
+        {&CheckButt, &AdvLab0}, {&RestoreButt, &AdvLab1}, {&RescueButt, &AdvLab3}, {&UnicodeButt, &AdvLab4}};
+    // The designed gap between a note and the next row, and the button's
+    // offset below its note's top.
+    const int gap = uiTwipsToPx(60);
+    const int buttonDrop = uiTwipsToPx(60);
+    int top = AdvLab0.geometry().top();
+    for (const auto& [button, note] : rows) {
+        if (note->isHidden()) continue;
+        QRect place = note->geometry();
+        place.moveTop(std::max(place.top(), top));
+        place.setHeight(std::max(place.height(), note->heightForWidth(place.width())));
+        note->setGeometry(place);
+        button->move(button->x(), place.top() + buttonDrop);
+        top = std::max(place.bottom(), button->geometry().bottom()) + 1 + gap;
+    }
 }
 
 void DBProps::resizeEvent(QResizeEvent* event) {
@@ -529,7 +549,9 @@ void DBProps::FitPage(const QWidget& page) {
     int bottom = 0;
     for (const QWidget* child : page.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (!child->isHidden()) bottom = std::max(bottom, child->geometry().bottom() + 1);
-    growTaller(bottom - page.height());
+    // A margin under the lowest control, so that it never touches the
+    // page's edge (the window manager may round the size it grants).
+    growTaller(bottom + uiTwipsToPx(60) - page.height());
 }
 
 void DBProps::growTaller(int missing) {
@@ -763,6 +785,7 @@ void DBProps::tabChanged() {
     // The advanced page holds one more row while the database may still
     // be converted to Unicode text.
     if (shown == &AdvFrame) {
+        stackAdvancedRows();
         FitPage(AdvFrame);
         // The page's warning stands over the page it warns of, never over
         // the page left: the page is drawn first.

@@ -275,6 +275,11 @@ private:
     };
     void anchorControls();
     void layoutAnchored();
+    // The advanced page's rows of a button and its note, one under the
+    // other: a note broken into more lines than its place holds (large
+    // fonts, a narrow window) pushes the rows below it down instead of
+    // running under them.
+    void stackAdvancedRows();
     void drawSeparators();
     std::vector<Anchored> anchored_;
     QSize leastSize_;

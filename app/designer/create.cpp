@@ -45,6 +45,10 @@ constexpr int32_t kFormEdgeTwips = 120;
 // A new grid shows several columns: as wide as the form leaves it, up to
 // this.
 constexpr int32_t kNewGridWidthTwips = 6000;
+// A new link shows a value (an e-mail or web address, a record's title, a
+// file's name): as wide as a new text field, so that the value is read
+// whole, not only as wide as the link's name.
+constexpr int32_t kNewLinkWidthTwips = 3000;
 // A new element keeps at least this much (or its own size when smaller)
 // when the form's edge is nearer.
 constexpr int32_t kNewElementLeastWidth = 500, kNewElementLeastHeight = 250;
@@ -263,6 +267,7 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
         default: break;
         }
         if (extraPx >= 0) widenForTexts(form, el, {el.name}, extraPx);
+        if (kind == ekLink) el.width = std::max(el.width, kNewLinkWidthTwips);
     }
     fitInsideForm(form, el);
     // 7. - 9.

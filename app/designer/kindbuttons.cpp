@@ -18,6 +18,7 @@
 #include "designer/kindpages.h"
 #include "designer/panel.h"
 #include "designer/panelapply.h"
+#include "dialogs/menuicons.h"
 #include "persist/lookups.h"
 #include "persist/mathvalue.h"
 #include "persist/model.h"
@@ -109,7 +110,7 @@ void StImButtClick() {
     if (!edPanelElement()) return;
     KindPages& k = edKindPages(edDesignerForm());
     k.StImButt0->Tag = edKindDialogs().pickPicture(k.StImButt0->Tag);
-    k.StImButt0->SetCaption(k.StImButt0->Tag);
+    k.StImButt0->SetCaption(suPictureCaption(k.StImButt0->Tag));
     edPanelChanged("");
 }
 

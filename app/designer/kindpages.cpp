@@ -19,6 +19,7 @@
 #include "designer/panel.h"
 #include "designer/panelapply.h"
 #include "dialogs/listdlg.h"
+#include "dialogs/menuicons.h"
 #include "dialogs/pickers.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -649,7 +650,9 @@ void storeShape(DesignerForm& d, std::string& p) {
 
 void loadStill(DesignerForm& d, KindPages& k, const std::string& p) {
     k.StImButt0->Tag = ParGet(p, "stim_pic");
-    k.StImButt0->SetCaption(k.StImButt0->Tag);
+    // The button names the picture as the user knows it; the tag keeps its
+    // code.
+    k.StImButt0->SetCaption(suPictureCaption(k.StImButt0->Tag));
     d.TranspCheck.SetVisible(false);
     d.AlignLab.SetEnabled(false);
     d.AlignCombo.SetVisible(false);

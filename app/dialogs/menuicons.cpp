@@ -45,6 +45,8 @@ QImage programPicture(const std::string& code) {
 }  // namespace
 
 void suEnsureMenuIcon(const std::string& code) {
+    // No code: no picture (a plain list), never the missing-picture mark.
+    if (code.empty()) return;
     if (code == LastMenuIconCode) return;
     LastMenuIconCode = code;
     const ImageList* images = uiMenuImages();
@@ -55,7 +57,7 @@ void suEnsureMenuIcon(const std::string& code) {
 
 void suAddMenuIcon(const std::string& code) {
     ImageList* images = uiMenuImages();
-    if (!images) return;
+    if (!images || code.empty()) return;
     const int32_t i = findCode(Head.iconCodes, Head.iconCount, code);
     if (i >= 0) {
         images->Add(code, nePaintElement(Head.iconIds[static_cast<size_t>(i)]));
@@ -87,6 +89,13 @@ int32_t suPictureIndex(const std::string& code) {
 }
 
 bool suPictureExists(const std::string& code) { return suPictureIndex(code) >= 0; }
+
+std::string suPictureCaption(const std::string& code) {
+    const int32_t i = suPictureIndex(code);
+    if (i < 0 || static_cast<size_t>(i) >= Head.pictureCaptions.size()) return code;
+    const std::string& caption = Head.pictureCaptions[static_cast<size_t>(i)];
+    return caption.empty() ? code : caption;
+}
 
 void dlgInstallIconHooks() {
     OpenHooks& h = openHooks();

@@ -15,7 +15,7 @@ extern std::string LastMenuIconCode;
 // After the call the menu image list holds an image under code: the same
 // code as the last call returns at once; else the list is scanned and,
 // when no image has that key, suAddMenuIcon adds it. Nothing without a
-// registered image list.
+// registered image list, nor for an empty code (no picture at all).
 void suEnsureMenuIcon(const std::string& code);
 // Adds the image of code to the menu image list without looking whether it
 // is there: the first icon-table entry with that code, painted from its
@@ -28,6 +28,10 @@ int32_t suIconElementId(const std::string& code);
 bool suIconExists(const std::string& code);
 // Index (from 0) of the first picture-library entry with code; -1 when none.
 int32_t suPictureIndex(const std::string& code);
+// The name a user knows a picture of the library by (its caption, such as
+// "Pic 0"); the code itself when the library has no such picture or it has
+// no caption.
+std::string suPictureCaption(const std::string& code);
 bool suPictureExists(const std::string& code);
 
 // Registers the routines in persistence's open hooks (hasMenuImage,

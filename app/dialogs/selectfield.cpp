@@ -97,7 +97,8 @@ bool PickListView::AddItem(const std::string& key, const std::string& text, cons
     item->setData(0, kKeyRole, QByteArray::fromStdString(key));
     item->setText(1, QString::number(order));
     item->setData(1, kOrderRole, static_cast<qlonglong>(order));
-    if (const ImageList* images = iconKey.empty() ? nullptr : uiMenuImages()) {
+    // An item without an icon code shows no picture.
+    if (const ImageList* images = uiMenuImages(); images && !iconKey.empty()) {
         const QImage image = images->Image(iconKey);
         if (!image.isNull()) item->setIcon(0, QIcon(QPixmap::fromImage(image)));
     }

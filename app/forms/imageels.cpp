@@ -42,6 +42,7 @@
 #include "records/modeltables.h"
 #include "records/recaccess.h"
 #include "records/recevents.h"
+#include "ui/uitext.h"
 
 namespace {
 
@@ -309,7 +310,12 @@ void elImageMenuStates(int controlIndex, RecordRec& record, bool& editable) {
     const std::string value = ref.element ? adGetData(record, ref.element->id) : std::string();
     const bool has = !value.empty();
     for (QAction* a : {m.mnuPicEdit, m.mnuPicFullsize, m.mnuPicDelete, m.mnuPicClipTo}) a->setEnabled(has);
-    m.mnuPicJPG->setEnabled(has && lowerTail(ParGet(value, "file_addedfrom"), 4) != ".jpg");
+    // The command stores the picture anew as JPEG: a JPEG one is greyed,
+    // saying so.
+    const bool jpeg = has && lowerTail(ParGet(value, "file_addedfrom"), 4) == ".jpg";
+    m.mnuPicJPG->setEnabled(has && !jpeg);
+    m.mnuPicJPG->setToolTip(jpeg ? uiToWidget(txtGet(180, 5)) : QString());
+    m.mnPic.setToolTipsVisible(true);
 }
 
 void elImageChange(int controlIndex, HostForm& host, RecordRec& record) {
@@ -372,7 +378,10 @@ void runImageCommand(const std::string& command, int controlIndex, HostForm& hos
         if (!picture.isNull()) clipboard->setImage(picture);
     } else if (command == "show") {
         if (value.empty()) return;
-        const QString copy = neSaveFileValue(value, -1, QString(), "");
+        // The copy handed to the desktop bears the picture's own name, as
+        // the other stored files' do: a message about it names the file
+        // the user added.
+        const QString copy = neSaveFileValue(value, -1, QString(), kExtractTryOldName);
         if (!copy.isEmpty()) adShellOpenFile(ParGetNum(value, "file_id"), copy.toStdString(), record.id);
     } else if (command == "del") {
         elImageDelete(ref.elementIndex, host, record);

@@ -1,6 +1,7 @@
 // The rich-text tool bar (see rtfbar.h).
 #include "forms/rtfbar.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QMouseEvent>
 
@@ -178,6 +179,15 @@ RichTextToolbar* rtfBarOfHost(const HostForm& host) {
 }
 
 void rtfInstallHooks() {
+    // The bar placed next to its box shows while the box is edited: it
+    // follows the focus in and out of the box.
+    static QObject* focusWatch = nullptr;
+    if (focusWatch == nullptr && qApp != nullptr) {
+        focusWatch = new QObject(qApp);
+        QObject::connect(qApp, &QApplication::focusChanged, focusWatch, [](QWidget*, QWidget*) {
+            if (ActiveRtfWindow && ParGetNum(Head.props, "rtfbox_pos") == 0) rtfPlaceBar(*ActiveRtfWindow);
+        });
+    }
     FormHooks& h = formHooks();
     h.rtfPlaceBar = [](HostForm& host) {
         if (RichTextToolbar* bar = rtfBarOfHost(host)) rtfPlaceBar(*bar);
@@ -246,6 +256,14 @@ int32_t rtfBarTopNextToBox(int32_t boxTop, int32_t boxHeight, int32_t backTop, i
     return top;
 }
 
+bool rtfBoxEdited(RichTextToolbar& bar, const RichTextBox& box) {
+    const QWidget* focus = QApplication::focusWidget();
+    // The focus in another window (a colour dialog, a list's popup of the
+    // bar) or nowhere leaves the bar as it is.
+    if (focus == nullptr || focus->window() != bar.RTBox.window()) return bar.RTBox.isVisible();
+    return focus == &box || box.isAncestorOf(focus) || bar.RTBox.isAncestorOf(focus);
+}
+
 void rtfPlaceBar(RichTextToolbar& bar) {
     int32_t pos = ParGetNum(Head.props, "rtfbox_pos");
     if (pos != 1 && !rtfBoxAlive()) return;
@@ -274,8 +292,10 @@ void rtfPlaceBar(RichTextToolbar& bar) {
         r.Line(0, 0, 0, h, kRtfEdgeGrey);
         r.Line(insideEdge(w), 0, insideEdge(w), h, kRtfEdgeGrey);
         // Shown on its window, not only set visible: a box whose form area
-        // is hidden (the list alone) takes its bar with it.
-        visible = box->isVisibleTo(&bar.window());
+        // is hidden (the list alone) takes its bar with it. Shown only while
+        // the box is edited, so that it never covers the form's other
+        // elements (a label beside the box) while the user reads them.
+        visible = box->isVisibleTo(&bar.window()) && rtfBoxEdited(bar, *box);
         if (!box->Locked()) rtfEnableBar(true);
     } else if (pos == 1) {
         const int32_t windowWidth = uiPxToTwips(bar.window().width());

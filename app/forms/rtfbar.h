@@ -121,8 +121,13 @@ void rtfSetActiveBox(RichTextBox& box, RichTextToolbar& bar);
 // sight (-barHeight) when it would reach below the box's bottom.
 int32_t rtfBarTopNextToBox(int32_t boxTop, int32_t boxHeight, int32_t backTop, int32_t mainTop,
                            int32_t barHeight);
+// Whether the box is being edited: the focus in it or in the bar. With the
+// focus in another window (a dialog, a list's popup) or nowhere, whether
+// the bar shows now.
+bool rtfBoxEdited(RichTextToolbar& bar, const RichTextBox& box);
 // Places the bar of a window by rtfbox_pos (the results window always at the
-// top): next to the active box with grey edges at its top, left and right;
+// top): next to the active box with grey edges at its top, left and right,
+// shown while the box is edited (rtfBoxEdited) and following the focus;
 // at the top of the form area (on the main window below the user tool bar,
 // with a grey bottom edge elsewhere); or hidden. Nothing unless the bar's
 // window is the active window, on the designer, or (not at the top) when

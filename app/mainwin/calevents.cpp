@@ -14,6 +14,7 @@
 #include "core/txtutil.h"
 #include "dialogs/recwindows.h"
 #include "mainwin/mainform.h"
+#include "mainwin/menus_special.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -85,6 +86,10 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// The calendar's highlight on the event where its record now puts it (a
+// record that left the calendar leaves nothing to follow).
+void followEvent(const CalendarEvent& event) { mwMainForm().xCal.SelectEvent(event.Handle); }
 
 // Over an event: its action; over an empty part: a new record.
 void clickAt(int x, int y, const std::string& kind) {
@@ -159,11 +164,32 @@ void xcalRunEventAction(const CalendarEvent& event, const std::string& kind) {
         bbRunActionLineWithVars(ParGet(RootNow.props, key + "_s"), record, mainActionHost(), vars, 0, 0);
         neSaveRecord(record, false, false);
         refill(record, event, true);
+        followEvent(event);
     } else if (what == 2) {
-        std::string size;
-        suEditRecords(&mwMainForm(), std::vector<int32_t>{event.Id}, 1, event.Id, size);
-        refill(loadRecord(event.Id), event, true);
+        xcalOpenEventRecord(event);
     }
+}
+
+void xcalOpenEventRecord(const CalendarEvent& event) {
+    std::string size;
+    suEditRecords(&mwMainForm(), std::vector<int32_t>{event.Id}, 1, event.Id, size);
+    refill(loadRecord(event.Id), event, true);
+    followEvent(event);
+}
+
+bool xcalShown() {
+    const MainForm& m = mwMainForm();
+    return RootNow.id > 0 && ParGetNum(RootNow.props, "root_content_type") == kContentCalendar &&
+           m.xCal.isVisibleTo(&m);
+}
+
+void xcalOnKeyActivated(bool context) {
+    CalendarControl& cal = mwMainForm().xCal;
+    if (const auto event = cal.CurrentEvent()) {
+        xcalRunEventAction(*event, context ? "right" : "double");
+        return;
+    }
+    xcalCreateRecord();
 }
 
 void xcalCreateRecord() {
@@ -211,4 +237,5 @@ void mwWireCalendarEvents(MainForm& m) {
     });
     QObject::connect(&cal, &CalendarControl::MouseUp, &cal,
                      [](int button, int shift, int x, int y) { xcalOnMouseButton(button, shift, x, y); });
+    QObject::connect(&cal, &CalendarControl::KeyActivated, &cal, [](bool context) { xcalOnKeyActivated(context); });
 }

@@ -46,7 +46,20 @@ void xcalOnMouseButton(int button, int shift, int x, int y);
 // host, saves it and refills the event; 2 opens the record modally in the
 // record window, then reloads it and refills the event (checking that it
 // still belongs to the calendar); other values do nothing.
+// The highlight follows the event to where the change left it.
 void xcalRunEventAction(const CalendarEvent& event, const std::string& kind);
+
+// Opens the event's record modally in the record window, then reloads it
+// and refills the event (checking that it still belongs to the calendar);
+// the highlight follows the event.
+void xcalOpenEventRecord(const CalendarEvent& event);
+
+// Whether the main window shows a calendar folder now.
+bool xcalShown();
+// Return or the menu key in the calendar: on its current entry the
+// double-click or right-click action (xcalRunEventAction), else a new
+// record from the selected slot (xcalCreateRecord), as the mouse does.
+void xcalOnKeyActivated(bool context);
 
 // With xcal_create 1: a record of the calendar's form in the folder
 // xcal_create_root, its end date, start date, end time and start time
@@ -55,7 +68,7 @@ void xcalRunEventAction(const CalendarEvent& event, const std::string& kind);
 // days ends on its last day.
 void xcalCreateRecord();
 
-// Connects the calendar's edit request, changed-event, double-click and
-// mouse-up signals of the main window to the handlers above. Called once
+// Connects the calendar's edit request, changed-event, double-click,
+// mouse-up and key signals of the main window to the handlers above. Called once
 // when the window's panes are attached.
 void mwWireCalendarEvents(MainForm& m);

@@ -87,7 +87,8 @@ MenuRights mwMenuRights(const MenuRightsInput& in) {
     decide(AccessCmd::ImportDatabase, m.importEnabled, m.importWhy);
     m.imExEnabled = on && local;
     m.adminOnlyGreyed = on && !in.admin;
-    m.dbOpt0Visible = r(41);
+    // Without a database there is no password of one's own to change.
+    m.dbOpt0Visible = r(41) && on;
     // An administrator of a damaged database keeps Check, Rescue and Restore
     // even when the damage took the group's abilities.
     m.dbOpt1Visible = r(17) || (in.damaged && in.admin && on);

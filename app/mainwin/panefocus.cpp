@@ -11,11 +11,18 @@
 #include "forms/hostform.h"
 #include "mainwin/mainform.h"
 #include "persist/model.h"
+#include "ui/calendar.h"
 
 namespace {
 
 bool takesTab(const QWidget* w) {
     return w->isVisible() && w->isEnabled() && w->focusProxy() == nullptr && (w->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// A control whose focus goes to a part of it (the month's day table).
+bool takesTabThroughProxy(const QWidget* w) {
+    const QWidget* proxy = w->focusProxy();
+    return w->isVisible() && w->isEnabled() && proxy != nullptr && (proxy->focusPolicy() & Qt::TabFocus) != 0;
 }
 
 // The form's fields in its tab order (the elements' "tabo", as the form
@@ -72,6 +79,8 @@ std::vector<QWidget*> mwPaneFocusRing(MainForm& m) {
     std::vector<QWidget*> ring;
     if (takesTab(&m.MainList)) ring.push_back(&m.MainList);
     if (takesTab(&m.MainGrid)) ring.push_back(&m.MainGrid);
+    if (takesTab(&m.xCal)) ring.push_back(&m.xCal);
+    if (m.xDatesMade() && (takesTab(&m.xDates()) || takesTabThroughProxy(&m.xDates()))) ring.push_back(&m.xDates());
     for (QWidget* w : formFields(m)) ring.push_back(w);
     return ring;
 }
@@ -79,6 +88,8 @@ std::vector<QWidget*> mwPaneFocusRing(MainForm& m) {
 bool mwCyclePaneFocus(MainForm& m, bool next) {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr) return false;
+    // The calendar goes through its entries before the focus leaves it.
+    if (focus == &m.xCal && m.xCal.StepEntry(next)) return true;
     const std::vector<QWidget*> ring = mwPaneFocusRing(m);
     if (ring.size() < 2) return false;
     // The stop holding the focus: the widget itself or the one it is in

@@ -1,7 +1,8 @@
 // Tab through the main window's panes: the folder tree, the record list (when
-// shown), then the form's fields in their tab order, and from the last field
-// back to the tree; Shift+Tab the other way. Each stop is a control that
-// shows the focus.
+// shown), a calendar and its month beside it (when shown), then the form's
+// fields in their tab order, and from the last field back to the tree;
+// Shift+Tab the other way. Each stop is a control that shows the focus. In
+// the calendar Tab first goes from entry to entry of the days shown.
 #pragma once
 
 #include <QWidget>
@@ -10,8 +11,9 @@
 
 class MainForm;
 
-// The stops of the ring in order: the tree, the record list and the form's
-// fields that take the focus with Tab (shown and enabled).
+// The stops of the ring in order: the tree, the record list, the calendar,
+// its month and the form's fields that take the focus with Tab (shown and
+// enabled).
 std::vector<QWidget*> mwPaneFocusRing(MainForm& m);
 
 // Installs, once, the filter that sends Tab and Shift+Tab pressed in m's

@@ -6,11 +6,16 @@
 #include <QCursor>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
 
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/rights.h"
+#include "mainwin/calevents.h"
 #include "mainwin/cmdstates.h"
 #include "mainwin/gridevents.h"
 #include "mainwin/gridfocus.h"
@@ -179,17 +184,52 @@ void mwAttachRecordOpenNew(MainForm& m) {
     };
     QAction* open = make("mnuRecOpen", 0);
     QAction* add = make("mnuRecNew", 1);
-    QObject::connect(open, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecOpen", [&m] { mwOpenRecordWindow(m); }); });
-    QObject::connect(add, &QAction::triggered, &m, [&m] { mwGuarded("mnuRecNew", [&m] { mwNewRecordHere(m); }); });
-    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [&m, open, add] {
+    // In a calendar they act on its entries: the entry chosen opens, and a
+    // new record takes the slot chosen.
+    QObject::connect(open, &QAction::triggered, &m, [&m] {
+        mwGuarded("mnuRecOpen", [&m] {
+            if (!xcalShown()) mwOpenRecordWindow(m);
+            else if (const auto event = m.xCal.CurrentEvent()) xcalOpenEventRecord(*event);
+        });
+    });
+    QObject::connect(add, &QAction::triggered, &m, [&m] {
+        mwGuarded("mnuRecNew", [&m] {
+            if (xcalShown()) xcalCreateRecord();
+            else mwNewRecordHere(m);
+        });
+    });
+    // The entries a calendar hides while the menu is open, shown again as
+    // it closes.
+    auto hidden = std::make_shared<std::vector<QPointer<QAction>>>();
+    QObject::connect(m.mnuRecord, &QMenu::aboutToHide, &m, [hidden] {
+        for (const QPointer<QAction>& item : *hidden)
+            if (item) item->setVisible(true);
+        hidden->clear();
+    });
+    QObject::connect(m.mnuRecord, &QMenu::aboutToShow, &m, [&m, open, add, hidden] {
         // The record operations name the record (or the selection) as it is
         // now: a save since it was shown may have given it its title.
         recordMenuHooks().onlyOneRecSelected(m.mnuRecordTag == "onlyone");
         open->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 0)));
         add->setText(uiToWidget(txtGet(kRecordOpenNewTexts, 1)));
+        if (xcalShown()) {
+            // The calendar shows no record of its own: only its entries'
+            // commands are offered there.
+            for (QAction* item : m.mnuRecord->actions())
+                if (item != open && item != add && item->isVisible()) {
+                    item->setVisible(false);
+                    hidden->push_back(item);
+                }
+            open->setEnabled(m.xCal.CurrentEvent().has_value());
+            open->setToolTip(open->isEnabled() ? QString() : uiToWidget(txtGet(kRecordOpenNewTexts, 3)));
+            add->setVisible(ParGetNum(RootNow.props, "xcal_create") == 1);
+            add->setEnabled(m.xCal.Selection().Begin.isValid());
+            return;
+        }
         open->setEnabled(RecordNow.id > 0);
         open->setToolTip(open->isEnabled() ? QString() : uiToWidget(txtGet(kRecordOpenNewTexts, 2)));
         add->setVisible(mayAddHere());
+        add->setEnabled(true);
         greyByAccess(m);
     });
 }

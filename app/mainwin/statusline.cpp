@@ -18,6 +18,7 @@
 #include "core/colours.h"
 #include "core/stoprun.h"
 #include "core/textable.h"
+#include "mainwin/calevents.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
@@ -310,7 +311,8 @@ void mwEnableMenus(bool on) {
     const bool work = on && !NoDatabaseOpen;
     for (QMenu* menu : {m.mnuAdd, m.mnuREp, m.mnuFolder, m.mnuMyMenu}) menu->menuAction()->setEnabled(work);
     m.mnuMod->menuAction()->setEnabled(work && neNetMode() == kNetLocal);
-    m.mnuRecord->menuAction()->setEnabled(work && RootNow.recordCount > 0 && !RootNow.recordIds.empty());
+    // A calendar lists no records of its own; its entries are records.
+    m.mnuRecord->menuAction()->setEnabled(work && ((RootNow.recordCount > 0 && !RootNow.recordIds.empty()) || xcalShown()));
 }
 
 void mwEnableWorkArea(bool on) {

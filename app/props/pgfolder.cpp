@@ -243,7 +243,13 @@ void OptionsForm::RootContComboClick() {
     RootRecPic->lower();
     // A folder with records keeps listing them whatever view is chosen: the
     // user learns it at the choice, not only at Apply.
-    if (!InitRunning && v != kContentList && RootNow.recordCount > 0) suMsgBox(txtGet(2397, 2), vbInformation);
+    // The list then goes back to what the folder will show, so that the
+    // page is never left blank under another choice.
+    if (!InitRunning && v != kContentList && RootNow.recordCount > 0) {
+        suMsgBox(txtGet(2397, 2), vbInformation);
+        RootContCombo->SetListIndex(kContentList);
+        return;
+    }
     if (v == kContentQuery && !neQueryExists(static_cast<int32_t>(ccValLng(RootHTMLButt[2]->Tag))))
         RootHTMLButtClick(2);
 }

@@ -362,11 +362,17 @@ int32_t adNewFolder(int32_t parentId, int32_t userIndex, int32_t templateId, std
     folder.id = id;
     folder.parentId = parentId;
     folder.icon = icon;
+    // A folder made under another lists its records as its parent does (a
+    // subfolder of the clients shows the clients' columns, not the default
+    // sheet's title alone); a template's sheet, when it has one, wins.
+    if (parentId != kMainFolderId && parentId != Head.recycleBinId && parent.tableSheetId > 0)
+        folder.tableSheetId = parent.tableSheetId;
     if (templateId > 0 && neIsFolderId(templateId)) {
         FolderRec model;
         neLoadFolderRaw(templateId, model);
         folder.backColour = model.backColour;
         folder.icon = model.icon;
+        if (model.tableSheetId > 0) folder.tableSheetId = model.tableSheetId;
         ParMerge(model.props, folder.props);
     }
     folder.name = name;

@@ -1,10 +1,12 @@
 // The splash and About window.
 #include "startup/intro.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QWindow>
@@ -185,6 +187,28 @@ void suPrepareIntro() {
     preparedPictures() = std::async(std::launch::async, makeIntroPictures, introPicturePath());
 }
 
+namespace {
+
+// Hides the start-up splash as soon as a window that waits for the user
+// opens during the start (a damaged database, its rescue, a question): the
+// splash would stay on screen behind it, saying "Loading..." while nothing
+// loads.
+class SplashGiveWay final : public QObject {
+public:
+    explicit SplashGiveWay(IntroForm& splash) : QObject(&splash), splash_(splash) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !splash_.isVisible() || IntroMode != 5) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != &splash_ && w->isWindow() && w->windowModality() != Qt::NonModal) splash_.hide();
+        return false;
+    }
+
+private:
+    IntroForm& splash_;
+};
+
+}  // namespace
+
 void suShowIntro(int16_t mode, bool modeless) {
     IntroMode = mode;
     IntroForm& f = suIntroForm();
@@ -193,6 +217,11 @@ void suShowIntro(int16_t mode, bool modeless) {
     f.actText.SetText(std::to_string(QDateTime::currentMSecsSinceEpoch()) + ":" +
                       std::to_string(++serial));
     if (modeless) {
+        static QPointer<SplashGiveWay> giveWay;
+        if (!giveWay && qApp) {
+            giveWay = new SplashGiveWay(f);
+            qApp->installEventFilter(giveWay);
+        }
         // The window manager maps the window a moment after the show: a
         // paint before that reaches nothing, and the window would stay
         // black while the start goes on. A bounded wait for it.

@@ -2,7 +2,9 @@
 // dragging, selection, printing; and the date picker that follows it.
 #include "ui/calendar.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -566,7 +568,35 @@ void CalendarControl::paintScene(QPainter& p, const Scene& s) const {
 void CalendarControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
-    paintScene(p, scene(rect(), false));
+    const Scene s = scene(rect(), false);
+    paintScene(p, s);
+    if (!hasFocus()) return;
+    // The keyboard's place: a frame round the current entry, else round the
+    // selected slot.
+    QRect frame;
+    for (const Scene::Item& it : s.items)
+        if (currentHandle_ != 0 && it.ev.Handle == currentHandle_) {
+            frame = it.clipToGrid ? it.rect & s.grid : it.rect;
+            break;
+        }
+    if (frame.isEmpty() && currentHandle_ == 0 && cursorDay_.isValid()) {
+        const int day = static_cast<int>(s.first.daysTo(cursorDay_));
+        if (day >= 0 && day < s.days) {
+            if (!isDayView()) frame = s.cells[static_cast<size_t>(day)];
+            else if (cursorRow_ < 0) frame = s.column(day, s.band);
+            else {
+                const QRect col = s.column(day, s.grid);
+                const int y0 = s.grid.top() + static_cast<int>(std::lround((cursorRow_ - s.firstRow) * s.rowH));
+                const int y1 = s.grid.top() + static_cast<int>(std::lround((cursorRow_ + 1 - s.firstRow) * s.rowH));
+                frame = QRect(col.left(), y0, col.width(), y1 - y0) & s.grid;
+            }
+        }
+    }
+    if (frame.isEmpty()) return;
+    QPen pen(palette().color(QPalette::Highlight).darker(150), 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame.adjusted(1, 1, -1, -1));
 }
 
 void CalendarControl::Render(QPainter& painter, const QRect& rect) const {
@@ -761,6 +791,12 @@ void CalendarControl::mousePressEvent(QMouseEvent* event) {
     }
     const CalendarHit hit = hitAt(s, pos);
     const auto slot = slotAt(s, pos);
+    // What was clicked becomes the keyboard's place too.
+    if (slot) {
+        cursorDay_ = s.first.addDays(slot->day);
+        cursorRow_ = slot->row;
+    }
+    currentHandle_ = hit.kind == CalendarHit::Kind::Event ? hit.Handle : 0;
     if (hit.kind == CalendarHit::Kind::Event && event->button() == Qt::LeftButton) {
         for (auto it = s.items.rbegin(); it != s.items.rend(); ++it) {
             QRect r = it->rect;
@@ -858,10 +894,170 @@ void CalendarControl::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+// ---- keyboard ---------------------------------------------------------------
+
+bool CalendarControl::SelectEvent(int32_t handle) {
+    const auto e = store_.EventByHandle(handle);
+    if (!e) return false;
+    chooseEvent(*e);
+    return true;
+}
+
+std::optional<CalendarEvent> CalendarControl::CurrentEvent() const {
+    if (currentHandle_ == 0) return std::nullopt;
+    return store_.EventByHandle(currentHandle_);
+}
+
+int CalendarControl::rowOf(const QDateTime& t) const {
+    if (!isDayView()) return -1;
+    return std::clamp(t.time().msecsSinceStartOfDay() / (scale_ * 60000), 0, rowCount() - 1);
+}
+
+void CalendarControl::scrollRowIntoSight(int row) {
+    if (!isDayView() || row < 0) return;
+    if (row < vbar_.value()) vbar_.setValue(row);
+    else if (row >= vbar_.value() + vbar_.pageStep()) vbar_.setValue(row - vbar_.pageStep() + 1);
+}
+
+void CalendarControl::moveCursor(QDate day, int row) {
+    if (!day.isValid()) return;
+    cursorDay_ = day;
+    cursorRow_ = isDayView() ? std::clamp(row, -1, rowCount() - 1) : -1;
+    currentHandle_ = 0;
+    SetDate(day);
+    const Slot slot{static_cast<int>(FirstShownDay().daysTo(day)), cursorRow_};
+    setSelection(slot, slot);
+    scrollRowIntoSight(cursorRow_);
+    update();
+}
+
+void CalendarControl::chooseEvent(const CalendarEvent& e) {
+    // An entry moved out of the days shown takes the view with it.
+    if (!calEventInRange(e, dayStartMs(FirstShownDay()), dayStartMs(LastShownDay().addDays(1))))
+        SetDate(e.Start.date());
+    const QDate day = std::clamp(e.Start.date(), FirstShownDay(), LastShownDay());
+    cursorDay_ = day;
+    cursorRow_ = e.AllDay || day != e.Start.date() ? -1 : rowOf(e.Start);
+    currentHandle_ = e.Handle;
+    selectEvent(e);
+    scrollRowIntoSight(cursorRow_);
+    update();
+}
+
+bool CalendarControl::StepEntry(bool next) {
+    const std::vector<CalendarEvent> shown = store_.EventsInRange(QDateTime(FirstShownDay(), QTime(0, 0)),
+                                                                  QDateTime(LastShownDay().addDays(1), QTime(0, 0)));
+    if (shown.empty()) return false;
+    const auto at = std::find_if(shown.begin(), shown.end(),
+                                 [this](const CalendarEvent& e) { return e.Handle == currentHandle_; });
+    if (at == shown.end()) {
+        // From a slot: the first entry at or after it going on, the last
+        // before it going back.
+        const int64_t from = cursorDay_.isValid() ? calNaiveMs(QDateTime(cursorDay_, QTime(0, 0))) : 0;
+        const CalendarEvent* found = nullptr;
+        if (next) {
+            for (const CalendarEvent& e : shown)
+                if (!found && (calEventSpan(e).first >= from || !cursorDay_.isValid())) found = &e;
+        } else {
+            for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+                if (!found && (calEventSpan(*it).first < from + kCalDayMs || !cursorDay_.isValid())) found = &*it;
+        }
+        if (!found) return false;
+        chooseEvent(*found);
+        return true;
+    }
+    if (next ? at + 1 == shown.end() : at == shown.begin()) return false;
+    chooseEvent(next ? *(at + 1) : *(at - 1));
+    return true;
+}
+
+bool CalendarControl::focusNextPrevChild(bool next) {
+    if (hasFocus() && StepEntry(next)) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void CalendarControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const Qt::FocusReason why = event->reason();
+    // Coming in by Tab: the first entry (the last, going back), or the
+    // slot of the date shown when there is none.
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+        currentHandle_ = 0;
+        cursorDay_ = QDate();
+        if (StepEntry(why == Qt::TabFocusReason)) return;
+    }
+    if (CurrentEvent()) return update();
+    if (!cursorDay_.isValid() || cursorDay_ < FirstShownDay() || cursorDay_ > LastShownDay())
+        moveCursor(date_, isDayView() ? vbar_.value() : -1);
+    else
+        update();
+}
+
+void CalendarControl::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CalendarControl::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (mods == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_5) {
+        // The entry or the slot chosen stays chosen in the new view.
+        const auto current = CurrentEvent();
+        SetViewType(key - Qt::Key_1);
+        if (current) chooseEvent(*current);
+        else moveCursor(cursorDay_.isValid() ? cursorDay_ : date_, cursorRow_ >= 0 ? cursorRow_ : vbar_.value());
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit KeyActivated(false);
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        emit KeyActivated(true);
+        return;
+    }
+    if (mods != Qt::NoModifier) return QWidget::keyPressEvent(event);
+    QDate day = cursorDay_.isValid() ? cursorDay_ : date_;
+    int row = cursorRow_;
+    // From an entry the keys go on from the slot it starts in.
+    switch (key) {
+        case Qt::Key_Left: day = day.addDays(-1); break;
+        case Qt::Key_Right: day = day.addDays(1); break;
+        case Qt::Key_Up:
+            if (isDayView()) row = std::max(-1, row - 1);
+            else day = day.addDays(view_ == kCalMonthView ? -7 : -1);
+            break;
+        case Qt::Key_Down:
+            if (isDayView()) row = std::min(rowCount() - 1, row + 1);
+            else day = day.addDays(view_ == kCalMonthView ? 7 : 1);
+            break;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const int sign = key == Qt::Key_PageUp ? -1 : 1;
+            if (view_ == kCalMonthView) day = day.addMonths(sign);
+            else day = day.addDays(sign * (view_ == kCalDayView ? 1 : 7));
+            break;
+        }
+        case Qt::Key_Home: day = QDate::currentDate(); break;
+        default: return QWidget::keyPressEvent(event);
+    }
+    moveCursor(day, row);
+}
+
 bool CalendarControl::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const CalendarHit hit = hitAt(scene(rect(), false), help->pos());
+        const Scene s = scene(rect(), false);
+        // The switch strip's buttons name their keys.
+        for (int i = 0; i < 5 && !s.strip.isEmpty(); ++i)
+            if (s.buttons[i].contains(help->pos())) {
+                QToolTip::showText(help->globalPos(),
+                                   QStringLiteral("%1 (Ctrl+%2)").arg(QString::fromLatin1(kSwitchNames[i])).arg(i + 1),
+                                   this);
+                return true;
+            }
+        const CalendarHit hit = hitAt(s, help->pos());
         const auto e = hit.kind == CalendarHit::Kind::Event ? store_.EventByHandle(hit.Handle) : std::nullopt;
         if (!e) {
             QToolTip::hideText();

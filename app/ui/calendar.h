@@ -17,6 +17,16 @@
 // finished drag hands the changed event to the store, which fires
 // EventChanged. Clicking or dragging over empty slots makes the selection.
 //
+// The keyboard does what the mouse does. The arrow keys move the selected
+// slot (a day, a row of the day views' time axis, a week in the month),
+// Page Up and Page Down a whole period, Home to today; the view follows the
+// slot. Tab and Shift+Tab go from entry to entry of the days shown, in
+// order of their start, and on past the last (or before the first) to the
+// next control. Ctrl+1 to Ctrl+5 switch to the views in the order of the
+// switch strip. Return asks for the entry or the slot to be opened
+// (KeyActivated), the menu key and Shift+F10 for its context action. The
+// entry chosen last, by a click or by Tab, is CurrentEvent().
+//
 // DatePicker is a month calendar that, attached to a calendar, shows the
 // period of the calendar's view holding the picked date and marks the days
 // the calendar shows. It is never taller than its month needs: placed in a
@@ -126,6 +136,17 @@ public:
     QDate LastShownDay() const;
 
     CalendarSelection Selection() const { return selection_; }
+    // The entry chosen last by a click or by the keyboard, while it is still
+    // in the store and no slot was chosen since; nullopt when none.
+    std::optional<CalendarEvent> CurrentEvent() const;
+    // Makes the entry with this handle current and selected, its days and
+    // row in sight (the highlight follows an entry the program changed);
+    // false when the store has no such entry.
+    bool SelectEvent(int32_t handle);
+    // Tab's step (Shift+Tab's with next false) from the current entry, or
+    // from the selected slot, to the next entry of the days shown; false,
+    // and nothing changes, when it would leave them.
+    bool StepEntry(bool next);
     // What lies at (x, y), twips from the control's top-left corner.
     CalendarHit HitTest(int x, int y) const;
     // Where the event with this handle is drawn now, in pixels of the control
@@ -154,6 +175,10 @@ signals:
     void MouseUp(int button, int shift, int x, int y);
     // The view type or the shown period changed.
     void ViewChanged();
+    // Return (context false) or the menu key / Shift+F10 (context true)
+    // pressed on the current entry, or on the selected slot when no entry
+    // is current.
+    void KeyActivated(bool context);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -163,6 +188,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
 
 private:
@@ -196,6 +225,15 @@ private:
     int dayCount() const;
     void layoutScrollBar();
     void viewChanged();
+    // The keyboard's slot: selects the slot of day and row (row -1: the
+    // whole day; kept inside the view's rows), shows the period holding it
+    // and scrolls its row into sight. No entry is current after it.
+    void moveCursor(QDate day, int row);
+    // Makes the event current and selected, its period and row in sight.
+    void chooseEvent(const CalendarEvent& e);
+    // The row of the day views holding the time, -1 outside them.
+    int rowOf(const QDateTime& t) const;
+    void scrollRowIntoSight(int row);
 
     CalendarStore store_;
     QScrollBar vbar_;
@@ -211,6 +249,9 @@ private:
     std::optional<Drag> drag_;
     std::optional<CalendarEvent> preview_;
     std::optional<Slot> selAnchor_;
+    int32_t currentHandle_ = 0;   // the current entry, 0 none
+    QDate cursorDay_;             // the keyboard's slot (invalid: none yet)
+    int cursorRow_ = -1;
 };
 
 class DatePicker : public QCalendarWidget, public Control {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "core/textcharset.h"
@@ -168,6 +169,16 @@ void HtmlView::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     const bool typed = !text.isEmpty() && text.at(0).isPrint();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Return on the link Tab moved to follows it, as a click does.
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        const QTextCursor at = textCursor();
+        const QString href = at.hasSelection() ? at.charFormat().anchorHref() : QString();
+        if (!href.isEmpty()) {
+            event->accept();
+            emit anchorClicked(QUrl(href));
+            return;
+        }
+    }
     if (typed || enter) {
         const std::string bytes = typed ? uiFromWidget(text.left(1)) : std::string();
         emit PageKeyPress(bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]));

@@ -13,9 +13,10 @@
 // double-clicks). Command links go to the channel only.
 //
 // Other links: http, https and mailto addresses go to the program's URL
-// opener (uiOpenUrl); every other address does nothing. A right click shows
-// no menu and raises PageContextMenu; typing changes nothing and raises
-// PageKeyPress.
+// opener (uiOpenUrl); every other address does nothing. Return on the link
+// that Tab moved to follows it as a click does (anchorClicked). A right
+// click shows no menu and raises PageContextMenu; typing changes nothing and
+// raises PageKeyPress.
 #pragma once
 
 #include <QTextBrowser>

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QVariant>
 #include <QWidgetAction>
@@ -61,10 +62,22 @@ class MenuKeysFilter final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show)
             if (auto* menu = qobject_cast<QMenu*>(watched)) uiGiveAccessKeys(*menu);
+        // A window's menu bar: its menus' titles may change while it shows
+        // (a count after them), and each change gets its key again.
+        if (type == QEvent::Show || type == QEvent::ActionChanged || type == QEvent::ActionAdded)
+            if (auto* bar = qobject_cast<QMenuBar*>(watched); bar && !giving_) {
+                giving_ = true;
+                uiGiveAccessKeys(*bar);
+                giving_ = false;
+            }
         return false;
     }
+
+private:
+    bool giving_ = false;   // the keys' own text changes are not handled again
 };
 
 // Such a chord types nothing anywhere.
@@ -110,7 +123,7 @@ std::vector<QString> uiWithAccessKeys(const std::vector<QString>& captions) {
     return out;
 }
 
-void uiGiveAccessKeys(QMenu& menu) {
+void uiGiveAccessKeys(QWidget& menu) {
     std::vector<QAction*> items;
     std::vector<QString> captions;
     for (QAction* a : menu.actions()) {

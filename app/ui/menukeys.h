@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 // The position of the access key in a caption ("&&" is a plain "&"), -1
 // when it has none.
@@ -23,15 +24,17 @@ qsizetype uiAccessKeyAt(const QString& caption);
 // A caption with no free letter stays as it is.
 std::vector<QString> uiWithAccessKeys(const std::vector<QString>& captions);
 
-// Gives the visible items of menu their keys (as uiWithAccessKeys).
-void uiGiveAccessKeys(QMenu& menu);
+// Gives the visible items of a menu or a menu bar their keys (as
+// uiWithAccessKeys).
+void uiGiveAccessKeys(QWidget& menu);
 
 // The text of an item without the key uiGiveAccessKeys gave it (the text
 // itself when it gave none or the text changed since).
 QString uiTextWithoutGivenKey(const QAction& item);
 
 // Installs, once, the application's filter that runs uiGiveAccessKeys on
-// every menu as it is shown.
+// every menu as it is shown, and on every menu bar as it shows and as its
+// menus' titles change.
 void uiMenuAccessKeysInstall();
 // Installs, once, the application's filter that stops an Alt chord no
 // access key or shortcut took (Alt with a letter, digit or sign, neither

@@ -65,6 +65,7 @@ void frSetResultMode(int16_t& on, int32_t& listOnly) {
     } else {
         ResultListOnly = listOnly == 1 ? -1 : 0;
         FormAreaHidden = ResultListOnly;
+        MainListOnly = FormAreaHidden;
     }
     int16_t skip = 0;
     frArrangeMain(skip);

@@ -164,6 +164,9 @@ void buildSpecialView(MainSurface& s, VarFrame& frame) {
         break;
     case 3:
         build(3);
+        // The calendar's entries are records: the Record menu opens the
+        // entry chosen and adds one on the slot chosen.
+        setMenuEnabled(s.mnuRecord, true);
         captionRootAction(s, 0, GroupMayEditFolders != 0);
         break;
     case 4:

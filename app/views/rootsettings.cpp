@@ -106,6 +106,8 @@ void frApplyRootLayout() {
     default:
         break;
     }
+    // The form runtime leaves the hidden form alone (its scroll bars too).
+    MainListOnly = FormAreaHidden;
 }
 
 void frRunRootScript(VarFrame& vars) {

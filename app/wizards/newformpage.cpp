@@ -197,7 +197,8 @@ int32_t wzMakeFormFolder(int32_t formIndex, const std::string& name, bool offerI
     neSaveFolder(folderId, folder, false);
     ParSet(form.props, "root_default_id", std::to_string(folderId));
     ParSet(form.props, "root_default_use", offerInAdd ? "1" : "0");
-    adAddRecord(folderId, form.id, CurrentUserIndex, -1, 0, "", 0);
+    // The folder starts empty: a blank record made for the user would be
+    // taken for one he added, and what he types would go into it.
     neLoadFolder(folderId, folder, false, false);
     cmdUpdateFolderNode(folder);
     adMoveFolder(folderId, folder.parentId, 0, CurrentUserIndex);

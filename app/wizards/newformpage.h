@@ -56,8 +56,8 @@ int32_t wzFormSheetId(int32_t formIndex);
 
 // Makes the folder of the record type at FormsTable position formIndex
 // under the main folder: named name, listing with the form's first table
-// sheet, holding one empty record of the form, moved to the top of the
-// tree and opened; the form's "root_default_id" names it and
+// sheet, holding no record (nothing the user did not add), moved to the
+// top of the tree and opened; the form's "root_default_id" names it and
 // "root_default_use" says whether the Add menu offers it. 0 when no
 // folder was made. With takeEmpty (a database just made) the database's
 // own empty second folder (kNewDatabaseFolderId, "New folder") becomes

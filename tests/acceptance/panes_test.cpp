@@ -41,7 +41,7 @@ void runAllRecords() {
 
 // The Reports menu's switch of the results pane.
 void toggleResultsPane() {
-    QAction* item = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Query results window")});
+    QAction* item = acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Query results")});
     ASSERT_NE(item, nullptr) << "the Reports menu has no switch of the results pane";
     item->trigger();
     idle();

@@ -344,7 +344,7 @@ TEST(Accept, P10StyleEditorTextItemAndColourRules) {
 TEST(Accept, P10PrintWindowAsTheHelpSays) {
     const std::string page = acc::helpPageText("printing.htm");
     for (const char* sentence : {"The window cannot be made narrower (or lower) than the size that holds the page "
-                                 "buttons, both zoom buttons and Show groups side by side",
+                                 "buttons, both zoom buttons and Groups only side by side",
                                  "shows in bold blue with a grey shadow",
                                  "The panel stays empty for a style that asks for no texts"})
         EXPECT_NE(page.find(sentence), std::string::npos) << sentence << "\n" << page;

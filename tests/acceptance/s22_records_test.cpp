@@ -452,10 +452,14 @@ TEST(Accept, S22PictureSizeAsTheHelpSays) {
     });
     acc::typeFileName(path, file);
     std::vector<std::string> sizes;
-    path.expect("SelectFieldForm", [&sizes](QWidget& w) {
+    int pictured = 0;   // rows showing a picture (the sizes have none)
+    path.expect("SelectFieldForm", [&sizes, &pictured](QWidget& w) {
         auto& f = static_cast<SelectFieldForm&>(w);
         idle();
-        for (int i = 0; i < f.lv1.Count(); ++i) sizes.push_back(f.lv1.topLevelItem(i)->text(0).toStdString());
+        for (int i = 0; i < f.lv1.Count(); ++i) {
+            sizes.push_back(f.lv1.topLevelItem(i)->text(0).toStdString());
+            if (!f.lv1.topLevelItem(i)->icon(0).isNull()) ++pictured;
+        }
         shot("s22-picture-sizes");
         acc::click(f.CancelButt);
     });
@@ -466,6 +470,7 @@ TEST(Accept, S22PictureSizeAsTheHelpSays) {
     ASSERT_EQ(sizes.size(), 13u) << "the size list has " << sizes.size() << " entries";
     EXPECT_EQ(sizes.front().rfind("48x60", 0), 0u) << sizes.front();
     EXPECT_EQ(sizes.back().rfind("120x150", 0), 0u) << sizes.back();
+    EXPECT_EQ(pictured, 0) << "size rows show a (missing) picture";
     EXPECT_EQ(storedValue(translator, "Photo"), "") << "Cancel stored a picture";
     EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "also for a picture smaller than the field"));
 }
@@ -512,9 +517,8 @@ TEST(Accept, S22AttachedFilesAsTheHelpSays) {
 
 // Translators' first record in the record window: a click into its CV
 // shows the formatting bar above the field; a click into the Name field
-// leaves the bar where it is, as the help says it stays while the field
-// shows.
-TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
+// takes it away, as the help says it shows only while the field is edited.
+TEST(Accept, S22RichTextBarWhileEditedAsTheHelpSays) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
@@ -551,8 +555,8 @@ TEST(Accept, S22RichTextBarStaysAsTheHelpSays) {
     answers.onWindow = nullptr;
     ASSERT_TRUE(opened) << "Return on the row opened no record window";
     EXPECT_TRUE(shownInField) << "a click into the CV showed no formatting bar";
-    EXPECT_TRUE(stayed) << "the bar went away when the Name field took the focus";
-    EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "The bar stays there while that field is on the screen"));
+    EXPECT_FALSE(stayed) << "the bar stayed over the form when the Name field took the focus";
+    EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "and only while you edit that field"));
 }
 
 // Translators with Folder > Layout > Form only: bold typed into the first

@@ -533,7 +533,7 @@ TEST(Accept, S28NamesRuleTextAndTemplatePartRefuseLettersTheDatabaseLacks) {
 
 // The new-form wizard with its name emptied offers "Make a folder for the
 // records", no double space where the name stood; the help says that the
-// folder it makes gets one empty record.
+// folder it makes opens empty.
 TEST(Accept, S29NewFormWizardEmptyNameReadsPlainly) {
     MainForm& m = acc::mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -583,5 +583,5 @@ TEST(Accept, S29NewFormWizardEmptyNameReadsPlainly) {
     EXPECT_EQ(typedCaption.remove('&').toStdString(), "Make a folder for the Task records");
     EXPECT_EQ(emptyCaption.remove('&').toStdString(), "Make a folder for the records");
     const std::string page = acc::helpPageText("forms_designer.htm");
-    EXPECT_NE(page.find("puts one new, empty record of the form in it"), std::string::npos) << page;
+    EXPECT_NE(page.find("makes that folder and opens it, empty"), std::string::npos) << page;
 }

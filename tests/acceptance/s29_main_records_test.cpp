@@ -402,8 +402,9 @@ TEST(Accept, S29NoDatabaseGreyedCommandsSayWhy) {
         const char* name;
         QAction* item;
     };
-    const Entry entries[] = {{"Change my password...", &m.mnuDBOpt.Item(0)},
-                             {"Security and backup...", &m.mnuDBOpt.Item(1)},
+    // Without a database there is no password of one's own to change.
+    EXPECT_FALSE(m.mnuDBOpt.Item(0).isVisible()) << "Change my password... is offered with no database open";
+    const Entry entries[] = {{"Security and backup...", &m.mnuDBOpt.Item(1)},
                              {"Share the database", &m.mnuFile2.Item(4)},
                              {"Update...", m.mnuUpdate}};
     for (const Entry& e : entries) {

@@ -60,13 +60,14 @@ std::string missingPhrases(const std::string& page, const std::vector<const char
 }  // namespace
 
 // Folder > Properties... on Clients (three records), Content: choosing
-// Calendar says at once that a folder with records keeps listing them; the
-// page does not stay blank without a word until Apply.
+// Calendar says at once that a folder with records keeps listing them, and
+// the list goes back to the records; the page does not stay blank.
 TEST(Accept, S29FolderContentCalendarSaysWhyAtOnce) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
     ASSERT_GT(RootNow.recordCount, 0);
     std::vector<std::string> messages;
+    bool backToList = false;
     acc::PathResponder path({"OptionsForm"});
     path.expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
@@ -76,6 +77,7 @@ TEST(Accept, S29FolderContentCalendarSaysWhyAtOnce) {
         f.RootContCombo->SetListIndex(3);
         idle();
         shot("s29-folder-content-calendar");
+        backToList = f.RootContCombo->ListIndex() == 0 && f.RootRecPic->isVisible();
         acc::click(f.CancelButt);
     });
     path.expect("kzmMessageBox", noteMessage(messages));
@@ -84,6 +86,7 @@ TEST(Accept, S29FolderContentCalendarSaysWhyAtOnce) {
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(messages.size(), 1u) << "choosing Calendar said nothing";
     EXPECT_EQ(messages[0], txtGet(2397, 2));
+    EXPECT_TRUE(backToList) << "the content list stayed on Calendar over a blank page";
     EXPECT_EQ(ParGetNum(RootNow.props, "root_content_type"), 0) << "Cancel stored the calendar";
 }
 
@@ -115,7 +118,7 @@ TEST(Accept, S29HelpSaysWhatStaysAsItIs) {
                              {"takes the Default font of the designer's options (Arial 12 until it is changed there)"}),
               "");
     EXPECT_EQ(missingPhrases(acc::helpPageText("queries.htm"),
-                             {"are one and the same switch, offered in both menus",
+                             {"are one and the same switch, under one name in both menus",
                               "the Query results pane at the left stays empty"}),
               "");
     EXPECT_EQ(missingPhrases(acc::helpPageText("folders.htm"),

@@ -205,13 +205,18 @@ TEST(Accept, W5NewFormWizardStepAndTemplateKinds) {
     EXPECT_EQ(ParGet(form.elements[static_cast<size_t>(due)].props, "ttype"), "3") << "Due date is no date field";
     const int32_t dueId = form.elements[static_cast<size_t>(due)].id;
 
-    // The folder Tasks: its record shows a typed date as the short date and
-    // stores it as a date.
+    // The folder Tasks starts empty; a task added from the Add menu shows a
+    // typed date as the short date and stores it as a date.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Tasks"))) << "no folder Tasks";
     idle();
-    ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows())) << "the folder Tasks lists no record";
-    idle();
-    QTest::keyClick(&m.MainGrid, Qt::Key_Return);
+    EXPECT_EQ(RootNow.recordCount, 0) << "the folder Tasks holds a record nobody added";
+    QAction* add = nullptr;
+    acc::prepareMenu(*m.mnuAdd);
+    for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
+        if (m.mnuAddRec2.Item(i).isVisible() && acc::plainCaption(m.mnuAddRec2.Item(i).text()) == QStringLiteral("Tasks"))
+            add = &m.mnuAddRec2.Item(i);
+    ASSERT_NE(add, nullptr) << "the Add menu offers no Tasks";
+    add->trigger();
     idle();
     ASSERT_EQ(m.FormFormI, slot) << "the record of Tasks is not shown";
     Control* control = frElObj(m, due);

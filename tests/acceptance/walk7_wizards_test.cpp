@@ -33,6 +33,7 @@
 #include "harness.h"
 #include "layout.h"
 #include "mainwin/mainform.h"
+#include "mainwin/recmenu.h"
 #include "net/netshare.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
@@ -126,6 +127,20 @@ void queueWelcomeNewDatabase(acc::PathResponder& path, const QString& target, co
     });
 }
 
+// A record of the first form the Add menu offers, added as a user adds it;
+// false when the menu offers none or no record is shown after.
+bool addRecordFromAddMenu() {
+    MainForm& m = acc::mainWindow();
+    QAction* add = nullptr;
+    acc::prepareMenu(*m.mnuAdd);
+    for (int i = 0; m.mnuAddRec2.Exists(i) && !add; ++i)
+        if (m.mnuAddRec2.Item(i).isVisible() && m.mnuAddRec2.Item(i).isEnabled()) add = &m.mnuAddRec2.Item(i);
+    if (!add) return false;
+    add->trigger();
+    idle();
+    return RecordNow.id > 0;
+}
+
 // The record of the list's first row shown in the form.
 bool openFirstRecord() {
     MainForm& m = acc::mainWindow();
@@ -168,10 +183,11 @@ TEST(Accept, W7WizardsTemplateFolderListsFields) {
     ASSERT_GE(fields.size(), 6u) << "the Contacts form lost fields";
     const std::string folder = RootNow.name;
     EXPECT_EQ(folder, "Contacts");
-    EXPECT_EQ(missingColumns(fields), "") << "the new folder's list leaves these fields out";
 
-    // The record's title: its first field typed and saved.
-    ASSERT_TRUE(openFirstRecord()) << "the new folder shows no record";
+    // The folder starts empty; a record added from the Add menu gets its
+    // title: its first field typed and saved.
+    EXPECT_EQ(RootNow.recordCount, 0) << "the new folder holds a record nobody added";
+    ASSERT_TRUE(addRecordFromAddMenu()) << "no record was added from the Add menu";
     QLineEdit* box = fieldBox(0);
     ASSERT_NE(box, nullptr) << "the record shows no box for " << fields[0];
     box->setFocus();
@@ -181,6 +197,7 @@ TEST(Accept, W7WizardsTemplateFolderListsFields) {
     idle();
     shot("w7-wizards-template-titled");
     EXPECT_EQ(m.RecordBarPic.Tag, "Ada Lovelace") << "the record bar does not show the record's title";
+    EXPECT_EQ(missingColumns(fields), "") << "the new folder's list leaves these fields out";
 
     ASSERT_TRUE(acc::reopenDatabase());
     idle();
@@ -194,8 +211,9 @@ TEST(Accept, W7WizardsTemplateFolderListsFields) {
 
 // File > New database with the wizard, the Contacts data type with its
 // fields as offered: the new database has the folder "Contacts" under its
-// main folder, shown at once, listing the form's fields and holding its
-// records; it is there after the database is opened again.
+// main folder, shown at once and empty (no record nobody added); once a
+// record is added it lists the form's fields, also after the database is
+// opened again.
 TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
     MainForm& m = acc::mainWindow();
     const QString target = acc::runPaths().home + "/made/Wizard7.zqd";
@@ -225,18 +243,21 @@ TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
     ASSERT_EQ(Head.formCount, 1);
     const std::vector<std::string> fields = fieldNames(1);
     ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(RootNow.name, "Contacts") << "the main window does not show the new folder";
+    EXPECT_EQ(RootNow.recordCount, 0) << "the folder holds a record nobody added";
+    EXPECT_LE(RecordNow.id, 0) << "a record is shown in the new, empty folder";
+    ASSERT_TRUE(addRecordFromAddMenu()) << "no record was added from the Add menu";
+    ASSERT_TRUE(mwSaveShownRecord()) << "the added record was not saved";
     const auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(acc::selectFolder(QStringLiteral("Contacts"))) << "the new database has no folder Contacts";
         idle();
         EXPECT_EQ(RootNow.parentId, kMainFolderId) << "the folder is not under the main folder";
         EXPECT_EQ(missingColumns(fields), "") << "the folder's list leaves these fields out";
-        EXPECT_GE(m.MainGrid.Model().RowIndexCount(), m.MainGrid.Model().HeaderRows() + 1)
-            << "the folder lists no record";
+        EXPECT_EQ(RootNow.recordCount, 1) << "the folder does not hold the record added";
         EXPECT_EQ(ParGet(FormsTable[1].props, "root_default_id"), std::to_string(RootNow.id))
             << "the form does not name its folder";
     };
-    EXPECT_EQ(RootNow.name, "Contacts") << "the main window does not show the new folder";
     check("made");
     ASSERT_TRUE(acc::reopenDatabase());
     idle();
@@ -689,4 +710,56 @@ TEST(Accept, W7WizardsRecordTitleKeptAfterFormWizardAndSharing) {
     netStopShare();
     idle();
     EXPECT_EQ(failures, "");
+}
+
+// Form designer > new form with the Tasks template and its folder: the
+// folder opens empty, no blank record there for what the user types.
+TEST(Accept, S32NewFormWizardFolderStartsEmpty) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    std::string failures;
+    bool done = false;
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    answers.clear();
+    answers.onWindow = [&](QWidget& window) {
+        auto* wiz = dynamic_cast<WizardForm*>(&window);
+        if (!wiz || done) return;
+        done = true;
+        auto& page = *static_cast<NewFormPage*>(wiz->Page());
+        idle();
+        if (!clickTemplate(page, "Tasks")) failures += "\nno template Tasks";
+        click(wiz->NextButt);
+        if (page.frCheck[0].Value() != 1)
+            QTest::mouseClick(&page.frCheck[0], Qt::LeftButton, {}, QPoint(8, page.frCheck[0].height() / 2));
+        idle();
+        click(wiz->FinButt);
+        idle();
+    };
+    acc::DesignerWalk walk([&](DesignerForm& d) {
+        idle();
+        QWidget* newForm = d.EditorBar[3].ButtonWidget("fnew");
+        if (!newForm) return void(failures += "\nthe designer shows no new-form button");
+        QTest::mouseClick(newForm, Qt::LeftButton);
+        idle();
+        d.close();
+        idle();
+    });
+    QAction* designer = acc::menuItem({QStringLiteral("Tools"), QStringLiteral("Form designer...")});
+    ASSERT_NE(designer, nullptr);
+    acc::prepareMenu(*m.mnuMod);
+    designer->trigger();
+    idle();
+    answers.onWindow = nullptr;
+    EXPECT_TRUE(done) << "the wizard did not open";
+    EXPECT_EQ(failures, "");
+    const int tasks = acc::formSlotNamed("Tasks");
+    ASSERT_GT(tasks, 0) << "no form Tasks was made";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Tasks"))) << "no folder Tasks was made";
+    idle();
+    shot("s32-new-form-folder-empty");
+    EXPECT_EQ(RootNow.recordCount, 0) << "the new folder holds a record nobody added";
+    EXPECT_EQ(m.MainGrid.Model().RowIndexCount(), m.MainGrid.Model().HeaderRows())
+        << "the new folder lists a record nobody added";
+    EXPECT_LE(RecordNow.id, 0) << "a record is shown in the new, empty folder";
 }

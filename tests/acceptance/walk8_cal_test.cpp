@@ -48,6 +48,7 @@
 #include "records/fieldvalues.h"
 #include "responder.h"
 #include "sheets/gridlists.h"
+#include "specialfolders.h"
 #include "steps.h"
 #include "ui/calendar.h"
 #include "ui/controls.h"
@@ -82,17 +83,6 @@ int32_t elementId(int form, const std::string& name) {
 }
 
 // The stored value of a record's field, read past every copy in memory.
-// Selects a folder below Orders, as a user does: Orders opened in the
-// tree first.
-bool selectOrdersFolder(const QString& name) {
-    if (!acc::selectFolder(QStringLiteral("Orders"))) return false;
-    idle();
-    for (QTreeWidgetItem* item : acc::mainWindow().MainList.findItems(QStringLiteral("Orders"), Qt::MatchExactly))
-        item->setExpanded(true);
-    idle();
-    return acc::selectFolder(name);
-}
-
 std::string storedValue(int32_t recordId, int32_t fieldId) {
     RecordRec r;
     neClearRecordCache();
@@ -158,7 +148,7 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
     const int32_t deadline = elementId(orders, "Deadline");
     const int32_t number = elementId(orders, "Order");
     ASSERT_GT(deadline, 0) << "the Orders form has no Deadline";
-    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
     idle();
     const int32_t order = clickRecord(number, "2026-041");
     ASSERT_GT(order, 0) << "order 2026-041 is not listed in Open";
@@ -219,7 +209,7 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
 
     // The last date is there after the database is opened again.
     ASSERT_TRUE(acc::reopenDatabase());
-    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
     idle();
     ASSERT_EQ(clickRecord(number, "2026-041"), order);
     shot("w8-date-reopened");
@@ -232,28 +222,6 @@ TEST(Accept, W8DateFieldKeepsTypedDates) {
 // ---- Calendars and date fields.
 
 namespace {
-
-// Answers the record-set picker with the records of the folder whose name
-// starts with folder.
-void pickFolderRecords(acc::PathResponder& path, const std::string& folder) {
-    path.expect("SelectFieldForm", [](QWidget& w) {
-        auto& list = static_cast<SelectFieldForm&>(w);
-        for (int i = 0; i < list.lv1.Count(); ++i)
-            if (list.lv1.Text(i) == "Records of a folder...") list.lv1.Select(i);
-        idle();
-        click(list.OkButt);
-    });
-    path.expect("SelectRootForm", [folder](QWidget& w) {
-        auto& chooser = static_cast<SelectRootForm&>(w);
-        for (int i = 1; i <= chooser.RootList.NodeCount(); ++i)
-            if (TreeNode node = chooser.RootList.NodeAt(i); node.Text().starts_with(folder)) {
-                chooser.FolderClick(node);
-                break;
-            }
-        idle();
-        click(chooser.OkButt);
-    });
-}
 
 QAction* newCalendarItem() {
     return acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("Calendar")});
@@ -274,25 +242,6 @@ std::string joined(const std::vector<std::string>& v) {
     return out;
 }
 
-// Makes a calendar of the open orders, its settings answered with OK; the
-// settings dialog is handed to inspect first. The new folder's id.
-int32_t makeOrdersCalendar(const std::function<void(OptionsForm&)>& inspect) {
-    QAction* item = newCalendarItem();
-    if (!item) return 0;
-    acc::PathResponder path;
-    pickFolderRecords(path, "Open");
-    path.expect("OptionsForm", [&inspect](QWidget& w) {
-        auto& f = static_cast<OptionsForm&>(w);
-        idle();
-        inspect(f);
-        click(f.OkButt);
-    });
-    item->trigger();
-    idle();
-    EXPECT_EQ(path.problems(), "");
-    return ParGet(RootNow.props, "root_content_type") == "3" ? RootNow.id : 0;
-}
-
 }  // namespace
 
 TEST(Accept, W8CalendarNeedsADateField) {
@@ -307,7 +256,7 @@ TEST(Accept, W8CalendarNeedsADateField) {
         const size_t before = folderCount();
         std::string told;
         acc::PathResponder path;
-        pickFolderRecords(path, "Clients");
+        acc::pickFolderRecords(path, "Clients");
         noteAndOk(path, told);
         item->trigger();
         idle();
@@ -343,10 +292,10 @@ TEST(Accept, W8CalendarNeedsADateField) {
 }
 
 TEST(Accept, W8CalendarSettingsOfferDateFieldsOnly) {
-    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
     idle();
     std::string failures;
-    const int32_t folder = makeOrdersCalendar([&](OptionsForm& f) {
+    const int32_t folder = acc::makeOrdersCalendar([&](OptionsForm& f) {
         shot("w8-cal-settings");
         // Start and end dates: the date field; times: no field but the
         // empty entry.
@@ -369,10 +318,10 @@ TEST(Accept, W8CalendarSettingsOfferDateFieldsOnly) {
 }
 
 TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
-    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
     idle();
     const int32_t open = RootNow.id;
-    const int32_t folder = makeOrdersCalendar([](OptionsForm& f) {
+    const int32_t folder = acc::makeOrdersCalendar([](OptionsForm& f) {
         // New records in the calendar, into the open orders.
         if (f.CalCheck[3]->Value() != 1) click(*f.CalCheck[3]);
         f.CalButt[5]->Tag = std::to_string(RootNow.id);
@@ -435,9 +384,9 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
 }
 
 TEST(Accept, W8CalendarHighlightFollowsADrag) {
-    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
     idle();
-    const int32_t folder = makeOrdersCalendar([](OptionsForm&) {});
+    const int32_t folder = acc::makeOrdersCalendar([](OptionsForm&) {});
     ASSERT_GT(folder, 0);
     MainForm& m = acc::mainWindow();
     CalendarControl& cal = m.xCal;
@@ -473,42 +422,13 @@ TEST(Accept, W8CalendarHighlightFollowsADrag) {
 
 // ---- HTML pages.
 
-namespace {
-
-// Where the text is shown in the page, in viewport pixels (null when not).
-QPoint textPoint(HtmlView& view, const QString& text) {
-    QTextCursor c = view.document()->find(text);
-    if (c.isNull()) return {};
-    c.setPosition(c.selectionStart() + 1);
-    return view.cursorRect(c).center();
-}
-
-// Makes an HTML page folder beside the shown folder; the page's text is
-// typed into the text dialog by write, which gets the dialog.
-void makePage(const std::function<void(TFForm&)>& write, std::string& problems) {
-    QAction* item = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Special folder"), QStringLiteral("HTML page")});
-    ASSERT_NE(item, nullptr);
-    acc::PathResponder path;
-    path.expect("TFForm", [&write](QWidget& w) {
-        auto& f = static_cast<TFForm&>(w);
-        idle();
-        write(f);
-        click(f.OkButt);
-    });
-    item->trigger();
-    idle();
-    problems = path.problems();
-}
-
-}  // namespace
-
 TEST(Accept, W8PageCommandFromTheHtmlAction) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
     MainForm& m = acc::mainWindow();
     std::string problems;
     std::string inserted;
-    makePage(
+    acc::makePageFolder(
         [&](TFForm& f) {
             QTest::keyClicks(&f.CodeText, QStringLiteral("Go to "));
             acc::PathResponder inner;
@@ -542,7 +462,7 @@ TEST(Accept, W8PageCommandFromTheHtmlAction) {
     ASSERT_EQ(ParGet(RootNow.props, "root_content_type"), "1");
     idle();
     shot("w8-page-shown");
-    const QPoint link = textPoint(m.RootWB, QStringLiteral("Click here"));
+    const QPoint link = acc::pageTextPoint(m.RootWB, QStringLiteral("Click here"));
     ASSERT_FALSE(link.isNull()) << "the page shows no link";
     QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, link);
     idle();
@@ -555,7 +475,7 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     idle();
     MainForm& m = acc::mainWindow();
     std::string problems;
-    makePage(
+    acc::makePageFolder(
         [](TFForm& f) {
             // In a link tag the first "/" starts the double-click part, so
             // the path is written with "\".
@@ -574,7 +494,7 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     EXPECT_TRUE(m.RootWB.document()->toHtml().contains(QStringLiteral("#c00000"))) << "the mark is not red";
 
     // A folder named by its path.
-    const QPoint open = textPoint(m.RootWB, QStringLiteral("Open orders"));
+    const QPoint open = acc::pageTextPoint(m.RootWB, QStringLiteral("Open orders"));
     ASSERT_FALSE(open.isNull());
     QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, open);
     idle();
@@ -589,7 +509,7 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
     {
         acc::PathResponder path;
         noteAndOk(path, told);
-        const QPoint nowhere = textPoint(m.RootWB, QStringLiteral("Nowhere"));
+        const QPoint nowhere = acc::pageTextPoint(m.RootWB, QStringLiteral("Nowhere"));
         ASSERT_FALSE(nowhere.isNull());
         QTest::mouseClick(m.RootWB.viewport(), Qt::LeftButton, {}, nowhere);
         idle();
@@ -603,9 +523,9 @@ TEST(Accept, W8PageNamesFoldersByPathAndMarksUnknownFields) {
 // headings stay within their columns: no heading's ink crosses the border
 // between two days, as "Mon 14 DeTue 15 Dec" did.
 TEST(Accept, P10CalendarFullWeekHeadingsFitTheirColumns) {
-    ASSERT_TRUE(selectOrdersFolder(QStringLiteral("Open")));
+    ASSERT_TRUE(acc::selectOrdersFolder(QStringLiteral("Open")));
     idle();
-    const int32_t folder = makeOrdersCalendar([](OptionsForm&) {});
+    const int32_t folder = acc::makeOrdersCalendar([](OptionsForm&) {});
     ASSERT_GT(folder, 0);
     MainForm& m = acc::mainWindow();
     m.xCal.ShowViewSwitch(false);

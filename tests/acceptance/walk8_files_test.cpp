@@ -9,7 +9,7 @@
 // - the outside-database window says why a file does not open and which
 //   files it reads;
 // - every item of every menu has an access key of its own;
-// - the print window's "Show groups" says why it is greyed, works on a
+// - the print window's "Groups only" says why it is greyed, works on a
 //   grouped style, and Escape closes the window; "Print query results" says
 //   why it is greyed;
 // - Tab goes round the main window's panes.
@@ -360,7 +360,7 @@ TEST(Accept, W8FilesEveryMenuItemHasItsOwnAccessKey) {
     EXPECT_TRUE(faults.empty()) << faults;
 }
 
-// The print window on the demo's style without grouping: "Show groups" is
+// The print window on the demo's style without grouping: "Groups only" is
 // greyed and its tooltip says how to get groups; on a style grouped by a
 // field it is enabled. Escape closes the window. Reports > Print query
 // results is greyed with a tooltip before a query ran.
@@ -410,7 +410,7 @@ TEST(Accept, W8FilesPrintWindowGroupsEscapeAndQueryResults) {
         if (ParGetNum(style.props, "formid") == FormsTable[1].id) ParSet(style.props, "group_by", std::to_string(country));
     Seen grouped;
     open(grouped, "w8-files-print-groups");
-    EXPECT_TRUE(grouped.enabled) << "a grouped style leaves Show groups greyed";
+    EXPECT_TRUE(grouped.enabled) << "a grouped style leaves Groups only greyed";
     EXPECT_EQ(grouped.tip, "");
 }
 

@@ -116,6 +116,8 @@ TEST_F(CreateTest, ElementsAreMadeWithTheirKindsPrompts) {
     EXPECT_EQ(ParGet(last().props, "rel_recfield"), "9");
     EXPECT_EQ(ParGet(last().props, "onevent_use1"), "2");
     EXPECT_EQ(ParGet(last().props, "doing"), "3");
+    // A link shows a value: as wide as a new text field, not its name alone.
+    EXPECT_EQ(last().width, 3000);
 
     // A static image keeps the factory's name; a quiet shape asks nothing.
     dialogs.pickPicture = [](const std::string&) { return std::string("logo"); };

@@ -185,7 +185,17 @@ TEST_F(KindButtonsTest, ImageSettingsAndStaticPictureComeFromTheirDialogs) {
     select(d, 2);
     emit k.StImButt0->Click();
     EXPECT_EQ(ParGet(el(2).props, "stim_pic"), "logo");
-    EXPECT_EQ(k.StImButt0->Caption(), "logo");
+    EXPECT_EQ(k.StImButt0->Caption(), "logo") << "a code the library lacks shows as it is";
+
+    // A picture of the library: the button names it as the user knows it,
+    // the element keeps its code.
+    Head.pictureCodes[0] = "pp083252.64626.4341";
+    Head.pictureCaptions[0] = "Pic 0";
+    Head.pictureCount = 1;
+    dialogs.pickPicture = [](const std::string&) { return std::string("pp083252.64626.4341"); };
+    emit k.StImButt0->Click();
+    EXPECT_EQ(ParGet(el(2).props, "stim_pic"), "pp083252.64626.4341");
+    EXPECT_EQ(k.StImButt0->Caption(), "Pic 0");
 }
 
 TEST_F(KindButtonsTest, RelationButtonsSetFoldersFormsAndFields) {

@@ -4,7 +4,9 @@
 // rich-text box of a test host.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -154,6 +156,9 @@ TEST_F(RtfBar, PlacedNextToTheBoxWithGreyEdges) {
     make(HostKind::Main);
     host->BackPic.Move(300, 450, 9000, 6000);
     box().Move(990, 990, 4500, 1995);
+    // Shown while the box is edited: the box has the focus.
+    QApplication::setActiveWindow(host.get());
+    box().setFocus(Qt::MouseFocusReason);
     activate();
     const int32_t expected = rtfBarTopNextToBox(box().Top(), box().Height(), 450, 0, 430);
     EXPECT_EQ(bar->RTBox.Top(), uiPxToTwips(uiTwipsToPx(expected)));
@@ -169,6 +174,25 @@ TEST_F(RtfBar, PlacedNextToTheBoxWithGreyEdges) {
     box().SetVisible(false);
     rtfPlaceBar(*bar);
     EXPECT_FALSE(bar->RTBox.Visible()) << "shown exactly when the box is";
+}
+
+// Next to its box the bar follows the focus: hidden while another field of
+// the window is edited, shown when the box or the bar itself has it.
+TEST_F(RtfBar, NextToTheBoxShownWhileTheBoxIsEdited) {
+    make(HostKind::Main);
+    rtfInstallHooks();  // the bar follows the focus
+    QLineEdit other(&host->MainPic);
+    other.show();
+    QApplication::setActiveWindow(host.get());
+    other.setFocus(Qt::MouseFocusReason);
+    activate();
+    EXPECT_FALSE(bar->RTBox.Visible()) << "shown while another field is edited";
+    box().setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(bar->RTBox.Visible()) << "not shown once the box has the focus";
+    bar->RTBoxFontSize.setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(bar->RTBox.Visible()) << "hidden when its own list took the focus";
+    other.setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(bar->RTBox.Visible()) << "still shown after the box was left";
 }
 
 TEST_F(RtfBar, PlacedAtTheTopOrHidden) {

@@ -101,6 +101,7 @@ TEST(MenuRights, EachSituationGivesItsEntries) {
         {"no database", closed,
          [](const MenuRights& m) {
              EXPECT_FALSE(m.dbOpt0Enabled || m.printEnabled || m.shareEnabled || m.quit1Enabled);
+             EXPECT_FALSE(m.dbOpt0Visible) << "Change my password... offered without a database";
              EXPECT_EQ(m.dbOpt0Text, 2561);
          }},
     };

@@ -311,6 +311,31 @@ TEST_F(FolderOpsTest, NewFolders) {
     EXPECT_EQ(views_.calls.back(), "status 4");
 }
 
+// A folder made under another lists its records with its parent's sheet;
+// one under the main folder keeps the default, and a template's sheet wins.
+TEST_F(FolderOpsTest, ANewSubfolderListsWithItsParentsSheet) {
+    FolderRec parent = folder(15);
+    parent.tableSheetId = 1234;
+    neSaveFolder(15, parent, false);
+    FolderRec model = folder(16);
+    model.tableSheetId = -2;
+    neSaveFolder(16, model, false);
+    std::string name = "Under A";
+    const int32_t under = adNewFolder(15, -1, 0, name, 0, "<ico>root");
+    ASSERT_GT(under, 0);
+    EXPECT_EQ(folder(under).tableSheetId, 1234) << "the subfolder lists with another sheet than its parent";
+    name = "Top";
+    const int32_t top = adNewFolder(kMain, -1, 0, name, 0, "<ico>root");
+    ASSERT_GT(top, 0);
+    EXPECT_LE(folder(top).tableSheetId, 0) << "a folder under the main folder took a sheet";
+    model.tableSheetId = 777;
+    neSaveFolder(16, model, false);
+    name = "From B";
+    const int32_t fromTemplate = adNewFolder(15, -1, 16, name, 0, "<ico>root");
+    ASSERT_GT(fromTemplate, 0);
+    EXPECT_EQ(folder(fromTemplate).tableSheetId, 777) << "the template's sheet did not win";
+}
+
 TEST_F(FolderOpsTest, ANewFolderWithoutANameIsRefusedAndAskedAgain) {
     // The answers given in turn ("" cleared, blanks, a cancel), the refusals
     // shown, and the folder made under the shown folder's parent.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -83,6 +84,25 @@ TEST_F(IntroWindow, SplashAndAboutModes) {
     EXPECT_EQ(layouts, 2);
     EXPECT_EQ(IntroMode, 2);
     modals.verifyAllConsumed();
+}
+
+// A window that waits for the user during the start (a damaged database's)
+// does not open over the splash: the splash gives way; a window that waits
+// for nothing leaves it.
+TEST_F(IntroWindow, SplashGivesWayToAWindowThatWaits) {
+    picture(QColor(20, 20, 60));
+    suShowIntro(5, true);
+    IntroForm& f = suIntroForm();
+    ASSERT_TRUE(f.isVisible());
+    QDialog plain;
+    plain.show();
+    EXPECT_TRUE(f.isVisible()) << "a window that waits for nothing hid the splash";
+    plain.hide();
+    QDialog asking;
+    asking.setWindowModality(Qt::ApplicationModal);
+    asking.show();
+    EXPECT_FALSE(f.isVisible()) << "the splash stays behind a window that waits for the user";
+    asking.hide();
 }
 
 TEST_F(IntroWindow, TitleContrastsWithThePicture) {

@@ -351,6 +351,64 @@ TEST_F(Calendar, ViewSwitchStripChangesTheView) {
     EXPECT_EQ(cal.ViewType(), kCalMonthView);
 }
 
+// The keyboard does what the mouse does: the arrows move the selected day
+// (a week up or down in the month), Page Down a whole period; Tab steps
+// through the entries of the days shown and then lets the focus go; Ctrl+4
+// shows the month keeping the entry; Return and the menu key ask for the
+// entry or the slot to be opened.
+TEST_F(Calendar, KeyboardMovesTheDayStepsThroughEntriesAndSwitchesViews) {
+    const QDate monday = kWednesday.addDays(-2);
+    const CalendarEvent first = add(1, QDateTime(monday, QTime(9, 0)), QDateTime(monday, QTime(10, 0)));
+    const CalendarEvent second = add(2, QDateTime(kWednesday, QTime(0, 0)), QDateTime(kWednesday, QTime(0, 0)), true);
+    std::vector<bool> asked;
+    QObject::connect(&cal, &CalendarControl::KeyActivated, [&](bool context) { asked.push_back(context); });
+    cal.SetViewType(kCalMonthView);
+    QApplication::setActiveWindow(&cal);
+    cal.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(cal.hasFocus());
+
+    // The keyboard's place is the date shown (Wednesday): Tab goes on to
+    // the entry at or after it, Shift+Tab back to the one before; past the
+    // last there is nothing more to step to.
+    ASSERT_TRUE(cal.StepEntry(true));
+    ASSERT_TRUE(cal.CurrentEvent().has_value());
+    EXPECT_EQ(cal.CurrentEvent()->Handle, second.Handle);
+    EXPECT_FALSE(cal.StepEntry(true)) << "Tab stepped past the last entry";
+    EXPECT_EQ(cal.CurrentEvent()->Handle, second.Handle) << "a step refused changed the entry";
+    ASSERT_TRUE(cal.StepEntry(false));
+    EXPECT_EQ(cal.CurrentEvent()->Handle, first.Handle);
+    EXPECT_FALSE(cal.StepEntry(false)) << "Shift+Tab stepped before the first entry";
+
+    // Ctrl+4 on the month keeps the entry; Return asks for it.
+    QTest::keyClick(&cal, Qt::Key_4, Qt::ControlModifier);
+    EXPECT_EQ(cal.ViewType(), kCalMonthView);
+    EXPECT_EQ(cal.CurrentEvent()->Handle, first.Handle);
+    QTest::keyClick(&cal, Qt::Key_Return);
+    QTest::keyClick(&cal, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+
+    // The arrows: a day on, a week down; no entry is current then.
+    QTest::keyClick(&cal, Qt::Key_Right);
+    EXPECT_FALSE(cal.CurrentEvent().has_value());
+    EXPECT_EQ(cal.Selection().Begin.date(), monday.addDays(1));
+    QTest::keyClick(&cal, Qt::Key_Down);
+    EXPECT_EQ(cal.Selection().Begin.date(), monday.addDays(8));
+    EXPECT_TRUE(cal.Selection().AllDay);
+    // Page Down: the next month, the view with it.
+    QTest::keyClick(&cal, Qt::Key_PageDown);
+    EXPECT_EQ(cal.Selection().Begin.date(), monday.addDays(8).addMonths(1));
+    EXPECT_EQ(cal.Date(), monday.addDays(8).addMonths(1));
+
+    // Ctrl+1: the day of the selected slot, an hour row; Up goes a row up.
+    QTest::keyClick(&cal, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(cal.ViewType(), kCalDayView);
+    EXPECT_EQ(cal.Date(), monday.addDays(8).addMonths(1));
+    EXPECT_FALSE(cal.Selection().AllDay);
+    const QDateTime at = cal.Selection().Begin;
+    QTest::keyClick(&cal, Qt::Key_Down);
+    EXPECT_EQ(cal.Selection().Begin, at.addSecs(int64_t(cal.DayViewTimeScale()) * 60));
+}
+
 TEST_F(Calendar, MouseUpAndDoubleClickReport) {
     std::vector<std::vector<int>> ups;
     int doubles = 0;

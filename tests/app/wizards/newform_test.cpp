@@ -469,10 +469,11 @@ TEST_F(NewFormWizardTest, NewFormWithFolderRecordAndRelationGoesToTheDesigner) {
     EXPECT_EQ(made.name, "Client");
     EXPECT_EQ(ParGet(made.props, "just_created"), "1");
     EXPECT_EQ(ParGet(made.props, "root_default_use"), "1");
-    // The folder: opened, holding one record, showing the form's sheet.
+    // The folder: opened, empty (no record the user did not add), showing
+    // the form's sheet.
     EXPECT_EQ(RootNow.name, "Clients");
     EXPECT_EQ(ParGet(made.props, "root_default_id"), std::to_string(RootNow.id));
-    EXPECT_EQ(RootNow.recordCount, 1);
+    EXPECT_EQ(RootNow.recordCount, 0);
     bool sheetOfForm = false;
     for (int i = 0; i < TableSheetList.count; ++i)
         if (ParGetNum(TableSheetList.texts[static_cast<size_t>(i)], "ts_id") == RootNow.tableSheetId)
@@ -858,11 +859,11 @@ TEST_F(NewFormWizardTest, FileMenuMakesADatabaseWithItsFirstForm) {
     EXPECT_EQ(ParGet(form.elements[expected.size() - 1].props, "ttype"), "3");
     EXPECT_EQ(openedDesigner_, -1);
     // The first record type's folder, under the main folder and shown,
-    // listing with the form's sheet and holding one record.
+    // listing with the form's sheet and empty.
     EXPECT_EQ(RootNow.name, "Contacts");
     EXPECT_EQ(RootNow.parentId, kMainFolderId);
     EXPECT_EQ(ParGet(form.props, "root_default_id"), std::to_string(RootNow.id));
-    EXPECT_EQ(RootNow.recordCount, 1);
+    EXPECT_EQ(RootNow.recordCount, 0);
     bool sheetOfForm = false;
     for (int i = 0; i < TableSheetList.count; ++i)
         if (ParGetNum(TableSheetList.texts[static_cast<size_t>(i)], "ts_id") == RootNow.tableSheetId)
