@@ -15,5 +15,7 @@ WzShownRecord::WzShownRecord() {
 
 WzShownRecord::~WzShownRecord() {
     if (recordId_ <= 0 || NoDatabaseOpen || RecordNow.id > 0 || !neIsFolderId(folderId_)) return;
+    // A folder the work opened itself stays shown, empty as it is.
+    if (RootNow.id > 0 && RootNow.id != folderId_ && neIsFolderId(RootNow.id)) return;
     frSetRoot(folderId_, recordId_, 0);
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 // Notes the current folder and record; when it goes out of scope and no
-// record is current any more, opens that folder again on that record.
+// record is current any more, opens that folder again on that record,
+// unless the work meanwhile opened another folder (a wizard's new folder,
+// which starts empty).
 class WzShownRecord {
 public:
     WzShownRecord();
