@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/partext.h"
@@ -18,6 +19,13 @@ bool smallRun(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--small") == 0) return true;
     return false;
+}
+
+int recordsArgument(int argc, char** argv, int fallback) {
+    int n = fallback;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--records") == 0) n = std::max(10, std::atoi(argv[i + 1]));
+    return n;
 }
 
 const StrovaneApi* openStore(const QTemporaryDir& dir) {

@@ -22,6 +22,10 @@ constexpr int32_t kForm = 1;
 // True when the arguments hold "--small" (the test suite's run).
 bool smallRun(int argc, char** argv);
 
+// The number after the last "--records" of the arguments, at least 10;
+// fallback when none is given.
+int recordsArgument(int argc, char** argv, int fallback);
+
 // The library with a new store file "bench.db" in dir holding its root
 // element; nullptr (with a message on stderr) when the library or the
 // folder is missing.

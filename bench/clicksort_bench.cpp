@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "benchapp.h"
 #include "benchdb.h"
 #include "core/memtrim.h"
 #include "core/partext.h"
@@ -83,17 +84,6 @@ constexpr const char* kFirst[] = {"Anna", "Ben", "Clara", "David", "Eva", "Felix
                                   "Karla", "Leon", "Mia", "Noah", "Olga", "Paul"};
 constexpr const char* kLast[] = {"Adler", "Berger", "Conrad", "Dorn", "Engel", "Fuchs", "Graf", "Hahn",
                                  "Jung", "Kraus", "Lang", "Maier", "Neumann", "Otto", "Peters", "Roth"};
-
-// Every message answered with its default button.
-class QuietBoxes final : public MessageBoxService {
-public:
-    QuietBoxes() { setMessageBoxService(this); }
-    ~QuietBoxes() override { setMessageBoxService(nullptr); }
-    int msgBox(const std::string& text, int buttons, const std::string&, bool) override {
-        if (std::getenv("CLICKSORT_BENCH_SAY")) std::fprintf(stderr, "message: %s\n", text.c_str());
-        return (buttons & 7) == vbYesNo || (buttons & 7) == vbYesNoCancel ? vbYes : vbOK;
-    }
-};
 
 // A client's values, the same for the store and for SQLite.
 struct Client {
@@ -283,9 +273,7 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    struct WindowGone {
-        ~WindowGone() { mwUnloadMainForm(); }
-    } windowGone;
+    const benchapp::MainWindowGone windowGone;
     const bool small = benchdb::smallRun(argc, argv);
     const int32_t n = small ? 2000 : countArgument(argc, argv, 1000000);
     const std::string makeOnly = makeArgument(argc, argv);
@@ -297,7 +285,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no demo database\n");
         return 1;
     }
-    QuietBoxes boxes;
+    benchapp::QuietBoxes boxes("CLICKSORT_BENCH_SAY");
     suInstallProgram();
     loadTexts();
     mainWinHooks().quit = [] {};

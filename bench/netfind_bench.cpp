@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchapp.h"
 #include "benchdb.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -59,17 +60,6 @@ constexpr const char* kWord = "needle";
 constexpr const char* kClientLogin = "User 1";
 constexpr const char* kClientPassword = "pw-one";
 constexpr int32_t kMostHitRecords = 1000;  // the find window's list
-
-// Every message answered with its default button.
-class QuietBoxes final : public MessageBoxService {
-public:
-    QuietBoxes() { setMessageBoxService(this); }
-    ~QuietBoxes() override { setMessageBoxService(nullptr); }
-    int msgBox(const std::string& text, int buttons, const std::string&, bool) override {
-        if (std::getenv("NETFIND_BENCH_SAY")) std::fprintf(stderr, "message: %s\n", text.c_str());
-        return (buttons & 7) == vbYesNo || (buttons & 7) == vbYesNoCancel ? vbYes : vbOK;
-    }
-};
 
 double loadAverage() {
     std::ifstream in("/proc/loadavg");
@@ -130,7 +120,7 @@ void loadTexts() {
 }
 
 int serve(const QString& path, int32_t port) {
-    QuietBoxes boxes;
+    benchapp::QuietBoxes boxes("NETFIND_BENCH_SAY");
     suInstallProgram();
     loadTexts();
     // The library's notices reach this thread.
@@ -156,15 +146,11 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    struct WindowGone {
-        ~WindowGone() { mwUnloadMainForm(); }
-    } windowGone;
+    const benchapp::MainWindowGone windowGone;
     for (int i = 1; i + 2 < argc; ++i)
         if (std::string(argv[i]) == "--serve") return serve(QString::fromLocal8Bit(argv[i + 1]), std::atoi(argv[i + 2]));
     const bool small = benchdb::smallRun(argc, argv);
-    int n = small ? 2000 : 1000000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--records") n = std::max(10, std::atoi(argv[i + 1]));
+    const int n = benchdb::recordsArgument(argc, argv, small ? 2000 : 1000000);
     const int rounds = small ? 1 : 3;
     const int every = small ? 100 : 2000;
 
@@ -174,7 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no demo database\n");
         return 1;
     }
-    QuietBoxes boxes;
+    benchapp::QuietBoxes boxes("NETFIND_BENCH_SAY");
     suInstallProgram();
     loadTexts();
     // The library's notices reach this thread.

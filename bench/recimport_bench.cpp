@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "benchapp.h"
 #include "benchdb.h"
 #include "core/services.h"
 #include "dialogs/targets.h"
@@ -42,20 +43,6 @@
 #include "startup/sequence.h"
 
 namespace {
-
-// Every message answered with its default button, counted.
-class QuietBoxes final : public MessageBoxService {
-public:
-    QuietBoxes() { use(); }
-    // The program installs its own service as it starts: this one again.
-    void use() { setMessageBoxService(this); }
-    ~QuietBoxes() override { setMessageBoxService(nullptr); }
-    int msgBox(const std::string& text, int buttons, const std::string&, bool) override {
-        texts.push_back(text);
-        return (buttons & 7) == vbYesNo || (buttons & 7) == vbYesNoCancel ? vbYes : vbOK;
-    }
-    std::vector<std::string> texts;
-};
 
 std::string nameOf(int i) { return "Imported client " + std::to_string(i); }
 
@@ -88,14 +75,9 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    // The main window goes before the application does.
-    struct WindowGone {
-        ~WindowGone() { mwUnloadMainForm(); }
-    } windowGone;
+    const benchapp::MainWindowGone windowGone;
     const bool small = benchdb::smallRun(argc, argv);
-    int n = small ? 2000 : 100000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--records") n = std::max(10, std::atoi(argv[i + 1]));
+    const int n = benchdb::recordsArgument(argc, argv, small ? 2000 : 100000);
     const int rounds = small ? 1 : 3;
 
     kzmtest::TempHome home;
@@ -105,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no demo database\n");
         return 1;
     }
-    QuietBoxes boxes;
+    benchapp::QuietBoxes boxes;
     suInstallProgram();
     mainWinHooks().quit = [] {};
 

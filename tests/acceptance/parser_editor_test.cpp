@@ -106,11 +106,7 @@ TEST(Accept, ParserEditorFileParser) {
     ASSERT_EQ(ParserList.count, 1);
 
     // The parser chosen from the list reads a second file into new records.
-    acc::PathResponder run;
-    acc::queueFirstParserRun(run, second, "parser-choose", "parser-run-file");
-    ASSERT_TRUE(acc::chooseTextParserItem());
-    idle();
-    EXPECT_EQ(run.problems(), "");
+    ASSERT_NO_FATAL_FAILURE(acc::runFirstParser(second, "parser-choose", "parser-run-file"));
     shot("parser-new-records");
     EXPECT_EQ(adGetData(RecordNow, name), "Lis Dahl");
     EXPECT_EQ(adGetData(RecordNow, contact), "Tor");

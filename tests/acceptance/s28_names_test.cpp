@@ -47,6 +47,7 @@ namespace {
 using acc::messagesSeen;
 using acc::click;
 using acc::idle;
+using acc::pasteOver;
 using acc::shot;
 
 // What one refused answer showed: the messages, whether the window stayed
@@ -95,16 +96,6 @@ void typeLetters(QWidget& w, const QString& text) {
         QApplication::sendEvent(&w, &press);
         QApplication::sendEvent(&w, &release);
     }
-    idle();
-}
-
-// The text pasted over a box's text, as a user pastes (Ctrl+A, Ctrl+V).
-template <class Box>
-void pasteOver(Box& box, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    box.setFocus();
-    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     idle();
 }
 

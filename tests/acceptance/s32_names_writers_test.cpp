@@ -45,18 +45,9 @@ namespace {
 
 using acc::click;
 using acc::idle;
+using acc::pasteOver;
 using acc::messagesSeen;
 using acc::shot;
-
-// The text pasted over a box's text, as a user pastes (Ctrl+A, Ctrl+V).
-template <class Box>
-void pasteOver(Box& box, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    box.setFocus();
-    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    idle();
-}
 
 // The messages that refuse a text (text 8190), one after another.
 std::string refusalsIn(const std::vector<std::string>& messages) {
@@ -255,10 +246,7 @@ TEST(Accept, S32NamesNewDatabaseWizardWritesTheNewDatabasesLetters) {
         idle();
         click(wiz.FinButt);
     });
-    acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled());
-    m.mnuNewDbWizard->trigger();
-    idle();
+    ASSERT_TRUE(acc::chooseNewDbWizard());
     shot("s32-names-wizard-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");

@@ -231,22 +231,13 @@ TEST(Accept, S32NewParserLeavesTheLabelsOut) {
     EXPECT_EQ(ParGet(ParserList.texts[0], "field_bl1"), "Contact: ");
 
     const int32_t before = RootNow.recordCount;
-    acc::PathResponder run;
-    acc::queueFirstParserRun(run, file);
-    ASSERT_TRUE(acc::chooseTextParserItem());
-    idle();
-    EXPECT_EQ(run.problems(), "");
+    ASSERT_NO_FATAL_FAILURE(acc::runFirstParser(file));
     shot("s32-parser-labels-records");
     EXPECT_EQ(RootNow.recordCount, before + 2);
     EXPECT_EQ(adGetData(RecordNow, name), "Bo Ek");
     EXPECT_EQ(adGetData(RecordNow, contact), "Lis Dahl");
 
-    ASSERT_TRUE(acc::reopenDatabase());
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    idle();
-    const auto rows = acc::shownClients(m, name, contact);
-    EXPECT_TRUE(acc::holdsClient(rows, "Hanna Berg", "Ann Holm")) << ::testing::PrintToString(rows);
-    EXPECT_TRUE(acc::holdsClient(rows, "Bo Ek", "Lis Dahl")) << ::testing::PrintToString(rows);
+    acc::expectClientsAfterReopening(name, contact, {{"Hanna Berg", "Ann Holm"}, {"Bo Ek", "Lis Dahl"}});
 }
 
 // The Restore question about a record named with marked capitals, as

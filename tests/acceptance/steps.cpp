@@ -237,6 +237,58 @@ void clickToolbarButton(QPoint centre) {
     idle();
 }
 
+std::vector<int32_t> storedRecordElements() {
+    std::vector<int32_t> records;
+    const StrovaneApi* api = strovaneApi();
+    if (api == nullptr) return records;
+    int32_t n = 0;
+    api->ffProGetElN(&n);
+    for (int32_t id = 1; id < n; ++id) {
+        int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
+        api->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
+        if (ex == 0 || parent != 0) continue;
+        int32_t t = 0;
+        q = id;
+        api->ffProGetElType(&q, &t);
+        if (t == 0x30000001 || t == 0x30000002 || t == 0x30000003) records.push_back(id);
+    }
+    return records;
+}
+
+void pasteOver(QWidget& box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    idle();
+}
+
+bool chooseNewDbWizard() {
+    MainForm& m = mainWindow();
+    prepareMenu(*m.mnuFile);
+    if (!(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled())) return false;
+    m.mnuNewDbWizard->trigger();
+    idle();
+    return true;
+}
+
+void expectClientsAfterReopening(int32_t name, int32_t contact, const ClientRows& want) {
+    ASSERT_TRUE(reopenDatabase());
+    ASSERT_TRUE(selectFolder(QStringLiteral("Clients")));
+    idle();
+    const ClientRows rows = shownClients(mainWindow(), name, contact);
+    for (const auto& [client, person] : want)
+        EXPECT_TRUE(holdsClient(rows, client, person)) << ::testing::PrintToString(rows);
+}
+
+void runFirstParser(const QString& file, const std::string& chooseShot, const std::string& fileShot) {
+    PathResponder run;
+    queueFirstParserRun(run, file, chooseShot, fileShot);
+    ASSERT_TRUE(chooseTextParserItem());
+    idle();
+    EXPECT_EQ(run.problems(), "");
+}
+
 bool reopenDatabase() {
     MainForm& m = mainWindow();
     m.mnuQuit.Item(1).trigger();

@@ -93,6 +93,18 @@ void clickToolbarButton(QPoint centre);
 // recent entry opened it again.
 bool reopenDatabase();
 
+// The ids of the record elements the open database's store holds (the
+// top-level elements of the three record types), read from the store in id
+// order; empty when the store library is not loaded.
+std::vector<int32_t> storedRecordElements();
+
+// The text pasted over a box's text, as a user pastes (Ctrl+A, Ctrl+V).
+void pasteOver(QWidget& box, const QString& text);
+
+// Chooses File > New database wizard (the menu prepared as it opens) and lets
+// its windows run; false when the entry is missing or greyed.
+bool chooseNewDbWizard();
+
 // Appends count copies of the folder's first record to folder folderId, in
 // one batch of the store (a large folder in a second). The program's caches
 // are left stale: reopen the database or the folder after.
@@ -149,6 +161,16 @@ using ClientRows = std::vector<std::pair<std::string, std::string>>;
 ClientRows shownClients(MainForm& m, int32_t name, int32_t contact);
 // Whether rows hold the pair.
 bool holdsClient(const ClientRows& rows, const std::string& name, const std::string& contact);
+// Reopens the database and shows Clients (a fatal failure when either
+// fails), then fails once for each (name, contact person) pair of want the
+// list does not show; the two fields given by their element ids.
+void expectClientsAfterReopening(int32_t name, int32_t contact, const ClientRows& want);
+
+// Runs the first stored parser over file as File > Import's text-file item
+// starts it and waits until the program has finished: a fatal failure when
+// the item is not offered, a failure when the run met a window it did not
+// expect. Call it inside ASSERT_NO_FATAL_FAILURE.
+void runFirstParser(const QString& file, const std::string& chooseShot = {}, const std::string& fileShot = {});
 
 // The element id of the main window's list column headed by title, 0 when
 // none.

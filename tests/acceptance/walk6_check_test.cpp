@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 #include <string>
@@ -55,12 +56,10 @@ struct CheckSeen {
     std::vector<std::string> faults;
 };
 
-// Opens File > Security and backup..., goes to Advanced, clicks Check,
-// answers Yes, reads the check window and closes it with its Close button;
-// then closes the properties window.
-CheckSeen runCheck(const std::string& shotName) {
+// Opens File > Security and backup..., goes to Advanced and, Yes answering
+// every question, does work there; what the path met that it did not expect.
+std::string onAdvancedAnsweringYes(const std::function<void(DBProps&, acc::AnswerEverything&)>& work) {
     MainForm& m = mainWindow();
-    CheckSeen seen;
     acc::AnswerEverything& all = acc::AnswerEverything::current();
     acc::PathResponder path({"DBProps"});
     path.expect("DBProps", [&](QWidget& window) {
@@ -70,6 +69,20 @@ CheckSeen runCheck(const std::string& shotName) {
         idle();
         all.clear();
         all.messageAnswer = vbYes;
+        work(w, all);
+    });
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuDBOpt.Item(1).trigger();
+    idle();
+    return path.problems();
+}
+
+// Opens File > Security and backup..., goes to Advanced, clicks Check,
+// answers Yes, reads the check window and closes it with its Close button;
+// then closes the properties window.
+CheckSeen runCheck(const std::string& shotName) {
+    CheckSeen seen;
+    const std::string problems = onAdvancedAnsweringYes([&](DBProps& w, acc::AnswerEverything& all) {
         all.onWindow = [&seen, &shotName](QWidget& cw) {
             seen.windows.push_back(cw.objectName().toStdString());
             auto* form = qobject_cast<DbCheckForm*>(&cw);
@@ -93,10 +106,7 @@ CheckSeen runCheck(const std::string& shotName) {
         seen.faults = all.faults;
         w.OkButt.Press();
     });
-    acc::prepareMenu(*m.mnuFile);
-    m.mnuDBOpt.Item(1).trigger();
-    idle();
-    EXPECT_EQ(path.problems().find("never opened"), std::string::npos) << path.problems();
+    EXPECT_EQ(problems.find("never opened"), std::string::npos) << problems;
     return seen;
 }
 
@@ -264,46 +274,20 @@ TEST(Accept, W6CheckLeavesTheFolderAndRecord) {
 // found"), and every restored record is listed by exactly one folder of the
 // tree, the restore folder, which the main window shows with all of them.
 TEST(Accept, W6CheckAfterRestoreFindsNothingTwice) {
-    const StrovaneApi* api = strovaneApi();
-    ASSERT_NE(api, nullptr);
-    int32_t n = 0;
-    api->ffProGetElN(&n);
-    std::vector<int32_t> records;
-    for (int32_t id = 1; id < n; ++id) {
-        int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
-        api->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
-        if (ex == 0 || parent != 0) continue;
-        int32_t t = 0;
-        q = id;
-        api->ffProGetElType(&q, &t);
-        if (t == 0x30000001 || t == 0x30000002 || t == 0x30000003) records.push_back(id);
-    }
+    ASSERT_NE(strovaneApi(), nullptr);
+    const std::vector<int32_t> records = acc::storedRecordElements();
     ASSERT_GT(records.size(), 1u);
 
     // Security and backup > Advanced > Restore, Yes to every question; the
     // program's end is watched, not done.
-    MainForm& m = mainWindow();
     int ends = 0;
     restoreHooks().endProgram = [&ends] { ++ends; };
-    acc::AnswerEverything& all = acc::AnswerEverything::current();
-    {
-        acc::PathResponder path({"DBProps"});
-        path.expect("DBProps", [&](QWidget& window) {
-            auto& w = static_cast<DBProps&>(window);
-            idle();
-            w.TabStrip1.SetSelectedKey("advanced");
-            idle();
-            all.clear();
-            all.messageAnswer = vbYes;
-            acc::click(w.RestoreButt);
-            idle();
-            all.messageAnswer = 0;
-            if (w.isVisible()) w.OkButt.Press();
-        });
-        acc::prepareMenu(*m.mnuFile);
-        m.mnuDBOpt.Item(1).trigger();
+    onAdvancedAnsweringYes([](DBProps& w, acc::AnswerEverything& all) {
+        acc::click(w.RestoreButt);
         idle();
-    }
+        all.messageAnswer = 0;
+        if (w.isVisible()) w.OkButt.Press();
+    });
     restoreHooksReset();
     ASSERT_EQ(ends, 1) << "the restore did not come to its end";
 

@@ -271,20 +271,8 @@ TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
 
 TEST(Accept, W6RestoreRecordsAsksForEachAndEndsWithTheFileClosed) {
     // The record elements of the demo database, read from the store.
-    const StrovaneApi* api = strovaneApi();
-    ASSERT_NE(api, nullptr);
-    int32_t n = 0;
-    api->ffProGetElN(&n);
-    std::vector<int32_t> records;
-    for (int32_t id = 1; id < n; ++id) {
-        int32_t q = id, bs = 0, fb = 0, parent = 0, next = 0, ex = 0;
-        api->ffProGetLayoutEl(&q, &bs, &fb, &parent, &next, &ex);
-        if (ex == 0 || parent != 0) continue;
-        int32_t t = 0;
-        q = id;
-        api->ffProGetElType(&q, &t);
-        if (t == 0x30000001 || t == 0x30000002 || t == 0x30000003) records.push_back(id);
-    }
+    ASSERT_NE(strovaneApi(), nullptr);
+    const std::vector<int32_t> records = acc::storedRecordElements();
     ASSERT_GT(records.size(), 1u);
     // Their titles and folders as the program shows them before the restore.
     std::vector<std::string> titles;

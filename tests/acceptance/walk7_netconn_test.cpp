@@ -475,9 +475,10 @@ TEST(Accept, W7NetconnPortInUseKeepsTheShareWizardOpen) {
     EXPECT_EQ(neNetMode(), kNetLocal);
 }
 
-// Connects to the host on port as login with password through the login
-// window; true when the program became its client.
-bool connectAs(int32_t port, const std::string& login, const std::string& password) {
+// Opens the host on port as login with password through the login window;
+// what the path met that it did not expect ("" when only the login window
+// came).
+std::string openAs(int32_t port, const std::string& login, const std::string& password) {
     acc::PathResponder path;
     path.expect("LoginForm", [&](QWidget& w) {
         auto& f = static_cast<LoginForm&>(w);
@@ -486,6 +487,13 @@ bool connectAs(int32_t port, const std::string& login, const std::string& passwo
         f.OkButt.Press();
     });
     neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
+    return path.problems();
+}
+
+// Connects to the host on port as login with password through the login
+// window; true when the program became its client.
+bool connectAs(int32_t port, const std::string& login, const std::string& password) {
+    openAs(port, login, password);
     return neNetMode() == kNetClient;
 }
 
@@ -645,17 +653,7 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
     Host host;
     const int32_t port = host.port();
     ASSERT_NE(port, 0) << host.out();
-    {
-        acc::PathResponder path;
-        path.expect("LoginForm", [](QWidget& w) {
-            auto& f = static_cast<LoginForm&>(w);
-            f.UserCombo.SetText("User 1");
-            f.PassText.SetText("pw-one");
-            f.OkButt.Press();
-        });
-        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
-        EXPECT_EQ(path.problems(), "");
-    }
+    EXPECT_EQ(openAs(port, "User 1", "pw-one"), "");
     ASSERT_EQ(neNetMode(), kNetClient) << host.out();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
@@ -704,16 +702,7 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     Host host;
     const int32_t port = host.port();
     ASSERT_NE(port, 0) << host.out();
-    {
-        acc::PathResponder path;
-        path.expect("LoginForm", [](QWidget& w) {
-            auto& f = static_cast<LoginForm&>(w);
-            f.UserCombo.SetText("User 1");
-            f.PassText.SetText("pw-one");
-            f.OkButt.Press();
-        });
-        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
-    }
+    openAs(port, "User 1", "pw-one");
     ASSERT_EQ(neNetMode(), kNetClient) << host.out();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
@@ -876,17 +865,7 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
     Host first;
     const int32_t port = first.port();
     ASSERT_NE(port, 0) << first.out();
-    {
-        acc::PathResponder path;
-        path.expect("LoginForm", [](QWidget& w) {
-            auto& f = static_cast<LoginForm&>(w);
-            f.UserCombo.SetText("User 1");
-            f.PassText.SetText("pw-one");
-            f.OkButt.Press();
-        });
-        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
-        EXPECT_EQ(path.problems(), "");
-    }
+    EXPECT_EQ(openAs(port, "User 1", "pw-one"), "");
     ASSERT_EQ(neNetMode(), kNetClient) << first.out();
     const std::string peer = "127.0.0.1:" + std::to_string(netTcpPort(port));
     const std::string firstPrint = pinOf(peer);
@@ -1028,17 +1007,7 @@ TEST(Accept, S32NetconnRefusedSharePasswordAskedWithoutTheCount) {
     Host first;
     const int32_t port = first.port();
     ASSERT_NE(port, 0) << first.out();
-    {
-        acc::PathResponder path;
-        path.expect("LoginForm", [](QWidget& w) {
-            auto& f = static_cast<LoginForm&>(w);
-            f.UserCombo.SetText("User 1");
-            f.PassText.SetText("pw-one");
-            f.OkButt.Press();
-        });
-        neOpenDB(QString::fromStdString("127.0.0.1::" + std::to_string(port)), 0, "", "");
-        EXPECT_EQ(path.problems(), "");
-    }
+    EXPECT_EQ(openAs(port, "User 1", "pw-one"), "");
     ASSERT_EQ(neNetMode(), kNetClient) << first.out();
     // What this client speaks to the server from now on is no longer the
     // server's share password, as when the server was shared anew with one.

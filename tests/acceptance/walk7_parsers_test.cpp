@@ -137,12 +137,7 @@ TEST(Accept, W7ParseUtf8TextFile) {
     EXPECT_NE(sample.find("Name: " + kLucia + ";Contact: " + kJose), std::string::npos) << sample;
 
     // Stored: the same after the database is opened again.
-    ASSERT_TRUE(acc::reopenDatabase());
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    idle();
-    const auto rows = acc::shownClients(m, name, contact);
-    EXPECT_TRUE(acc::holdsClient(rows, kLucia, kJose)) << ::testing::PrintToString(rows);
-    EXPECT_TRUE(acc::holdsClient(rows, kZoe, kAgot)) << ::testing::PrintToString(rows);
+    acc::expectClientsAfterReopening(name, contact, {{kLucia, kJose}, {kZoe, kAgot}});
 }
 
 TEST(Accept, W7ParserLastBlockField) {
@@ -203,11 +198,7 @@ TEST(Accept, W7ParserLastBlockField) {
     EXPECT_EQ(ParGet(ParserList.texts[0], "field_br1"), "[BR]");
 
     const int32_t before = RootNow.recordCount;
-    acc::PathResponder run;
-    acc::queueFirstParserRun(run, file);
-    ASSERT_TRUE(acc::chooseTextParserItem());
-    idle();
-    EXPECT_EQ(run.problems(), "");
+    ASSERT_NO_FATAL_FAILURE(acc::runFirstParser(file));
     shot("w7-parsers-lastblock-records");
     EXPECT_EQ(RootNow.recordCount, before + 2);
     // The last block's second line has no line break: its field is filled.
@@ -215,12 +206,7 @@ TEST(Accept, W7ParserLastBlockField) {
     EXPECT_EQ(adGetData(RecordNow, contact), "Tor Vik");
     EXPECT_TRUE(shownBoxHolds(m, "Tor Vik"));
 
-    ASSERT_TRUE(acc::reopenDatabase());
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    idle();
-    const auto rows = acc::shownClients(m, name, contact);
-    EXPECT_TRUE(acc::holdsClient(rows, "Kai Berg", "Ann Holm")) << ::testing::PrintToString(rows);
-    EXPECT_TRUE(acc::holdsClient(rows, "Lis Dahl", "Tor Vik")) << ::testing::PrintToString(rows);
+    acc::expectClientsAfterReopening(name, contact, {{"Kai Berg", "Ann Holm"}, {"Lis Dahl", "Tor Vik"}});
 }
 
 }  // namespace

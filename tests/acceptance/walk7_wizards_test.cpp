@@ -233,10 +233,7 @@ TEST(Accept, W7WizardsNewDatabaseWizardMakesTheFolder) {
         shot("w7-wizards-newdb-place");
         click(wiz.FinButt);
     });
-    acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled());
-    m.mnuNewDbWizard->trigger();
-    idle();
+    ASSERT_TRUE(acc::chooseNewDbWizard());
     shot("w7-wizards-newdb-made");
     EXPECT_EQ(path.problems(), "");
     ASSERT_EQ(QFileInfo(DbPath).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
@@ -322,10 +319,7 @@ TEST(Accept, S22NewDatabaseHasNoSpareFolderOrForm) {
             idle();
             click(wiz.FinButt);
         });
-        acc::prepareMenu(*m.mnuFile);
-        ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled());
-        m.mnuNewDbWizard->trigger();
-        idle();
+        ASSERT_TRUE(acc::chooseNewDbWizard());
         shot("s22-newdb-wizard");
         EXPECT_EQ(path.problems(), "");
         look("File > New database");

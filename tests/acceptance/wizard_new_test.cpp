@@ -152,10 +152,7 @@ TEST(Accept, NewDatabaseWizardMakesADatabaseWithItsFirstForm) {
         shot("wizard-new-db-place");
         click(wiz.FinButt);
     });
-    acc::prepareMenu(*m.mnuFile);
-    ASSERT_TRUE(m.mnuNewDbWizard && m.mnuNewDbWizard->isEnabled()) << "File shows no enabled wizard entry";
-    m.mnuNewDbWizard->trigger();
-    idle();
+    ASSERT_TRUE(acc::chooseNewDbWizard()) << "File shows no enabled wizard entry";
     shot("wizard-new-db-made");
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(failures, "");

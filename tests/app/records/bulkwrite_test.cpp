@@ -83,6 +83,15 @@ struct StoreCalls {
     }
 };
 
+// Gives the disk its room back when a full-disk case ends, also when it
+// fails half way.
+struct RoomAgain {
+    RoomAgain() = default;
+    RoomAgain(const RoomAgain&) = delete;
+    RoomAgain& operator=(const RoomAgain&) = delete;
+    ~RoomAgain() { acc::setFullDiskFolder({}); }
+};
+
 class BulkWriteTest : public AccessDbTest {
 protected:
     void SetUp() override {
@@ -126,6 +135,11 @@ protected:
         FolderRec f;
         neLoadFolderRaw(id, f);
         return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
+    }
+
+    // The folder of the database file, as the full-disk stand-ins name it.
+    std::string dbFolder() const {
+        return QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
     }
 
     static int folderWrites(int32_t id) {
@@ -321,11 +335,8 @@ TEST_F(BulkWriteTest, ACommitTheDiskRefusesStopsTheRunAtItsLastCommit) {
     for (const bool tells : {true, false}) {
         SCOPED_TRACE(tells ? "told by the run" : "told by the caller");
         const std::vector<int32_t> before = storedList(kMain);
-        const std::string folder =
-            QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
-        struct Room {
-            ~Room() { acc::setFullDiskFolder({}); }
-        } room;
+        const std::string folder = dbFolder();
+        const RoomAgain room;
         FakeMessageBox box;
         box.answerAllWithDefault();
         std::vector<int32_t> made;
@@ -370,11 +381,8 @@ TEST_F(BulkWriteTest, ACommitTheDiskRefusesStopsTheRunAtItsLastCommit) {
 // is room again.
 TEST_F(BulkWriteTest, UserChangesTheDiskRefusesAreToldOnceAndLeaveNothing) {
     if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
-    const std::string folder =
-        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
-    struct Room {
-        ~Room() { acc::setFullDiskFolder({}); }
-    } room;
+    const std::string folder = dbFolder();
+    const RoomAgain room;
     FakeMessageBox box;
     box.answerAllWithDefault();
     const auto subfolders = [](int32_t id) {
@@ -431,11 +439,8 @@ TEST_F(BulkWriteTest, UserChangesTheDiskRefusesAreToldOnceAndLeaveNothing) {
 // edited record was refused first, and the add with room again makes one.
 TEST_F(BulkWriteTest, ARefusedAddLeavesNoRecordInTheFile) {
     if (!acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
-    const std::string folder =
-        QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
-    struct Room {
-        ~Room() { acc::setFullDiskFolder({}); }
-    } room;
+    const std::string folder = dbFolder();
+    const RoomAgain room;
     FakeMessageBox box;
     box.answerAllWithDefault();
     // The ids of the record elements in the file.

@@ -262,6 +262,17 @@ void expectQueryServerEnded(pid_t pid) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Connects this process as a client of the query server on port, its
+// certificates kept under clientFolder, and waits until events holds the
+// login's notice. Call it inside ASSERT_NO_FATAL_FAILURE.
+void connectToQueryServer(const std::string& clientFolder, int32_t port, EventLog& events) {
+    ffnSetSecurityFolder(clientFolder.c_str());
+    int32_t hostLen = 0, passLen = 0, p = port, result = 1;
+    ffnConnect("127.0.0.1", &hostLen, kQueryPassword, &passLen, &p, &result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(events.waitUntil([](const Event& e) { return e.code == 204 && e.data == "lev1"; }));
+}
+
 TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     TempDir dir;
     const std::string db = dir.path + "/queried.zqd";
@@ -289,11 +300,7 @@ TEST(NetQuery, ClientQueriesAndSortsEqualTheLocalAnswers) {
     MessageLog messages;
     {
         EventLog events;
-        ffnSetSecurityFolder((dir.path + "/client").c_str());
-        int32_t hostLen = 0, passLen = 0, p = port, result = 1;
-        ffnConnect("127.0.0.1", &hostLen, kQueryPassword, &passLen, &p, &result);
-        ASSERT_EQ(result, 0);
-        ASSERT_TRUE(events.waitUntil([](const Event& e) { return e.code == 204 && e.data == "lev1"; }));
+        ASSERT_NO_FATAL_FAILURE(connectToQueryServer(dir.path + "/client", port, events));
         ASSERT_TRUE(strovane::st().clientMode);
         for (size_t i = 0; i < queries.size(); ++i) {
             SCOPED_TRACE(queries[i].name);
@@ -363,11 +370,7 @@ TEST(NetQuery, ALongQueryWaitsWhileTheServerSaysItWorks) {
         ASSERT_GT(pid, 0);
         MessageLog messages;
         EventLog events;
-        ffnSetSecurityFolder((dir.path + "/client").c_str());
-        int32_t hostLen = 0, passLen = 0, p = port, result = 1;
-        ffnConnect("127.0.0.1", &hostLen, kQueryPassword, &passLen, &p, &result);
-        ASSERT_EQ(result, 0);
-        ASSERT_TRUE(events.waitUntil([](const Event& e) { return e.code == 204 && e.data == "lev1"; }));
+        ASSERT_NO_FATAL_FAILURE(connectToQueryServer(dir.path + "/client", port, events));
         strovane::flnSetReplyWaitMs(silence);
         gWaitSeen = {};
         ffnSetWaitHook(recordWait, nullptr);
