@@ -1,6 +1,6 @@
-// What the benchmarks that run the program's own windows share: message
-// boxes answered without a screen, and the main window unloaded before the
-// application goes.
+// What the benchmarks that run the program's own windows share: the
+// program started as it starts itself, message boxes answered without a
+// screen, and the main window unloaded before the application goes.
 #pragma once
 
 #include <cstdio>
@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QString>
+
 #include "core/services.h"
+#include "core/textable.h"
 #include "mainwin/mainform.h"
+#include "startup/install.h"
 
 namespace benchapp {
 
@@ -44,5 +49,16 @@ struct MainWindowGone {
     MainWindowGone& operator=(const MainWindowGone&) = delete;
     ~MainWindowGone() { mwUnloadMainForm(); }
 };
+
+// Installs the program's services as it installs them itself, reads its
+// texts (messages, the login's answers) from the build, and makes Quit end
+// nothing (the benchmark ends itself).
+inline void startProgram() {
+    suInstallProgram();
+    const char* build = std::getenv("KZM_BUILD_DIR");
+    const QString dir = build ? QString::fromLocal8Bit(build) : QCoreApplication::applicationDirPath() + "/..";
+    txtLoad(dir + "/share/kzm_vn/Texts/main_eng.txt", false);
+    mainWinHooks().quit = [] {};
+}
 
 }  // namespace benchapp

@@ -124,12 +124,6 @@ double loadAverage() {
     return load;
 }
 
-void loadTexts() {
-    const char* build = std::getenv("KZM_BUILD_DIR");
-    const QString dir = build ? QString::fromLocal8Bit(build) : QCoreApplication::applicationDirPath() + "/..";
-    txtLoad(dir + "/share/kzm_vn/Texts/main_eng.txt", false);
-}
-
 struct Fields {
     int32_t name = 0, contact = 0, mail = 0, country = 0, number = 0, notes = 0;
 };
@@ -286,9 +280,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchapp::QuietBoxes boxes("CLICKSORT_BENCH_SAY");
-    suInstallProgram();
-    loadTexts();
-    mainWinHooks().quit = [] {};
+    benchapp::startProgram();
     if (!neOpenDB(path, 0, "Admin", "") || NoDatabaseOpen) {
         std::fprintf(stderr, "the demo does not open\n");
         return 1;

@@ -112,20 +112,11 @@ Hits findFromClient(int32_t folderId, bool& served) {
     return hits;
 }
 
-// The program's texts (its messages and the login's answers), from the build.
-void loadTexts() {
-    const char* build = std::getenv("KZM_BUILD_DIR");
-    const QString dir = build ? QString::fromLocal8Bit(build) : QCoreApplication::applicationDirPath() + "/..";
-    txtLoad(dir + "/share/kzm_vn/Texts/main_eng.txt", false);
-}
-
 int serve(const QString& path, int32_t port) {
     benchapp::QuietBoxes boxes("NETFIND_BENCH_SAY");
-    suInstallProgram();
-    loadTexts();
+    benchapp::startProgram();
     // The library's notices reach this thread.
     netInit();
-    mainWinHooks().quit = [] {};
     if (!neOpenDB(path, 0, "Admin", "") || NoDatabaseOpen) {
         std::printf("SHARE_FAILED open\n");
         return 1;
@@ -161,11 +152,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchapp::QuietBoxes boxes("NETFIND_BENCH_SAY");
-    suInstallProgram();
-    loadTexts();
+    benchapp::startProgram();
     // The library's notices reach this thread.
     netInit();
-    mainWinHooks().quit = [] {};
 
     // The folder "Bulk" of n Clients records.
     if (!neOpenDB(path, 0, "Admin", "") || NoDatabaseOpen) {
