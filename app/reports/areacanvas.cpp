@@ -65,11 +65,11 @@ int drawEditPass(AreaForm& f) {
             const double y = canvasParNum(params, "group_line1") + f.GroupPic[0].Height() - f.ViewTop + TwipsPerPixelY;
             repDrawText(f.ViewPic, 0, y, footer, "", grey, kRepAlignCentre);
             // The footer band holds its caption and its items whole, with
-            // the area's bottom grip (kArYBorderLift above the bottom) below
-            // them rather than across them.
+            // the area's bottom grip (a line kArYBorderLift above the bottom,
+            // on a whole pixel) below them rather than across them.
             const double captionBottom = y + f.ViewTop + f.ViewPic.TextHeight(footer);
-            needed.second = static_cast<int32_t>(
-                std::ceil(std::max<double>(needed.second, captionBottom) + kArYBorderLift));
+            needed.second = static_cast<int32_t>(std::ceil(std::max<double>(needed.second, captionBottom) +
+                                                           kArYBorderLift + 2 * TwipsPerPixelY));
         }
     }
     // Growing to fit.

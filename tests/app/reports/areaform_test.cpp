@@ -490,6 +490,7 @@ TEST_F(AreaFormTest, TheGroupFooterBandHoldsItsCaptionAndItemsAboveTheBottomGrip
         if (it.y < line1) continue;
         ++footerItems;
         EXPECT_LE(it.y + it.height + kArYBorderLift, e.ArWork.size) << "footer item " << i << " reaches the grip";
+        EXPECT_GE(e.YBorderLab.Top() + e.ViewTop, it.y + it.height) << "the grip's line crosses footer item " << i;
     }
     EXPECT_EQ(footerItems, 2);  // the label and the total
     const double caption = line1 + e.GroupPic[0].Height() + TwipsPerPixelY + e.ViewPic.TextHeight(txtGet(1557, 2));
