@@ -1,5 +1,6 @@
 // Printing into a PDF file: the title and the file name proposed from the
-// report style and the folder, and a job on a printer whose output file is
+// report style and where the records come from (a long name cut to one the
+// system takes, in any script), and a job on a printer whose output file is
 // already named (the name kept, the title set, nothing told afterwards).
 #include <QPrinter>
 
