@@ -2,6 +2,7 @@
 // command-line sender in a second process, the main-loop rule, limits and
 // the owner-only socket.
 #include "core/ipc.h"
+#include "testtime.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ public:
 };
 
 // Runs the event loop (at the main-loop level) until done() holds or the
-// safety limit passes.
-void runUntil(const std::function<bool()>& done, int limitMs = 20000) {
+// safety limit (baseMs times the suite's time scale) passes.
+void runUntil(const std::function<bool()>& done, int baseMs = 20000) {
+    const int limitMs = kzmtest::scaledMs(baseMs);
     QEventLoop loop;
     QTimer poll;
     QElapsedTimer clock;
@@ -194,10 +196,10 @@ TEST_F(IpcTest, PayloadIsCappedAt1MiB) {
     std::thread raw([&] {
         QLocalSocket s;
         s.connectToServer(path);
-        if (s.waitForConnected(5000)) {
+        if (s.waitForConnected(kzmtest::scaledMs(5000))) {
             s.write(frame);
-            s.waitForBytesWritten(5000);
-            gotAnswer = s.waitForReadyRead(5000) && s.bytesAvailable() > 0;
+            s.waitForBytesWritten(kzmtest::scaledMs(5000));
+            gotAnswer = s.waitForReadyRead(kzmtest::scaledMs(5000)) && s.bytesAvailable() > 0;
         }
         finished = true;
     });
@@ -269,7 +271,7 @@ TEST_F(IpcTest, CommandLineSenderInASecondProcess) {
         service.calls.clear();
         QProcess process;
         process.start(tool, c.args);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(kzmtest::scaledMs(10000)));
         runUntil([&] { return process.state() == QProcess::NotRunning; }, 40000);
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << ": "
