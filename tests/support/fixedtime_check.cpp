@@ -364,7 +364,8 @@ std::vector<std::string> fixedLimitsIn(const std::string& path, const std::strin
 // - a wait call given a constant deadline: Qt's waitFor... of sockets,
 //   processes and servers, QTest::qWaitFor and qWaitForWindow..., a
 //   wait(ms) of a signal spy or thread, wait_for of a future or condition
-//   variable; a time-out that only repeats the loop (a slice of a poll:
+//   variable, a timer that ends an event loop (QTimer::singleShot(5000,
+//   &loop, &QEventLoop::quit)); a time-out that only repeats the loop (a slice of a poll:
 //   "if (!s.waitForNewConnection(50)) continue;", "while (f.wait_for(10ms)
 //   != std::future_status::ready)") and a look without waiting (0) are no
 //   deadlines;
@@ -385,7 +386,7 @@ const std::vector<WaitCall>& waitCalls() {
         {"waitForConnected", 0}, {"waitForReadyRead", 0},  {"waitForBytesWritten", 0}, {"waitForDisconnected", 0},
         {"waitForStarted", 0},   {"waitForFinished", 0},   {"waitForNewConnection", 0}, {"waitForEncrypted", 0},
         {"qWaitFor", 1},         {"qWaitForWindowExposed", 1}, {"qWaitForWindowActive", 1}, {"wait", 0},
-        {"wait_for", -1},
+        {"wait_for", -1},        {"singleShot", 0},
     };
     return calls;
 }
@@ -514,6 +515,12 @@ std::vector<std::string> fixedDeadlinesIn(const std::string& path, const std::st
                 continue;
             size_t end = 0;
             const std::vector<std::string> args = argumentsAt(code, open, end);
+            // A timer is a deadline where it ends an event loop.
+            if (std::string(call.name) == "singleShot" &&
+                std::none_of(args.begin(), args.end(), [](const std::string& a) {
+                    return a.find("quit") != std::string::npos || a.find("exit") != std::string::npos;
+                }))
+                continue;
             if (args.empty() || (args.size() == 1 && args[0].empty())) continue;
             size_t k = call.deadline >= 0 ? static_cast<size_t>(call.deadline) : args.size() == 1 ? 0 : 1;
             if (k >= args.size()) continue;
@@ -674,6 +681,7 @@ TEST(FixedTimeCheck, TellsFixedDeadlinesFromScaledOnesAndPollSlices) {
         {"stop.wait_for(std::chrono::seconds(20));", true},
         {"cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return ready; });", true},
         {"ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 5000));", true},
+        {"QTimer::singleShot(10000, &loop, &QEventLoop::quit);", true},
         // Deadlines made from a clock reading and a constant.
         {"const auto end = Clock::now() + std::chrono::milliseconds(5000);", true},
         {"const auto end = std::chrono::steady_clock::now() + kTimeout;", true},
@@ -701,6 +709,8 @@ TEST(FixedTimeCheck, TellsFixedDeadlinesFromScaledOnesAndPollSlices) {
         {"for (const auto& p : peers) p->pump();", false},
         {"// s.waitForConnected(3000);", false},
         {"events.waitFor(104, 15000);", false},
+        {"QTimer::singleShot(500, this, [this] { tick(); });", false},
+        {"QTimer::singleShot(kzmtest::scaledMs(10000), &loop, &QEventLoop::quit);", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fixedDeadlinesIn("probe.cpp", c.code).size(), c.fixed ? 1u : 0u) << c.code;

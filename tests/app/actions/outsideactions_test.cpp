@@ -276,7 +276,7 @@ class ThreadReceiver {
                     loop.quit();
                 });
             });
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kzmtest::scaledMs(10000), &loop, &QEventLoop::quit);
             loop.exec();
         }));
         thread_->start();

@@ -219,12 +219,13 @@ TEST_F(IpcTest, MessagesWaitWhileANestedLoopRuns) {
     std::thread sender;
     QTimer::singleShot(0, [&] {
         sender = std::thread([&] {
-            ok = ipcSend(id, copyData(3, "n"), 20000);
+            ok = ipcSend(id, copyData(3, "n"), kzmtest::scaledMs(20000));
             finished = true;
         });
-        // A modal loop that runs for a while and lets events through.
+        // A modal loop that runs for a while and lets events through (long
+        // enough on a loaded machine too for the message to come during it).
         QEventLoop nested;
-        QTimer::singleShot(500, &nested, &QEventLoop::quit);
+        QTimer::singleShot(kzmtest::scaledMs(500), &nested, &QEventLoop::quit);
         nested.exec();
         handledDuringNested = service.calls.size();
     });
@@ -233,7 +234,7 @@ TEST_F(IpcTest, MessagesWaitWhileANestedLoopRuns) {
         if (finished) outer.quit();
     });
     poll.start(5);
-    QTimer::singleShot(20000, &outer, &QEventLoop::quit);
+    QTimer::singleShot(kzmtest::scaledMs(20000), &outer, &QEventLoop::quit);
     outer.exec();
     if (sender.joinable()) sender.join();
     EXPECT_EQ(handledDuringNested, 0u);
