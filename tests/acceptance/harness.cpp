@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
@@ -77,11 +78,12 @@ std::string runName(const std::string& check) {
 }
 
 // The time a check may run: up to shortly before CTest ends the test
-// (KZM_CHECK_SECONDS, the test's TIMEOUT, which CMake passes on), so that
-// the check ends itself with a screenshot; 170 s when it is not given.
+// (KZM_CHECK_SECONDS, the test's TIMEOUT, which CMake passes on): 40 s
+// before it (no sooner than two thirds of it), so that the check ends with a
+// screenshot; 170 s when it is not given.
 int checkSeconds() {
     const int limit = qEnvironmentVariableIntValue("KZM_CHECK_SECONDS");
-    return limit > 60 ? limit - 40 : 170;
+    return limit > 0 ? std::max(limit - 40, limit * 2 / 3) : 170;
 }
 
 // Ends the run when the event loop has been still for stallSeconds (times
