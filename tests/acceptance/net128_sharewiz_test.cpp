@@ -40,6 +40,7 @@
 #include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "netclock.h"
 #include "persist/openfront.h"
 #include "startup/login.h"
 #include "responder.h"
@@ -195,6 +196,9 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 30) {
 
 TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     acc::mainWindow();
+    // The program connects as a client: its reply waits grow with the load,
+    // as the peer's do.
+    kzmtest::ScaledNetClock clock;
     quint16 tcp = 0;
     const int32_t port = freeShareValue(tcp);
     ASSERT_NE(port, 0);
@@ -283,6 +287,10 @@ struct NetHost {
 // the server drops the stale connection, and the program gets in.
 TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     MainForm& m = acc::mainWindow();
+    // The program connects as a client: its reply waits grow with the load,
+    // as the peers' do (a loaded machine made its login's wait for the
+    // stale copy's answer run out).
+    kzmtest::ScaledNetClock clock;
     quint16 tcp = 0;
     const int32_t port = freeShareValue(tcp);
     ASSERT_NE(port, 0);

@@ -482,7 +482,8 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     ASSERT_GT(contact, 0);
     TextBox* box = shownTextBoxHolding(m, adGetData(RecordNow, contact));
     ASSERT_NE(box, nullptr);
-    // The save waits 10 s (scaled) for its answer; the server sleeps 40 s.
+    // The save waits 10 s for its answer, the server sleeps 40 s, both
+    // times the suite's time scale (the program's clock is slowed by it).
     const int32_t waitWas = NetSaveWaitMs;
     NetSaveWaitMs = 10000;
     box->setFocus();
@@ -495,10 +496,11 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     ASSERT_EQ(::kill(peerPid, SIGSTOP), 0);
     QElapsedTimer frozen;
     frozen.start();
-    // The server runs again after 40 s; the save must have been settled as
-    // "not known" before that (the order of the two, not a time limit).
+    // The server runs again after 40 s (scaled as the save's wait is); the
+    // save must have been settled as "not known" before that (the order of
+    // the two, not a time limit).
     auto resumed = std::make_shared<bool>(false);
-    QTimer::singleShot(40000, [peerPid, resumed] {
+    QTimer::singleShot(kzmtest::scaledMs(40000), [peerPid, resumed] {
         ::kill(peerPid, SIGCONT);
         *resumed = true;
     });
