@@ -17,7 +17,8 @@
 // the suite's time scale (tests/support/testtime.h), or a check of the
 // order of events; how fast something is goes to a benchmark (bench/).
 // Lower bounds are not limits: a delay the code must keep (a server that
-// closes no sooner than its deadline) holds on any machine.
+// closes no sooner than its deadline) holds on any machine. The waits'
+// deadlines are checked the same way (see fixedDeadlinesIn below).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -412,8 +413,7 @@ bool zeroTime(const std::string& expr) {
     return digit;
 }
 
-// The code before at back to the statement's start, and after end up to
-// the statement's end, with their spaces dropped.
+// The text without its spaces.
 std::string squeezed(const std::string& s) {
     std::string out;
     for (const char c : s)
@@ -530,31 +530,30 @@ std::vector<std::string> fixedDeadlinesIn(const std::string& path, const std::st
         }
 
     // A clock reading plus a constant.
-    for (const std::string& call : {std::string("now")})
-        for (size_t at : wordsAt(code, call)) {
-            const size_t open = callOpen(at, call);
-            if (open == std::string::npos || code.compare(open, 2, "()") != 0) continue;
-            size_t plus = open + 2;
-            while (plus < code.size() && code[plus] == ' ') ++plus;
-            if (plus >= code.size() || code[plus] != '+') continue;
-            // The added operand: up to the end of its expression.
-            int depth = 0;
-            size_t i = plus + 1;
-            for (; i < code.size(); ++i) {
-                const char c = code[i];
-                if (c == '(' || c == '[' || c == '{') ++depth;
-                if (c == ')' || c == ']' || c == '}') {
-                    if (depth == 0) break;
-                    --depth;
-                }
-                if (depth == 0 && (c == ';' || c == ',')) break;
+    for (size_t at : wordsAt(code, "now")) {
+        const size_t open = callOpen(at, "now");
+        if (open == std::string::npos || code.compare(open, 2, "()") != 0) continue;
+        size_t plus = open + 2;
+        while (plus < code.size() && code[plus] == ' ') ++plus;
+        if (plus >= code.size() || code[plus] != '+') continue;
+        // The added operand: up to the end of its expression.
+        int depth = 0;
+        size_t i = plus + 1;
+        for (; i < code.size(); ++i) {
+            const char c = code[i];
+            if (c == '(' || c == '[' || c == '{') ++depth;
+            if (c == ')' || c == ']' || c == '}') {
+                if (depth == 0) break;
+                --depth;
             }
-            if (constantLimit(trimmed(code.substr(plus + 1, i - plus - 1)), file.constants)) {
-                size_t from = at;
-                while (from > 0 && (wordChar(code[from - 1]) || code[from - 1] == ':')) --from;
-                name(from, i);
-            }
+            if (depth == 0 && (c == ';' || c == ',')) break;
         }
+        if (constantLimit(trimmed(code.substr(plus + 1, i - plus - 1)), file.constants)) {
+            size_t from = at;
+            while (from > 0 && (wordChar(code[from - 1]) || code[from - 1] == ':')) --from;
+            name(from, i);
+        }
+    }
 
     // Loops: a measured time held under a constant in the condition, or a
     // count to a constant around a pause or a wait.
