@@ -41,6 +41,7 @@
 #include "persist/recvalues.h"
 #include "responder.h"
 #include "steps.h"
+#include "testtime.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
     sqlite.start(QStringLiteral("sqlite3"),
                  {QStringLiteral("-separator"), QStringLiteral("|"), target,
                   QStringLiteral("SELECT name, regular, typeof(regular) FROM clients ORDER BY rowid")});
-    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_TRUE(sqlite.waitForFinished(kzmtest::scaledMs(30000)));
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(ids.size()));

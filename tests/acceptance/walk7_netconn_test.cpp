@@ -184,7 +184,7 @@ public:
     }
     ~Host() {
         send("quit");
-        if (!process_.waitForFinished(5000)) process_.kill();
+        if (!process_.waitForFinished(kzmtest::scaledMs(5000))) process_.kill();
     }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -199,7 +199,7 @@ public:
     // Ends the host at once, as a crash or a pulled cable would.
     void kill() {
         process_.kill();
-        process_.waitForFinished(5000);
+        process_.waitForFinished(kzmtest::scaledMs(5000));
     }
     // Stops the host without ending it: it answers nothing meanwhile.
     void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }

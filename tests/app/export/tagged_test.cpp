@@ -16,6 +16,7 @@
 #include "export/tagged.h"
 #include "export_fixture.h"
 #include "persist/filevalue.h"
+#include "testtime.h"
 
 namespace kzmtest {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(TaggedFileTest, ADocumentPerRecordIsSavedAsOdt) {
         // The text itself, read back from the document's content.
         QProcess unzip;
         unzip.start("unzip", {"-p", path, "content.xml"});
-        if (!unzip.waitForFinished(5000) || unzip.exitCode() != 0) GTEST_SKIP() << "no unzip";
+        if (!unzip.waitForFinished(kzmtest::scaledMs(5000)) || unzip.exitCode() != 0) GTEST_SKIP() << "no unzip";
         QTextDocument back;
         back.setHtml(QString::fromUtf8(unzip.readAllStandardOutput()));
         EXPECT_NE(back.toPlainText().toStdString().find(expected[j]), std::string::npos)

@@ -57,6 +57,7 @@
 #include "reports/repmodel.h"
 #include "reports/reppdf.h"
 #include "reports/repprint.h"
+#include "testtime.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
 #include "ui/picklists.h"
@@ -72,7 +73,7 @@ QString poppler(const char* tool, const QStringList& args) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, args);
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
