@@ -501,6 +501,10 @@ std::string backupPageLine() {
         w.TabStrip1.SetSelectedKey("security");
         idle();
         line = w.BackupLab2.Caption();
+        // Read whole: the line's box holds its text and lies inside the page.
+        const Label& lab = w.BackupLab2;
+        EXPECT_LE(lab.heightForWidth(lab.width()), lab.height()) << "the Backup page cuts: " << line;
+        EXPECT_LE(lab.geometry().bottom(), w.CodeFrame.height() - 1) << "the page hides the end of: " << line;
         shot("s33-backup-page");
         QTest::keyClick(&w, Qt::Key_Escape);
     });
