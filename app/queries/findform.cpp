@@ -274,7 +274,15 @@ void FindForm::ResizeLayout() {
     FolderButt2.Move(FolderButt.Left() + FolderButt.Width() + 140, FolderButt.Top(), -1, FolderButt.Height());
     FormsCombo.SetWidth(nonNegative(FolderButt2.Left() + FolderButt2.Width() - FormsCombo.Left()));
     FieldsCombo.SetWidth(FormsCombo.Width());
-    FindNLab.SetLeft(FindGrid.Left() + FindGrid.Width() - FindNLab.Width() - 100);
+    // The counter takes the room from the end of the "Records found:" words
+    // to the list's right edge, so that a stopped search's two sentences
+    // (where it stopped, what it found) read whole on their line.
+    const int wordsEnd =
+        FindILab.Left() + uiPxToTwips(FindILab.fontMetrics().horizontalAdvance(FindILab.text())) + 120;
+    FindILab.SetWidth(wordsEnd - FindILab.Left());
+    const int counterLeft = wordsEnd + 120;
+    FindNLab.SetLeft(counterLeft);
+    FindNLab.SetWidth(nonNegative(FindGrid.Left() + FindGrid.Width() - 100 - counterLeft));
     suEnsureMenuIcon("arsel");  // the panels' icon, from the database's icons
     SetSeparator(FindFrame2, txtGet(450, 2), false, false, false, "arsel", -1);
     SetSeparator(FindFrame1, txtGet(455, 0), false, false, false, "arsel", -1);

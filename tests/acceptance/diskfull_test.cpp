@@ -63,13 +63,11 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,50 +113,11 @@
 
 namespace {
 
+using acc::fillDisk;
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
-
-// A tmpfs of the given size mounted at a folder of the run while it lives.
-class SmallDisk {
-public:
-    SmallDisk(const QString& at, size_t bytes) : at_(at.toStdString()) {
-        QDir().mkpath(at);
-        const std::string options = "size=" + std::to_string(bytes);
-        // KZM_ACCEPTANCE_NO_MOUNT runs the check as a machine without the
-        // right to mount would (the stand-ins).
-        if (std::getenv("KZM_ACCEPTANCE_NO_MOUNT")) why_ = "not tried: KZM_ACCEPTANCE_NO_MOUNT is set";
-        else if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0) mounted_ = true;
-        else why_ = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-private:
-    std::string at_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
-// Writes a file at path until the disk refuses a byte more; its size.
-long long fillDisk(const QString& path) {
-    FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!f) return -1;
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    static const char block[4096] = {};
-    long long total = 0;
-    size_t n = sizeof block;
-    while (n > 0) {
-        const size_t put = std::fwrite(block, 1, n, f);
-        total += static_cast<long long>(put);
-        if (put < n) n = n > 1 ? n / 2 : 0;  // the last blocks: smaller pieces
-    }
-    std::fclose(f);
-    return total;
-}
+using acc::SmallDisk;
 
 // The visible text box of the form pane showing text.
 QLineEdit* formBoxShowing(const std::string& text) {
@@ -834,28 +793,7 @@ QStringList leftBehind(const QString& folder, const QString& name) {
 
 }  // namespace
 
-// A folder on a small disk of its own (8 MB: room for a printout), made
-// full and given room again as DatabaseOnSmallDisk does.
-class FolderOnSmallDisk {
-public:
-    explicit FolderOnSmallDisk(const QString& folder) : folder_(folder), disk_(folder, 8 << 20) {}
-    ~FolderOnSmallDisk() { acc::setFullDiskFolder({}); }
-    bool fill() {
-        if (disk_.mounted()) return fillDisk(folder_ + "/filler") > 0;
-        if (!acc::fullDiskStandInsBound()) return false;
-        acc::setFullDiskFolder(QFileInfo(folder_).canonicalFilePath().toStdString());
-        return true;
-    }
-    bool makeRoom() {
-        if (disk_.mounted()) return QFile::remove(folder_ + "/filler");
-        acc::setFullDiskFolder({});
-        return true;
-    }
-
-private:
-    QString folder_;
-    SmallDisk disk_;
-};
+using acc::FolderOnSmallDisk;
 
 TEST(Accept, DiskFullPdfPrintout) {
     if (prnAvailable()) GTEST_SKIP() << "a printer is installed on this computer";
