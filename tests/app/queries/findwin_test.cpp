@@ -80,8 +80,11 @@ public:
         setProgressService(this);
     }
     ~StoppingProgress() override { setProgressService(previous_); }
-    void progress(double percent, const std::string&, bool) override {
-        if (percent < 100 && ++calls == stopAt_) form_.StartButt.Press();
+    // The search's own reports only: not the long-work runner's opening of
+    // the panel nor its "..." pumps between them.
+    void progressWithoutPercent(double, const std::string&, bool) override {}
+    void progress(double percent, const std::string& text, bool) override {
+        if (percent < 100 && text != "..." && ++calls == stopAt_) form_.StartButt.Press();
     }
     int calls = 0;
 
