@@ -84,6 +84,7 @@ enum class JobName {
     Optimisation = 5,
     PlannedBackup = 6,
     Restore = 7,
+    ParserRun = 8,
 };
 std::string jobName(JobName which);
 
