@@ -85,6 +85,8 @@ enum class JobName {
     PlannedBackup = 6,
     Restore = 7,
     ParserRun = 8,
+    UnicodeConversion = 9,
+    Rescue = 10,
 };
 std::string jobName(JobName which);
 

@@ -125,7 +125,7 @@ protected:
                          repPdfEndJob(job, started);
                          return std::string();
                      },
-                     "orders.pdf"});
+                     "orders.pdf", false, true});
         w.push_back({"export into a file", [](const QString& target) {
                          TextOutTemplate t;
                          t.kind = 0;
