@@ -26,6 +26,8 @@ namespace {
 
 constexpr int16_t kPdfTextReplace = 7491, kPdfTextWritten = 7492;
 constexpr char kPdfFilter[] = "PDF (*.pdf)|*.pdf";
+// The longest file name the system takes, in bytes.
+constexpr qsizetype kNameMaxBytes = 255;
 // How far from its end a PDF file names its cross-reference table.
 constexpr qint64 kPdfTailBytes = 1024;
 
@@ -95,7 +97,14 @@ QString repPdfProposedName(std::string_view report, std::string_view folder, con
         if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
     name = name.trimmed();
     if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name.prepend(QStringLiteral("print"));
-    return dir + name + QStringLiteral(".pdf");
+    // A file name holds at most kNameMaxBytes bytes; a name in a script of
+    // several bytes a character reaches that with fewer characters.
+    const QString suffix = QStringLiteral(".pdf");
+    while (name.toUtf8().size() + suffix.size() > kNameMaxBytes) {
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+        name = name.trimmed();
+    }
+    return dir + name + suffix;
 }
 
 bool repPdfBeginJob(std::string_view report, std::string_view folder, RepPdfJob& job) {
