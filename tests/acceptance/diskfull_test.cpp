@@ -32,8 +32,9 @@
 //   is closed and opened again.
 // - DiskFullPdfPrintout: File > Print into the PDF file chosen for
 //   printouts, the file's folder on a small disk of its own: with room the
-//   printout is saved and told; with the disk full, one plain sentence names
-//   the file and the full disk, nothing says the printout was saved, a
+//   printout is saved and told; with the disk full, one message says the
+//   printing stopped, names the file and the full disk, and that nothing
+//   was written to it (nothing says the printout was saved), a
 //   printout that would replace the file leaves it as it was, and one under
 //   a new name leaves no file (not even half a one) under that name; with
 //   room again the next printout of the session is whole and told.
@@ -808,13 +809,23 @@ TEST(Accept, DiskFullPdfPrintout) {
         ~ChosenFile() { repPdfChosenFile() = kept; }
     } chosen;
     repPdfChosenFile() = pdf;
-    const std::string notSaved = "The file " + pdf.toStdString() + " was not saved: no space left on device.";
-    const std::string saved = "The printout was saved in the PDF file " + pdf.toStdString();
+    // The printing's end, told through the one routine for a job's last
+    // message (its lines compared without the CR the box may drop).
+    const auto notSaved = [](const QString& file) {
+        return "Printing stopped because the disk holding " + file.toStdString() +
+               " is full. Free some space and run it again.\nNothing was written to " + file.toStdString() +
+               "; it is as it was.";
+    };
+    const auto lines = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const std::string saved = "Printing is done.\nThe printout was saved in the PDF file " + pdf.toStdString();
 
     // With room the printout is saved and told.
     std::vector<acc::ModalSeen> told = printToPdf();
     ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text.rfind(saved, 0), 0u) << described(told);
+    EXPECT_EQ(lines(told[0].text).rfind(saved, 0), 0u) << described(told);
     ASSERT_TRUE(repPdfFileComplete(pdf)) << "the saved printout is no whole PDF file";
     const QByteArray before = fileBytes(pdf);
 
@@ -824,7 +835,7 @@ TEST(Accept, DiskFullPdfPrintout) {
     shot("diskfull-pdf-replace-refused");
     ASSERT_EQ(told.size(), 2u) << described(told);
     EXPECT_NE(told[0].text.find("already exists"), std::string::npos) << described(told);
-    EXPECT_EQ(told[1].text, notSaved);
+    EXPECT_EQ(lines(told[1].text), notSaved(pdf));
     EXPECT_EQ(fileBytes(pdf), before) << "the earlier printout was changed";
     EXPECT_EQ(leftBehind(folder, "clients.pdf"), QStringList());
 
@@ -834,7 +845,7 @@ TEST(Accept, DiskFullPdfPrintout) {
     told = printToPdf();
     shot("diskfull-pdf-refused");
     ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text, "The file " + fresh.toStdString() + " was not saved: no space left on device.");
+    EXPECT_EQ(lines(told[0].text), notSaved(fresh));
     EXPECT_FALSE(QFileInfo::exists(fresh)) << "a file stands under the printout's name";
     EXPECT_EQ(leftBehind(folder, "clients-2.pdf"), QStringList());
 
@@ -842,7 +853,7 @@ TEST(Accept, DiskFullPdfPrintout) {
     ASSERT_TRUE(disk.makeRoom());
     told = printToPdf();
     ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text.rfind("The printout was saved in the PDF file " + fresh.toStdString(), 0), 0u)
+    EXPECT_EQ(lines(told[0].text).rfind("Printing is done.\nThe printout was saved in the PDF file " + fresh.toStdString(), 0), 0u)
         << described(told);
     EXPECT_TRUE(repPdfFileComplete(fresh)) << "the printout after a refused one is no whole PDF file";
 }
