@@ -69,11 +69,7 @@ struct Lowered {
     ~Lowered() { setting = was; }
 };
 
-std::vector<int32_t> recordsOf(int32_t folderId) {
-    FolderRec f;
-    neLoadFolder(folderId, f, false, true);
-    return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
-}
+using acc::recordsOf;
 
 int columnCaptioned(const Grid& grid, const std::string& caption) {
     const GridStore& m = grid.Model();

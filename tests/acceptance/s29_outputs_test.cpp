@@ -185,6 +185,17 @@ void groupBy(QWidget& w, int32_t field) {
     click(o.OkButt);
 }
 
+// The settings window grouping by field, then the group total chosen as the
+// number of records.
+void expectGroupCountingRecords(acc::PathResponder& path, int32_t field) {
+    path.expect("OptionsForm", [field](QWidget& w) { groupBy(w, field); });
+    path.expect("SelectFieldForm", [](QWidget& w) {
+        auto& s = static_cast<SelectFieldForm&>(w);
+        s.lv1.Select(s.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords)));
+        click(s.OkButt);
+    });
+}
+
 }  // namespace
 
 // The report editor on the Clients style: "Grouping and sorting...", Group
@@ -235,12 +246,7 @@ TEST(Accept, S29GroupHeaderFollowsTheGroupField) {
         f.close();
         idle();
     });
-    path.expect("OptionsForm", [&](QWidget& w) { groupBy(w, country); });
-    path.expect("SelectFieldForm", [](QWidget& w) {
-        auto& s = static_cast<SelectFieldForm&>(w);
-        s.lv1.Select(s.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords)));
-        click(s.OkButt);
-    });
+    expectGroupCountingRecords(path, country);
     path.expect("OptionsForm", [&](QWidget& w) { groupBy(w, regular); });
     acc::menuItem({QStringLiteral("Tools"), caption})->trigger();
     idle();
@@ -308,12 +314,7 @@ TEST(Accept, S33GroupFooterAndCanvasBarsShowWhole) {
         f.close();
         idle();
     });
-    path.expect("OptionsForm", [&](QWidget& w) { groupBy(w, country); });
-    path.expect("SelectFieldForm", [](QWidget& w) {
-        auto& s = static_cast<SelectFieldForm&>(w);
-        s.lv1.Select(s.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords)));
-        click(s.OkButt);
-    });
+    expectGroupCountingRecords(path, country);
     acc::menuItem({QStringLiteral("Tools"), caption})->trigger();
     idle();
     EXPECT_EQ(path.problems(), "");

@@ -66,11 +66,7 @@ constexpr const char* kFolderName = "Many clients";
 constexpr const char* kQueryName = "Clients in Austria";
 constexpr const char* kCountries[] = {"Germany", "France", "Spain", "Italy", "Austria"};
 
-std::vector<int32_t> recordsOf(int32_t folderId) {
-    FolderRec f;
-    neLoadFolder(folderId, f, false, true);
-    return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
-}
+using acc::recordsOf;
 
 int columnOf(const Grid& grid, int32_t fieldId) {
     const GridStore& m = grid.Model();

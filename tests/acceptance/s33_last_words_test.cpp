@@ -74,11 +74,7 @@ using acc::idle;
 using acc::pickElement;
 using acc::shot;
 
-std::vector<int32_t> recordsOf(int32_t folderId) {
-    FolderRec f;
-    neLoadFolder(folderId, f, false, true);
-    return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
-}
+using acc::recordsOf;
 
 QByteArray fileDigest(const QString& path) {
     QFile f(path);
@@ -439,7 +435,8 @@ TEST(Accept, S33FindStoppedSaysWhereItStopped) {
     const std::string finished = find->FindNLab.Caption();
     ASSERT_EQ(finished.find(lead(8119, 0)), std::string::npos) << "a search run to its end says it stopped: " << finished;
 
-    // Searched again; Stop pressed as soon as the search is seen going.
+    // Searched again; Stop pressed as soon as the search is seen going and
+    // its counter has moved past the first record.
     const std::string stopCaption = txtGet(465, 1);
     bool stopPressed = false;
     std::string counterAtStop;
@@ -447,6 +444,8 @@ TEST(Accept, S33FindStoppedSaysWhereItStopped) {
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (stopPressed || find->StartButt.Caption() != stopCaption) return;
+        const std::vector<long long> going = numbersIn(codecToQString(find->FindNLab.Caption()));
+        if (going.empty() || going[0] <= 0) return;
         stopPressed = true;
         counterAtStop = find->FindNLab.Caption();
         shot("s33-find-going");

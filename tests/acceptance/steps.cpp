@@ -248,6 +248,13 @@ void clickToolbarButton(QPoint centre) {
     idle();
 }
 
+std::vector<int32_t> recordsOf(int32_t folderId) {
+    FolderRec f;
+    neLoadFolder(folderId, f, false, true);
+    return {f.recordIds.begin(),
+            f.recordIds.begin() + std::clamp<int32_t>(f.recordCount, 0, static_cast<int32_t>(f.recordIds.size()))};
+}
+
 std::vector<int32_t> storedRecordElements() {
     std::vector<int32_t> records;
     const StrovaneApi* api = strovaneApi();

@@ -102,6 +102,9 @@ void clickToolbarButton(QPoint centre);
 // recent entry opened it again.
 bool reopenDatabase();
 
+// The records a folder lists, as read again from the store.
+std::vector<int32_t> recordsOf(int32_t folderId);
+
 // The ids of the record elements the open database's store holds (the
 // top-level elements of the three record types), read from the store in id
 // order; empty when the store library is not loaded.

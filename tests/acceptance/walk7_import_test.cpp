@@ -63,11 +63,7 @@ int32_t childNamed(int32_t parent, const std::string& name) {
     return -1;
 }
 
-std::vector<int32_t> recordsOf(int32_t folderId) {
-    FolderRec f;
-    neLoadFolder(folderId, f, false, true);
-    return {f.recordIds.begin(), f.recordIds.begin() + std::max(f.recordCount, 0)};
-}
+using acc::recordsOf;
 
 std::string valueOf(int32_t recordId, int32_t fieldId) {
     RecordRec r;

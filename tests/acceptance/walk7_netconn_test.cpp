@@ -238,6 +238,19 @@ public:
     ReconnectCounts& operator=(const ReconnectCounts&) = delete;
 };
 
+// The connect wizard's page once it shows, with this computer's address and
+// port typed in, and the login and password where given.
+NetClientPage& fillWizard(WizardForm& wizard, int32_t port, const char* login = nullptr,
+                          const char* password = nullptr) {
+    auto& page = *static_cast<NetClientPage*>(wizard.Page());
+    idle();
+    page.netCCombo[0].SetText("127.0.0.1");
+    page.netCCombo[1].SetText(std::to_string(port));
+    if (login) page.NetCText[1].SetText(login);
+    if (password) page.NetCText[0].SetText(password);
+    return page;
+}
+
 // A connection that does not come about leaves the user with the database
 // that was open, on its folder and record: no server on the port (from the
 // wizard, and from a saved link file opened with File > Open). The link
@@ -257,10 +270,7 @@ TEST(Accept, W7NetconnFailedConnectionKeepsTheOpenDatabase) {
         acc::PathResponder path({kWizardObjectName});
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
-            auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            idle();
-            page.netCCombo[0].SetText("127.0.0.1");
-            page.netCCombo[1].SetText(std::to_string(port));
+            NetClientPage& page = fillWizard(wizard, port);
             // The TCP port the value gives, under the port box.
             EXPECT_EQ(page.netCTcpLab.Caption(), glMsgArg(txtGet(7811, 0), std::to_string(netTcpPort(port))));
             acc::click(page.netSaveButt);
@@ -339,11 +349,7 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
         acc::PathResponder path({kWizardObjectName});
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
-            auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            idle();
-            page.netCCombo[0].SetText("127.0.0.1");
-            page.netCCombo[1].SetText(std::to_string(port));
-            page.NetCText[1].SetText("");
+            fillWizard(wizard, port, "");
             acc::click(wizard.FinButt);
             EXPECT_TRUE(ACC_EVENTUALLY(wizard.isVisible()));
             expectShown(before, "after the cancelled login");
@@ -366,12 +372,7 @@ TEST(Accept, W7NetconnCancelledLoginAndTheLoginOffered) {
         acc::PathResponder path({kWizardObjectName});
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
-            auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            idle();
-            page.netCCombo[0].SetText("127.0.0.1");
-            page.netCCombo[1].SetText(std::to_string(port));
-            page.NetCText[1].SetText("Nobody");
-            page.NetCText[0].SetText("wrong");
+            fillWizard(wizard, port, "Nobody", "wrong");
             acc::click(wizard.FinButt);
         });
         keepMessage(path, refused, "w7-netconn-refused");
@@ -818,12 +819,7 @@ TEST(Accept, W7NetconnAWrongSharePasswordIsSaidPlainly) {
         acc::PathResponder path({kWizardObjectName});
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
-            auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            idle();
-            page.netCCombo[0].SetText("127.0.0.1");
-            page.netCCombo[1].SetText(std::to_string(port));
-            page.NetCText[1].SetText("User 1");
-            page.NetCText[0].SetText("pw-one");
+            NetClientPage& page = fillWizard(wizard, port, "User 1", "pw-one");
             page.NetCText[2].SetText("not-the-share-pw");
             acc::click(wizard.FinButt);
             EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
@@ -1169,12 +1165,7 @@ TEST(Accept, S33NetconnAClientsFindListsEachHitWithItsTitle) {
         acc::PathResponder path({kWizardObjectName});
         path.expect(kWizardObjectName, [&](QWidget& w) {
             auto& wizard = static_cast<WizardForm&>(w);
-            auto& page = *static_cast<NetClientPage*>(wizard.Page());
-            idle();
-            page.netCCombo[0].SetText("127.0.0.1");
-            page.netCCombo[1].SetText(std::to_string(port));
-            page.NetCText[1].SetText("User 1");
-            page.NetCText[0].SetText("pw-one");
+            fillWizard(wizard, port, "User 1", "pw-one");
             acc::click(wizard.FinButt);
         });
         fileMenu(QStringLiteral("Connect to a shared database..."));
