@@ -56,6 +56,8 @@ Entry* findEntry(int32_t id) {
         Entry& e = c.byId[size_t(id)];
         return e.data ? &e : nullptr;
     }
+    // (Most ids of a pass over an empty cache end here: no hashing then.)
+    if (c.others.empty()) return nullptr;
     auto it = c.others.find(id);
     return it == c.others.end() ? nullptr : &it->second;
 }
@@ -171,6 +173,21 @@ const uint8_t* flCacheView(int32_t id, uint32_t& size) {
     }
     size = flCacheRead(id);
     return st().buf.data();
+}
+
+const uint8_t* flCacheFind(int32_t id, uint32_t& size) {
+    const Entry* e = findEntry(id);
+    size = e ? e->size : 0;
+    return e ? e->data : nullptr;
+}
+
+bool flCacheRoomFor(uint64_t n) {
+    const auto& c = cs();
+    return c.total <= c.cap && n <= c.cap - c.total;
+}
+
+void flCacheKeep(int32_t id, const uint8_t* content, uint32_t n) {
+    if (flCacheRoomFor(n)) flCachePut(id, content, n);
 }
 
 void flCacheDrop(int32_t id) {
