@@ -541,11 +541,11 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         const size_t listed = recordIds.size();
         // A long folder whose list is in another order than its records
         // lie in the file (a list sorted before) is read in id order, about
-        // the file's order, and what it gives is put back in list order.
-        // Not with a distinct field or a capacity that the folder could
-        // reach (both depend on the list's order), nor while columns are
-        // built (they follow the list).
-        const bool inIdOrder = !builder && distinctFieldId == 0 && listed >= kQueryInFileOrderFrom &&
+        // the file's order, and what it gives is put back in list order
+        // (its results, and the columns built from it). Not with a distinct
+        // field or a capacity that the folder could reach (both depend on
+        // the list's order).
+        const bool inIdOrder = distinctFieldId == 0 && listed >= kQueryInFileOrderFrom &&
                                static_cast<int64_t>(listed) <= static_cast<int64_t>(capacity) - count;
         // (The ids in reading order beside their places: the pass reads
         // both front to back.)
@@ -603,7 +603,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             for (int32_t i = segmentStart; i < count; ++i) keyRows.push_back(i);
         }
         if (result.truncated) break;
-        if (builder) columns->keep(builder->take());
+        if (builder) columns->keep(builder->take(inIdOrder ? &readOrder : nullptr));
     }
     if (columns) columns->fitBound();
     if (flRunsStopped()) return result;
