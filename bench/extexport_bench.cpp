@@ -40,6 +40,7 @@
 #include "benchdb.h"
 #include "core/memtrim.h"
 #include "core/progress.h"
+#include "core/stoprun.h"
 #include "forms/formglobals.h"
 #include "forms/hostform.h"
 #include "grids/gridview.h"
@@ -226,13 +227,16 @@ public:
         setProgressService(this);
     }
     ~PaceWatch() override { setProgressService(previous_); }
-    void progress(double percent, const std::string&, bool) override {
-        if (percent >= 100) return;
+    // The run's own turns only: not the long-work runner's opening of the
+    // panel nor its "..." pumps between them.
+    void progressWithoutPercent(double, const std::string&, bool) override {}
+    void progress(double percent, const std::string& text, bool) override {
+        if (percent >= 100 || text == "...") return;
         turns.push_back(Clock::now());
         if (cancelAt_ >= 0 && percent >= cancelAt_ && !cancelled) {
             cancelled = true;
             pressed = Clock::now();
-            ieImportForm().StopAsked = true;
+            mwAskStop();
         }
     }
     std::vector<Clock::time_point> turns;

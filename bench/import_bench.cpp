@@ -33,6 +33,7 @@
 #include "benchdb.h"
 #include "core/memtrim.h"
 #include "core/progress.h"
+#include "core/stoprun.h"
 #include "core/services.h"
 #include "dialogs/dlgutil.h"
 #include "forms/formglobals.h"
@@ -160,14 +161,17 @@ public:
     Memory atTenth, atEnd;
     bool tenthSeen = false;
     double cancelAt = 200;  // percent at which the run is cancelled
-    void progress(double percent, const std::string&, bool) override {
-        if (percent >= 100) return;
+    // The run's own turns only: not the long-work runner's opening of the
+    // panel nor its "..." pumps between them.
+    void progressWithoutPercent(double, const std::string&, bool) override {}
+    void progress(double percent, const std::string& text, bool) override {
+        if (percent >= 100 || text == "...") return;
         if (!tenthSeen && percent >= 10) {
             atTenth = memoryNow();
             tenthSeen = true;
         }
         atEnd = memoryNow();
-        if (percent >= cancelAt) ieImportForm().StopAsked = true;
+        if (percent >= cancelAt) mwAskStop();
     }
 };
 

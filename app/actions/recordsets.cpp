@@ -86,9 +86,7 @@ void bbResolveRecordSet(const std::string& setText, const RecordRec& context, co
         case 4:
         case 6:
         case 7: {
-            // 0: the results pane's list (ReportList), 1: result mode's (MReportList).
-            int16_t list = kind == 7 ? 1 : 0;
-            if (kind == 4 && QueryPaneKind != 0) list = 1;
+            const int16_t list = bbResultListOf(kind);
             adGridDropMissingRecords(list);
             setIds(hooks.resultListIds(list), ids, count);
             break;
@@ -136,6 +134,40 @@ void bbResolveRecordSet(const std::string& setText, const RecordRec& context, co
             break;
     }
     if (ids.size() < 2) ids.resize(2, 0);
+}
+
+int16_t bbResultListOf(int32_t kind) {
+    if (kind == 7) return 1;
+    return kind == 4 && QueryPaneKind != 0 ? 1 : 0;
+}
+
+std::string bbRecordSetSourceName(const std::string& setText) {
+    // The query-results menu's caption names the lists of results.
+    constexpr int16_t kQueryResultsText = 1200;
+    const int32_t kind = bbRecordSetKind(setText);
+    switch (kind) {
+        case 4:
+        case 6:
+        case 7: {
+            const int32_t queryId = QueryShownIds[static_cast<size_t>(bbResultListOf(kind))];
+            const int16_t index = queryId > 0 ? adQueryIndexById(queryId, true) : -1;
+            if (index >= 0) return Head.queries[static_cast<size_t>(index)].name;
+            return txtGet(kQueryResultsText, 1);
+        }
+        case 9: {
+            const int32_t folderId = numberAfter(setText, "text FROM F ;");
+            if (!neIsFolderId(folderId)) return {};
+            FolderRec folder;
+            neLoadFolder(folderId, folder, false, false);
+            return folder.name;
+        }
+        case 10: {
+            const int16_t index = adQueryIndexById(numberAfter(setText, "text FROM Q ;"), true);
+            return index >= 0 ? Head.queries[static_cast<size_t>(index)].name : std::string();
+        }
+        default:
+            return RootNow.name;
+    }
 }
 
 std::vector<int32_t> bbResolveRecordSetIds(const std::string& setText, const RecordRec& context,

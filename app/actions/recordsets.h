@@ -52,6 +52,18 @@ std::vector<int32_t> bbResolveRecordSetIds(const std::string& setText, const Rec
 // cannot be loaded is none), vars null an empty frame.
 std::vector<int32_t> bbRecordSetResolver(const std::string& setText, int32_t currentRecordId, const VarFrame* vars);
 
+// The result list a set text of kind 4, 6 or 7 reads: 0 the results pane's
+// list (ReportList), 1 result mode's (MReportList); kind 4 follows the pane
+// kind the last query ran into (QueryPaneKind).
+int16_t bbResultListOf(int32_t kind);
+// The name of where a set text's records come from, for naming what is made
+// of them (a printout's title and PDF file): the stored query whose results
+// the list shows (kinds 4, 6, 7; "Query results", text 1200 line 1, when the
+// list shows no stored query's results), the folder (kind 9), the stored
+// query (kind 10), else the current folder. "" when a folder or query of the
+// text is gone.
+std::string bbRecordSetSourceName(const std::string& setText);
+
 // The records related to record through element elementId of form formId:
 // a multi-relational grid (kind 9) with selector "" or "all" gives its
 // relation's records sorted by the element's "ts_sort", with "sel" the rows

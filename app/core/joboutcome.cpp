@@ -66,7 +66,9 @@ bool anyRefused(const JobOutcome& o) {
 std::string jobName(JobName which) {
     static constexpr const char* kFallbacks[] = {"The export",   "The import",       "The backup copy",
                                                  "Printing",     "The check",        "The optimisation",
-                                                 "The planned backup copy", "The restore"};
+                                                 "The planned backup copy", "The restore",
+                                                 "The parser run", "The conversion to Unicode text",
+                                                 "The rescue"};
     const auto line = static_cast<int16_t>(which);
     return txtGetOr(kNameTexts, line, kFallbacks[line]);
 }

@@ -84,6 +84,9 @@ enum class JobName {
     Optimisation = 5,
     PlannedBackup = 6,
     Restore = 7,
+    ParserRun = 8,
+    UnicodeConversion = 9,
+    Rescue = 10,
 };
 std::string jobName(JobName which);
 

@@ -8,6 +8,7 @@ ProgressService* gProgress = nullptr;
 }  // namespace
 
 bool ProgressSuppressed = false;
+int UiDeliveryDepth = -1;
 
 void setProgressService(ProgressService* service) { gProgress = service; }
 

@@ -41,6 +41,12 @@ void mwProgress(double percent, const std::string& text, bool showNow = false);
 // the number it starts with (vbVal; no number reads as 0).
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow = false);
 
+// How deep the user-interface thread is in delivering events, counted by the
+// program's application object: 1 while a handler the main event loop runs
+// works, more inside an event pass or a nested loop under it. -1 where
+// nothing counts (unit tests without the program's application object).
+extern int UiDeliveryDepth;
+
 // Set by the record-operation runner around each record's field-change
 // handling: the panel ignores every call meanwhile, so that the handlers'
 // own long operations do not take over the runner's panel.

@@ -285,10 +285,12 @@ bool commitOrTell(SafeFile& file, std::string_view callerLabel, bool quiet, std:
 }  // namespace
 
 bool suWriteFileWhole(const QString& path, std::string_view bytes, std::string_view callerLabel, bool quiet,
-                      std::string* failureOut) {
+                      std::string* failureOut, int* errorOut) {
     SafeFile file(path);
     if (file.open()) file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return commitOrTell(file, callerLabel, quiet, failureOut);
+    const bool written = commitOrTell(file, callerLabel, quiet, failureOut);
+    if (errorOut) *errorOut = written ? 0 : file.systemError();
+    return written;
 }
 
 bool suCopyFileWhole(const QString& source, const QString& target, std::string_view callerLabel, bool quiet,

@@ -106,9 +106,10 @@ void suTellFileNotSaved(const SafeFile& file, std::string_view callerLabel);
 
 // Writes bytes as the whole file at path. On failure tells it and returns
 // false; quiet, the sentence goes to failureOut for the caller to tell, or
-// without one to the database log.
+// without one to the database log. errorOut (when given) receives the
+// system error of the failure (ENOSPC for a full disk), 0 on success.
 bool suWriteFileWhole(const QString& path, std::string_view bytes, std::string_view callerLabel, bool quiet = false,
-                      std::string* failureOut = nullptr);
+                      std::string* failureOut = nullptr, int* errorOut = nullptr);
 
 // Copies the file at source as the whole file at target, as
 // suWriteFileWhole writes (a source that cannot be read is told as the

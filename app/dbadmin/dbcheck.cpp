@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/counted.h"
@@ -57,6 +58,8 @@ constexpr int16_t kMoreText = 7553;
 constexpr int16_t kListsMendedLine = 6;
 // Why the repair passes did not run.
 constexpr int16_t kNotRepairedText = 7872;
+// "Damaged elements left as they are: [*]."
+constexpr int16_t kLeftText = 8703;
 
 void writeBack(RecordRec& record) {
     int32_t user = -1;
@@ -364,6 +367,7 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
         return run;
     }
     const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);
+    run.repairRan = true;
     const std::vector<std::string> repairs = repair([&](int percent) {
         form.SetStage(percent < 50 ? folderStage : orphanStage, kFileShare + percent * (100 - kFileShare) / 100);
         return true;
@@ -386,6 +390,28 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
     return run;
 }
 
+JobOutcome dpCheckOutcome(const DbCheckRun& run) {
+    JobOutcome o;
+    o.name = jobName(JobName::Check);
+    // The summary says why the file cannot be read.
+    if (!run.findings.readable)
+        o.end = JobEnd::Failed;
+    else if (run.findings.stopped)
+        o.end = JobEnd::Cancelled;
+    if (run.findings.readable && !run.repairRan) {
+        // Counted as the summary names them: the layout's damage once.
+        int64_t left = 0;
+        bool layout = false;
+        for (const DbDamage& d : run.findings.damaged) {
+            if (d.id == 0 && std::exchange(layout, true)) continue;
+            ++left;
+        }
+        if (left > 0) o.counts.push_back({txtGetOr(kLeftText, 0, "Damaged elements left as they are: [*]."), left, true});
+    }
+    o.lines.push_back(run.summary);
+    return o;
+}
+
 void dpCheckDatabase() {
     const std::string question = txtGet(kQuestionTexts, 0) + "\r\n\r\n" + txtGet(kQuestionTexts, 1);
     if (suMsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
@@ -406,7 +432,9 @@ void dpCheckDatabase() {
         if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
         if (const auto& back = dbSessionHooks().showFolderRecord) back(folderShown, recordShown);
     }
-    form.Finish(run.summary, run.details);
+    // The end through the one routine for a job's last words: its first
+    // line ends the window's stages, the summary follows.
+    form.Finish(jobOutcomeMessage(dpCheckOutcome(run)), run.details);
     uiShowModal(form);
 }
 

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "core/joboutcome.h"
 #include "persist/dbfilecheck.h"
 
 #include <cstdint>
@@ -40,7 +41,15 @@ struct DbCheckRun {
     std::vector<std::string> repairs;  // one line per repair
     std::string summary;               // the findings and the repairs in plain sentences
     std::vector<std::string> details;  // one line per damaged element and per repair
+    bool repairRan = false;            // the repair passes ran
 };
+
+// How a run of the check ended, for its last words (core/joboutcome.h):
+// done, stopped before its end, or stopped because the file cannot be read;
+// damaged elements the repair passes did not run on are counted as left
+// as they are (a warning); the summary follows as it is, so a sound file
+// says "No damage found", and a file repaired says what was repaired.
+JobOutcome dpCheckOutcome(const DbCheckRun& run);
 
 // The repair passes a run calls on the file it checked (dpRepairDatabase
 // for the open database).
@@ -64,7 +73,8 @@ std::string dpNotRepairedReason(const DbCheckFindings& findings);
 // findings want repairs (repairsWanted), the repair applies
 // (dpRepairApplies) and repair is given, the repair passes,
 // the progress bar going through the stages; otherwise the summary says
-// why nothing was repaired. Asks nothing.
+// why nothing was repaired. Asks nothing; the caller tells the end
+// (dpCheckOutcome).
 // loading (may be empty) names what keeps the file from opening beyond its
 // elements' framing and lists (its head or forms that do not load); what it
 // finds joins the findings, and the repair passes then do not run (the

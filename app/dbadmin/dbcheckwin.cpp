@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QStyle>
+
+#include "core/services.h"
 
 #include "core/textable.h"
 #include "dialogs/product.h"
@@ -25,6 +28,8 @@ DbCheckForm::DbCheckForm() {
     resize(uiTwipsToPx(kCheckFormW), uiTwipsToPx(kCheckFormH));
     setWindowTitle(uiToWidget(txtGet(kWindowTexts, 0) + " - " + suProductTitle()));
     setWindowIcon(QApplication::windowIcon());
+    IconLab.setObjectName(QStringLiteral("IconLab"));
+    IconLab.hide();
     StageLab.setObjectName(QStringLiteral("StageLab"));
     Progress.setObjectName(QStringLiteral("Progress"));
     SummaryLab.setObjectName(QStringLiteral("SummaryLab"));
@@ -82,6 +87,23 @@ void DbCheckForm::Finish(const std::string& summary, const std::vector<std::stri
     CloseButt.setEnabled(true);
     CloseButt.setDefault(true);
     CloseButt.setFocus();
+}
+
+void DbCheckForm::Finish(const JobMessage& end, const std::vector<std::string>& details) {
+    const size_t cut = end.text.find("\r\n");
+    ended_ = end.text.substr(0, cut);
+    Finish(cut == std::string::npos ? std::string() : end.text.substr(cut + 2), details);
+    endIcon_ = end.icon;
+    const QStyle::StandardPixmap which = end.icon == vbCritical      ? QStyle::SP_MessageBoxCritical
+                                         : end.icon == vbExclamation ? QStyle::SP_MessageBoxWarning
+                                                                     : QStyle::SP_MessageBoxInformation;
+    // The icon stands before the stage line, which moves right to make room.
+    const int side = StageLab.height();
+    IconLab.setPixmap(style()->standardIcon(which).pixmap(side, side));
+    IconLab.setGeometry(StageLab.x(), StageLab.y(), side, side);
+    IconLab.show();
+    const int shift = side + uiTwipsToPx(kMargin) / 2;
+    StageLab.setGeometry(StageLab.x() + shift, StageLab.y(), StageLab.width() - shift, StageLab.height());
 }
 
 void DbCheckForm::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "ui/controls.h"
 
 class DbCheckForm : public QDialog {
@@ -18,6 +19,7 @@ class DbCheckForm : public QDialog {
 public:
     DbCheckForm();
 
+    QLabel IconLab{this};  // the end's icon, beside the stage text once the run ended
     Label StageLab{this};
     QProgressBar Progress{this};
     Label SummaryLab{this};  // the summary, word-wrapped
@@ -30,6 +32,13 @@ public:
     // Ends the run: the summary and the detail lines shown, Close enabled
     // and focused.
     void Finish(const std::string& summary, const std::vector<std::string>& details);
+    // Ends the run with a job's last words (core/joboutcome.h): their first
+    // line in place of the stage text with the icon before it, the further
+    // lines as the summary.
+    void Finish(const JobMessage& end, const std::vector<std::string>& details);
+    // The icon shown at the end (vbInformation, vbExclamation, vbCritical;
+    // 0 while none).
+    int EndIcon() const { return endIcon_; }
     bool Running() const { return running_; }
     // The window's title (the product's name follows) and the stage text
     // Finish shows, for another run than the check (the rescue).
@@ -42,4 +51,5 @@ protected:
 private:
     bool running_ = true;
     std::string ended_;  // the stage text at the end; "" for the check's own
+    int endIcon_ = 0;
 };

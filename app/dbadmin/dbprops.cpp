@@ -780,8 +780,13 @@ void DBProps::tabChanged() {
     if (key == "ub") shown = &ubFrame;
     if (shown != nullptr) shown->show();
     if (key == "ub") ShowToolbarItem();
-    // The folder may have gone since the window opened.
-    if (key == "security") showBackupFolderState();
+    // The folder may have gone since the window opened; the window grows
+    // to show the page's last line whole (the last copy made, and a try
+    // that failed since on a line of its own).
+    if (key == "security") {
+        showBackupFolderState();
+        FitPage(CodeFrame);
+    }
     // The advanced page holds one more row while the database may still
     // be converted to Unicode text.
     if (shown == &AdvFrame) {

@@ -30,6 +30,7 @@
 #include "core/safewrite.h"
 #include "core/services.h"
 #include "core/sysnames.h"
+#include "core/textable.h"
 #include "core/textroutines.h"
 #include "dbadmin/dbcheckwin.h"
 #include "persist/damagedtext.h"
@@ -719,6 +720,23 @@ std::string dpRescueSummary(const DbRescueResult& r, const QString& target) {
     return s;
 }
 
+JobOutcome dpRescueOutcome(const DbRescueResult& r, const QString& target) {
+    JobOutcome o;
+    o.name = jobName(JobName::Rescue);
+    o.wrote = glPathText(QFileInfo(target).absoluteFilePath());
+    if (!r.written) {
+        o.end = JobEnd::Failed;
+        o.error = r.failure;
+        o.kept = JobKept::Nothing;
+        o.lines.push_back("The damaged file has not been changed.");
+        return o;
+    }
+    const int64_t lost = int64_t{r.recordsLost} + r.foldersLost + r.elementsLost;
+    if (lost > 0) o.counts.push_back({txtGetOr(8703, 1, "Parts lost to the damage: [*]."), lost, true});
+    o.lines.push_back(dpRescueSummary(r, target));
+    return o;
+}
+
 void dpRescueOpenDatabase(const std::function<void()>& beforeClose) {
     if (NoDatabaseOpen || DbPath.isEmpty() || (DbFile.mode != 1 && DbFile.mode != 5)) return;
     const QString source = DbPath;
@@ -740,7 +758,8 @@ void dpRescueOpenDatabase(const std::function<void()>& beforeClose) {
     form.SetStage("Rescuing the database...", 0);
     const DbRescueResult r =
         dpRescueFile(source, target, [&form](int percent) { return form.SetStage("Rescuing the database...", percent), true; });
-    form.Finish(dpRescueSummary(r, target), r.details);
+    // The end through the one routine for a job's last words.
+    form.Finish(jobOutcomeMessage(dpRescueOutcome(r, target)), r.details);
     uiShowModal(form);
     const bool openNew = r.written && suMsgBox("Open the new file " + name + " now?", vbYesNo | vbQuestion) == vbYes;
     neLoadDB(openNew ? target : source, 0, "", "");

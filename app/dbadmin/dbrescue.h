@@ -51,6 +51,11 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
 // The result in a few plain sentences naming the new file.
 std::string dpRescueSummary(const DbRescueResult& result, const QString& target);
 
+// How the rescue ended, for its last words (core/joboutcome.h): done with
+// the summary, the parts lost to the damage counted (a warning), or stopped
+// with the reason and nothing written to the new file.
+JobOutcome dpRescueOutcome(const DbRescueResult& result, const QString& target);
+
 // A free name beside path for the rescued copy: "name-rescued.ext", then
 // "name-rescued2.ext", ...
 QString dpRescueName(const QString& path);

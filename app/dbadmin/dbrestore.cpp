@@ -12,6 +12,9 @@
 
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/joboutcome.h"
+#include "core/safewrite.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
@@ -25,6 +28,7 @@
 #include "persist/records.h"
 #include "persist/recwrite.h"
 #include "persist/storelib.h"
+#include "persist/storewatch.h"
 #include "records/bulkfolder.h"
 #include "records/onechange.h"
 #include "records/services.h"
@@ -33,9 +37,9 @@ namespace {
 
 constexpr int32_t kRestoreMainFolder = 3;
 constexpr int32_t kRestoreFolder = 5;
-// "Records restored into a new folder: [*]. The program ends now: open the
-// database again to work with them."
-constexpr int16_t kRestoreDoneText = 8173;
+// The restore's last message: the records restored into the new folder,
+// that the program ends now, the records that could not be read.
+constexpr int16_t kRestoreEndTexts = 8701;
 // Texts of our own: line 2 what the question about a record adds.
 constexpr int16_t kCopyNameTexts = 8176;
 constexpr int16_t kRestoreAboutLine = 2;
@@ -238,12 +242,16 @@ void dpRestoreRecords() {
     api->ffProGetElN(&n);
     txtDebugLog("Restore Begin");
     txtDebugLog("El N=" + std::to_string(n));
-    int32_t restored = 0;
+    int32_t restored = 0, unread = 0;
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::Restore);
+    outcome.wrote = glPathText(DbPath);
     {
         // The refiled records and the folder's list that names them go to
         // the store together, in batches.
         BulkFolderFill run(kRestoreFolder, 0, CurrentUserIndex);
         run.offerCancel();
+        run.leaveFailureToCaller();
         // A No asks how many ids after this one to pass over; ids up to
         // skipTo are passed over (the count is a whole number).
         double skipTo = 0;
@@ -257,19 +265,32 @@ void dpRestoreRecords() {
             if (suMsgBox(restoreQuestion(id, loaded ? &record : nullptr, folderNames), vbYesNo | vbQuestion) ==
                 vbYes) {
                 if (loaded) refiled.push_back(id);
+                else ++unread;
                 if (!refile(id, record, loaded, run) && run.stopped()) break;
             } else
                 skipTo = id + restoreSkipCount(suInputBox("How many records, after this you want to skip?", "0"));
         }
         txtDebugLog("Complete. Saving NewRoot...");
         run.commit();
-        restored = run.written();
+        // Only what the store holds is counted: after a refused commit,
+        // the records of the earlier commits.
+        restored = run.stored();
+        if (run.failed()) {
+            outcome.end = neIsDiskFullError(run.failureError()) ? JobEnd::DiskFull : JobEnd::Failed;
+            outcome.error = suFileFailureReason(DbPath, run.failureError());
+        } else if (run.stopped()) {
+            outcome.end = JobEnd::Cancelled;
+        }
         // What the store holds of the run: every refiled record, or those
         // of its commits when the disk refused one.
         refiled.resize(std::min(refiled.size(), static_cast<size_t>(std::max(run.stored(), 0))));
         dropFromOldFolders(*api, n, std::move(refiled));
     }
-    suMsgBox(glMsgArg(txtGet(kRestoreDoneText, 0), restored), vbInformation);
+    // The end through the one routine for a job's last message.
+    outcome.counts.push_back({txtGetOr(kRestoreEndTexts, 0, "Records restored into a new folder: [*]."), restored});
+    if (unread > 0) outcome.counts.push_back({txtGetOr(kRestoreEndTexts, 2, "Records that could not be read (left where they were): [*]."), unread, true});
+    outcome.lines.push_back(txtGetOr(kRestoreEndTexts, 1, "The program ends now: open the database again to work with them."));
+    jobTellOutcome(outcome);
     f2CloseDB();
     restoreHooks().endProgram();
 }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <set>
 
+#include "core/dblog.h"
+#include "core/joboutcome.h"
 #include "core/safewrite.h"
+#include "core/sysnames.h"
 #include "core/codec.h"
 #include "core/services.h"
 #include "designer/elkinds.h"
@@ -17,6 +20,7 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/storewatch.h"
 #include "core/partext.h"
 #include "core/textable.h"
 #include "core/vbnum.h"
@@ -95,7 +99,20 @@ std::string dpStructReportText() {
 
 bool StructExportToFile(const QString& path) {
     const std::string text = dpStructReportText() + kReportCrLf;
-    return suWriteFileWhole(path, text, "StructExportToFile");
+    std::string failure;
+    int error = 0;
+    if (suWriteFileWhole(path, text, "StructExportToFile", true, &failure, &error)) return true;
+    // A file that did not reach the disk ends the export through the one
+    // routine for a job's last message: a full disk named, the file as it was.
+    txtDbLog("StructExportToFile failed: " + failure, "error", true);
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::Export);
+    outcome.end = neIsDiskFullError(error) ? JobEnd::DiskFull : JobEnd::Failed;
+    outcome.error = suFileFailureReason(path, error);
+    outcome.wrote = glPathText(path);
+    outcome.kept = JobKept::Nothing;
+    jobTellOutcome(outcome);
+    return false;
 }
 
 void dpExportStructure() {

@@ -9,7 +9,10 @@
 
 #include "codepages.h"
 #include "core/codec.h"
+#include "core/joboutcome.h"
+#include "core/safewrite.h"
 #include "core/services.h"
+#include "core/sysnames.h"
 #include "dbadmin/dbunicodetexts.h"
 #include "forms/formglobals.h"
 #include "persist/dbclose.h"
@@ -25,6 +28,7 @@
 #include "persist/records.h"
 #include "persist/recwrite.h"
 #include "persist/storelib.h"
+#include "persist/storewatch.h"
 #include "persist/textstore.h"
 #include "persist/userpass.h"
 #include "records/bulkwrite.h"
@@ -163,11 +167,20 @@ bool dpConvertToUnicode() {
         copy.toStdString() + "\r\n\r\nOlder versions of the program show the converted letters wrongly.";
     if (suMsgBoxText(QString::fromStdString(question), vbYesNo | vbQuestion) != vbYes) return false;
     if (RecordNow.id > 0 && frSaveRecordNow(0, 0) == 0) return false;
-    // The copy is written whole or not at all (the sentence names it and
-    // why); the database is converted only once its copy is on the disk.
+    // The end through the one routine for a job's last message.
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::UnicodeConversion);
+    // The copy is written whole or not at all; the database is converted
+    // only once its copy is on the disk.
     std::string failure;
-    if (!neCopyDatabaseTo(copy, true, &failure)) {
-        suMsgBoxText(codecToQString(failure) + QStringLiteral(" Nothing was converted."), vbExclamation);
+    int error = 0;
+    if (!neCopyDatabaseTo(copy, true, &failure, &error)) {
+        outcome.end = neIsDiskFullError(error) ? JobEnd::DiskFull : JobEnd::Failed;
+        outcome.error = error != 0 ? suFileFailureReason(copy, error) : failure;
+        outcome.wrote = glPathText(copy);
+        outcome.kept = JobKept::Nothing;
+        outcome.lines.push_back("Nothing was converted.");
+        jobTellOutcome(outcome);
         return false;
     }
     const int page = codecSingleBytePage();
@@ -178,6 +191,7 @@ bool dpConvertToUnicode() {
     bool failed = false;
     {
         BulkWrite bulk;
+        bulk.tellsFailure = false;  // the conversion's last message tells it
         for (const int32_t folderId : folderIds) {
             FolderRec folder;
             neLoadFolderRaw(folderId, folder);
@@ -204,14 +218,19 @@ bool dpConvertToUnicode() {
         }
         bulk.commit();
         failed = bulk.failed() || bulk.stopped();
+        if (failed) {
+            const int why = bulk.failureError();
+            outcome.end = neIsDiskFullError(why) ? JobEnd::DiskFull : JobEnd::Failed;
+            outcome.error = why != 0 ? suFileFailureReason(DbPath, why) : std::string();
+            outcome.wrote = glPathText(DbPath);
+        }
     }
     neClearRecordCache();
     if (failed) {
-        suMsgBoxText(QStringLiteral("The conversion stopped before its end: the database is not marked as "
-                                    "Unicode text, and some of its records may already be converted. Close it "
-                                    "and put its copy %1 in its place before you work on.")
-                         .arg(copy),
-                     vbExclamation);
+        outcome.lines.push_back("The database is not marked as Unicode text, and some of its records may already "
+                                "be converted. Close it and put its copy " +
+                                glPathText(copy) + " in its place before you work on.");
+        jobTellOutcome(outcome);
         return false;
     }
 
@@ -239,7 +258,9 @@ bool dpConvertToUnicode() {
     neSaveHead(Head);
     neApplyTextStorage(Head);
     if (dbSessionHooks().prepareWorkMode) dbSessionHooks().prepareWorkMode(true);
-    suMsgBoxText(QStringLiteral("The database now stores Unicode text. Its copy before the conversion is %1.").arg(copy),
-                 vbInformation);
+    // Told in the database's new text: the copy's name keeps every letter.
+    outcome.lines.push_back("The database now stores Unicode text.");
+    outcome.lines.push_back("Its copy before the conversion is " + glPathText(copy) + ".");
+    jobTellOutcome(outcome);
     return true;
 }

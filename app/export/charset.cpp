@@ -88,15 +88,14 @@ QString toOutputUnfit(const std::string& bytes, const std::string& charset) {
     return out;
 }
 
-void toTellOutputUnfit(const QString& unfit, const std::string& charset) {
+QString toOutputUnfitText(const QString& unfit, const std::string& charset) {
     QStringList each;
     for (qsizetype i = 0; i < unfit.size(); ++i) {
         const bool pair = unfit[i].isHighSurrogate() && i + 1 < unfit.size();
         each << unfit.mid(i, pair ? 2 : 1);
         if (pair) ++i;
     }
-    suMsgBoxText(QStringLiteral("The character set %1 that the export writes has no %2: nothing was written. "
-                                "Choose UTF-8 (or a character set that has these letters) for the export.")
-                     .arg(QString::fromStdString(charset), each.join(QLatin1Char(' '))),
-                 vbExclamation);
+    return QStringLiteral("The character set %1 that the export writes has no %2: nothing was written. "
+                          "Choose UTF-8 (or a character set that has these letters) for the export.")
+        .arg(QString::fromStdString(charset), each.join(QLatin1Char(' ')));
 }

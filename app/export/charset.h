@@ -35,6 +35,7 @@ std::string toDeclareHtmlCharset(std::string page, const std::string& charset, c
 // "" for UTF-8 and for a name the program does not know (written as UTF-8).
 QString toOutputUnfit(const std::string& bytes, const std::string& charset);
 
-// Tells the user that the export to charset was not written because of the
-// letters unfit (the message names them and the character set).
-void toTellOutputUnfit(const QString& unfit, const std::string& charset);
+// Why the export to charset was not written: the sentence names the
+// letters unfit and the character set (a text of the system: the letters
+// may be ones the database lacks).
+QString toOutputUnfitText(const QString& unfit, const std::string& charset);

@@ -58,7 +58,7 @@ void OdfDocSink::picture(const QString& path) {
     cursor_.insertImage(f);
 }
 
-bool OdfDocSink::save(const QString& path, std::string& failure) {
+bool OdfDocSink::save(const QString& path, std::string& failure, int* error) {
     // Made in memory first: the file is then written whole through one
     // routine that tells what did not reach the disk.
     QBuffer bytes;
@@ -66,9 +66,10 @@ bool OdfDocSink::save(const QString& path, std::string& failure) {
     QTextDocumentWriter writer(&bytes, "odf");
     if (!writer.write(&doc_)) {
         failure = suFileNotSavedText(path, EIO);
+        if (error) *error = EIO;
         return false;
     }
     const QByteArray& data = bytes.data();
     return suWriteFileWhole(path, std::string_view(data.constData(), static_cast<size_t>(data.size())),
-                            "Export document", true, &failure);
+                            "Export document", true, &failure, error);
 }

@@ -25,8 +25,9 @@ public:
     void picture(const QString& path) override;
 
     // Saves the document at path, whole or not at all (core/safewrite.h);
-    // false with the plain sentence of what failed in failure.
-    bool save(const QString& path, std::string& failure);
+    // false with the plain sentence of what failed in failure and, when
+    // given, the system error in error (ENOSPC for a full disk).
+    bool save(const QString& path, std::string& failure, int* error = nullptr);
     const QTextDocument& document() const { return doc_; }
 
 private:

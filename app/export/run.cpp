@@ -12,6 +12,7 @@
 #include "core/counted.h"
 #include "core/codec.h"
 #include "core/dblog.h"
+#include "core/joboutcome.h"
 #include "core/sysnames.h"
 #include "core/mailhooks.h"
 #include "core/partext.h"
@@ -34,6 +35,7 @@
 #include "persist/filevalue.h"
 #include "persist/lookups.h"
 #include "persist/openfront.h"
+#include "persist/storewatch.h"
 #include "records/services.h"
 #include "records/textexpand.h"
 #include "ui/fileutil.h"
@@ -45,6 +47,9 @@ namespace {
 constexpr int16_t kSavedNotOpenedText = 7470;
 // Line 2: "record [*]", how a mail's summary names the record it was for.
 constexpr int16_t kMailOriginText = 9742;
+// The end of a run that writes files: records exported, records left out,
+// why, where the output was written.
+constexpr int16_t kFileRunTexts = 8700;
 
 // The record list published while a run works.
 struct PublishedRun {
@@ -76,6 +81,16 @@ struct RunFrame {
     ExpandOptions options;
     // The missing queries of the file set already told in this run.
     std::set<std::string> missingQueriesTold;
+    // How a run that writes files ended (kinds 0 to 5), told once at its
+    // end: the records whose output reached the disk, those left out, the
+    // file written (or the one that stopped the run), the unfit letters.
+    JobEnd end = JobEnd::Done;
+    std::string error;
+    QString file;
+    int32_t exported = 0;
+    int32_t leftOut = 0;
+    bool opened = false;
+    QString unfit;
 
     std::string part(int index, int32_t entry) const {
         return toExpandText(t.parts[static_cast<size_t>(index)], records[static_cast<size_t>(entry)], vars,
@@ -85,9 +100,32 @@ struct RunFrame {
 
 void runProgress(int32_t j, int32_t n) { mwProgress(n > 0 ? double(j) / n * 100 : 0, ""); }
 
-// Writes an output file whole (core/safewrite.h); a failure is told in one
-// plain sentence and nothing is said to be saved.
-bool writeBytes(const QString& path, const std::string& bytes) { return suWriteFileWhole(path, bytes, "Export"); }
+// A file of the run did not reach the disk (error: the system's error):
+// the run stops there, a full disk named as such, and the run's last
+// message says so; the database log keeps the sentence.
+void fileFailed(RunFrame& r, const QString& path, int error) {
+    r.end = neIsDiskFullError(error) ? JobEnd::DiskFull : JobEnd::Failed;
+    r.error = suFileFailureReason(path, error);
+    r.file = path;
+    txtDbLog("Export failed: " + suFileNotSavedText(path, error), "error", true);
+}
+
+// Whether the run may write path (glCanWriteFile); a refusal stops the run.
+bool canWrite(RunFrame& r, const QString& path) {
+    int error = 0;
+    if (glCanWriteFile(path, true, &error)) return true;
+    fileFailed(r, path, error);
+    return false;
+}
+
+// Writes an output file whole (core/safewrite.h); a failure stops the run.
+bool writeBytes(RunFrame& r, const QString& path, const std::string& bytes) {
+    std::string failure;
+    int error = 0;
+    if (suWriteFileWhole(path, bytes, "Export", true, &failure, &error)) return true;
+    fileFailed(r, path, error);
+    return false;
+}
 
 // Opens a written file with the desktop's program for it. When none opens
 // it (no program set for the kind), the message names the file's full path
@@ -101,14 +139,16 @@ void openOrTell(const QString& path) {
         uiOpenUrl(info.absolutePath());
 }
 
-void openUnlessNoOpen(const TextOutTemplate& t, const QString& path) {
-    if (ParGetNum(t.settings, "noopen") == 0) openOrTell(path);
+void openUnlessNoOpen(RunFrame& r, const QString& path) {
+    if (ParGetNum(r.t.settings, "noopen") != 0) return;
+    openOrTell(path);
+    r.opened = true;
 }
 
 // Kinds 0 and 2: header, a body per record and the footer into one file.
 void runOneFile(RunFrame& r, const std::string& path) {
     const QString qpath = QString::fromStdString(path);
-    if (!glCanWriteFile(qpath, false)) return;
+    if (!canWrite(r, qpath)) return;
     std::string out = r.part(0, 0);
     for (int32_t j = 0; j < r.count; ++j) {
         runProgress(j, r.count);
@@ -118,12 +158,15 @@ void runOneFile(RunFrame& r, const std::string& path) {
     // A letter the chosen character set lacks is never written as "?".
     const std::string charset = toOutputCharset(r.t);
     if (const QString unfit = toOutputUnfit(out, charset); !unfit.isEmpty()) {
-        toTellOutputUnfit(unfit, charset);
+        r.unfit = toOutputUnfitText(unfit, charset);
+        r.file = qpath;
         return;
     }
     out = toDeclareHtmlCharset(std::move(out), charset, path);
-    if (!writeBytes(qpath, toEncodeOutput(std::move(out), charset))) return;
-    openUnlessNoOpen(r.t, qpath);
+    if (!writeBytes(r, qpath, toEncodeOutput(std::move(out), charset))) return;
+    r.exported = r.count;
+    r.file = qpath;
+    openUnlessNoOpen(r, qpath);
 }
 
 // Kinds 1 and 3: a file per record and an index page linking them. With
@@ -133,10 +176,10 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
                       bool hasExpressions, const std::string& ext) {
     const std::string indexPath = hasExpressions ? folder + "index.html" : folder + base + ".html";
     const QString qindex = QString::fromStdString(indexPath);
-    if (!glCanWriteFile(qindex, false)) return;
+    if (!canWrite(r, qindex)) return;
     SafeFile index(qindex);
     if (!index.open()) {
-        suTellFileNotSaved(index, "Export");
+        fileFailed(r, qindex, index.systemError());
         return;
     }
     const std::string charset = toOutputCharset(r.t);
@@ -152,6 +195,7 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
                 txtDbLog("Export: the file of record " + std::to_string(r.records[static_cast<size_t>(j)].id) +
                              " would leave the output folder and is skipped: " + file,
                          "error");
+                ++r.leftOut;
                 continue;
             }
         } else {
@@ -164,26 +208,33 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
         // text store, the path's own letters marked; the folder and a plain
         // name are the system's.
         const QString qfile = hasExpressions ? codecMarkedToQString(file) : QString::fromStdString(file);
-        if (!glCanWriteFile(qfile, false)) break;
+        if (!canWrite(r, qfile)) break;
         const std::string page = r.part(0, j);
         if (const QString unfit = toOutputUnfit(page + file, charset); !unfit.isEmpty()) {
-            toTellOutputUnfit(unfit, charset);
+            r.unfit = toOutputUnfitText(unfit, charset);
+            r.file = qfile;
             break;
         }
         // A page that did not reach the disk ends the run (told once).
-        if (!writeBytes(qfile, toEncodeOutput(toDeclareHtmlCharset(page, charset, file), charset))) return;
+        if (!writeBytes(r, qfile, toEncodeOutput(toDeclareHtmlCharset(page, charset, file), charset))) return;
+        ++r.exported;
     }
     if (!index.commit()) {
-        suTellFileNotSaved(index, "Export");
+        // The pages written stay; the run's end names the index page.
+        if (r.end == JobEnd::Done && r.unfit.isEmpty()) fileFailed(r, qindex, index.systemError());
         return;
     }
-    openUnlessNoOpen(r.t, qindex);
+    // A run stopped at a record's file still opens the index of what it
+    // wrote; its last message names the file that stopped it.
+    if (r.end == JobEnd::Done && r.unfit.isEmpty()) r.file = qindex;
+    openUnlessNoOpen(r, qindex);
 }
 
-bool saveDocument(OdfDocSink& sink, const QString& path) {
+bool saveDocument(RunFrame& r, OdfDocSink& sink, const QString& path) {
     std::string failure;
-    if (sink.save(path, failure)) return true;
-    suMsgBox(failure, vbOKOnly | vbExclamation);
+    int error = 0;
+    if (sink.save(path, failure, &error)) return true;
+    fileFailed(r, path, error);
     return false;
 }
 
@@ -197,8 +248,13 @@ void runDocument(RunFrame& r, const std::string& folder, const std::string& base
     }
     toWriteTagged(sink, r.part(2, 0));
     const QString target = QString::fromStdString(folder + base + ".odt");
-    if (!glCanWriteFile(target, false)) return;
-    if (saveDocument(sink, target)) openOrTell(target);
+    if (!canWrite(r, target)) return;
+    if (!saveDocument(r, sink, target)) return;
+    r.exported = r.count;
+    r.file = target;
+    // The document opens in the desktop's word processor.
+    openOrTell(target);
+    r.opened = true;
 }
 
 // Kind 5: a document per record, named folder + base + (j + 1) + ".odt".
@@ -207,7 +263,10 @@ void runDocumentPerRecord(RunFrame& r, const std::string& folder, const std::str
         runProgress(j, r.count);
         OdfDocSink sink;
         toWriteTagged(sink, r.part(1, j));
-        if (!saveDocument(sink, QString::fromStdString(folder + base + std::to_string(j + 1) + ".odt"))) return;
+        const QString target = QString::fromStdString(folder + base + std::to_string(j + 1) + ".odt");
+        if (!saveDocument(r, sink, target)) return;
+        ++r.exported;
+        r.file = QFileInfo(target).absolutePath();
     }
 }
 
@@ -354,6 +413,42 @@ std::string chooseOutputFile(const TextOutTemplate& t) {
     return chosen == "cancel" ? std::string() : chosen;
 }
 
+// How a run that writes files ended, for its last message: done (not told
+// when the output was opened for the user, which answers the run, nor in
+// the template editor's preview), stopped by a full disk or another error
+// with the file that stopped it left as it was, the records exported and
+// those left out and why.
+JobOutcome fileRunOutcome(const RunFrame& r, bool testMode) {
+    JobOutcome o;
+    o.name = jobName(JobName::Export);
+    o.end = r.unfit.isEmpty() ? r.end : JobEnd::Failed;
+    o.error = r.error;
+    if (!r.file.isEmpty()) o.wrote = glPathText(QDir::toNativeSeparators(QFileInfo(r.file).absoluteFilePath()));
+    // The unfit letters' sentence says itself that nothing was written.
+    if (o.end != JobEnd::Done && r.unfit.isEmpty()) o.kept = JobKept::Nothing;
+    o.counts.push_back({txtGetOr(kFileRunTexts, 0, "Records exported: [*]."), r.exported});
+    if (r.leftOut > 0) {
+        o.counts.push_back({txtGetOr(kFileRunTexts, 1, "Records left out: [*]."), r.leftOut, true});
+        o.refusedWhy = txtGetOr(kFileRunTexts, 2, "their files would leave the output folder (the database log names each)");
+    }
+    if (o.end == JobEnd::Done && !o.wrote.empty()) o.lines.push_back(glMsgArg(txtGetOr(kFileRunTexts, 3, "Written to [*]."), o.wrote));
+    o.quietWhenDone = r.opened || testMode;
+    return o;
+}
+
+// Tells the end of a run that writes files through the one routine for a
+// job's last message; letters the chosen character set lacks are named
+// after it (a text of the system: the database may lack them too).
+void tellFileRunEnd(const RunFrame& r, bool testMode) {
+    const JobOutcome o = fileRunOutcome(r, testMode);
+    if (r.unfit.isEmpty()) {
+        jobTellOutcome(o);
+        return;
+    }
+    const JobMessage m = jobOutcomeMessage(o);
+    suMsgBoxText(codecToQString(m.text) + QStringLiteral("\r\n") + r.unfit, vbOKOnly | m.icon);
+}
+
 }  // namespace
 
 bool toWritesFile(int16_t kind) { return kind >= 0 && kind <= 5; }
@@ -431,7 +526,7 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
     const std::string folder = glFolderPart(outputPath);
     const std::string base = glFileBaseName(outputPath);
 
-    RunFrame r{records, count, t, vars, {}, {}};
+    RunFrame r{records, count, t, vars, {}, {}, JobEnd::Done, {}, {}, 0, 0, false, {}};
     // The output path is the system's (UTF-8); the folder's name as the
     // output's links name it is text of the database.
     r.options.relativeFolder = codecFromQString(QString::fromStdString(base)) + ".files";
@@ -453,36 +548,40 @@ void toRunTemplate(const std::string& givenPath, std::vector<RecordRec>& records
         if (hasExpressions) expandedPath = codecMarkedToQString(expanded).toStdString();
     }
 
-    RunEnd end;
-    mwProgress(0, "");
-    PublishedRun& run = publishedRun();
-    run.formId = records[0].formId;
-    run.ids.clear();
-    for (int32_t j = 0; j < count; ++j) run.ids.push_back(records[static_cast<size_t>(j)].id);
-    run.count = count;
+    {
+        RunEnd closing;
+        mwProgress(0, "");
+        PublishedRun& run = publishedRun();
+        run.formId = records[0].formId;
+        run.ids.clear();
+        for (int32_t j = 0; j < count; ++j) run.ids.push_back(records[static_cast<size_t>(j)].id);
+        run.count = count;
 
-    if (t.kind != 0 && t.kind != 1) {
-        ParSet(t.settings, "htmlrep", "");
-        ParSet(t.settings, "brreturn", "");
-    }
-    const std::string ext = ParGet(t.settings, "ext");
-    if (count == 0) records[0] = RecordRec{};
-    r.options.settings = t.settings;
-    r.options.extractFiles = t.kind >= 0 && t.kind <= 3;
-    r.options.fileValues = false;
+        if (t.kind != 0 && t.kind != 1) {
+            ParSet(t.settings, "htmlrep", "");
+            ParSet(t.settings, "brreturn", "");
+        }
+        const std::string ext = ParGet(t.settings, "ext");
+        if (count == 0) records[0] = RecordRec{};
+        r.options.settings = t.settings;
+        r.options.extractFiles = t.kind >= 0 && t.kind <= 3;
+        r.options.fileValues = false;
 
-    switch (t.kind) {
-        case 0:
-        case 2: runOneFile(r, expandedPath); break;
-        case 1:
-        case 3: runFilePerRecord(r, hasExpressions ? pattern : outputPath, folder, base, hasExpressions, ext); break;
-        case 4: runDocument(r, folder, base); break;
-        case 5: runDocumentPerRecord(r, folder, base); break;
-        case 6: runClipboard(r, testMode); break;
-        case 7: runMailPerRecord(r); break;
-        case 8: runMailOfAll(r); break;
-        default: break;
+        switch (t.kind) {
+            case 0:
+            case 2: runOneFile(r, expandedPath); break;
+            case 1:
+            case 3: runFilePerRecord(r, hasExpressions ? pattern : outputPath, folder, base, hasExpressions, ext); break;
+            case 4: runDocument(r, folder, base); break;
+            case 5: runDocumentPerRecord(r, folder, base); break;
+            case 6: runClipboard(r, testMode); break;
+            case 7: runMailPerRecord(r); break;
+            case 8: runMailOfAll(r); break;
+            default: break;
+        }
     }
+    // Told once the progress panel is gone.
+    if (toWritesFile(t.kind)) tellFileRunEnd(r, testMode);
 }
 
 void exInstallRuns() {

@@ -5,7 +5,6 @@
 #include "import/imform.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QStyledItemDelegate>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/services.h"
+#include "core/stoprun.h"
 #include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -214,7 +214,9 @@ ImForm::ImForm() {
     connect(&ImExButt, &CommandButton::Click, this, [this] { ImEx(); });
     connect(&CancelButt, &CommandButton::Click, this, [this] {
         if (running()) {
-            StopAsked = true;
+            // The same Cancel as the panel's: the run stops at its next
+            // row (an export) or commit (an import).
+            mwAskStop();
             return;
         }
         CloseExtDB();
@@ -525,9 +527,7 @@ void ImForm::ImEx() {
     WaitFrame.raise();
     // While the run goes, only Cancel answers: it asks the run to stop.
     for (QWidget* w : std::initializer_list<QWidget*>{&MainTab, &psetButt, &ImExButt, &HelpButt}) w->setEnabled(false);
-    StopAsked = false;
     CancelButt.SetCaption(txt(4, 0));
-    QCoreApplication::processEvents();
     if (IsImport)
         ImportRows();
     else

@@ -75,9 +75,6 @@ public:
     // Before an export that adds rows to a table holding some: asks whether
     // to add them after those; true to go on (also when nothing is asked).
     bool ExportOntoRowsAsked();
-    // Set by Cancel while a run is going; an import stops at its next
-    // commit, an export within a tenth of a second (RunCancelled then too).
-    bool StopAsked = false;
     std::vector<ImportReportLine> ReportLines;
 
     // ---- Controls (DBText.Tag: the database path; WhereButt.Tag: the

@@ -7,7 +7,6 @@
 #include "import/source.h"
 #include "import/valueconv.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "actions/actionline.h"
 #include "actions/recordsets.h"
 #include "core/codec.h"
+#include "core/longwork.h"
 #include "core/progress.h"
 #include "core/safewrite.h"
 #include "core/services.h"
@@ -72,27 +72,28 @@ void loadFolder(int32_t id, FolderRec& folder) { neLoadFolder(id, folder, false,
 
 // The pace of a run: from its start the please-wait panel and the window's
 // wait label show how far it is, and every RunPaceMs (a tenth of a second)
-// they move on and the program's events are handled (the windows painted,
-// Cancel heard).
+// they move on. The run is long work (core/longwork.h): each row lets the
+// runner keep the windows painting and hear Cancel (the panel's or the
+// window's, which asks the same).
 class RunPace {
 public:
-    RunPace(Label& label, std::string text) : label_(label), text_(std::move(text)) { show(0); }
-    // Moves the panel and handles the events when RunPaceMs have passed
-    // since the last time; true then.
-    bool due(double percent) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < next_) return false;
-        show(percent);
-        return true;
+    RunPace(LongWork& work, Label& label, std::string text) : work_(work), label_(label), text_(std::move(text)) {
+        show(0);
+    }
+    // Moves the panel and the label on when RunPaceMs have passed since the
+    // last time. False once Cancel was pressed.
+    bool step(double percent) {
+        if (std::chrono::steady_clock::now() >= next_) show(percent);
+        return work_.step(percent);
     }
 
 private:
     void show(double percent) {
         mwProgress(percent, text_, true);
         label_.SetCaption(text_ + " " + std::to_string(static_cast<int>(percent)) + "%");
-        QCoreApplication::processEvents();
         next_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(RunPaceMs);
     }
+    LongWork& work_;
     Label& label_;
     std::string text_;
     std::chrono::steady_clock::time_point next_;
@@ -142,7 +143,6 @@ void ImForm::ImportRows() {
     RunErrorText.clear();
     RunRefusedWhy.clear();
     RunErrorLine.clear();
-    StopAsked = false;
     ReportLines.clear();
     const int32_t targetId = vbCLng(ccVal(WhereButt.Tag));
     const int32_t formId = MapFormId();
@@ -192,7 +192,8 @@ void ImForm::ImportRows() {
     folder = FolderRec();  // the run keeps no copy of the list
     int32_t done = 0;
     int32_t subfolder = 1;
-    RunPace pace(WaitLab, txtGet(830, 0));
+    LongWork work(txtGet(830, 0));
+    RunPace pace(work, WaitLab, txtGet(830, 0));
     // 7. Every row, the records committed in batches: each batch writes its
     // records and the folder's grown list in one durable change; Cancel
     // stops the run at the next commit.
@@ -201,10 +202,7 @@ void ImForm::ImportRows() {
     // Every row's record starts as a new record of the form would: worked
     // out once for the run, not per row.
     const NewRecordStart start(formId, CurrentUserIndex);
-    bulk.stopRequested = [this] {
-        QCoreApplication::processEvents();
-        return StopAsked;
-    };
+    bulk.stopRequested = [&work] { return work.stopAsked(); };
     while (!cursor.eof()) {
         if (newFolder) {
             std::string name = table + "-" + std::to_string(subfolder);
@@ -220,7 +218,7 @@ void ImForm::ImportRows() {
         }
         ++done;
         ++RunRead;
-        pace.due(100.0 * done / std::max(rowCount, 1));
+        pace.step(100.0 * done / std::max(rowCount, 1));
         if (done % ImportRowsPerFolder == 0) newFolder = true;
         // A row whose every mapped value is empty (Null or "") makes no
         // record: it is skipped and counted.
@@ -312,7 +310,6 @@ void ImForm::ImportRows() {
     }
     // The list and the form show what the store holds now.
     ieRefreshFromStore();
-    mwProgress(200, "");
     // 9. An error the run went on after is told in its last message.
     RunErrorLine = errors.line(1);
 }
@@ -334,7 +331,8 @@ void ImForm::ExportRecords() {
     };
     const int32_t formId = MapFormId();
     const std::string progressText = txtGet(830, 1);
-    RunPace pace(WaitLab, progressText);
+    LongWork work(progressText);
+    RunPace pace(work, WaitLab, progressText);
     // 2. The ids of the records: a record set's (records the user may not
     // read left out as they come) or a folder's; each record is read as its
     // row is written, so that no copy of every record is held at once.
@@ -401,8 +399,7 @@ void ImForm::ExportRecords() {
             for (int32_t i = 0; i < count; ++i) {
                 // The panel and the window are painted and Cancel is heard
                 // a few times a second.
-                pace.due(98.0 * i / (count + 1));
-                if (StopAsked) {
+                if (!pace.step(98.0 * i / (count + 1))) {
                     RunCancelled = true;
                     break;
                 }
@@ -457,6 +454,5 @@ void ImForm::ExportRecords() {
     // 7. The cursor closes.
     ExtDb.connected = false;
     ExtDb.cursor.reset();
-    mwProgress(200, "");
     RunErrorLine = errors.line(0);
 }

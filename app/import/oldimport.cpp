@@ -12,6 +12,9 @@
 #include "core/codec.h"
 #include "core/paths.h"
 #include "core/dblog.h"
+#include "core/joboutcome.h"
+#include "core/safewrite.h"
+#include "core/sysnames.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -28,7 +31,9 @@
 #include "persist/head.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "persist/dbopen.h"
 #include "persist/newobjects.h"
+#include "persist/storewatch.h"
 #include "persist/picimport.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
@@ -146,10 +151,15 @@ std::string valueFor(const OldRecord& r, const ElementRec& e, int16_t rank, cons
 // The end of an import: 0 the file, 1 forms, 2 folders, 3 records.
 constexpr int16_t kOldImportDone = 7636;
 
+// A file that could not be imported (damaged, not of an old version, a
+// wrong password): the import's end says it stopped and why.
 void failMessage(bool passwordAsked) {
-    std::string text = txtGet(500, 0) + "\r" + txtGet(500, 1);
-    if (passwordAsked) text += "\r" + txtGet(500, 2);
-    suMsgBox(text, vbExclamation);
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::Import);
+    outcome.end = JobEnd::Failed;
+    outcome.lines = {txtGet(500, 0), txtGet(500, 1)};
+    if (passwordAsked) outcome.lines.push_back(txtGet(500, 2));
+    jobTellOutcome(outcome);
 }
 
 }  // namespace
@@ -234,7 +244,8 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
         int32_t lastFolder = 0;
         // The records in batches of the store, each with its folders' lists.
         BulkWrite bulk;
-        for (bool progress = true; progress;) {
+        bulk.tellsFailure = false;  // the import's last message tells it
+        for (bool progress = true; progress && !bulk.failed();) {
             progress = false;
             const std::vector<int32_t> before = madeId;
             for (int32_t f = 0; f < count; ++f) {
@@ -277,12 +288,19 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
                     }
                     BulkWrite::writeRecord(record);
                     bulk.addToFolder(id, record.id, formId);
-                    bulk.recordWritten();
                     ++counts->records;
+                    if (!bulk.recordWritten()) break;
                 }
+                if (bulk.failed()) break;
             }
         }
         bulk.commit();
+        if (bulk.failed()) {
+            // Only the committed records are in the database.
+            counts->records = bulk.committed();
+            counts->storeError = bulk.failureError() != 0 ? bulk.failureError() : EIO;
+            return true;
+        }
         std::string leftOut;
         for (int32_t f = 0; f < count; ++f)
             if (madeId[static_cast<size_t>(f)] == 0)
@@ -320,11 +338,20 @@ void ieImportOldFile() {
         }
         OldImportCounts counts;
         if (!ieImportOldStream(in, kind, path, asked, &counts)) return;
-        std::string text = glMsgArg(txtGet(kOldImportDone, 0), glFileName(path));
-        text += "\r\n" + glMsgArg(txtGet(kOldImportDone, 1), counts.forms);
-        text += "\r\n" + glMsgArg(txtGet(kOldImportDone, 2), counts.folders);
-        text += "\r\n" + glMsgArg(txtGet(kOldImportDone, 3), counts.records);
-        suMsgBox(text, vbInformation);
+        // The end through the one routine for a job's last message: what
+        // was imported from the file (each line of text 7636 a count).
+        JobOutcome outcome;
+        outcome.name = jobName(JobName::Import);
+        outcome.wrote = glPathText(DbPath);
+        if (counts.storeError != 0) {
+            outcome.end = neIsDiskFullError(counts.storeError) ? JobEnd::DiskFull : JobEnd::Failed;
+            outcome.error = suFileFailureReason(DbPath, counts.storeError);
+        }
+        outcome.lines.push_back(glMsgArg(txtGet(kOldImportDone, 0), glFileName(path)));
+        outcome.lines.push_back(glMsgArg(txtGet(kOldImportDone, 1), counts.forms));
+        outcome.lines.push_back(glMsgArg(txtGet(kOldImportDone, 2), counts.folders));
+        outcome.lines.push_back(glMsgArg(txtGet(kOldImportDone, 3), counts.records));
+        jobTellOutcome(outcome);
     } catch (const OldStreamDamaged&) {
         failMessage(false);
     }

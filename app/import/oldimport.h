@@ -39,7 +39,10 @@ std::string ieOldFileFilter();
 struct OldImportCounts {
     int32_t forms = 0;
     int32_t folders = 0;
-    int32_t records = 0;
+    int32_t records = 0;  // records the store holds
+    // The system error of a write of the records the disk refused (0 none):
+    // the import stopped at its last commit, records counts what it holds.
+    int storeError = 0;
 };
 
 // Imports the stream of file path (its kind code already read and its
@@ -51,5 +54,6 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
                        OldImportCounts* counts = nullptr);
 
 // The whole import as the user starts it: file dialog, password, import,
-// and a message of what was imported.
+// and its end told through the one routine for a job's last message (what
+// was imported, a damaged file, a full disk).
 void ieImportOldFile();

@@ -17,6 +17,7 @@
 #include "core/hugebuffer.h"
 #include "core/idmap.h"
 #include "core/lebytes.h"
+#include "core/longwork.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -390,7 +391,11 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
         const int32_t at = frFormIndex(formId);
         chosen = at >= 1 ? FormsTable[static_cast<size_t>(at)] : FormRec{};
     };
-    mwProgress(10, "");
+    // Long work from here: the panel shows at once with its Cancel, the
+    // windows go on painting, and Cancel is heard between the records read
+    // and written (core/longwork.h).
+    LongWork work{std::string()};
+    work.step(10);
     // The reads share one batch of the store (it writes nothing): inside
     // one, the store reads the file through its mapping instead of copying
     // each element into its cache.
@@ -407,12 +412,12 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
                                  [&kept, from](int32_t k, std::string_view element, const RecordElementView& view) {
                                      if (!elementHoldsFiles(view)) kept.putElement(from + k, element);
                                  });
-            mwProgress(10.0 + 30.0 * (from + n) / recordCount, "");
+            if (!work.step(10.0 + 30.0 * (from + n) / recordCount)) break;
         }
     }
     // In the folder's order: the records' form (a second one is asked about
     // once) and the records read as records.
-    for (int32_t n = 0; n < recordCount; ++n) {
+    for (int32_t n = 0; n < recordCount && !work.stopAsked(); ++n) {
         const bool toRead = kept.kind(n) == KeptRecords::kToRead;
         int32_t formId = kept.formId(n);
         if (toRead) {
@@ -435,7 +440,7 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
             asked = true;
         }
         if (toRead && formId == chosenId) kept.putPacked(n, netRecordToData(slot), carryRecordFiles(slot), formId);
-        if (toRead && n % 64 == 0) mwProgress(40.0 + 10.0 * n / std::max(recordCount, 1), "");
+        work.step(40.0 + 10.0 * n / std::max(recordCount, 1));
     }
     // The records of the chosen form (before a pick, every record was of the
     // form first chosen: none of them is of another picked one).
@@ -443,6 +448,11 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
     const int32_t keptCount = kept.size();
     reading.reset();
     ieCloseSource();
+    // Cancelled while the source was read: nothing is written.
+    if (work.stopAsked()) {
+        counts.cancelled = true;
+        return false;
+    }
     // Texts stored in another text store than this database's are written
     // anew letter by letter; a value with letters this one lacks is refused.
     const TextStoreMove storeMove{sourcePage, neTextStorePage()};
@@ -532,7 +542,7 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
     // makes the commits' fixed cost small against the records' own writes
     // while the store's held pages stay about the size of the kept records.
     BulkWrite bulk(BulkWrite::Limits{100000, BulkWrite::Limits{}.millis});
-    bulk.offerCancel();
+    bulk.stopRequested = [&work] { return work.stopAsked(); };
     bulk.beforeCommit = [&numbers] { numbers.save(); };
     IdMapCursor mapCursor;
     // The new record, its room reused from one record to the next; the kept
@@ -573,7 +583,7 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
                 txtIdMapSetNear(ImportIdMaps.RecordIdMap, sourceRecordId, id, mapCursor);
                 bulk.addToFolder(folderId, id, targetForm);
                 if (!bulk.recordWritten()) break;
-                if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
+                work.step(50.0 + 45.0 * l / keptCount);
                 continue;
             }
             if (cleanElement) {
@@ -615,7 +625,7 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
         // Cancel ends the run at a commit: the counts are then the records
         // committed, which the end message tells.
         if (!bulk.recordWritten()) break;
-        if (l % 50 == 0) mwProgress(50.0 + 45.0 * l / keptCount, "");
+        work.step(50.0 + 45.0 * l / keptCount);
     }
     bulk.commit();
     counts.storeFailed = bulk.failed();

@@ -197,6 +197,7 @@ void mwPopupClickTick() {
 
 void mwAnimTick() {
     MainForm& m = mwMainForm();
+    mwPleaseWait().endIfLeft();
     if (ActivateMainFlag) {
         mainLoopHooks().activateMainWindow();
         if (mainLoopHooks().mainWindowActive()) ActivateMainFlag = false;

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "core/boxgate.h"
 #include "core/colours.h"
+#include "core/dblog.h"
 #include "core/stoprun.h"
 #include "core/textable.h"
 #include "mainwin/calevents.h"
@@ -141,6 +143,14 @@ void PleaseWaitPanel::reset() {
     updateCancel();
 }
 
+void PleaseWaitPanel::endIfLeft() {
+    if (!PleaseWaitActive || UiDeliveryDepth != 1 || QThread::currentThread()->loopLevel() != 1) return;
+    if (now() - LastCall < 1.0) return;
+    txtDebugLog("The please-wait panel was left up by \"" + LastText + "\"; taken down", "progress");
+    double end = 200;
+    run(end, true, std::string(), false);
+}
+
 void PleaseWaitPanel::updateCancel() {
     MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
     const bool want = m && PleaseWaitShown && ShowTime == 0 && !m->PleaseWaitPic.isHidden() && mwStoppableRunGoing();
@@ -253,6 +263,7 @@ void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, b
         return;
     }
     const double t = now();
+    LastCall = t;
     // 3. Start gate.
     if (StartTime == 0) {
         StartTime = t;

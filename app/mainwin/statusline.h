@@ -63,6 +63,12 @@ public:
     void run(double& percent, bool withPercent, std::string text, bool showNow);
     // Back to the start state (no operation, no last text).
     void reset();
+    // Takes down a panel whose work ended without its last call (a path
+    // that reported progress and returned early), which would otherwise
+    // keep the window locked for good. Called by the main loop's own timer:
+    // delivered there at depth 1, no handler works beneath it, so no work
+    // holds the panel. A panel asked for within the last second stays.
+    void endIfLeft();
     // The panel's Cancel button (nullptr before it was first needed): shown
     // at the panel's right end while the panel is shown and a run that
     // Cancel can stop is going. A press asks that run to stop
@@ -74,6 +80,7 @@ public:
 
     std::string LastText;
     double StartTime = 0, ShowTime = 0, LastRefresh = 0;
+    double LastCall = 0;  // of a call that did not end the run
 
 private:
     // Shows, places or hides Cancel as the panel and the runs stand now.

@@ -355,12 +355,21 @@ void scheduleWaitAgain() {
         waitAgainTick();
     });
 }
+// True while a login of clientId waits for the connection holding its user
+// to answer the server's PING.
+bool probing(int32_t clientId) {
+    return std::any_of(NetState.staleProbes.begin(), NetState.staleProbes.end(),
+                       [clientId](const NetStaleProbe& p) { return p.newClient == clientId; });
+}
 void waitAgainTick() {
     if (NetState.mode != kNetServer) return;
     const double now = netNow();
     bool waiting = false;
     for (NetClientEntry& e : NetState.clients) {
-        if (e.checkTicket == 0 || e.userIndex >= 0) continue;
+        // A login waits for its password check, or then for the old
+        // connection of its user to answer or be found stale; told "wait"
+        // through both, so the store library keeps its connection open.
+        if ((e.checkTicket == 0 && !probing(e.clientId)) || e.userIndex >= 0) continue;
         waiting = true;
         // A timer may fire a little early.
         if (now - e.waitSentAt < NetWaitAgainSeconds * 0.9) continue;
@@ -469,6 +478,7 @@ void loginChecked(const NetCheckResult& r, std::vector<Granted>& granted) {
         NetState.staleProbes.push_back({e.clientId, holder, found, r.stored, netNow() + kNetStaleProbeSeconds});
         NetToClient(holder, "PING", "");
         scheduleTick();
+        scheduleWaitAgain();
         return;
     }
     if (UserList.items[static_cast<size_t>(found)].loggedIn != 0) return tellStillConnected(e, found);

@@ -18,6 +18,8 @@
 #include "core/services.h"
 #include "core/partext.h"
 #include "core/progress.h"
+#include "core/safewrite.h"
+#include "core/sysnames.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/txtutil.h"
@@ -26,11 +28,13 @@
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "forms/showrecord.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/nethooks.h"
+#include "persist/storewatch.h"
 #include "records/bulkfolder.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
@@ -53,6 +57,8 @@ constexpr int16_t kNotStoredText = 8110;
 // rest counted.
 constexpr int16_t kMisfitText = 8196;
 constexpr size_t kMisfitsNamed = 10;
+// "Blocks that did not fit the parser's fields: [*]."
+constexpr int16_t kMisfitCountText = 8702;
 constexpr size_t kMisfitLineShown = 60;
 
 // 1-based position of find in s searched from 1-based from; 0 when absent.
@@ -293,7 +299,7 @@ bool psParseText(const std::string& given, RecordRec& record, const std::string&
         int32_t shown = RecordNow.id;
         frSetRecord(shown, 0, 0, 0);
     }
-    if (!misfits.blocks.empty()) suMsgBox(psMisfitMessage(added, misfits), vbExclamation);
+    if (!misfits.blocks.empty()) psTellRunEnd({JobEnd::Done, {}, added}, misfits);
     return true;
 }
 
@@ -309,7 +315,18 @@ struct NewRecordsRun {
     int32_t shownBefore = 0;     // the record shown before the run
     int32_t made = 0;            // records made by earlier fills
     PsMisfits misfits;           // blocks that did not fit, over the run
+    PsRunEnd end;                // how the run ended
 };
+
+// Notes how a fill ended: Cancel, or a commit the disk refused.
+void noteFillEnd(NewRecordsRun& run, const BulkFolderFill& fill) {
+    if (fill.failed()) {
+        run.end.end = neIsDiskFullError(fill.failureError()) ? JobEnd::DiskFull : JobEnd::Failed;
+        run.end.error = suFileFailureReason(DbPath, fill.failureError());
+    } else if (fill.stopped() && run.end.end == JobEnd::Done) {
+        run.end.end = JobEnd::Cancelled;
+    }
+}
 
 NewRecordsRun* sharedRun = nullptr;
 
@@ -320,16 +337,15 @@ void finishRun(NewRecordsRun& run) {
     if (run.fill) {
         run.fill->commit();
         run.made += run.fill->stored();
+        noteFillEnd(run, *run.fill);
         // After a refused commit the last record written may not exist.
         last = run.fill->failed() ? 0 : run.fill->lastId();
         run.fill.reset();
     }
     mwProgress(200, "");
     if (!run.left) return;
-    if (run.made > 1 && formHooks().showStatusText)
-        formHooks().showStatusText(glMsgArg(txtGet(kMadeText, 0), run.made));
-    // A block that did not fit its columns is named, not only counted.
-    if (!run.misfits.blocks.empty()) suMsgBox(psMisfitMessage(run.made, run.misfits), vbExclamation);
+    run.end.made = run.made;
+    psTellRunEnd(run.end, run.misfits);
     int32_t shown = last > 0 ? last : run.shownBefore;
     // RecordNow held the records while they were filled, none of them shown
     // or held for editing: the record is loaded and shown afresh.
@@ -358,12 +374,10 @@ PsUnfitReport::PsUnfitReport() {
 
 PsUnfitReport::~PsUnfitReport() {
     if (!owned_) return;
-    const std::unique_ptr<UnfitTally> tally = std::move(unfitTally);
-    if (tally->refused == 0) return;
-    // "Values not stored: n." and the letters, as the imports end.
-    suMsgBoxText(codecToQString(glMsgArg(txtGet(kNotStoredText, 1), tally->refused)) + QStringLiteral("\r\n") +
-                     QString::fromStdString(codecUnfitMessage(tally->letters)),
-                 vbExclamation);
+    // Values left untold (a parse into the shown record; a run that made
+    // records told them at its end): its end says what was not stored.
+    if (unfitTally->refused > 0) psTellRunEnd({}, PsMisfits{});
+    unfitTally.reset();
 }
 
 void PsUnfitReport::note(const QString& letters) {
@@ -403,9 +417,11 @@ int32_t psParseIntoNewRecords(const std::vector<std::string>& blocks, size_t fir
         if (run.fill) {
             run.fill->commit();
             run.made += run.fill->stored();
+            noteFillEnd(run, *run.fill);
         }
         run.fill = std::make_unique<BulkFolderFill>(folderId, formId, CurrentUserIndex);
         run.fill->offerCancel();
+        run.fill->leaveFailureToCaller();
         run.folderId = folderId;
         run.formId = formId;
     }
@@ -446,16 +462,44 @@ void PsMisfits::note(const PsRules& rules, size_t number, const std::string& blo
     blocks.emplace_back(number, std::move(line));
 }
 
-std::string psMisfitMessage(int32_t made, const PsMisfits& misfits) {
-    std::string out;
-    if (made >= 0) out = glMsgArg(txtGet(kMadeText, 0), made) + "\r\n";
-    out += txtGet(kMisfitText, 0);
-    const size_t named = std::min(misfits.blocks.size(), kMisfitsNamed);
-    for (size_t i = 0; i < named; ++i)
-        out += "\r\n" + glMsgArgs(txtGet(kMisfitText, 1),
-                                   {std::to_string(misfits.blocks[i].first), misfits.blocks[i].second});
-    if (misfits.blocks.size() > named) out += "\r\n" + glMsgArg(txtGet(kMisfitText, 2), misfits.blocks.size() - named);
-    return out;
+void psTellRunEnd(const PsRunEnd& end, const PsMisfits& misfits) {
+    JobOutcome o;
+    o.name = jobName(JobName::ParserRun);
+    o.end = end.end;
+    o.error = end.error;
+    o.wrote = glPathText(DbPath);
+    if (end.made >= 0) o.counts.push_back({txtGet(kMadeText, 0), end.made});
+    // A block that did not fit its columns is named, not only counted.
+    if (!misfits.blocks.empty()) {
+        o.counts.push_back({txtGetOr(kMisfitCountText, 0, "Blocks that did not fit the parser's fields: [*]."), static_cast<int64_t>(misfits.blocks.size()), true});
+        o.lines.push_back(txtGet(kMisfitText, 0));
+        const size_t named = std::min(misfits.blocks.size(), kMisfitsNamed);
+        for (size_t i = 0; i < named; ++i)
+            o.lines.push_back(glMsgArgs(txtGet(kMisfitText, 1),
+                                        {std::to_string(misfits.blocks[i].first), misfits.blocks[i].second}));
+        if (misfits.blocks.size() > named)
+            o.lines.push_back(glMsgArg(txtGet(kMisfitText, 2), misfits.blocks.size() - named));
+    }
+    // The values refused for letters this database lacks, told here once.
+    QString letters;
+    if (unfitTally && unfitTally->refused > 0) {
+        o.counts.push_back({txtGet(kNotStoredText, 1), unfitTally->refused, true});
+        letters = unfitTally->letters;
+        *unfitTally = UnfitTally{};
+    }
+    o.quietWhenDone = true;
+    if (!jobOutcomeTold(o)) {
+        if (end.made > 1 && formHooks().showStatusText)
+            formHooks().showStatusText(glMsgArg(txtGet(kMadeText, 0), end.made));
+        return;
+    }
+    const JobMessage m = jobOutcomeMessage(o);
+    // The letters are named in the system's text: the database lacks them.
+    if (!letters.isEmpty())
+        suMsgBoxText(codecToQString(m.text) + QStringLiteral("\r\n") + QString::fromStdString(codecUnfitMessage(letters)),
+                     vbOKOnly | m.icon);
+    else
+        suMsgBox(m.text, vbOKOnly | m.icon);
 }
 
 PsRules psReadRules(const std::string& def) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/joboutcome.h"
 #include "core/varframe.h"
 #include "persist/model.h"
 
@@ -137,7 +138,7 @@ struct PsRules {
     // stored (refused, or emptied by its field's kind: a text in a number
     // field), or in a block holding text no field rule found its bounds. A
     // run that makes a record of each block names such blocks when it ends
-    // (psMisfitMessage); filling the current record keeps its own tellings.
+    // (psTellRunEnd); filling the current record keeps its own tellings.
     bool misfit = false;
 };
 PsRules psReadRules(const std::string& def);
@@ -149,11 +150,20 @@ struct PsMisfits {
     // Notes block number (from 1) when rules.misfit was set by its reading.
     void note(const PsRules& rules, size_t number, const std::string& block);
 };
-// The closing message of a run that made records (made, or -1 to leave the
-// count out) and met misfits: the count of records made and
-// each block that did not fit, named by its number and first line (the
-// first ten, then how many more).
-std::string psMisfitMessage(int32_t made, const PsMisfits& misfits);
+// How a parser run ended, for its last message.
+struct PsRunEnd {
+    JobEnd end = JobEnd::Done;
+    std::string error;  // the reason of a stop by the disk
+    int32_t made = -1;  // records made; -1: the run filled the shown record
+};
+// Tells the end of a parser run through the one routine for a job's last
+// message (core/joboutcome.h): how it ended, the records made, the blocks
+// that did not fit (each named by its number and first line, the first ten,
+// then how many more) and the values refused for letters the database
+// lacks (taken from the running PsUnfitReport, which then tells them no
+// more, and named after the message). A run done with nothing refused is
+// not told in a box: the status line says how many records were made.
+void psTellRunEnd(const PsRunEnd& end, const PsMisfits& misfits);
 
 // Takes the values of def's field rules out of block. test: write no field
 // and run no action, but note each rule's result in ParserTestResults.

@@ -140,6 +140,7 @@ bool psRun(VarFrame& vars, RecordRec& record, const std::string& def) {
     if (text.size() >= kParserLargeText) mwProgress(10, txtGet(kReadingText, 0), true);
     if (mwStopAsked()) {
         mwProgress(200, "");
+        psTellRunEnd({JobEnd::Cancelled, {}, 0}, PsMisfits{});
         return false;
     }
     const bool parsed = psParseText(text, record, def, vars);

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/counted.h"
+#include "core/longwork.h"
 #include "core/memtrim.h"
 #include "core/codec.h"
 #include "core/storedtext.h"
@@ -274,7 +276,15 @@ void FindForm::ResizeLayout() {
     FolderButt2.Move(FolderButt.Left() + FolderButt.Width() + 140, FolderButt.Top(), -1, FolderButt.Height());
     FormsCombo.SetWidth(nonNegative(FolderButt2.Left() + FolderButt2.Width() - FormsCombo.Left()));
     FieldsCombo.SetWidth(FormsCombo.Width());
-    FindNLab.SetLeft(FindGrid.Left() + FindGrid.Width() - FindNLab.Width() - 100);
+    // The counter takes the room from the end of the "Records found:" words
+    // to the list's right edge, so that a stopped search's two sentences
+    // (where it stopped, what it found) read whole on their line.
+    const int wordsEnd =
+        FindILab.Left() + uiPxToTwips(FindILab.fontMetrics().horizontalAdvance(FindILab.text())) + 120;
+    FindILab.SetWidth(wordsEnd - FindILab.Left());
+    const int counterLeft = wordsEnd + 120;
+    FindNLab.SetLeft(counterLeft);
+    FindNLab.SetWidth(nonNegative(FindGrid.Left() + FindGrid.Width() - 100 - counterLeft));
     suEnsureMenuIcon("arsel");  // the panels' icon, from the database's icons
     SetSeparator(FindFrame2, txtGet(450, 2), false, false, false, "arsel", -1);
     SetSeparator(FindFrame1, txtGet(455, 0), false, false, false, "arsel", -1);
@@ -389,6 +399,11 @@ void FindForm::runSearch() {
     // The grid keeps painting: each hit shows in the list as it is found.
     ReportButt.SetEnabled(false);
     searching_ = true;
+    // The search is long work: the panel shows at once with its Cancel,
+    // the windows go on painting (each hit shows as it is found) and the
+    // window's Stop or the panel's Cancel is heard between two records.
+    std::optional<LongWork> work;
+    work.emplace(std::string());
 
     const std::string counterText = txtGet(469, 2);
     // A record with hits joins the list; false once the list is full.
@@ -402,7 +417,9 @@ void FindForm::runSearch() {
         StartButt.SetCaption(txtGet(465, 0));
         return false;
     };
-    auto stopAsked = [this, &stopCaption] { return !isVisible() || StartButt.Caption() != stopCaption; };
+    auto stopAsked = [this, &stopCaption, &work] {
+        return !isVisible() || StartButt.Caption() != stopCaption || work->stopAsked();
+    };
     FindCounts counts;
     // A client asks its server to search (a record at a time over the
     // network would take minutes for a large folder); the hits come back
@@ -436,7 +453,9 @@ void FindForm::runSearch() {
             const int32_t n = walk.visited;
             setCounter(counterText + std::to_string(n));
             // The share of the records searched; the panel stays up to the end.
-            mwProgress(std::min(walk.percentDone(), 99.0), std::to_string(n) + " - " + walk.folder().name);
+            const double percent = std::min(walk.percentDone(), 99.0);
+            mwProgress(percent, std::to_string(n) + " - " + walk.folder().name);
+            work->step(percent);
         }
         counts.hits = walk.hits;
         counts.hitRecords = walk.hitRecords;
@@ -446,7 +465,9 @@ void FindForm::runSearch() {
     searching_ = false;
     // A search the user stopped says where it stopped: how many of the
     // records it had to search it searched, then what it found in them.
-    const bool stopped = StartButt.Caption() != stopCaption;
+    // The panel's Cancel stops it as the window's Stop does.
+    const bool stopped = StartButt.Caption() != stopCaption || work->stopAsked();
+    work.reset();
     const std::string found = txtGet(462, 0) + " " + std::to_string(counts.hits) + " " +
                               glCountForm(txtGet(462, 1), counts.hits) + " " + std::to_string(counts.hitRecords) +
                               " " + glCountForm(txtGet(462, 2), counts.hitRecords);
@@ -460,7 +481,6 @@ void FindForm::runSearch() {
         setCounter(found);
     }
     StartButt.SetCaption(txtGet(465, 0));
-    mwProgress(200, {});
     ReportButt.SetEnabled(FindGrid.Model().DataRows() > 0);
     grRefreshRows(FindGrid, false);
     coReleaseJobMemory();

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/datetext.h"
-#include "core/progress.h"
+#include "core/longwork.h"
 #include "core/textable.h"
 #include "core/txtutil.h"
 #include "core/varframe.h"
@@ -359,10 +359,13 @@ std::vector<int32_t> fdChangeableRecords(const std::vector<int32_t>& ids) {
 int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& settings,
                          const std::string& replacement, const std::function<void(const RecordRec&)>& saved) {
     FindPlans plans(settings.fieldId);
+    // Long work: the panel shows at once with its Cancel and the windows go
+    // on painting; a press stops the run at the next commit of the batches.
+    LongWork work(txtGet(kReplaceProgressText, 0));
     // The records changed go to the store in batches, not one synced write
     // each (records/bulkwrite.h).
     BulkWrite bulk;
-    bulk.offerCancel();
+    bulk.stopRequested = [&work] { return work.stopAsked(); };
     // In a local session nobody else can take a record's edit while the run
     // goes (no server, no clients): the run's own test of each record's
     // rights and edit locks stands for the edit gate.
@@ -370,7 +373,7 @@ int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& se
     const auto total = static_cast<double>(ids.size());
     size_t done = 0;
     for (const int32_t id : ids) {
-        if (++done % 256 == 0) mwProgress(static_cast<double>(done) * 100.0 / total, txtGet(kReplaceProgressText, 0));
+        work.step(static_cast<double>(++done) * 100.0 / total);
         // Each record is read once: a record the cache does not hold stays
         // out of it, and the read tests that the user may read it, so the
         // access is worked out from the record as read.
@@ -393,7 +396,6 @@ int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& se
         if (!bulk.recordWritten()) break;
     }
     bulk.commit();
-    mwProgress(200, {});
     return bulk.written();
 }
 

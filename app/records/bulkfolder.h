@@ -73,6 +73,11 @@ public:
     // What the run stored: every record written, or those of its commits
     // when the disk refused one.
     int stored() const { return failed() ? committed() : written(); }
+    // The disk's refusal is told by the run's own last message
+    // (core/joboutcome.h), not at once (BulkWrite::tellsFailure).
+    void leaveFailureToCaller() { bulk_.tellsFailure = false; }
+    // The system's error number of that refusal (ENOSPC, EIO, ...).
+    int failureError() const { return bulk_.failureError(); }
     // The id of the last record written (0 before the first).
     int32_t lastId() const { return lastId_; }
 

@@ -61,8 +61,15 @@ int drawEditPass(AreaForm& f) {
         if (canvasParNum(params, "group_by") > 0) {
             const int32_t grey = uiRGB(150, 150, 150);
             repDrawText(f.ViewPic, 0, TwipsPerPixelY, txtGet(1557, 1), "", grey, kRepAlignCentre);
+            const std::string footer = txtGet(1557, 2);
             const double y = canvasParNum(params, "group_line1") + f.GroupPic[0].Height() - f.ViewTop + TwipsPerPixelY;
-            repDrawText(f.ViewPic, 0, y, txtGet(1557, 2), "", grey, kRepAlignCentre);
+            repDrawText(f.ViewPic, 0, y, footer, "", grey, kRepAlignCentre);
+            // The footer band holds its caption and its items whole, with
+            // the area's bottom grip (a line kArYBorderLift above the bottom,
+            // on a whole pixel) below them rather than across them.
+            const double captionBottom = y + f.ViewTop + f.ViewPic.TextHeight(footer);
+            needed.second = static_cast<int32_t>(std::ceil(std::max<double>(needed.second, captionBottom) +
+                                                           kArYBorderLift + 2 * TwipsPerPixelY));
         }
     }
     // Growing to fit.
@@ -151,6 +158,13 @@ void AreaForm::LayoutCanvas() {
     const bool lines = canvasParNum(props, "group_by") > 0 && ArSlotNow == kRepSlotRecord;
     GroupPic[0].SetVisible(lines);
     GroupPic[1].SetVisible(lines);
+    RaiseBars();
+}
+
+void AreaForm::RaiseBars() {
+    VScroll1.raise();
+    HScroll1.raise();
+    BarCorner.raise();
 }
 
 void AreaForm::PlaceSelHandles() {
@@ -169,6 +183,7 @@ void AreaForm::PlaceSelHandles() {
         h.show();
         h.raise();
     }
+    RaiseBars();
     for (PicBox* pointer : {&GridXLine1, &GridXLine2, &GridYLine1, &GridYLine2}) pointer->show();
     GridXLine1.Move(it.x + kArRulerLead, 0, 15, GridXPic.Height());
     GridXLine2.Move(it.x + it.width + kArRulerLead, 0, 15, GridXPic.Height());

@@ -368,10 +368,15 @@ void AreaForm::buildControls() {
         DragLinePic[i].SetBorderStyle(0);
         DragLinePic[i].hide();
     }
-    // Bars of the platform's usual thickness (17 pixels).
+    // The area's own bar of the platform's usual thickness (17 pixels); the
+    // canvas's two bars fill the room the layout keeps for them (kArBarPx),
+    // so that no strip of the canvas shows beside or below them.
     ViewPicScroll.Move(0, 0, 17 * TwipsPerPixelX, 1000);
-    VScroll1.Move(0, 0, 17 * TwipsPerPixelX, 1000);
-    HScroll1.Move(0, 0, 1000, 17 * TwipsPerPixelY);
+    VScroll1.Move(0, 0, kArBarPx * TwipsPerPixelX, 1000);
+    HScroll1.Move(0, 0, 1000, kArBarPx * TwipsPerPixelY);
+    BarCorner.setObjectName(QStringLiteral("BarCorner"));
+    BarCorner.SetBorderStyle(0);
+    BarCorner.SetBackColor(static_cast<int32_t>(0x8000000F));
     ViewPicScroll.hide();
     for (ScrollBar* bar : {&ViewPicScroll, &VScroll1, &HScroll1}) {
         bar->SetMin(0);
@@ -380,13 +385,12 @@ void AreaForm::buildControls() {
         bar->setPageStep(1);
     }
     ViewPicScroll.raise();
-    // The canvas's bars stay over the page, which may be wider or taller
-    // than the room for it (on a small or scaled screen).
-    VScroll1.raise();
-    HScroll1.raise();
+    // The canvas's bars stay over the page and its rulers, which may be
+    // wider or taller than the room for them (on a small or scaled screen).
     GridXPic.raise();
     GridYPic.raise();
     CorPic.raise();
+    RaiseBars();
 
     // Canvas editing: the handles, the frame and the grips take the mouse;
     // the band and the drag rectangle let it through to the canvas.
@@ -565,6 +569,7 @@ void AreaForm::loadSetup() {
     ViewPicScroll.raise();
     GridXPic.raise();
     GridYPic.raise();
+    RaiseBars();
     // 10. The wheel, while the debug console is hidden.
     if (!debugConsoleVisible()) {
         sysWheelSetRoute(kWheelReportEditor,
@@ -685,6 +690,8 @@ void AreaForm::ResizeTo(int32_t w, int32_t h) {
     BackPic.SetHeight(std::abs(h - BackPic.Top() - 1000) + 1000);
     VScroll1.Move(BackPic.Width() - kArBarPx * px, 0, VScroll1.Width(), BackPic.Height() - kArBarPx * py);
     HScroll1.Move(0, BackPic.Height() - kArBarPx * py, BackPic.Width() - kArBarPx * px, VScroll1.Width());
+    BarCorner.Move(HScroll1.Width(), VScroll1.Height(), BackPic.Width() - HScroll1.Width(),
+                   BackPic.Height() - VScroll1.Height());
     RepOptPic.SetWidth(std::max(1000, w - RepOptPic.Left()));
     FitOptionRow(RepOptPic.Width());
     SetSeparator(RepOptPic, txtGet(3000, 0), false, false, false, "arsel", -1);

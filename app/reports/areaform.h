@@ -126,6 +126,8 @@ public:
     ScrollBar ViewPicScroll{Qt::Vertical, &BackPic};
     ScrollBar VScroll1{Qt::Vertical, &BackPic};
     ScrollBar HScroll1{Qt::Horizontal, &BackPic};
+    // The square where the two bars meet: the canvas never shows there.
+    PicBox BarCorner{&BackPic};
     // The shaded strip under the tool bar.
     PicBox BorderPic{&Client};
     // The item bars above the canvas: adding items by type (0) and special
@@ -270,6 +272,10 @@ public:
     // ---- The canvas (areacanvas.cpp) -------------------------------------
     void DrawEditArea();
     void LayoutCanvas();
+    // Puts the canvas's two bars and their corner above everything else in
+    // the viewport: band pictures and handles made or raised later would
+    // otherwise cover them, and the canvas would show in the bars' room.
+    void RaiseBars();
     void PlaceSelHandles();
     void SetDragLinePics(bool v);
     void BackPicReleased();

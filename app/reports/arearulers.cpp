@@ -117,6 +117,7 @@ void AreaForm::PlaceViewScroll() {
     ViewPicScroll.Move(ViewPic.Left() + ViewPic.Width() - ViewPicScroll.Width(), top, ViewPicScroll.Width(),
                        static_cast<int>(height));
     ViewPicScroll.raise();
+    RaiseBars();
 }
 
 void AreaForm::GroupLineDown(int i, double cursorY) {

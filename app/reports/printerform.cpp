@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/recordsets.h"
 #include "core/joboutcome.h"
 #include "core/longwork.h"
 #include "core/sysnames.h"
@@ -725,9 +726,14 @@ void PrinterForm::PrintButt_Click() {
     if (!TestPrinter()) return;
     sysPrinterApply(s.PrintReport.props);
     // Without an installed printer the printout goes into a PDF file named
-    // after the style and the folder; its title names them too.
+    // after the style and where the records printed come from (the folder,
+    // or the query whose results they are); its title names them too.
+    const std::string source =
+        WhereCombo.ListIndex() >= 0
+            ? bbRecordSetSourceName(std::to_string(WhereCombo.ItemData(WhereCombo.ListIndex())) + " " + prnRecordSetVarSS)
+            : RootNow.name;
     RepPdfJob pdf;
-    if (!repPdfBeginJob(s.PrintReport.name, RootNow.name, pdf)) return;
+    if (!repPdfBeginJob(s.PrintReport.name, source, pdf)) return;
     int32_t printed = 0, count = 0;
     {
         PrinterSurface printer(prnCurrentPrinter());

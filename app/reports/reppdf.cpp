@@ -8,6 +8,9 @@
 #include <algorithm>
 
 #include "core/sysnames.h"
+#include "core/codec.h"
+#include "core/dblog.h"
+#include "core/joboutcome.h"
 #include "core/paths.h"
 #include "core/safewrite.h"
 #include "core/services.h"
@@ -15,6 +18,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/filedialogs.h"
+#include "persist/storewatch.h"
 #include "ui/printer.h"
 #include "ui/uitext.h"
 
@@ -22,15 +26,32 @@ namespace {
 
 constexpr int16_t kPdfTextReplace = 7491, kPdfTextWritten = 7492;
 constexpr char kPdfFilter[] = "PDF (*.pdf)|*.pdf";
+// The longest file name the system takes, in bytes.
+constexpr qsizetype kNameMaxBytes = 255;
 // How far from its end a PDF file names its cross-reference table.
 constexpr qint64 kPdfTailBytes = 1024;
 
 // Points the printer at a temporary file beside file for this job; false
 // (told) when none can be made there.
+// A PDF file that did not reach the disk (or could not be begun) ends the
+// printing through the one routine for a job's last message: a full disk
+// named, and the file as it was.
+void tellPdfNotWritten(const SafeFile& out) {
+    txtDbLog("Print to a PDF file failed: " + out.failure(), "error", true);
+    JobOutcome outcome;
+    outcome.name = jobName(JobName::Printing);
+    const int error = out.systemError();
+    outcome.end = neIsDiskFullError(error) ? JobEnd::DiskFull : JobEnd::Failed;
+    outcome.error = suFileFailureReason(out.target(), error);
+    outcome.wrote = glPathText(QFileInfo(out.target()).absoluteFilePath());
+    outcome.kept = JobKept::Nothing;
+    jobTellOutcome(outcome);
+}
+
 bool writeThroughTempFile(QPrinter& printer, const QString& file, RepPdfJob& job) {
     job.out = std::make_shared<SafeFile>(file);
     if (!job.out->open()) {
-        suTellFileNotSaved(*job.out, "Print to a PDF file");
+        tellPdfNotWritten(*job.out);
         job.out.reset();
         return false;
     }
@@ -76,7 +97,14 @@ QString repPdfProposedName(std::string_view report, std::string_view folder, con
         if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
     name = name.trimmed();
     if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name.prepend(QStringLiteral("print"));
-    return dir + name + QStringLiteral(".pdf");
+    // A file name holds at most kNameMaxBytes bytes; a name in a script of
+    // several bytes a character reaches that with fewer characters.
+    const QString suffix = QStringLiteral(".pdf");
+    while (name.toUtf8().size() + suffix.size() > kNameMaxBytes) {
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+        name = name.trimmed();
+    }
+    return dir + name + suffix;
 }
 
 bool repPdfBeginJob(std::string_view report, std::string_view folder, RepPdfJob& job) {
@@ -117,14 +145,21 @@ bool repPdfEndJob(const RepPdfJob& job, bool written) {
         return false;
     }
     if (!job.out->commitWrittenFile(repPdfFileComplete)) {
-        suTellFileNotSaved(*job.out, "Print to a PDF file");
+        tellPdfNotWritten(*job.out);
         // The printer's PDF writer ignores every write after a failed one:
         // the next printout gets a new printer.
         prnRenewPrinter();
         return false;
     }
-    if (job.told)
-        suMsgBoxText(glMsgPath(txtGet(kPdfTextWritten, 0), QFileInfo(job.file).absoluteFilePath()),
-                     vbOKOnly | vbInformation);
+    if (job.told) {
+        // Through the one routine for a job's last message; the path in the
+        // system's letters (the database may lack some).
+        JobOutcome outcome;
+        outcome.name = jobName(JobName::Printing);
+        const JobMessage m = jobOutcomeMessage(outcome);
+        suMsgBoxText(codecToQString(m.text) + QStringLiteral("\r\n") +
+                         glMsgPath(txtGet(kPdfTextWritten, 0), QFileInfo(job.file).absoluteFilePath()),
+                     vbOKOnly | m.icon);
+    }
     return true;
 }

@@ -31,7 +31,8 @@ bool repPdfFileComplete(const QString& path);
 QString repPdfTitle(std::string_view report, std::string_view folder);
 
 // "<title>.pdf" in dir (ending in "/"); characters a file name cannot hold
-// become "_", and an empty title gives "print.pdf".
+// become "_", an empty title gives "print.pdf", and a title too long for a
+// file name (255 bytes of UTF-8 with ".pdf") is cut at a whole character.
 QString repPdfProposedName(std::string_view report, std::string_view folder, const QString& dir);
 
 // The file the PDF output's settings chose for every printout ("" : a name

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMetaEnum>
+#include <QThread>
 #include <QTimer>
 
 #include <exception>
 #include <string>
 
+#include "core/progress.h"
 #include "core/services.h"
 #include "designer/designerform.h"
 #include "dialogs/product.h"
@@ -55,12 +57,23 @@ std::string eventName(const QEvent* event) {
 }
 
 // The application of the run: every event goes through the guard.
+// It also counts how deep the user-interface thread is in delivering events
+// (UiDeliveryDepth), by which the please-wait panel knows that no work of
+// that thread is under way.
 class GuardedApplication final : public QApplication {
 public:
-    using QApplication::QApplication;
+    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { UiDeliveryDepth = 0; }
+    ~GuardedApplication() override { UiDeliveryDepth = -1; }
+    GuardedApplication(const GuardedApplication&) = delete;
+    GuardedApplication& operator=(const GuardedApplication&) = delete;
 
     bool notify(QObject* receiver, QEvent* event) override {
-        return suDeliverGuarded(receiver, event, [&] { return QApplication::notify(receiver, event); });
+        const bool ui = QThread::currentThread() == thread();
+        if (ui) ++UiDeliveryDepth;
+        const bool handled =
+            suDeliverGuarded(receiver, event, [&] { return QApplication::notify(receiver, event); });
+        if (ui) --UiDeliveryDepth;
+        return handled;
     }
 };
 

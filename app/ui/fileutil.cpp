@@ -12,7 +12,7 @@
 #include "core/textroutines.h"
 #include "ui/uitext.h"
 
-bool glCanWriteFile(const QString& path, bool quiet) {
+bool glCanWriteFile(const QString& path, bool quiet, int* errorOut) {
     // Opening for appending tests the right to write without emptying the
     // file: the caller may still cancel before it writes anything.
     const bool existed = QFileInfo::exists(path);
@@ -26,6 +26,7 @@ bool glCanWriteFile(const QString& path, bool quiet) {
     }
     // The same sentence as a write that failed: the file and the reason.
     if (!ok && !quiet) suMsgBox(suFileNotSavedText(path, error), vbOKOnly | vbExclamation, "");
+    if (errorOut) *errorOut = ok ? 0 : error;
     return ok;
 }
 

@@ -9,8 +9,8 @@
 // for the test and removed again. When the test fails: unless quiet, the
 // sentence of a file that was not saved, naming it and the reason
 // (suFileNotSavedText), shown with an OK button and the exclamation sign;
-// false.
-bool glCanWriteFile(const QString& path, bool quiet);
+// false, with the system error in errorOut when given (0 on success).
+bool glCanWriteFile(const QString& path, bool quiet, int* errorOut = nullptr);
 
 // The user's spell-check dictionary of the current language: the per-user
 // data folder, "dict_", LanguageCode and ".txt".

@@ -83,14 +83,9 @@ void damageMiddlePage(const QString& path) {
     f.write(QByteArray(3000, '\xff'));
 }
 
-void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
+using acc::pickElement;
 
-void doubleClickRow(ImForm& w, int row) {
-    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
-    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    idle();
-}
+using acc::doubleClickRow;
 
 struct RunSeen {
     std::string message;  // the end's message text

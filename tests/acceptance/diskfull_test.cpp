@@ -32,8 +32,9 @@
 //   is closed and opened again.
 // - DiskFullPdfPrintout: File > Print into the PDF file chosen for
 //   printouts, the file's folder on a small disk of its own: with room the
-//   printout is saved and told; with the disk full, one plain sentence names
-//   the file and the full disk, nothing says the printout was saved, a
+//   printout is saved and told; with the disk full, one message says the
+//   printing stopped, names the file and the full disk, and that nothing
+//   was written to it (nothing says the printout was saved), a
 //   printout that would replace the file leaves it as it was, and one under
 //   a new name leaves no file (not even half a one) under that name; with
 //   room again the next printout of the session is whole and told.
@@ -63,13 +64,11 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,50 +114,11 @@
 
 namespace {
 
+using acc::fillDisk;
 using acc::mainWindow;
 using acc::idle;
 using acc::shot;
-
-// A tmpfs of the given size mounted at a folder of the run while it lives.
-class SmallDisk {
-public:
-    SmallDisk(const QString& at, size_t bytes) : at_(at.toStdString()) {
-        QDir().mkpath(at);
-        const std::string options = "size=" + std::to_string(bytes);
-        // KZM_ACCEPTANCE_NO_MOUNT runs the check as a machine without the
-        // right to mount would (the stand-ins).
-        if (std::getenv("KZM_ACCEPTANCE_NO_MOUNT")) why_ = "not tried: KZM_ACCEPTANCE_NO_MOUNT is set";
-        else if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0) mounted_ = true;
-        else why_ = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-private:
-    std::string at_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
-// Writes a file at path until the disk refuses a byte more; its size.
-long long fillDisk(const QString& path) {
-    FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!f) return -1;
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    static const char block[4096] = {};
-    long long total = 0;
-    size_t n = sizeof block;
-    while (n > 0) {
-        const size_t put = std::fwrite(block, 1, n, f);
-        total += static_cast<long long>(put);
-        if (put < n) n = n > 1 ? n / 2 : 0;  // the last blocks: smaller pieces
-    }
-    std::fclose(f);
-    return total;
-}
+using acc::SmallDisk;
 
 // The visible text box of the form pane showing text.
 QLineEdit* formBoxShowing(const std::string& text) {
@@ -834,28 +794,7 @@ QStringList leftBehind(const QString& folder, const QString& name) {
 
 }  // namespace
 
-// A folder on a small disk of its own (8 MB: room for a printout), made
-// full and given room again as DatabaseOnSmallDisk does.
-class FolderOnSmallDisk {
-public:
-    explicit FolderOnSmallDisk(const QString& folder) : folder_(folder), disk_(folder, 8 << 20) {}
-    ~FolderOnSmallDisk() { acc::setFullDiskFolder({}); }
-    bool fill() {
-        if (disk_.mounted()) return fillDisk(folder_ + "/filler") > 0;
-        if (!acc::fullDiskStandInsBound()) return false;
-        acc::setFullDiskFolder(QFileInfo(folder_).canonicalFilePath().toStdString());
-        return true;
-    }
-    bool makeRoom() {
-        if (disk_.mounted()) return QFile::remove(folder_ + "/filler");
-        acc::setFullDiskFolder({});
-        return true;
-    }
-
-private:
-    QString folder_;
-    SmallDisk disk_;
-};
+using acc::FolderOnSmallDisk;
 
 TEST(Accept, DiskFullPdfPrintout) {
     if (prnAvailable()) GTEST_SKIP() << "a printer is installed on this computer";
@@ -870,13 +809,23 @@ TEST(Accept, DiskFullPdfPrintout) {
         ~ChosenFile() { repPdfChosenFile() = kept; }
     } chosen;
     repPdfChosenFile() = pdf;
-    const std::string notSaved = "The file " + pdf.toStdString() + " was not saved: no space left on device.";
-    const std::string saved = "The printout was saved in the PDF file " + pdf.toStdString();
+    // The printing's end, told through the one routine for a job's last
+    // message (its lines compared without the CR the box may drop).
+    const auto notSaved = [](const QString& file) {
+        return "Printing stopped because the disk holding " + file.toStdString() +
+               " is full. Free some space and run it again.\nNothing was written to " + file.toStdString() +
+               "; it is as it was.";
+    };
+    const auto lines = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const std::string saved = "Printing is done.\nThe printout was saved in the PDF file " + pdf.toStdString();
 
     // With room the printout is saved and told.
     std::vector<acc::ModalSeen> told = printToPdf();
     ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text.rfind(saved, 0), 0u) << described(told);
+    EXPECT_EQ(lines(told[0].text).rfind(saved, 0), 0u) << described(told);
     ASSERT_TRUE(repPdfFileComplete(pdf)) << "the saved printout is no whole PDF file";
     const QByteArray before = fileBytes(pdf);
 
@@ -886,7 +835,7 @@ TEST(Accept, DiskFullPdfPrintout) {
     shot("diskfull-pdf-replace-refused");
     ASSERT_EQ(told.size(), 2u) << described(told);
     EXPECT_NE(told[0].text.find("already exists"), std::string::npos) << described(told);
-    EXPECT_EQ(told[1].text, notSaved);
+    EXPECT_EQ(lines(told[1].text), notSaved(pdf));
     EXPECT_EQ(fileBytes(pdf), before) << "the earlier printout was changed";
     EXPECT_EQ(leftBehind(folder, "clients.pdf"), QStringList());
 
@@ -896,7 +845,7 @@ TEST(Accept, DiskFullPdfPrintout) {
     told = printToPdf();
     shot("diskfull-pdf-refused");
     ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text, "The file " + fresh.toStdString() + " was not saved: no space left on device.");
+    EXPECT_EQ(lines(told[0].text), notSaved(fresh));
     EXPECT_FALSE(QFileInfo::exists(fresh)) << "a file stands under the printout's name";
     EXPECT_EQ(leftBehind(folder, "clients-2.pdf"), QStringList());
 
@@ -904,7 +853,7 @@ TEST(Accept, DiskFullPdfPrintout) {
     ASSERT_TRUE(disk.makeRoom());
     told = printToPdf();
     ASSERT_EQ(told.size(), 1u) << described(told);
-    EXPECT_EQ(told[0].text.rfind("The printout was saved in the PDF file " + fresh.toStdString(), 0), 0u)
+    EXPECT_EQ(lines(told[0].text).rfind("Printing is done.\nThe printout was saved in the PDF file " + fresh.toStdString(), 0), 0u)
         << described(told);
     EXPECT_TRUE(repPdfFileComplete(fresh)) << "the printout after a refused one is no whole PDF file";
 }

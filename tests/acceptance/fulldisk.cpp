@@ -1,8 +1,13 @@
-// The acceptance program's stand-ins of the C library's write calls (see
-// fulldisk.h).
+// The acceptance program's full disk: a small tmpfs of its own, or the
+// stand-ins of the C library's write calls (see fulldisk.h).
 #include "fulldisk.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <dlfcn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,6 +16,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -71,6 +78,51 @@ bool fullDiskStandInsBound() {
     return found == &::pwrite;
 }
 
+SmallDisk::SmallDisk(const QString& at, size_t bytes) : at_(at.toStdString()) {
+    QDir().mkpath(at);
+    const std::string options = "size=" + std::to_string(bytes);
+    if (std::getenv("KZM_ACCEPTANCE_NO_MOUNT")) why_ = "not tried: KZM_ACCEPTANCE_NO_MOUNT is set";
+    else if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0) mounted_ = true;
+    else why_ = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+}
+
+long long fillDisk(const QString& path) {
+    FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!f) return -1;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    static const char block[4096] = {};
+    long long total = 0;
+    size_t n = sizeof block;
+    while (n > 0) {
+        const size_t put = std::fwrite(block, 1, n, f);
+        total += static_cast<long long>(put);
+        if (put < n) n = n > 1 ? n / 2 : 0;  // the last blocks: smaller pieces
+    }
+    std::fclose(f);
+    return total;
+}
+
+FolderOnSmallDisk::FolderOnSmallDisk(const QString& folder) : folder_(folder), disk_(folder, 8 << 20) {}
+
+FolderOnSmallDisk::~FolderOnSmallDisk() { setFullDiskFolder({}); }
+
+bool FolderOnSmallDisk::fill() {
+    if (disk_.mounted()) return fillDisk(folder_ + "/filler") > 0;
+    if (!fullDiskStandInsBound()) return false;
+    setFullDiskFolder(QFileInfo(folder_).canonicalFilePath().toStdString());
+    return true;
+}
+
+bool FolderOnSmallDisk::makeRoom() {
+    if (disk_.mounted()) return QFile::remove(folder_ + "/filler");
+    setFullDiskFolder({});
+    return true;
+}
+
 }  // namespace acc
 
 extern "C" {
@@ -78,6 +130,17 @@ extern "C" {
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
     static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     if (refused(fd, offset, n)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(fd, buf, n, offset);
+}
+
+// SQLite's writes (the outside databases of imports and exports) come
+// through the 64-bit name, which the C library keeps apart from pwrite's.
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset) {
+    static const auto next = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (refused(fd, static_cast<off_t>(offset), n)) {
         errno = ENOSPC;
         return -1;
     }

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
@@ -76,19 +77,33 @@ std::string runName(const std::string& check) {
     return n == 1 ? check : check + ".shard-" + std::to_string(k);
 }
 
+// The time a check may run: up to shortly before CTest ends the test
+// (KZM_CHECK_SECONDS, the test's TIMEOUT, which CMake passes on): 40 s
+// before it (no sooner than two thirds of it), so that the check ends with a
+// screenshot; 170 s when it is not given.
+int checkSeconds() {
+    const int limit = qEnvironmentVariableIntValue("KZM_CHECK_SECONDS");
+    return limit > 0 ? std::max(limit - 40, limit * 2 / 3) : 170;
+}
+
+// Ends the run when the event loop has been still for stallSeconds (times
+// the suite's time scale at that moment: a loaded machine lets the loop
+// wait longer for its turn) or the check ran longer than totalSeconds.
 void watchdog(int stallSeconds, int totalSeconds) {
     const int64_t start = nowMs();
     while (gRunning) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const int64_t beat = gBeat;
         const int64_t now = nowMs();
-        const bool stalled = beat != 0 && now - beat > stallSeconds * 1000;
+        int stallMs = stallSeconds * 1000;
+        if (beat != 0 && now - beat > stallMs) stallMs = kzmtest::scaledNowMs(stallMs);
+        const bool stalled = beat != 0 && now - beat > stallMs;
         const bool overdue = now - start > totalSeconds * 1000;
         if (!gRunning || (!stalled && !overdue)) continue;
         std::fprintf(stderr,
                      stalled ? "acceptance: FAILED: the program's event loop did not answer for %d seconds\n"
                              : "acceptance: FAILED: the check ran longer than %d seconds\n",
-                     stalled ? stallSeconds : totalSeconds);
+                     stalled ? stallMs / 1000 : totalSeconds);
         // The GUI thread does not answer: the screen is taken from outside.
         const std::string png =
             (gPaths.shots + QStringLiteral("/") + QString::fromStdString(gRunName) + QStringLiteral(".hang.png"))
@@ -536,7 +551,7 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) acc::gRunName = acc::runName(argv[i] + 15);
-    std::thread dog(acc::watchdog, 20, 170);
+    std::thread dog(acc::watchdog, 20, acc::checkSeconds());
     QByteArray program(argv[0]);
     QByteArray db = acc::runPaths().db.toLocal8Bit();
     char* args[] = {program.data(), db.data(), nullptr};

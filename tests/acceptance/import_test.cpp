@@ -50,15 +50,9 @@ std::vector<QString> column(const QString& path, const QString& sql) {
     return out;
 }
 
-// The field chooser answered with the element of that id.
-void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
+using acc::pickElement;
 
-void doubleClickRow(ImForm& w, int row) {
-    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
-    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    idle();
-}
+using acc::doubleClickRow;
 
 // The file dialog answered with file, its type "(*.db)" picked first as a
 // user picks it in the type list.

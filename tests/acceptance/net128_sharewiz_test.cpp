@@ -40,10 +40,12 @@
 #include "persist/dbopen.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
+#include "netclock.h"
 #include "persist/openfront.h"
 #include "startup/login.h"
 #include "responder.h"
 #include "steps.h"
+#include "testtime.h"
 #include "wizards/netpages.h"
 #include "wizards/wizform.h"
 
@@ -59,11 +61,12 @@ int32_t freeShareValue(quint16& tcp) {
     return tcp == 0 ? 0 : kzmtest::shareValueOf(tcp);
 }
 
-// True when a TCP connection to host:port is accepted within 3 s.
+// True when a TCP connection to host:port is accepted within 3 s times
+// the suite's time scale.
 bool accepts(const QString& host, quint16 port) {
     QTcpSocket s;
     s.connectToHost(host, port);
-    const bool ok = s.waitForConnected(3000);
+    const bool ok = s.waitForConnected(kzmtest::scaledMs(3000));
     s.abort();
     return ok;
 }
@@ -193,6 +196,9 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 30) {
 
 TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     acc::mainWindow();
+    // The program connects as a client: its reply waits grow with the load,
+    // as the peer's do.
+    kzmtest::ScaledNetClock clock;
     quint16 tcp = 0;
     const int32_t port = freeShareValue(tcp);
     ASSERT_NE(port, 0);
@@ -209,7 +215,7 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     QObject::connect(&host, &QProcess::readyReadStandardOutput,
                      [&] { out += host.readAllStandardOutput().toStdString(); });
     host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
     auto send = [&host](const std::string& line) { host.write((line + "\n").c_str()); };
     auto saw = [&out](const std::string& text) { return out.find(text) != std::string::npos; };
     send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
@@ -248,7 +254,7 @@ TEST(Accept, ShareRefusesALoginWithoutAPassword) {
     EXPECT_EQ(told.find(txtGet(7271, 0)), std::string::npos) << told;
     EXPECT_NE(neNetMode(), kNetClient);
     send("quit");
-    host.waitForFinished(5000);
+    host.waitForFinished(kzmtest::scaledMs(5000));
 }
 
 
@@ -267,7 +273,7 @@ struct NetHost {
         if (process.state() == QProcess::NotRunning) return;
         ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
         send("quit");
-        if (!process.waitForFinished(5000)) process.kill();
+        if (!process.waitForFinished(kzmtest::scaledMs(5000))) process.kill();
     }
     void send(const std::string& line) { process.write((line + "\n").c_str()); }
     bool saw(const std::string& text) const { return out.find(text) != std::string::npos; }
@@ -281,6 +287,10 @@ struct NetHost {
 // the server drops the stale connection, and the program gets in.
 TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     MainForm& m = acc::mainWindow();
+    // The program connects as a client: its reply waits grow with the load,
+    // as the peers' do (a loaded machine made its login's wait for the
+    // stale copy's answer run out).
+    kzmtest::ScaledNetClock clock;
     quint16 tcp = 0;
     const int32_t port = freeShareValue(tcp);
     ASSERT_NE(port, 0);
@@ -292,7 +302,7 @@ TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     texts.cdUp();
     const std::string textsFile = texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString();
     NetHost server;
-    ASSERT_TRUE(server.process.waitForStarted(5000));
+    ASSERT_TRUE(server.process.waitForStarted(kzmtest::scaledMs(5000)));
     server.send("texts " + textsFile);
     server.send("label " + netWindowHooks().buildLabel());
     server.send("security " + acc::runPaths().home.toStdString() + "/n150server");
@@ -302,7 +312,7 @@ TEST(Accept, N150SecondLoginWaitsAndReplacesAStaleConnection) {
     ASSERT_TRUE(waitUntil([&] { return server.saw("SHARED\n") || server.saw("FAILED\n"); })) << server.out;
     ASSERT_TRUE(server.saw("SHARED\n")) << server.out;
     NetHost first;
-    ASSERT_TRUE(first.process.waitForStarted(5000));
+    ASSERT_TRUE(first.process.waitForStarted(kzmtest::scaledMs(5000)));
     first.send("texts " + textsFile);
     first.send("label " + netWindowHooks().buildLabel());
     first.send("security " + acc::runPaths().home.toStdString() + "/n150first");
@@ -394,7 +404,7 @@ TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
     QObject::connect(&host, &QProcess::readyReadStandardOutput,
                      [&] { out += host.readAllStandardOutput().toStdString(); });
     host.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-    ASSERT_TRUE(host.waitForStarted(5000));
+    ASSERT_TRUE(host.waitForStarted(kzmtest::scaledMs(5000)));
     auto send = [&host](const std::string& line) { host.write((line + "\n").c_str()); };
     auto count = [&out](const std::string& text) {
         size_t n = 0;
@@ -418,7 +428,7 @@ TEST(Accept, N128ShareWizardGivesTheShareAPasswordOfItsOwn) {
     EXPECT_EQ(count("CONNECTED\n"), 1u) << out;
     send("disconnect");
     send("quit");
-    if (!host.waitForFinished(5000)) host.kill();
+    if (!host.waitForFinished(kzmtest::scaledMs(5000))) host.kill();
     netStopShare();
     idle();
 }

@@ -11,6 +11,7 @@
 #include "harness.h"
 #include "reports/printerform.h"
 #include "responder.h"
+#include "testtime.h"
 #include "ui/htmlview.h"
 #include "ui/htmlwindow.h"
 #include "ui/picklists.h"
@@ -23,7 +24,7 @@ QString runTool(const QString& tool, const QStringList& args) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, args);
-    if (!p.waitForFinished(30000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(30000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

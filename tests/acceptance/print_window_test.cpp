@@ -23,6 +23,7 @@
 #include "reports/printerform.h"
 #include "reports/repprint.h"
 #include "responder.h"
+#include "testtime.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
 
@@ -44,7 +45,7 @@ void expectClientsIn(const QString& pdf) {
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     QProcess p;
     p.start(pdftotext, {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(kzmtest::scaledMs(20000)));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the printout:\n"

@@ -24,6 +24,7 @@
 #include "reports/repmodel.h"
 #include "reports/repprint.h"
 #include "responder.h"
+#include "testtime.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
 
@@ -48,7 +49,7 @@ QString rcPdfText(const QString& file) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, {file, "-"});
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

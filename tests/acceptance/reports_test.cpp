@@ -30,6 +30,7 @@
 #include "responder.h"
 #include "steps.h"
 #include "sheets/gridlists.h"
+#include "testtime.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
 #include "views/viewstate.h"
@@ -100,7 +101,7 @@ TEST(Accept, ReportResultsFromAToolbarButton) {
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
     QProcess p;
     p.start(pdftotext, {pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(kzmtest::scaledMs(20000)));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* name : {"Nordlicht GmbH", "Atelier Lumière", "Sol y Mar S.L."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << " is not in the quick print:\n"

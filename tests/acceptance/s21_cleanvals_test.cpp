@@ -41,6 +41,7 @@
 #include "persist/recvalues.h"
 #include "responder.h"
 #include "steps.h"
+#include "testtime.h"
 
 namespace {
 
@@ -66,20 +67,13 @@ int32_t fieldOf(const std::string& form, const std::string& name) {
     return -1;
 }
 
-// A user's double-click on row n (from 1) of the field map.
-void doubleClickRow(ImForm& w, int row) {
-    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
-    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    idle();
-}
+using acc::doubleClickRow;
 
 void chooseFile(acc::PathResponder& path, const QString& file) {
     acc::typeFileName(path, file, {}, nullptr, QStringLiteral("(*.db)"));
 }
 
-// The field chooser answered with the element of that id.
-void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
+using acc::pickElement;
 
 // Imports the source's first table into the open folder the way a user does
 // (File > Import > Records from an outside database...): its two columns
@@ -160,7 +154,7 @@ TEST(Accept, S21ExportYesNoToAnIntegerColumn) {
     sqlite.start(QStringLiteral("sqlite3"),
                  {QStringLiteral("-separator"), QStringLiteral("|"), target,
                   QStringLiteral("SELECT name, regular, typeof(regular) FROM clients ORDER BY rowid")});
-    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_TRUE(sqlite.waitForFinished(kzmtest::scaledMs(30000)));
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     const QStringList lines = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(ids.size()));

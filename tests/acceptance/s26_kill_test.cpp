@@ -38,6 +38,7 @@
 #include "persist/recvalues.h"
 #include "sheets/gridlists.h"
 #include "steps.h"
+#include "testtime.h"
 #include "views/notify.h"
 
 namespace {
@@ -105,7 +106,7 @@ public:
     ~ProgramRun() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(5000);
+            process_.waitForFinished(kzmtest::scaledMs(5000));
         }
     }
     ProgramRun(const ProgramRun&) = delete;

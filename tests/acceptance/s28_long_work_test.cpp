@@ -200,12 +200,7 @@ TEST(Accept, S28QueryResultsSortByHeading) {
 
 // ---- Item: the export to an outside database ---------------------------------
 
-void doubleClickRow(ImForm& w, int row) {
-    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
-    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    idle();
-}
+using acc::doubleClickRow;
 
 int tableRows(const QString& file) {
     int n = -1;

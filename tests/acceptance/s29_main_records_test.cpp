@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -460,3 +462,71 @@ TEST(Accept, S29WindowsLaidOutForOneSizeKeepIt) {
 }
 
 }  // namespace
+
+// ---- A window whose size the user can change follows the desktop's resize
+// handle under its buttons (the thin band with a mark near each corner):
+// made larger, its bottom buttons keep their distance to its bottom edge,
+// and its help page says what the band is.
+
+TEST(Accept, S33ResizableWindowsFollowTheirHandle) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    struct Case {
+        const char* what;
+        std::vector<QString> menu;
+        const char* window;  // its object name; "" the record window
+        const char* help;    // the page its F1 opens
+    };
+    const Case cases[] = {
+        {"record window", {QStringLiteral("Record"), QStringLiteral("Open")}, "", "folders.htm"},
+        {"database properties", {QStringLiteral("File"), QStringLiteral("Security and backup...")}, "DBProps",
+         "dbprops.htm"},
+        {"log and network", {QStringLiteral("File"), QStringLiteral("Database log...")}, "NetForm", "net.htm"},
+    };
+    // The distance from the lowest shown button to the window's bottom edge.
+    auto buttonGap = [](QWidget& w) {
+        int lowest = -1;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->isVisible()) lowest = std::max(lowest, b->mapTo(&w, QPoint(0, b->height())).y());
+        return lowest < 0 ? -1 : w.height() - lowest;
+    };
+    acc::AnswerEverything& answers = acc::AnswerEverything::current();
+    for (const Case& c : cases) {
+        bool seen = false;
+        std::string fault;
+        auto follow = [&](QWidget& w) {
+            seen = true;
+            idle();
+            if (w.minimumSize() == w.maximumSize()) fault += "\n  it cannot be resized";
+            const int before = buttonGap(w);
+            const QSize size = w.size();
+            w.resize(size.width() + 120, size.height() + 90);
+            idle();
+            shot(std::string("s33-resized-") + (*c.window ? c.window : "RecordForm"));
+            if (w.height() <= size.height()) fault += "\n  it did not grow";
+            const int after = buttonGap(w);
+            if (before < 0 || std::abs(after - before) > 2)
+                fault += "\n  its buttons stay behind (" + std::to_string(before) + " px from the bottom, then " +
+                         std::to_string(after) + ")";
+            w.hide();
+        };
+        answers.onWindow = [&](QWidget& w) {
+            const bool match = *c.window ? w.objectName() == QLatin1String(c.window)
+                                         : dynamic_cast<RecordForm*>(&w) != nullptr;
+            if (match) follow(w);
+        };
+        QAction* item = acc::menuItem(c.menu);
+        ASSERT_NE(item, nullptr) << c.what;
+        item->trigger();
+        idle();
+        answers.onWindow = nullptr;
+        // A window shown without waiting for it (the log) is on screen now.
+        if (!seen)
+            for (QWidget* w : acc::visibleWindows())
+                if (*c.window && w->objectName() == QLatin1String(c.window)) follow(*w);
+        EXPECT_TRUE(seen) << c.what << ": the window did not open";
+        EXPECT_EQ(fault, "") << c.what;
+        EXPECT_NE(acc::helpPageText(c.help).find("resize handle"), std::string::npos)
+            << c.what << ": " << c.help << " does not tell the band under the buttons";
+    }
+}

@@ -2,9 +2,13 @@
 // templates and report styles, as a user meets them: the template editor's
 // Preview shows the text in a window of its own (and a web page in the
 // program's page window with its letters as written), the new-template
-// wizard's field list takes a Shift click as a range, and a report style's
-// group header follows a changed "Group by:". See docs/acceptance.md.
+// wizard's field list takes a Shift click as a range, a report style's
+// group header follows a changed "Group by:", its group footer band and the
+// canvas's scroll bars show whole, and printed query results go into a PDF
+// file named after the query. See docs/acceptance.md.
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -16,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "core/partext.h"
+#include "core/sysfiles.h"
+#include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/selectfield.h"
 #include "export/textoutform.h"
@@ -28,6 +34,8 @@
 #include "ui/picklists.h"
 #include "layout.h"
 #include "reports/printerform.h"
+#include "reports/reppdf.h"
+#include "ui/printer.h"
 #include "export/textpreview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
@@ -239,4 +247,123 @@ TEST(Accept, S29GroupHeaderFollowsTheGroupField) {
     EXPECT_EQ(path.problems(), "");
     EXPECT_EQ(headerFields, (std::vector<int32_t>{country, regular}));
     EXPECT_EQ(footer, "Number of records: whole; formula whole; ");
+}
+
+// The report editor on the Clients style grouped by Country with the number
+// of records as the group total: the group footer band holds its caption and
+// its label and total above the area's bottom grip (they sat on the band's
+// bottom line, the caption running under it), and the canvas's scroll bars
+// cover their room, so that no item shows below or beside them. Run with
+// 96- and 144-dpi fonts.
+TEST(Accept, S33GroupFooterAndCanvasBarsShowWhole) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    const int32_t country = clientsField("Country");
+    ASSERT_GT(country, 0);
+    std::string faults;
+    int32_t footerItems = 0;
+    const QString caption = acc::plainCaption(acc::mainWindow().mnuDesigner.Item(4).text());
+    acc::PathResponder path;
+    path.expect("AreaForm", [&](QWidget& w) {
+        auto& f = static_cast<AreaForm&>(w);
+        idle();
+        click(f.RepModButt[1]);
+        shot("s33-group-footer");
+        // The band's bottom grip, in the area's coordinates, and what must
+        // stand above it: the footer's caption and items.
+        const double grip = f.YBorderLab.Top() + f.ViewTop;
+        if (f.YBorderLab.isHidden()) faults += "\nthe area's bottom grip is not in view";
+        const double line1 = ccVal(ParGet(f.Rep().props, "group_line1"));
+        const double captionBottom =
+            line1 + f.GroupPic[0].Height() + 15 + f.ViewPic.TextHeight(txtGet(1557, 2));
+        if (captionBottom > grip) faults += "\nthe \"Group footer\" caption runs under the band's bottom";
+        for (int32_t i = 0; i < f.ArWork.itemCount; ++i) {
+            const ReportItem& it = f.ArWork.items[static_cast<size_t>(i)];
+            if (it.y < line1) continue;
+            ++footerItems;
+            if (it.y + it.height > grip)
+                faults += "\nthe footer item " + std::to_string(i) + " (" + std::to_string(it.y) + " to " +
+                          std::to_string(it.y + it.height) + ") sits on the band's bottom line (the grip at " +
+                          std::to_string(static_cast<int>(grip)) + ", the area " + std::to_string(f.ArWork.size) +
+                          " high)";
+        }
+        // What a user sees at the bottom row, the right column and the
+        // corner of the viewport: the bars, never the canvas.
+        QWidget& back = f.BackPic;
+        const int bw = back.width(), bh = back.height();
+        const struct {
+            const char* where;
+            QPoint at;
+            QWidget* want;
+        } probes[] = {{"below the horizontal bar", {bw / 2, bh - 1}, &f.HScroll1},
+                      {"at the horizontal bar's left end", {2, bh - 2}, &f.HScroll1},
+                      {"beside the vertical bar", {bw - 1, bh / 2}, &f.VScroll1},
+                      {"in the corner between the bars", {bw - 1, bh - 1}, &f.BarCorner}};
+        for (const auto& p : probes) {
+            QWidget* at = back.childAt(p.at);
+            while (at && at->parentWidget() != &back) at = at->parentWidget();
+            if (at != p.want)
+                faults += std::string("\n") + (at ? at->objectName().toStdString() : "nothing") + " shows " + p.where;
+        }
+        f.close();
+        idle();
+    });
+    path.expect("OptionsForm", [&](QWidget& w) { groupBy(w, country); });
+    path.expect("SelectFieldForm", [](QWidget& w) {
+        auto& s = static_cast<SelectFieldForm&>(w);
+        s.lv1.Select(s.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords)));
+        click(s.OkButt);
+    });
+    acc::menuItem({QStringLiteral("Tools"), caption})->trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_EQ(footerItems, 2) << "the footer has no label and total";
+    EXPECT_EQ(faults, "");
+}
+
+// Reports > Print query results with another folder shown than the one the
+// query searched, and no printer: the PDF file is named after the style and
+// the query whose results are printed ("Clients - All records.pdf"), not
+// after the folder shown ("Clients - Translators.pdf").
+TEST(Accept, S33QueryResultsPdfNamedAfterTheQuery) {
+    if (prnAvailable()) GTEST_SKIP() << "a printer is installed on this computer";
+    prnCurrentPrinter().setOutputFileName(QString());
+    repPdfChosenFile().clear();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    acc::menuItem({QStringLiteral("Reports"), QStringLiteral("All records")})->trigger();
+    idle();
+    ASSERT_EQ(mwMainForm().ReportList.Model().DataRows(), 3) << "the query found no clients";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    idle();
+    const QString documents = sysSpecialFolder(kFolderDocuments);
+    const QString byQuery = documents + QStringLiteral("Clients - All records.pdf");
+    const QString byFolder = documents + QStringLiteral("Clients - Translators.pdf");
+    QFile::remove(byQuery);
+    QFile::remove(byFolder);
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    all.clear();
+    int32_t kind = 0;
+    all.onWindow = [&](QWidget& w) {
+        if (w.objectName() != QLatin1String(kPrinterFormObjectName)) return;
+        auto& form = static_cast<PrinterForm&>(w);
+        idle();
+        kind = form.WhereCombo.ListIndex() < 0 ? 0 : form.WhereCombo.ItemData(form.WhereCombo.ListIndex());
+        shot("s33-print-query-results");
+        QTest::mouseClick(&form.PrintButt, Qt::LeftButton);
+        idle();
+        QTest::mouseClick(&form.CancelButt, Qt::LeftButton);
+        idle();
+    };
+    acc::menuItem({QStringLiteral("Reports"), QStringLiteral("Print query results")})->trigger();
+    idle();
+    all.onWindow = nullptr;
+    std::string told;
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) told += s.text + "\n";
+    EXPECT_EQ(kind, kSetQueryResults);
+    EXPECT_NE(told.find("Clients - All records.pdf"), std::string::npos) << told;
+    EXPECT_TRUE(repPdfFileComplete(byQuery)) << "no whole PDF file named after the query";
+    EXPECT_FALSE(QFileInfo::exists(byFolder)) << "the PDF file is named after the folder shown";
+    QFile::remove(byQuery);
 }

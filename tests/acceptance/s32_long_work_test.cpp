@@ -5,9 +5,12 @@
 // Reports menu close the menu, paint the please-wait panel and stop at its
 // Cancel, which leaves the list in its order and shows no result; the query
 // run twice to its end after a heading sort lists the same clients in name
-// order. What the windows receive is recorded by an event filter; nothing is
-// judged by the time it takes. See docs/acceptance.md.
+// order; Folder > Find... over the folder (every record read) paints the
+// same panel, whose Cancel stops the search and the window says where it
+// stopped. What the windows receive is recorded by an event filter; nothing
+// is judged by the time it takes. See docs/acceptance.md.
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,6 +28,7 @@
 #include "core/codec.h"
 #include "core/partext.h"
 #include "core/stoprun.h"
+#include "core/textable.h"
 #include "forms/formglobals.h"
 #include "grids/gridstore.h"
 #include "grids/gridview.h"
@@ -38,6 +42,8 @@
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "queries/findform.h"
+#include "queries/findsearch.h"
 #include "queries/sortform.h"
 #include "records/bulkwrite.h"
 #include "records/folderops.h"
@@ -374,4 +380,40 @@ TEST(Accept, S32QueryOverASortedFolderListsTheSameResultsTwice) {
         listed.push_back(std::move(ids));
     }
     EXPECT_EQ(listed[0], listed[1]) << "the second run listed other records or another order";
+}
+
+// Find over the many clients, every record read (no narrowing by a query
+// first) for a word none holds: the please-wait panel paints with its
+// Cancel; pressed, the search stops there, the window's button reads Start
+// again, its counter says where it stopped and the panel goes.
+TEST(Accept, S33FindPaintsTheProgressAndStopsOnCancel) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const ManyClients& many = manyClients();
+    ASSERT_TRUE(showManyClients(many));
+    const bool narrowing = FindNarrowing;
+    FindNarrowing = false;
+    FindForm* find = nullptr;
+    bool cancelPressed = false;
+    {
+        Seen seen;
+        find = acc::searchFromFindWindow(QStringLiteral("no-client-holds-this"));
+        idle();
+        FindNarrowing = narrowing;
+        ASSERT_NE(find, nullptr);
+        shot("s33-find-cancelled");
+        EXPECT_GE(seen.panelPaints, 1) << "the panel was not painted while the search ran";
+        EXPECT_TRUE(seen.cancelShown) << "the panel offered no Cancel";
+        cancelPressed = seen.cancelPressed;
+    }
+    FindNarrowing = narrowing;
+    ASSERT_TRUE(cancelPressed) << "the search ended before Cancel could be pressed";
+    EXPECT_EQ(find->StartButt.Caption(), txtGet(465, 0)) << "the search still runs";
+    const std::string counter = find->FindNLab.Caption();
+    // The end of a whole search begins with "Found"; a stopped one names
+    // the records it searched of the folder's.
+    EXPECT_NE(counter.rfind(txtGet(462, 0), 0), 0U) << "the search ran to its end: " << counter;
+    EXPECT_NE(counter.find(QLocale().toString(kManyClients).toStdString()), std::string::npos) << counter;
+    EXPECT_FALSE(PleaseWaitActive) << "the panel stayed up after the cancelled search";
+    acc::click(find->CancelButt);
+    idle();
 }

@@ -6,6 +6,8 @@
 // left by the new-database and new-form wizards.
 // See docs/acceptance.md.
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QMenuBar>
 #include <QTest>
 
@@ -347,4 +349,60 @@ TEST(Accept, S32RecordWindowMenusHaveAccessKeys) {
     emit m.mnuRecord->aboutToHide();
     EXPECT_TRUE(opened) << "no record window opened";
     EXPECT_EQ(failures, "");
+}
+
+// An HTML page folder shown, File > Security and backup... opened over it:
+// the page keeps its text while the window is open, and moved aside as a
+// user moves it, the window leaves the page painted where it stood (the
+// tester saw the pane blank). Run with 96- and 144-dpi fonts.
+TEST(Accept, S33PageStaysShownUnderDatabaseProperties) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    std::string problems;
+    acc::makePageFolder([](TFForm& f) { f.CodeText.SetText("<h1>Hello page</h1><p>Some text here.</p>"); },
+                        problems);
+    EXPECT_EQ(problems, "");
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(ACC_EVENTUALLY(m.RootWB.isVisible()));
+    ASSERT_FALSE(acc::pageTextPoint(m.RootWB, QStringLiteral("Hello page")).isNull());
+    // Dark pixels of the screen around the page's heading.
+    auto inkAtHeading = [&m] {
+        const QPoint at = m.RootWB.viewport()->mapToGlobal(acc::pageTextPoint(m.RootWB, QStringLiteral("Hello page")));
+        const QImage screen = acc::grabScreen();
+        const qreal scale = screen.width() / static_cast<qreal>(m.screen()->geometry().width());
+        int ink = 0;
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = 0; dx <= 60; ++dx) {
+                const QPoint p((at.x() + dx) * scale, (at.y() + dy) * scale);
+                if (screen.rect().contains(p) && qGray(screen.pixel(p)) < 100) ++ink;
+            }
+        return ink;
+    };
+    EXPECT_GT(inkAtHeading(), 10) << "the page's heading is not painted to begin with";
+    bool seen = false;
+    std::string text;
+    int ink = 0;
+    acc::PathResponder path;
+    path.expect("DBProps", [&](QWidget& w) {
+        seen = true;
+        idle();
+        text = m.RootWB.toPlainText().toStdString();
+        // Moved to the screen's bottom right corner, clear of the heading.
+        const QRect screen = w.screen()->availableGeometry();
+        w.move(screen.right() - w.frameGeometry().width(), screen.bottom() - w.frameGeometry().height());
+        idle();
+        shot("s33-page-under-dbprops");
+        if (!w.frameGeometry().contains(m.RootWB.viewport()->mapToGlobal(
+                acc::pageTextPoint(m.RootWB, QStringLiteral("Hello page")))))
+            ink = inkAtHeading();
+        else
+            ink = -1;
+        w.close();
+    });
+    acc::menuItem({QStringLiteral("File"), QStringLiteral("Security and backup...")})->trigger();
+    idle();
+    EXPECT_EQ(path.problems(), "");
+    EXPECT_TRUE(seen);
+    EXPECT_NE(text.find("Hello page"), std::string::npos) << "the page lost its text: " << text;
+    EXPECT_NE(ink, -1) << "the window could not be moved clear of the page's heading";
+    EXPECT_GT(ink, 10) << "the page's heading is not painted while the window is open";
 }

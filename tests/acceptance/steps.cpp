@@ -27,6 +27,7 @@
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
+#include "import/imform.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menus_options.h"
@@ -154,6 +155,16 @@ void onImportPage(PathResponder& path, const std::function<void(ImportPage&)>& w
         work(page);
         click(wizard.FinButt);
     });
+}
+
+void pickElement(PathResponder& path, int32_t element) { pickKey(path, "ffff" + std::to_string(element)); }
+
+void doubleClickRow(ImForm& w, int row, int pauseMs) {
+    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
+    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
+    if (pauseMs > 0) settle(pauseMs);
+    else idle();
 }
 
 void pickFolder(PathResponder& path, const std::string& name, const std::string& shotName) {

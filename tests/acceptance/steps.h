@@ -18,6 +18,7 @@
 #include "responder.h"
 
 class FindForm;
+class ImForm;
 class ImportPage;
 class MainForm;
 
@@ -69,6 +70,14 @@ void pickText(PathResponder& path, const std::string& text);
 // Queues the answer of a list chooser: the entry of that key selected, then
 // OK.
 void pickKey(PathResponder& path, const std::string& key, const std::string& shotName = {});
+// Queues the answer of the field chooser: the field of that element id.
+void pickElement(PathResponder& path, int32_t element);
+
+// A user's double-click on row n (from 1) of the outside-database window's
+// field map (a pickElement step answers the chooser it opens), then the
+// idle wait; with pauseMs, only that pause (quick double-clicks one after
+// the other, as a hurried user makes them).
+void doubleClickRow(ImForm& w, int row, int pauseMs = 0);
 
 // Chooses File > Import's item that parses a text file (the menus prepared
 // as they open), once it is offered, then lets its windows run. False when

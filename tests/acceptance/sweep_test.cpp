@@ -25,6 +25,7 @@
 #include "mainwin/mainform.h"
 #include "responder.h"
 #include "shard.h"
+#include "ui/timers.h"
 
 namespace {
 
@@ -143,6 +144,11 @@ Chose trigger(QAction& a) {
                 if (other != &a && other->isVisible() && other->isChecked()) out.undo = other;
         }
     }
+    // A user's click or key is activity that wakes the program's pollers
+    // (ui/timers.h) before the item runs; a trigger() is none. On a loaded
+    // machine the pollers fall asleep between two items, and an item that
+    // leaves its work to one (Folder > Properties) would wait for ever.
+    uiWakePollers();
     a.trigger();
     return out;
 }
@@ -244,6 +250,7 @@ struct Sweep {
         if (chose.undo && chose.undo->isEnabled()) {
             std::set<QWidget*> open;
             for (QWidget* w : acc::visibleWindows()) open.insert(w);
+            uiWakePollers();  // as a user's click would
             chose.undo->trigger();
             idle();
             for (QWidget* w : acc::visibleWindows())

@@ -50,6 +50,7 @@ struct CheckSeen {
     std::vector<std::string> messages;  // the message boxes, in order
     std::vector<std::string> windows;   // every other modal window
     std::string title, summary, stage;
+    int icon = 0;  // the end's sign beside the stage line
     int progress = -1;
     bool closeEnabled = false;
     bool checkHadFocus = true;
@@ -92,6 +93,7 @@ CheckSeen runCheck(const std::string& shotName) {
             seen.title = form->windowTitle().toStdString();
             seen.summary = form->SummaryLab.Caption();
             seen.stage = form->StageLab.Caption();
+            seen.icon = form->EndIcon();
             seen.progress = form->Progress.value();
             seen.closeEnabled = form->CloseButt.isEnabled();
             acc::click(form->CloseButt);
@@ -187,6 +189,9 @@ TEST(Accept, W6CheckSaysWhatItFound) {
     const CheckSeen sound = runCheck("w6-check-sound");
     expectOneQuestionAndOneWindow(sound);
     EXPECT_EQ(sound.summary.find("No damage found in "), 0u) << sound.summary;
+    // The window's last words say how the check ended, with their sign.
+    EXPECT_EQ(sound.stage, "The check is done.");
+    EXPECT_EQ(sound.icon, vbInformation);
 
     // A Clients record with texts enough for 64 bytes inside them.
     ASSERT_TRUE(acc::selectFolder("Clients"));
@@ -230,6 +235,7 @@ TEST(Accept, W6CheckSaysWhatItFound) {
     if (!title.empty()) named += " \"" + title.substr(0, 40) + "\"";
     named += " of Clients";
     EXPECT_EQ(damaged.summary.find("1 element is damaged: " + named + "."), 0u) << damaged.summary;
+    EXPECT_EQ(damaged.stage, "The check is done.");
 }
 
 // Damage only in the head: a code in a group's description (as bytes
@@ -282,14 +288,22 @@ TEST(Accept, W6CheckAfterRestoreFindsNothingTwice) {
     // program's end is watched, not done.
     int ends = 0;
     restoreHooks().endProgram = [&ends] { ++ends; };
-    onAdvancedAnsweringYes([](DBProps& w, acc::AnswerEverything& all) {
+    std::string restoreEnd;
+    onAdvancedAnsweringYes([&restoreEnd](DBProps& w, acc::AnswerEverything& all) {
         acc::click(w.RestoreButt);
         idle();
         all.messageAnswer = 0;
+        for (const acc::ModalSeen& s : all.seen)
+            if (s.message) restoreEnd = s.text;
         if (w.isVisible()) w.OkButt.Press();
     });
     restoreHooksReset();
     ASSERT_EQ(ends, 1) << "the restore did not come to its end";
+    // Its last message says it is done and counts every record restored.
+    EXPECT_EQ(restoreEnd.rfind("The restore is done.", 0), 0u) << restoreEnd;
+    EXPECT_NE(restoreEnd.find("Records restored into a new folder: " + std::to_string(records.size()) + "."),
+              std::string::npos)
+        << restoreEnd;
 
     // The user starts the program again on the database: the file the
     // restore closed is opened, closed as the program closes it and opened

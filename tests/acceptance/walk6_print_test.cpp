@@ -37,6 +37,7 @@
 #include "reports/printerform.h"
 #include "reports/reppdf.h"
 #include "responder.h"
+#include "testtime.h"
 #include "ui/msgbox.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
@@ -53,7 +54,7 @@ QString poppler(const char* tool, const QStringList& args) {
     if (exe.isEmpty()) return QString();
     QProcess p;
     p.start(exe, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(kzmtest::scaledMs(30000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

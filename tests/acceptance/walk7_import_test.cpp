@@ -81,19 +81,9 @@ int32_t fieldOf(const std::string& form, const std::string& name) {
     return -1;
 }
 
-// The field chooser answered with the element of that id.
-void pickElement(acc::PathResponder& path, int32_t element) { acc::pickKey(path, "ffff" + std::to_string(element)); }
+using acc::pickElement;
 
-// A user's double-click on row n (from 1) of the field map, then the idle
-// wait; with pauseMs, only that pause (quick double-clicks one after the
-// other, as a hurried user makes them).
-void doubleClickRow(ImForm& w, int row, int pauseMs = 0) {
-    const QRect r = w.ImList.NodeRectPx(w.ImList.NodeAt(row));
-    QTest::mouseClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(w.ImList.viewport(), Qt::LeftButton, {}, r.center());
-    if (pauseMs > 0) settle(pauseMs);
-    else idle();
-}
+using acc::doubleClickRow;
 
 void chooseFile(acc::PathResponder& path, const QString& file) {
     acc::typeFileName(path, file, {}, nullptr, QStringLiteral("(*.db)"));

@@ -21,7 +21,9 @@
 // - a client of an older database whose server's character-set option
 //   names another code page than its own writes and reads the server's
 //   letters, refuses a letter the server's code page lacks, and has its own
-//   code page back after the connection.
+//   code page back after the connection;
+// - Folder > Find... on a client lists every record with hits with its
+//   title, its folder and its hits, as the sharing program finds them.
 // A kzm-nethost process is the second running program where a server is
 // needed. See docs/acceptance.md.
 #include <QApplication>
@@ -65,9 +67,11 @@
 #include "net/netstate.h"
 #include "net/window/netform.h"
 #include "props/optionsform.h"
+#include "queries/findform.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
@@ -75,6 +79,8 @@
 #include "persist/recvalues.h"
 #include "core/partext.h"
 #include "responder.h"
+#include "sheets/gridlists.h"
+#include "sheets/rowfill.h"
 #include "startup/login.h"
 #include "steps.h"
 #include "testtime.h"
@@ -184,7 +190,7 @@ public:
     }
     ~Host() {
         send("quit");
-        if (!process_.waitForFinished(5000)) process_.kill();
+        if (!process_.waitForFinished(kzmtest::scaledMs(5000))) process_.kill();
     }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -199,7 +205,7 @@ public:
     // Ends the host at once, as a crash or a pulled cable would.
     void kill() {
         process_.kill();
-        process_.waitForFinished(5000);
+        process_.waitForFinished(kzmtest::scaledMs(5000));
     }
     // Stops the host without ending it: it answers nothing meanwhile.
     void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
@@ -1149,4 +1155,63 @@ TEST(Accept, W7NetconnAClientWritesInTheServersCodePage) {
     ASSERT_TRUE(waitFor([] { return neNetMode() == kNetLocal; }));
     idle();
     EXPECT_EQ(codecCodePage(), 1252) << "this program's own code page is not back";
+}
+
+// Folder > Find... on a client: the sharing program searches (the client
+// asks once) and every record with hits is listed with its title and
+// folder as the record reads here, and with its hits.
+TEST(Accept, S33NetconnAClientsFindListsEachHitWithItsTitle) {
+    acc::mainWindow();
+    Host host;
+    const int32_t port = host.port();
+    ASSERT_NE(port, 0) << host.out();
+    {
+        acc::PathResponder path({kWizardObjectName});
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wizard = static_cast<WizardForm&>(w);
+            auto& page = *static_cast<NetClientPage*>(wizard.Page());
+            idle();
+            page.netCCombo[0].SetText("127.0.0.1");
+            page.netCCombo[1].SetText(std::to_string(port));
+            page.NetCText[1].SetText("User 1");
+            page.NetCText[0].SetText("pw-one");
+            acc::click(wizard.FinButt);
+        });
+        fileMenu(QStringLiteral("Connect to a shared database..."));
+        ASSERT_TRUE(waitFor([] { return neNetMode() == kNetClient; })) << host.out();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    FindForm* find = acc::searchFromFindWindow(QStringLiteral("a"));
+    ASSERT_NE(find, nullptr);
+    idle();
+    shot("s33-netconn-client-find");
+    Grid& list = find->FindGrid;
+    const std::vector<int32_t> listed = grListedRecordIds(list, false);
+    ASSERT_GE(listed.size(), 2U) << find->FindNLab.Caption();
+    // The client asked the sharing program to search (its find request).
+    const std::string heard = host.out();
+    const size_t request = heard.find(" DBAC");
+    EXPECT_TRUE(request != std::string::npos && heard.find("find", request) < heard.find('\n', request)) << heard;
+    const auto cell = [&list](int32_t id, const std::string& key) {
+        const int32_t row = grRowOfRecord(list, id);
+        const int col = list.Model().ColumnNumber(key);
+        return row > 0 && col > 0 ? list.Model().CellText(row, col) : std::string("(no cell)");
+    };
+    for (const int32_t id : listed) {
+        RecordRec record;
+        neLoadAdRec(id, record, false, false);
+        const int32_t form = frFormIndex(record.formId);
+        ASSERT_GE(form, 1);
+        const std::string title = adGetData(record, FormsTable[static_cast<size_t>(form)].titleElementId);
+        EXPECT_FALSE(title.empty()) << "record " << id;
+        EXPECT_EQ(cell(id, "-2"), title) << "the title column of record " << id;
+        EXPECT_EQ(cell(id, "-5"), "Clients") << "the folder column of record " << id;
+        EXPECT_NE(cell(id, "-6").find('_'), std::string::npos) << "the hits of record " << id;
+    }
+    acc::click(find->CancelButt);
+    netDisconnect();
+    idle();
 }

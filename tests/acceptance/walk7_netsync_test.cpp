@@ -14,8 +14,7 @@
 //   database lacks, typed into a new record, are refused as the field is
 //   left, naming them; the typed text stays in its box, at Ctrl+S too, and
 //   nothing of it is stored.
-// - A save while the server is stopped for 40 seconds is told as not known,
-//   then as kept once the server answers; the client stays connected and
+// - A save while the server is stopped is told as not known, then as kept once the server answers; the client stays connected and
 //   edits the record again at once.
 // See docs/acceptance.md.
 #include <QApplication>
@@ -464,8 +463,8 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
     }
 }
 
-// A client saves while its server is stopped (SIGSTOP) for 40 seconds: the
-// save's panel waits (its Cancel offered), then says that the server did
+// A client saves while its server is stopped (SIGSTOP) past the save's wait:
+// the save's panel waits (its Cancel offered), then says that the server did
 // not answer and that the change may or may not have reached it, and the
 // edit ends here. Once the server runs again its answer settles the save:
 // the client says it was kept, which is what the server's file holds; the
@@ -482,7 +481,8 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     ASSERT_GT(contact, 0);
     TextBox* box = shownTextBoxHolding(m, adGetData(RecordNow, contact));
     ASSERT_NE(box, nullptr);
-    // The save waits 10 s (scaled) for its answer; the server sleeps 40 s.
+    // The save waits 10 s (scaled) for its answer; the server sleeps until
+    // the client has given up on it.
     const int32_t waitWas = NetSaveWaitMs;
     NetSaveWaitMs = 10000;
     box->setFocus();
@@ -495,13 +495,30 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     ASSERT_EQ(::kill(peerPid, SIGSTOP), 0);
     QElapsedTimer frozen;
     frozen.start();
-    // The server runs again after 40 s; the save must have been settled as
-    // "not known" before that (the order of the two, not a time limit).
+    const std::string notKnown = glMsgArgs(txtGet(7751, 6), {"127.0.0.1", "10"});
+    const std::string kept = txtGet(7751, 8);
+    const auto saw = [&answers](const std::string& text) {
+        const std::string before = text.substr(0, text.find("[*]"));
+        const std::string after = text.find("[*]") == std::string::npos ? "" : text.substr(text.find("[*]") + 3);
+        for (const acc::ModalSeen& s : answers.seen)
+            if (s.message && s.text.starts_with(before) && s.text.ends_with(after)) return true;
+        return false;
+    };
+    // The server runs again once the client has said "not known", so the
+    // save must be settled that way first (the order of the two, not a
+    // time limit). Should the save still wait at four times its own wait,
+    // the server is let go and the test fails.
     auto resumed = std::make_shared<bool>(false);
-    QTimer::singleShot(40000, [peerPid, resumed] {
+    QTimer resume;
+    resume.setInterval(250);
+    QObject::connect(&resume, &QTimer::timeout, [&, peerPid, resumed] {
+        const bool told = saw(notKnown);
+        if (!told && frozen.elapsed() < 4 * kzmtest::scaledMs(10000)) return;
+        resume.stop();
         ::kill(peerPid, SIGCONT);
-        *resumed = true;
+        *resumed = !told;
     });
+    resume.start();
     bool cancelOffered = false;
     QTimer::singleShot(kzmtest::scaledMs(3000), [&] {
         const QPushButton* cancel = mwPleaseWait().cancelButton();
@@ -512,15 +529,6 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
     const qint64 savedAfter = frozen.elapsed();
     idle();
     EXPECT_TRUE(cancelOffered);
-    const std::string notKnown = glMsgArgs(txtGet(7751, 6), {"127.0.0.1", "10"});
-    const std::string kept = txtGet(7751, 8);
-    const auto saw = [&answers](const std::string& text) {
-        const std::string before = text.substr(0, text.find("[*]"));
-        const std::string after = text.find("[*]") == std::string::npos ? "" : text.substr(text.find("[*]") + 3);
-        for (const acc::ModalSeen& s : answers.seen)
-            if (s.message && s.text.starts_with(before) && s.text.ends_with(after)) return true;
-        return false;
-    };
     const auto all = [&answers] {
         std::string text;
         for (const acc::ModalSeen& s : answers.seen) text += acc::describe(s) + "\n";

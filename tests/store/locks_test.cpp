@@ -65,7 +65,8 @@ TEST_F(StoreTest, LockWaitAsksAndNoGivesUp) {
         },
         &asked);
     std::thread holder([&asked] {
-        for (int i = 0; i < 10000 && asked.load() == 0; ++i)
+        const auto askedBy = std::chrono::steady_clock::now() + kzmtest::scaled(std::chrono::seconds(10));
+        while (std::chrono::steady_clock::now() < askedBy && asked.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         flUnlockDb();
     });

@@ -2,7 +2,11 @@
 #include "loopwait.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 
 #include "testtime.h"
 
@@ -13,6 +17,18 @@ bool waitLooping(const std::string& what, const std::function<bool()>& done, int
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     });
+}
+
+bool waitForLine(QProcess& process, int baseMs) {
+    const int allowedMs = scaledMs(baseMs);
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.canReadLine() && process.state() != QProcess::NotRunning) {
+        const qint64 left = allowedMs - clock.elapsed();
+        if (left <= 0) break;
+        process.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
+    }
+    return process.canReadLine();
 }
 
 std::string waitName(const std::source_location& at) {

@@ -192,10 +192,13 @@ class RecordingIpcService final : public IpcService {
     IpcService* previous_;
 };
 
-void runEventsUntil(const std::function<bool()>& done, int limitMs = 10000) {
+// Turns the event loop until done() holds, at most baseMs times the
+// suite's time scale.
+void runEventsUntil(const std::function<bool()>& done, int baseMs = 10000) {
+    const int allowedMs = kzmtest::scaledMs(baseMs);
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < limitMs)
+    while (!done() && clock.elapsed() < allowedMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -269,11 +272,11 @@ class ThreadReceiver {
                     if (ipcDecode(buffer, message, used) != IpcDecodeResult::Complete) return;
                     s->write(QByteArray(1, kIpcAck));
                     s->flush();
-                    s->waitForBytesWritten(1000);
+                    s->waitForBytesWritten(kzmtest::scaledMs(1000));
                     loop.quit();
                 });
             });
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(kzmtest::scaledMs(10000), &loop, &QEventLoop::quit);
             loop.exec();
         }));
         thread_->start();

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "actions/install.h"
 #include "actions/recinstall.h"
 #include "actions/variables.h"
 #include "actrecs_fixture.h"
 #include "core/partext.h"
+#include "core/textable.h"
 #include "persist/recvalues.h"
 #include "records/queries.h"
+#include "testpaths.h"
 
 namespace kzmtest {
 namespace {
@@ -138,6 +141,44 @@ TEST_F(RecordSets, TheLastQueryIndexIsResetByEveryResolution) {
 TEST_F(RecordSets, KindFourFollowsTheListTheLastQueryFilled) {
     QueryPaneKind = 1;
     EXPECT_EQ(resolve("4"), (std::vector<int32_t>{14, 11}));
+}
+
+// What a printout of a set is named after: the stored query whose results
+// a list shows (not the folder shown beside it), the folder or query the
+// text names, else the current folder.
+TEST_F(RecordSets, TheSourceNameIsWhereTheRecordsComeFrom) {
+    static const bool loaded = txtLoad(QString::fromStdString(kzmtest::englishTexts()), false);
+    ASSERT_TRUE(loaded);
+    Head.queries[0].name = "Open orders";
+    becomeUser(kAdminUser);
+    showFolder(kMain);
+    struct Case {
+        const char* spec;
+        int16_t paneKind;
+        std::array<int32_t, 2> shown;  // QueryShownIds
+        const char* name;
+    } cases[] = {
+        {"4", 0, {41, 0}, "Open orders"},    // the results pane shows query 41
+        {"4", 1, {41, 0}, "Query results"},  // result mode's list shows no stored query
+        {"4", 1, {0, 41}, "Open orders"},
+        {"4", 0, {0, 0}, "Query results"},   // no query has run
+        {"4", 0, {99, 0}, "Query results"},  // a query deleted since
+        {"6", 1, {41, 0}, "Open orders"},
+        {"7", 0, {41, 0}, "Query results"},
+        {"10 Q 41", 0, {0, 0}, "Open orders"},
+        {"10 Q 42", 0, {0, 0}, ""},
+        {"9 F 5", 0, {0, 0}, "Other"},
+        {"9 F 10", 0, {0, 0}, ""},           // a record id is no folder
+        {"2", 0, {41, 0}, "Main"},
+        {"0", 0, {41, 0}, "Main"},
+        {"1", 0, {41, 0}, "Main"},
+    };
+    for (const Case& c : cases) {
+        QueryPaneKind = c.paneKind;
+        QueryShownIds = c.shown;
+        EXPECT_EQ(bbRecordSetSourceName(c.spec), c.name) << c.spec << " pane kind " << c.paneKind;
+    }
+    QueryShownIds = {};
 }
 
 TEST_F(RecordSets, AnUnknownVariableIsLoggedAndNamesNothing) {

@@ -18,6 +18,7 @@
 #include "persist/dbclose.h"
 #include "persist/dbsession.h"
 #include "testpaths.h"
+#include "testtime.h"
 
 namespace kzmtest {
 namespace {
@@ -201,11 +202,13 @@ TEST_F(SysActionsTest, SoundCommandsReadStrictly) {
     }
 }
 
-// Waits up to 10 s for a file that a detached program writes.
+// Waits up to 10 s times the suite's time scale for a file that a
+// detached program writes.
 QByteArray waitForFile(const QString& path) {
+    const int allowedMs = kzmtest::scaledMs(10000);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000) {
+    while (t.elapsed() < allowedMs) {
         QFile f(path);
         if (f.exists() && f.size() > 0 && f.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = f.readAll();

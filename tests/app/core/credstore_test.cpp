@@ -178,8 +178,8 @@ TEST(CredStoreKeyring, ASessionWithoutASecretServiceUsesTheFileAtOnce) {
     child.setProcessEnvironment(env);
     child.start(daemon, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
                          QStringLiteral("--gtest_filter=CredStoreKeyring.ASessionWithoutASecretServiceUsesTheFileAtOnce")});
-    if (!child.waitForStarted(5000)) GTEST_SKIP() << "dbus-run-session is not installed";
-    ASSERT_TRUE(child.waitForFinished(30000));
+    if (!child.waitForStarted(kzmtest::scaledMs(5000))) GTEST_SKIP() << "dbus-run-session is not installed";
+    ASSERT_TRUE(child.waitForFinished(kzmtest::scaledMs(30000)));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 }
 

@@ -2,6 +2,7 @@
 // command-line sender in a second process, the main-loop rule, limits and
 // the owner-only socket.
 #include "core/ipc.h"
+#include "testtime.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,9 @@ public:
 };
 
 // Runs the event loop (at the main-loop level) until done() holds or the
-// safety limit passes.
-void runUntil(const std::function<bool()>& done, int limitMs = 20000) {
+// safety limit (baseMs times the suite's time scale) passes.
+void runUntil(const std::function<bool()>& done, int baseMs = 20000) {
+    const int limitMs = kzmtest::scaledMs(baseMs);
     QEventLoop loop;
     QTimer poll;
     QElapsedTimer clock;
@@ -194,10 +196,10 @@ TEST_F(IpcTest, PayloadIsCappedAt1MiB) {
     std::thread raw([&] {
         QLocalSocket s;
         s.connectToServer(path);
-        if (s.waitForConnected(5000)) {
+        if (s.waitForConnected(kzmtest::scaledMs(5000))) {
             s.write(frame);
-            s.waitForBytesWritten(5000);
-            gotAnswer = s.waitForReadyRead(5000) && s.bytesAvailable() > 0;
+            s.waitForBytesWritten(kzmtest::scaledMs(5000));
+            gotAnswer = s.waitForReadyRead(kzmtest::scaledMs(5000)) && s.bytesAvailable() > 0;
         }
         finished = true;
     });
@@ -217,12 +219,13 @@ TEST_F(IpcTest, MessagesWaitWhileANestedLoopRuns) {
     std::thread sender;
     QTimer::singleShot(0, [&] {
         sender = std::thread([&] {
-            ok = ipcSend(id, copyData(3, "n"), 20000);
+            ok = ipcSend(id, copyData(3, "n"), kzmtest::scaledMs(20000));
             finished = true;
         });
-        // A modal loop that runs for a while and lets events through.
+        // A modal loop that runs for a while and lets events through (long
+        // enough on a loaded machine too for the message to come during it).
         QEventLoop nested;
-        QTimer::singleShot(500, &nested, &QEventLoop::quit);
+        QTimer::singleShot(kzmtest::scaledMs(500), &nested, &QEventLoop::quit);
         nested.exec();
         handledDuringNested = service.calls.size();
     });
@@ -231,7 +234,7 @@ TEST_F(IpcTest, MessagesWaitWhileANestedLoopRuns) {
         if (finished) outer.quit();
     });
     poll.start(5);
-    QTimer::singleShot(20000, &outer, &QEventLoop::quit);
+    QTimer::singleShot(kzmtest::scaledMs(20000), &outer, &QEventLoop::quit);
     outer.exec();
     if (sender.joinable()) sender.join();
     EXPECT_EQ(handledDuringNested, 0u);
@@ -269,7 +272,7 @@ TEST_F(IpcTest, CommandLineSenderInASecondProcess) {
         service.calls.clear();
         QProcess process;
         process.start(tool, c.args);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(kzmtest::scaledMs(10000)));
         runUntil([&] { return process.state() == QProcess::NotRunning; }, 40000);
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), c.exitCode) << c.args.join(' ').toStdString() << ": "

@@ -88,6 +88,28 @@ TEST_F(JobOutcomeTest, EveryJobSaysHowItEnded) {
         {"optimisation on a full disk, nothing named",
          make(JobName::Optimisation, JobEnd::DiskFull, "", JobKept::NotTold, {}),
          "The optimisation stopped because the disk is full. Free some space and run it again.", vbCritical},
+        // Parser runs, the restore, the conversion and the rescue: their
+        // names come from the language file like the others.
+        {"parser run with a block that did not fit",
+         make(JobName::ParserRun, JobEnd::Done, "/d/demo.zqd", JobKept::NotTold,
+              {{"New records made by the parser: [*].", 3}, {"Blocks that did not fit the parser's fields: [*].", 1, true}}),
+         "The parser run is done.\r\nNew records made by the parser: 3.\r\n"
+         "Blocks that did not fit the parser's fields: 1.",
+         vbExclamation},
+        {"restore on a full disk",
+         make(JobName::Restore, JobEnd::DiskFull, "/d/demo.zqd", JobKept::NotTold,
+              {{"Records restored into a new folder: [*].", 0}}),
+         "The restore stopped because the disk holding /d/demo.zqd is full. Free some space and run it again.\r\n"
+         "Records restored into a new folder: 0.",
+         vbCritical},
+        {"conversion stopped by another error",
+         make(JobName::UnicodeConversion, JobEnd::Failed, "/d/demo.zqd-before-unicode", JobKept::Nothing, {},
+              "input/output error"),
+         "The conversion to Unicode text stopped: input/output error.\r\n"
+         "Nothing was written to /d/demo.zqd-before-unicode; it is as it was.",
+         vbCritical},
+        {"rescue done", make(JobName::Rescue, JobEnd::Done, "", JobKept::NotTold, {}), "The rescue is done.",
+         vbInformation},
         // A job that names nothing of itself.
         {"nameless job", JobOutcome{}, "The job is done.", vbInformation},
     };

@@ -836,3 +836,51 @@ TEST_F(DbCheck, EveryElementFaultIsNamedWithItsReason) {
     FormsTable.clear();
     DbPath.clear();
 }
+
+namespace {
+
+// The check's last words, built from a run through the one routine for a
+// job's end: a sound file and a repaired one are done (no "No damage found"
+// beside repairs: the summary is kept as the run made it), damage the
+// repair passes did not run on is counted as left (a warning), and a file
+// that cannot be read stops the check.
+TEST(DbCheckEnd, EachEndOfTheCheckIsToldByTheOneRoutine) {
+    const DbDamage record{12, "record 12", "its fields do not fit", true, true};
+    const DbDamage layout1{0, "the file's layout", "a slot overlaps", false, false};
+    const DbDamage layout2{0, "the file's layout", "a slot is cut", false, false};
+    struct EndCase {
+        const char* what;
+        bool readable;
+        std::vector<DbDamage> damaged;
+        bool repairRan;
+        std::string summary;
+        std::string text;
+        int icon;
+    };
+    const EndCase cases[] = {
+        {"sound", true, {}, false, "No damage found in 40 elements.",
+         "The check is done.\r\nNo damage found in 40 elements.", vbInformation},
+        {"repaired", true, {record}, true, "1 element is damaged: record 12.\r\nRepaired: record 12 was mended.",
+         "The check is done.\r\n1 element is damaged: record 12.\r\nRepaired: record 12 was mended.",
+         vbInformation},
+        {"damage left, the layout counted once", true, {layout1, layout2, record}, false,
+         "2 elements are damaged: the file's layout, record 12.\r\nNothing was repaired: ...",
+         "The check is done.\r\nDamaged elements left as they are: 2.\r\n"
+         "2 elements are damaged: the file's layout, record 12.\r\nNothing was repaired: ...",
+         vbExclamation},
+        {"unreadable", false, {layout1}, false, "The file cannot be read as a database: a slot overlaps.",
+         "The check stopped.\r\nThe file cannot be read as a database: a slot overlaps.", vbCritical},
+    };
+    for (const EndCase& c : cases) {
+        DbCheckRun run;
+        run.findings.readable = c.readable;
+        run.findings.damaged = c.damaged;
+        run.repairRan = c.repairRan;
+        run.summary = c.summary;
+        const JobMessage m = jobOutcomeMessage(dpCheckOutcome(run));
+        EXPECT_EQ(m.text, c.text) << c.what;
+        EXPECT_EQ(m.icon, c.icon) << c.what;
+    }
+}
+
+}  // namespace

@@ -311,7 +311,8 @@ TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
     const int32_t orphan = makeOrphanRecord();
     ASSERT_TRUE(elementStarts(orphan));
 
-    std::string summary;
+    std::string summary, ended;
+    int icon = 0;
     ScriptedModals modals;
     modals.expect("DBProps", [&](QWidget& window) {
         auto& w = static_cast<DBProps&>(window);
@@ -319,9 +320,11 @@ TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
         w.TabStrip1.SetSelectedKey("advanced");
         modals.expectMessage(txtGet(7550, 0), vbYes);
         // One window: the summary names the repairs; Close ends it.
-        modals.expect("DbCheckForm", [&summary](QWidget& cw) {
+        modals.expect("DbCheckForm", [&summary, &ended, &icon](QWidget& cw) {
             auto& form = static_cast<DbCheckForm&>(cw);
             summary = form.SummaryLab.Caption();
+            ended = form.StageLab.Caption();
+            icon = form.EndIcon();
             form.CloseButt.Press();
         });
         w.CheckButt.Press();
@@ -333,6 +336,10 @@ TEST_F(DbPropsPathTest, CheckRepairsADamagedCopyForGood) {
     // No element is damaged, but repairs were made: never "No damage found"
     // beside them.
     EXPECT_EQ(summary.find("No damage found"), std::string::npos) << summary;
+    // The window's last words end through the one routine for a job's end:
+    // the check is done, everything repaired, so no warning.
+    EXPECT_EQ(ended, "The check is done.");
+    EXPECT_EQ(icon, vbInformation);
     EXPECT_NE(summary.find("checked: none is damaged, but the folders' lists needed repairs."), std::string::npos)
         << summary;
     EXPECT_NE(summary.find("record " + std::to_string(orphan) + ", which no folder listed, was deleted"),

@@ -844,3 +844,45 @@ TEST_F(DbRescue, ALostHeadAndMainFolderGiveDefaultIconsAndTheBinLast) {
 }
 
 }  // namespace kzmtest
+
+namespace {
+
+// The rescue's last words through the one routine for a job's end: done
+// with its summary, a warning counting the parts the damage took, and a
+// new file that could not be written said as a stop with nothing written.
+TEST(DbRescueEnd, EachEndOfTheRescueIsToldByTheOneRoutine) {
+    const QString target = QStringLiteral("/r/db-rescued.zqd");
+    DbRescueResult whole;
+    whole.written = true;
+    whole.records = 5;
+    whole.folders = 2;
+    whole.forms = 1;
+    DbRescueResult lossy = whole;
+    lossy.recordsLost = 2;
+    lossy.foldersLost = 1;
+    DbRescueResult refused;
+    refused.failure = "no space left on device";
+    struct EndCase {
+        const char* what;
+        const DbRescueResult& result;
+        std::string head;   // the first lines
+        int icon;
+    };
+    const EndCase cases[] = {
+        {"whole", whole, "The rescue is done.\r\nThe rescue wrote db-rescued.zqd: 5 records, 2 folders and 1 forms.",
+         vbInformation},
+        {"parts lost", lossy, "The rescue is done.\r\nParts lost to the damage: 3.\r\nThe rescue wrote db-rescued.zqd",
+         vbExclamation},
+        {"not written", refused,
+         "The rescue stopped: no space left on device.\r\nNothing was written to /r/db-rescued.zqd; it is as it "
+         "was.\r\nThe damaged file has not been changed.",
+         vbCritical},
+    };
+    for (const EndCase& c : cases) {
+        const JobMessage m = jobOutcomeMessage(dpRescueOutcome(c.result, target));
+        EXPECT_EQ(m.text.rfind(c.head, 0), 0u) << c.what << ": " << m.text;
+        EXPECT_EQ(m.icon, c.icon) << c.what;
+    }
+}
+
+}  // namespace

@@ -3,10 +3,12 @@
 // folder, refiled records, an unknown form, a record that does not load, the
 // records of a file of every kind of element (the same ids as a type asked id
 // by id gives), the two folders in one durable change, and the end of the
-// program with the file closed.
+// program with the file closed; each end the restore can meet told in one
+// message.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "core/dblog.h"
 #include "dbadmin/dbcheck.h"
 #include "dbadmin/dbrestore.h"
+#include "fulldisk.h"
 #include "maint_fixture.h"
 #include "persist/storelib.h"
 
@@ -27,7 +30,7 @@ using kzmtest::MaintDb;
 constexpr const char* kFirstQuestion = "Are you sure to try to restore your database?";
 constexpr const char* kRecordQuestion = "Do you want to restore record with ID=";
 constexpr const char* kSkipQuestion = "How many records, after this you want to skip?";
-constexpr const char* kEndMessage = "Records restored into a new folder: ";
+constexpr const char* kEndMessage = "The restore is done.\r\nRecords restored into a new folder: ";
 
 // Makes the free-byte count of element id's slot in the closed file's
 // layout table larger than its block.
@@ -447,6 +450,88 @@ TEST_F(DbRestore, AnythingButYesLeavesTheFileAlone) {
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(DbFile.open, -1);
     EXPECT_EQ(fileBytes(DbPath), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Passes every message on to the fake box; the disk is full from the first
+// question about a record on (the new folders are written by then).
+class FullDiskAtFirstRecord final : public MessageBoxService {
+public:
+    FullDiskAtFirstRecord(std::string folder) : folder_(std::move(folder)) { setMessageBoxService(this); }
+    ~FullDiskAtFirstRecord() override {
+        setMessageBoxService(&box);
+        acc::setFullDiskFolder({});
+    }
+    int msgBox(const std::string& text, int buttons, const std::string& title, bool insist) override {
+        if (text.rfind(kRecordQuestion, 0) == 0) acc::setFullDiskFolder(folder_);
+        return box.msgBox(text, buttons, title, insist);
+    }
+    int msgBoxText(const QString& text, int buttons, const std::string& title, bool insist) override {
+        return box.msgBoxText(text, buttons, title, insist);
+    }
+    kzmtest::FakeMessageBox box;
+
+private:
+    std::string folder_;
+};
+
+// The restore ends in one message built from how it ended: done with the
+// records restored, a record that cannot be read counted as left where it
+// was (a warning), and a full disk that refused the records named as such,
+// counting only what the store holds. The program ends after each.
+TEST_F(DbRestore, EachEndIsToldInOneMessage) {
+    struct EndCase {
+        const char* what;
+        bool broken;    // record 7 does not load
+        bool fullDisk;  // the disk is full from the first record on
+        std::vector<std::string> words;
+        int icon;
+    };
+    const EndCase cases[] = {
+        {"done", false, false,
+         {"The restore is done.\r\nRecords restored into a new folder: 3.\r\nThe program ends now: "},
+         vbInformation},
+        {"a record that cannot be read", true, false,
+         {"The restore is done.\r\nRecords restored into a new folder: 2.\r\n"
+          "Records that could not be read (left where they were): 1.\r\nThe program ends now: "},
+         vbExclamation},
+        {"full disk", false, true,
+         {"The restore stopped because the disk holding ", " is full. Free some space and run it again.\r\n",
+          "Records restored into a new folder: 0.\r\nThe program ends now: "},
+         vbCritical},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.fullDisk && !acc::fullDiskStandInsBound()) GTEST_SKIP() << "the full-disk stand-ins are not bound";
+        folder({3, -2, {4}, {}});
+        folder({4, 3, {}, {6, 7, 8}});
+        record(6, 4, 1, {{1, "a"}});
+        if (c.broken)
+            brokenRecord(7);
+        else
+            record(7, 4, 1, {{1, "b"}});
+        record(8, 4, 1, {{1, "c"}});
+        const std::string dbFolder =
+            QFileInfo(QFileInfo(QString::fromStdString(path_)).canonicalFilePath()).absolutePath().toStdString();
+        FullDiskAtFirstRecord boxes(c.fullDisk ? dbFolder : std::string());
+        boxes.box.answerAllWithDefault();
+        boxes.box.expect(kFirstQuestion, vbYes);
+        for (int i = 0; i < 3; ++i) boxes.box.expect(kRecordQuestion, vbYes);
+        dpRestoreRecords();
+        EXPECT_EQ(ended, 1);
+        ASSERT_FALSE(boxes.box.messages().empty());
+        const kzmtest::RecordedMessage& m = boxes.box.messages().back();
+        for (const std::string& w : c.words) EXPECT_NE(m.text.find(w), std::string::npos) << m.text;
+        EXPECT_EQ(m.buttons, vbOKOnly + c.icon) << m.text;
+        size_t told = 0;
+        for (const auto& each : boxes.box.messages()) told += (each.buttons & 0x70) != vbQuestion;
+        EXPECT_EQ(told, 1u) << "one message at the end, the disk's refusal in it";
+    }
 }
 
 }  // namespace

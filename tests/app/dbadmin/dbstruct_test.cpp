@@ -107,13 +107,16 @@ TEST_F(StructReport, RegisteredForTheConsoleAndReportsAFileItCannotWrite) {
     dialogTargets().structExportToFile(out.path() + "/console.html");
     EXPECT_TRUE(QFile::exists(out.path() + "/console.html"));
 
+    // A file that cannot be written ends the export through the one
+    // routine for a job's last message: why, and that nothing was written.
     kzmtest::FakeMessageBox box;
-    box.expect("was not saved", vbOK);
+    box.expect("The export stopped", vbOK);
     EXPECT_FALSE(StructExportToFile(out.path() + "/no/such/folder/stat.html"));
     box.verifyAllConsumed();
-    EXPECT_EQ(box.messages().at(0).text, "The file " + (out.path() + "/no/such/folder/stat.html").toStdString() +
-                                             " was not saved: the folder " + (out.path() + "/no/such/folder").toStdString() +
-                                             " does not exist.");
+    EXPECT_EQ(box.messages().at(0).text, "The export stopped: the folder " + (out.path() + "/no/such/folder").toStdString() +
+                                             " does not exist.\r\nNothing was written to " +
+                                             (out.path() + "/no/such/folder/stat.html").toStdString() + "; it is as it was.");
+    EXPECT_EQ(box.messages().at(0).buttons, vbOKOnly + vbCritical);
     dialogTargetsReset();
 }
 

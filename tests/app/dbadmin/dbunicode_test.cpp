@@ -27,6 +27,7 @@
 #include "core/codec.h"
 #include "core/compiledformula.h"
 #include "core/partext.h"
+#include "core/safewrite.h"
 #include "core/textcodes.h"
 #include "core/toolbar.h"
 #include "core/txtutil.h"
@@ -642,6 +643,56 @@ TEST(TextBetweenStores, ARecordTravelsBetweenUnicodeAndASingleBytePage) {
     EXPECT_EQ(text, "\xC5\x81") << "a refused text is left as it was";
     EXPECT_TRUE(neTextBetweenStores(text, 65001, 1250, unfit));
     EXPECT_EQ(text, "\xA3");
+}
+
+}  // namespace
+
+namespace {
+
+// The conversion ends in one message built from how it ended, through the
+// one routine for a job's last message: done names the copy kept; a copy
+// the disk fails stops it before any text is converted, names the reason
+// and that nothing was written to the copy.
+TEST_F(DbUnicodeTest, EachEndOfTheConversionIsToldByTheOneRoutine) {
+    struct EndCase {
+        const char* what;
+        FileWriteFault fault;
+        std::vector<std::string> words;
+        int icon;
+        bool unicode;  // the database stores Unicode text afterwards
+    };
+    ASSERT_TRUE(neCreateDB(path_));
+    // An older database: no mark, texts in the single-byte code page.
+    neUnmarkUnicode(Head);
+    neSaveHead(Head);
+    neApplyTextStorage(Head);
+    ASSERT_FALSE(codecIsUnicode());
+    const QString copy = path_ + QStringLiteral("-before-unicode");
+    const EndCase cases[] = {
+        {"the copy fails", {FileWriteFault::Step::sync, EIO, 0},
+         {"The conversion to Unicode text stopped: input/output error.\r\nNothing was written to " +
+              copy.toStdString() + "; it is as it was.\r\nNothing was converted."},
+         vbCritical, false},
+        {"done", {},
+         {"The conversion to Unicode text is done.\r\nThe database now stores Unicode text.\r\n"
+          "Its copy before the conversion is " + copy.toStdString() + "."},
+         vbInformation, true},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMessageBox box;
+        box.expect("Convert this database", vbYes);
+        box.expect(c.words.front(), vbOK);
+        RecordNow = RecordRec{};
+        suSetFileWriteFault(c.fault);
+        EXPECT_EQ(dpConvertToUnicode(), c.unicode);
+        suSetFileWriteFault({});
+        box.verifyAllConsumed();
+        ASSERT_EQ(box.messages().size(), 2u) << "one message at the end";
+        EXPECT_EQ(box.messages().back().buttons, vbOKOnly + c.icon);
+        EXPECT_EQ(codecIsUnicode(), c.unicode);
+        EXPECT_EQ(QFile::exists(copy), c.unicode);
+    }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "persist/walks.h"
 #include "records/fieldvalues.h"
 #include "sheets/gridlists.h"
+#include "testtime.h"
 #include "ui/controls.h"
 #include "ui/menukeys.h"
 #include "ui_harness.h"
@@ -182,7 +183,7 @@ TEST_F(CodeFormDemoTest, AFormulaWrittenInTheEditorIsSavedIntoEveryRecord) {
         QTest::keyClicks(&f.CodeText, "*10+");
         modals.expect("mnuTip0", [](QWidget& menu) { chooseItem(menu, "Square root"); });
         QTest::mouseClick(&f.F0Butt, Qt::LeftButton);
-        QTest::qWait(60);
+        QTest::qWaitFor([&] { return f.codeText() == "[Rate per page]*10+sqrt()"; }, kzmtest::scaledMs(1000));
         EXPECT_EQ(f.codeText(), "[Rate per page]*10+sqrt()");
         QTest::keyClicks(&f.CodeText, "16");
         EXPECT_EQ(f.codeText(), "[Rate per page]*10+sqrt(16)");

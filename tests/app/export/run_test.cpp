@@ -14,7 +14,9 @@
 #include "export_fixture.h"
 #include "../records/records_fixture.h"
 #include "core/codec.h"
+#include "core/joboutcome.h"
 #include "core/partext.h"
+#include "core/safewrite.h"
 #include "core/textable.h"
 #include "fake_services.h"
 #include "formula/formulahost.h"
@@ -358,6 +360,84 @@ TEST_F(ExportRunTest, ARecordFileThatCannotBeWrittenStopsTheRunKeepingTheIndex) 
     EXPECT_FALSE(exists(out_ + "rec3.html"));
     ASSERT_FALSE(box_.messages().empty());
     EXPECT_NE(box_.messages().back().text.find("rec2.html"), std::string::npos);
+}
+
+// A run that writes files ends in one message built from how it ended:
+// done (told unless the output was opened for the user), a full disk, a
+// failing disk, a record left out, letters the character set lacks. The
+// words and the icon per row; a stopped run never says it is done and the
+// file that stopped it is left as it was.
+TEST_F(ExportRunTest, EachEndOfAFileRunIsToldInOneMessage) {
+    RecordRec evil = chair_;
+    adStoreData(evil, kWord, "../evil", -2);
+    adStoreData(lamp_, kWord, "good", -2);
+    RecordRec odd = chair_;
+    adStoreData(odd, kName, "Lumi\xE8re", -2);
+    struct EndCase {
+        const char* what;
+        int16_t kind;
+        std::string settings;
+        std::string file;  // under the output folder
+        std::vector<RecordRec> records;
+        FileWriteFault fault;
+        std::vector<std::string> words;  // each in the message; none: not told
+        int icon;
+        JobEnd end;
+    };
+    const FileWriteFault none{};
+    const FileWriteFault full{FileWriteFault::Step::write, ENOSPC, 0};
+    const FileWriteFault failingSync{FileWriteFault::Step::sync, EIO, 0};
+    const std::string one = out_ + "one.txt";
+    const EndCase cases[] = {
+        {"one file, done", 0, "ext=txt;noopen=1", "one.txt", {lamp_, chair_}, none,
+         {"The export is done.\r\nRecords exported: 2.\r\nWritten to " + one + "."}, vbInformation, JobEnd::Done},
+        {"one file, done and opened", 0, "ext=txt", "one.txt", {lamp_, chair_}, none, {}, 0, JobEnd::Done},
+        {"one file, full disk", 0, "ext=txt;noopen=1", "one.txt", {lamp_, chair_}, full,
+         {"The export stopped because the disk holding " + one + " is full. Free some space and run it again.\r\n"
+          "Nothing was written to " + one + "; it is as it was.\r\nRecords exported: 0."},
+         vbCritical, JobEnd::DiskFull},
+        {"one file, failing disk", 2, "ext=txt;noopen=1", "one.txt", {lamp_}, failingSync,
+         {"The export stopped: input/output error.\r\nNothing was written to " + one + "; it is as it was."},
+         vbCritical, JobEnd::Failed},
+        {"file per record, full disk", 1, "ext=html;noopen=1", "list.html", {lamp_, chair_}, full,
+         {"The export stopped because the disk holding " + out_ + "rec1.html is full.", "Records exported: 0."},
+         vbCritical, JobEnd::DiskFull},
+        {"file per record, a record left out", 3, "ext=txt;noopen=1", "[Word]", {evil, lamp_}, none,
+         {"The export is done.\r\nRecords exported: 1.\r\nRecords left out: 1.\r\n"
+          "Why: their files would leave the output folder (the database log names each)\r\n"
+          "Written to " + out_ + "index.html."},
+         vbExclamation, JobEnd::Done},
+        {"document per record, full disk", 5, "noopen=1", "doc", {lamp_, chair_}, full,
+         {"The export stopped because the disk holding " + out_ + "doc1.odt is full.", "Records exported: 0."},
+         vbCritical, JobEnd::DiskFull},
+        {"a letter the character set lacks", 2, "ext=txt;noopen=1;charset=windows-1251", "one.txt", {odd}, none,
+         {"The export stopped.\r\nRecords exported: 0.\r\nThe character set windows-1251", "\xC3\xA8"}, vbCritical,
+         JobEnd::Failed},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(out_)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out_)));
+        opened_.clear();
+        TextOutTemplate t = make(c.kind, "[Name]", "[Name];", "", c.settings);
+        const size_t before = box_.messages().size();
+        suSetFileWriteFault(c.fault);
+        run(t, out_ + c.file, c.records);
+        suSetFileWriteFault({});
+        if (c.words.empty()) {
+            EXPECT_EQ(box_.messages().size(), before) << "a run whose output opened says no more";
+            EXPECT_EQ(opened_.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(box_.messages().size(), before + 1) << "told once";
+        const RecordedMessage& m = box_.messages().back();
+        for (const std::string& w : c.words) EXPECT_NE(m.text.find(w), std::string::npos) << m.text;
+        EXPECT_EQ(m.text.find("done") != std::string::npos, c.end == JobEnd::Done) << m.text;
+        EXPECT_EQ(m.buttons, vbOKOnly + c.icon) << m.text;
+        if (c.end != JobEnd::Done)
+            EXPECT_TRUE(QDir(QString::fromStdString(out_)).entryList(QDir::Files).isEmpty())
+                << "a stopped run left a file";
+    }
 }
 
 TEST_F(ExportRunTest, AnImageFieldIsCopiedBesideTheOutputAndReferencedRelatively) {

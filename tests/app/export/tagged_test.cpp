@@ -13,9 +13,11 @@
 #include "core/partext.h"
 #include "export/docwriter.h"
 #include "export/run.h"
+#include "fake_services.h"
 #include "export/tagged.h"
 #include "export_fixture.h"
 #include "persist/filevalue.h"
+#include "testtime.h"
 
 namespace kzmtest {
 namespace {
@@ -116,7 +118,12 @@ TEST_F(TaggedFileTest, ADocumentPerRecordIsSavedAsOdt) {
     t.kind = 5;
     t.parts[1] = "<B>[Name]</B> costs [Price]";
     std::vector<RecordRec> records{lamp_, chair_};
+    // The documents are not opened: the run's end says where they are.
+    FakeMessageBox box;
+    box.expect("The export is done.\r\nRecords exported: 2.\r\nWritten to " + dir_.path().toStdString() + "/docs.",
+               vbOK);
     toRunTemplate(out + "letter.odt", records, 2, t, vars_, false);
+    box.verifyAllConsumed();
     const char* expected[] = {"Lamp <big> costs 2", "Chair costs 12.5"};
     for (int j = 0; j < 2; ++j) {
         const QString path = QString::fromStdString(out + "letter" + std::to_string(j + 1) + ".odt");
@@ -128,7 +135,7 @@ TEST_F(TaggedFileTest, ADocumentPerRecordIsSavedAsOdt) {
         // The text itself, read back from the document's content.
         QProcess unzip;
         unzip.start("unzip", {"-p", path, "content.xml"});
-        if (!unzip.waitForFinished(5000) || unzip.exitCode() != 0) GTEST_SKIP() << "no unzip";
+        if (!unzip.waitForFinished(kzmtest::scaledMs(5000)) || unzip.exitCode() != 0) GTEST_SKIP() << "no unzip";
         QTextDocument back;
         back.setHtml(QString::fromUtf8(unzip.readAllStandardOutput()));
         EXPECT_NE(back.toPlainText().toStdString().find(expected[j]), std::string::npos)

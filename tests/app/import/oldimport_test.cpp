@@ -187,6 +187,9 @@ TEST_F(OldImportTest, DamageKeepsWhatWasDoneAndNamesThePassword) {
         EXPECT_EQ(Head.formCount, before + 2);
         ASSERT_EQ(box().messages().size(), shown + 1);
         const std::string& text = box().messages().back().text;
+        // The import's end through the one routine for a job's last message.
+        EXPECT_EQ(text.rfind("The import stopped.\r\n" + txtGet(500, 0) + "\r\n" + txtGet(500, 1), 0), 0u) << text;
+        EXPECT_EQ(box().messages().back().buttons, vbOKOnly + vbCritical);
         EXPECT_NE(text.find(txtGet(500, 1)), std::string::npos);
         EXPECT_EQ(text.find(txtGet(500, 2)) != std::string::npos, kind == 12);
     }
@@ -356,8 +359,9 @@ TEST_F(OldImportMenuTest, TheImportedFolderShowsInTheTreeAndTheGrid) {
     // One message: what came from which file.
     ASSERT_EQ(box().messages().size(), 1u);
     const std::string said = box().messages()[0].text;
-    for (const char* part : {"shelf.2db", "forms: 1", "folders: 1", "records: 2"})
+    for (const char* part : {"The import is done.\r\n", "shelf.2db", "forms: 1", "folders: 1", "records: 2"})
         EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    EXPECT_EQ(box().messages()[0].buttons, vbOKOnly + vbInformation);
     EXPECT_EQ(Head.formCount, forms + 1);
     const int32_t folder = childNamed(3, "Old shelf");
     ASSERT_GT(folder, 0);

@@ -13,6 +13,8 @@
 #include "core/counted.h"
 #include "core/codec.h"
 #include "core/partext.h"
+#include "core/progress.h"
+#include "core/stoprun.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "dialogs/dlgutil.h"
@@ -498,6 +500,32 @@ TEST_F(RecordImportTest, ARefusedAdditionStopsAndTheSummaryCountsTheAddedOnes) {
     ieImportRecords(source_.toStdString(), kImportModeAdd);
     EXPECT_EQ(recordsOf(done).size(), before + 2);
     EXPECT_EQ(lastMessage(), summary(0, 2));
+}
+
+// Cancel on the please-wait panel as soon as the run shows it (while the
+// source is read): the run stops before it writes anything, the target
+// folder keeps its records, and the end says the import was cancelled.
+TEST_F(RecordImportTest, CancelWhileTheSourceIsReadWritesNothing) {
+    struct CancelAtOnce final : ProgressService {
+        ProgressService* previous = progressService();
+        CancelAtOnce() { setProgressService(this); }
+        ~CancelAtOnce() override { setProgressService(previous); }
+        void progress(double, const std::string&, bool) override {}
+        // The panel's first showing, without a percentage.
+        void progressWithoutPercent(double percent, const std::string&, bool) override {
+            if (percent < 100) mwAskStop();
+        }
+    };
+    const int32_t open = folderAt("Orders/Open");
+    const std::vector<int32_t> before = recordsOf(open);
+    answerFolder(folderAt("Clients"));
+    answerFolder(open);
+    {
+        CancelAtOnce cancel;
+        ieImportRecords(source_.toStdString(), kImportModeAdd);
+    }
+    EXPECT_EQ(recordsOf(open), before);
+    EXPECT_EQ(lastMessage().rfind(glMsgArg(txtGet(8114, 1), jobName(JobName::Import)), 0), 0U) << lastMessage();
 }
 
 }  // namespace

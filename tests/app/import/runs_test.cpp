@@ -20,6 +20,7 @@
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "core/progress.h"
+#include "core/stoprun.h"
 #include "views/cmdhooks.h"
 
 namespace {
@@ -321,8 +322,11 @@ TEST_F(ExportRunTest, EachEndIsToldInOneMessage) {
             int calls = 0;
             CancelAt(ImForm& f, bool a) : form(f), armed(a) { setProgressService(this); }
             ~CancelAt() override { setProgressService(previous); }
-            void progress(double percent, const std::string&, bool) override {
-                if (armed && percent < 100 && ++calls == 3) form.StopAsked = true;
+            // The run's own turns only: not the long-work runner's opening
+            // of the panel nor its "..." pumps between them.
+            void progressWithoutPercent(double, const std::string&, bool) override {}
+            void progress(double percent, const std::string& text, bool) override {
+                if (armed && percent < 100 && text != "..." && ++calls == 3) mwAskStop();
             }
         } cancel(w, c.cancel);
         const int32_t pace = RunPaceMs;
@@ -384,8 +388,11 @@ TEST_F(ExportRunTest, CancelTakesTheRunsRowsBack) {
         int calls = 0;
         explicit CancelAt(ImForm& f) : form(f) { setProgressService(this); }
         ~CancelAt() override { setProgressService(previous); }
-        void progress(double percent, const std::string&, bool) override {
-            if (percent < 100 && ++calls == 3) form.StopAsked = true;
+        // The run's own turns only: not the long-work runner's opening of
+        // the panel nor its "..." pumps between them.
+        void progressWithoutPercent(double, const std::string&, bool) override {}
+        void progress(double percent, const std::string& text, bool) override {
+            if (percent < 100 && text != "..." && ++calls == 3) mwAskStop();
         }
     } cancel(w);
     const int32_t pace = RunPaceMs;

@@ -3,6 +3,9 @@
 
 #include <QFile>
 
+#include "loopwait.h"
+#include "testtime.h"
+
 namespace kzmtest {
 
 QString mailTestData(const QString& name) { return QStringLiteral(KZM_MAIL_TEST_DATA "/") + name; }
@@ -10,7 +13,7 @@ QString mailTestData(const QString& name) { return QStringLiteral(KZM_MAIL_TEST_
 PyServer::~PyServer() {
     if (process_) {
         process_->kill();
-        process_->waitForFinished(3000);
+        process_->waitForFinished(scaledMs(3000));
     }
 }
 
@@ -21,8 +24,8 @@ bool PyServer::start(const QString& script, const QStringList& args) {
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                              : QStringLiteral("python3");
     process_->start(python, QStringList{mailTestData(script)} + args);
-    if (!process_->waitForStarted(5000)) return false;
-    for (int i = 0; i < 100 && !process_->canReadLine(); ++i) process_->waitForReadyRead(100);
+    if (!process_->waitForStarted(scaledMs(5000))) return false;
+    waitForLine(*process_, 10000);
     port_ = QString::fromLatin1(process_->readLine()).trimmed().toInt();
     return port_ > 0;
 }
@@ -34,7 +37,7 @@ bool makeLocalCertificate(const QString& dir, QString& cert, QString& key) {
     openssl.start(QStringLiteral("openssl"),
                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", key, "-out", cert,
                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-    return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    return openssl.waitForFinished(scaledMs(30000)) && openssl.exitCode() == 0;
 }
 
 }  // namespace kzmtest

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+#include "loopwait.h"
+#include "testtime.h"
+
 namespace kzmtest {
 
 namespace {
@@ -29,7 +32,7 @@ CertFiles& certs() {
         openssl.start(QStringLiteral("openssl"),
                       {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", c.key, "-out", c.cert,
                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        openssl.waitForFinished(30000);
+        openssl.waitForFinished(kzmtest::scaledMs(30000));
     }
     return c;
 }
@@ -58,7 +61,7 @@ QString smtpTestKey() { return certs().key; }
 SmtpTestServer::~SmtpTestServer() {
     if (process_) {
         process_->kill();
-        process_->waitForFinished(3000);
+        process_->waitForFinished(kzmtest::scaledMs(3000));
     }
 }
 
@@ -71,8 +74,8 @@ bool SmtpTestServer::start(bool tls) {
                      kSmtpUser, "--password", kSmtpPassword, "--refuse-file", dir_.path() + "/refuse.txt"};
     if (tls) args << "--cert" << smtpTestCertificate() << "--key" << smtpTestKey();
     process_->start(python, args);
-    if (!process_->waitForStarted(5000)) return false;
-    for (int i = 0; i < 200 && !process_->canReadLine(); ++i) process_->waitForReadyRead(100);
+    if (!process_->waitForStarted(kzmtest::scaledMs(5000))) return false;
+    kzmtest::waitForLine(*process_, 20000);
     port_ = QString::fromLatin1(process_->readLine()).trimmed().toInt();
     return port_ > 0;
 }

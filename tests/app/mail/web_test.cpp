@@ -13,6 +13,7 @@
 #include "mail/web.h"
 #include "mail/webpagetext.h"
 #include "servers.h"
+#include "testtime.h"
 
 namespace kzmtest {
 namespace {
@@ -28,13 +29,15 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    // Navigates WB1 and waits for "complete" (false after 10 s).
+    // Navigates WB1 and waits for "complete" (false after 10 s times the
+    // suite's time scale).
     bool load(const std::string& address, const std::string& post = {}) {
         WB1().Tag.clear();
         WB1().Navigate(address, post);
+        const int allowedMs = kzmtest::scaledMs(10000);
         QElapsedTimer clock;
         clock.start();
-        while (WB1().Tag != "complete" && clock.elapsed() < 10000)
+        while (WB1().Tag != "complete" && clock.elapsed() < allowedMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return WB1().Tag == "complete";
     }

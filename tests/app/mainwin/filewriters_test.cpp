@@ -125,7 +125,7 @@ protected:
                          repPdfEndJob(job, started);
                          return std::string();
                      },
-                     "orders.pdf"});
+                     "orders.pdf", false, true});
         w.push_back({"export into a file", [](const QString& target) {
                          TextOutTemplate t;
                          t.kind = 0;
@@ -137,7 +137,7 @@ protected:
                          toRunTemplate(target.toStdString(), records, 0, t, vars, false);
                          return std::string();
                      },
-                     "c.csv"});
+                     "c.csv", false, true});
         w.push_back({"backup copy (the action)", [](const QString& target) {
                          // A folder that is gone: the save dialog is asked, and
                          // the user keeps the name.

@@ -3,9 +3,11 @@
 // menus together.
 #include <functional>
 
+#include <QEventLoop>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/progress.h"
 #include "core/stoprun.h"
@@ -384,4 +386,56 @@ TEST_F(PanelTest, AWaitWithoutEventsShowsItsTextAndPutsThePanelBack) {
     EXPECT_FALSE(m.PleaseWaitPic.isHidden());
     EXPECT_EQ(caption(), before);
     at(201, 100, "");
+}
+
+// A run that never gave its last call is taken down by the main loop's own
+// tick, and only there: not while a handler works beneath the tick (an event
+// pass or a nested loop), not within a second of the run's last call, and
+// not where nothing counts the depth.
+TEST_F(PanelTest, ARunLeftWithoutItsEndIsTakenDownOnlyFromTheMainLoop) {
+    struct Case {
+        const char* name;
+        int depth;
+        bool nested;      // the tick comes from a loop under the main one
+        double sinceLast;  // seconds since the run's last call
+        bool takenDown;
+    };
+    const Case cases[] = {
+        {"the main loop's tick, a second after", 1, false, 1.5, true},
+        {"inside a handler's event pass", 2, false, 1.5, false},
+        {"inside a nested loop", 1, true, 1.5, false},
+        {"the run called half a second ago", 1, false, 0.5, false},
+        {"nothing counts the depth", -1, false, 1.5, false},
+    };
+    const int depthWas = UiDeliveryDepth;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mwPleaseWait().reset();
+        at(100.0, 10, "Sorting");
+        at(100.6, 20, "Sorting");
+        ASSERT_TRUE(locked());
+        clock = 100.6 + c.sinceLast;
+        // The tick runs from an event loop, as the main loop's timer does;
+        // nested, from a loop inside that one.
+        QEventLoop outer;
+        QTimer::singleShot(0, &outer, [&] {
+            if (c.nested) {
+                QEventLoop inner;
+                QTimer::singleShot(0, &inner, [&] {
+                    UiDeliveryDepth = c.depth;
+                    mwPleaseWait().endIfLeft();
+                    inner.quit();
+                });
+                inner.exec();
+            } else {
+                UiDeliveryDepth = c.depth;
+                mwPleaseWait().endIfLeft();
+            }
+            outer.quit();
+        });
+        outer.exec();
+        UiDeliveryDepth = depthWas;
+        EXPECT_EQ(!locked(), c.takenDown);
+        EXPECT_EQ(!PleaseWaitActive, c.takenDown);
+    }
 }

@@ -12,6 +12,7 @@
 // them (netCheckSettle), as the server's main thread never does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -36,6 +37,7 @@
 #include "fake_services.h"
 #include "persist_fixture.h"
 #include "recording_transport.h"
+#include "loopwait.h"
 #include "testpaths.h"
 
 namespace {
@@ -212,6 +214,30 @@ TEST_F(NetLoginTest, ASecondLoginOfAConnectedUserAsksTheFirstConnection) {
     netHandleEvent(102, 1, "?");
     EXPECT_EQ(UserList.items[1].loggedIn, -1);
     EXPECT_EQ(userOf(3), 1);
+}
+
+// While the holding connection is asked, the new login is told "wait" again
+// as during its password check: the store library closes a connection that
+// has not logged in some time after its last answer, and on a busy server
+// the probe's end can come later than that.
+TEST_F(NetLoginTest, ALoginWaitingForTheHoldersAnswerIsToldWaitAgain) {
+    NetWaitAgainSeconds = 0.05;
+    connect(1);
+    basic(1, "User 1", "Secret");
+    connect(2);
+    basic(2, "User 1", "Secret");
+    ASSERT_EQ(lastCcre(2).kind, "wait");
+    sent.clear();
+    clock += 1;  // past the wait-again interval; the probe's deadline not reached
+    ASSERT_LT(1.0, kNetStaleProbeSeconds);
+    const auto waitsTo2 = [this] {
+        return std::count(sent[2].begin(), sent[2].end(), "CCRE" + netCcreWait());
+    };
+    kzmtest::waitLooping("a second \"wait\"", [&] { return waitsTo2() > 0; }, 5000);
+    NetWaitAgainSeconds = kNetWaitAgainSeconds;
+    EXPECT_GE(waitsTo2(), 1);
+    EXPECT_EQ(userOf(2), -1);
+    EXPECT_TRUE(closed.empty());
 }
 
 // The holding connection may go by itself while it is asked: the new login

@@ -37,10 +37,10 @@
 #include "persist/openfront.h"
 #include "startup/login.h"
 #include "startup/netinstall.h"
+#include "testtime.h"
 #include "ui_harness.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
-#include "testtime.h"
 
 namespace lostdemo {
 
@@ -64,7 +64,7 @@ protected:
         if (host_.state() != QProcess::NotRunning) {
             ::kill(static_cast<pid_t>(host_.processId()), SIGCONT);
             host_.kill();
-            host_.waitForFinished(5000);
+            host_.waitForFinished(kzmtest::scaledMs(5000));
         }
         kzmtest::DemoWindowTest::TearDown();
     }
@@ -84,7 +84,7 @@ TEST_F(NetLostDemoTest, ALockWaitEndsAtOnceWhenTheServerIsGone) {
     QObject::connect(&host_, &QProcess::readyReadStandardOutput,
                      [this] { out_ += host_.readAllStandardOutput().toStdString(); });
     host_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-    ASSERT_TRUE(host_.waitForStarted(5000));
+    ASSERT_TRUE(host_.waitForStarted(kzmtest::scaledMs(5000)));
     ASSERT_TRUE(waitUntil([this] { return saw("READY"); }));
     const QString served = home_.copyDemo("netlostserved.zqd");
     send("texts " + std::string(KZM_TEXTS_FILE));
@@ -158,7 +158,7 @@ TEST_F(NetLostDemoTest, ASaveInFlightWhenTheServerDiedIsReadAfterReconnecting) {
         std::string& out = outs.back();
         QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
         h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(h.waitForStarted(5000));
+        EXPECT_TRUE(h.waitForStarted(kzmtest::scaledMs(5000)));
         h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
                  "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
                  "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")

@@ -563,9 +563,11 @@ TEST_F(ParsersTest, BlankLinesShiftNoBlockAndABlockThatFitsNoColumnIsNamed) {
         neLoadFolderRaw(folder, before);
         ScriptedModals modals;
         std::string told;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         if (c.named)
             modals.expect("QMessageBox", [&](QWidget& w) {
                 told = static_cast<QMessageBox&>(w).text().toStdString();
+                icon = static_cast<QMessageBox&>(w).icon();
                 static_cast<QMessageBox&>(w).accept();
             });
         VarFrame vars;
@@ -584,8 +586,13 @@ TEST_F(ParsersTest, BlankLinesShiftNoBlockAndABlockThatFitsNoColumnIsNamed) {
             EXPECT_EQ(adGetData(r, field("Contact person")), c.want[i].second) << i;
         }
         if (!c.named) continue;
+        // The run's end through the one routine for a job's last message:
+        // done, its records counted, the block that did not fit refused.
+        EXPECT_EQ(told.rfind("The parser run is done.", 0), 0u) << told;
         EXPECT_NE(told.find("New records made by the parser: 3."), std::string::npos) << told;
+        EXPECT_NE(told.find("Blocks that did not fit the parser's fields: 1."), std::string::npos) << told;
         EXPECT_NE(told.find(c.named), std::string::npos) << told;
+        EXPECT_EQ(icon, QMessageBox::Warning);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "actions/dispatcher.h"
 #include "actions/parserservice.h"
 #include "core/codec.h"
+#include "core/stoprun.h"
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -33,6 +34,8 @@
 #include "dialogs/targets.h"
 #include "dialogs/wizardpage.h"
 #include "forms/formglobals.h"
+#include "forms/formhooks.h"
+#include "fulldisk.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menus_options.h"
 #include "parsers/parsechoice.h"
@@ -40,6 +43,7 @@
 #include "parsers/parserhooks.h"
 #include "parsers/parsesources.h"
 #include "parsers_fixture.h"
+#include "persist/dbopen.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "records/services.h"
@@ -119,6 +123,77 @@ TEST_F(ParserSourcesTest, ImportMenuParsesATextFileIntoNewRecords) {
     EXPECT_NE(std::find(names.begin(), names.end(), "Jon West"), names.end());
     EXPECT_EQ(adGetData(RecordNow, field("Name")), "Jon West");  // the last new record is current
     EXPECT_EQ(adGetData(RecordNow, field("Contact person")), "Per");
+}
+
+// A run of a parser from its source ends in one message built from how it
+// ended, through the one routine for a job's last message: done says so
+// on the status line only (no box to close after every parse), Cancel and
+// a full disk in a box with their icon, what the store holds counted.
+TEST_F(ParserSourcesTest, EachEndOfARunIsToldByTheOneRoutine) {
+    startOnClients("pars_ends.zqd");
+    QTemporaryDir dir;
+    const std::string file = writeFile(dir, "people.txt", "Name: Ida North\n--\nName: Jon West\n--\nName: Eva Stone");
+    std::string def = makeDef({{"Name", "Name: ", "", ""}});
+    ParSet(def, "new_rec", "1");
+    ParSet(def, "sep", "1");
+    ParSet(def, "sep_text", "--");
+    ParSet(def, "src_type", "2");
+    ParSet(def, "src_url", file);
+    const std::string dbFolder = QFileInfo(QFileInfo(DbPath).canonicalFilePath()).absolutePath().toStdString();
+    struct EndCase {
+        const char* what;
+        bool cancel;    // Cancel pressed before the text is parsed
+        bool fullDisk;  // the disk holding the database is full
+        size_t added;   // records the folder gains
+        std::vector<std::string> words;  // each in the message (none: no box)
+        QMessageBox::Icon icon;
+    };
+    const EndCase cases[] = {
+        {"done", false, false, 3, {}, QMessageBox::NoIcon},
+        {"cancel", true, false, 0, {"The parser run was cancelled.", "New records made by the parser: 0."},
+         QMessageBox::Information},
+        {"full disk", false, true, 0,
+         {"The parser run stopped because the disk holding ", " is full.", "New records made by the parser: 0."},
+         QMessageBox::Critical},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fullDisk && !acc::fullDiskStandInsBound()) {
+            ADD_FAILURE() << "the full-disk stand-ins are not bound";
+            continue;
+        }
+        std::vector<std::string> status;
+        formHooks().showStatusText = [&status](const std::string& text) { status.push_back(text); };
+        const size_t before = listedNames().size();
+        ScriptedModals modals;
+        std::string told;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        if (!c.words.empty())
+            modals.expect("QMessageBox", [&](QWidget& w) {
+                told = static_cast<QMessageBox&>(w).text().toStdString();
+                icon = static_cast<QMessageBox&>(w).icon();
+                static_cast<QMessageBox&>(w).accept();
+            });
+        {
+            // The outer run keeps the press for the parser's run.
+            StoppableRun pressed;
+            if (c.cancel) mwAskStop();
+            if (c.fullDisk) acc::setFullDiskFolder(dbFolder);
+            VarFrame vars;
+            psRun(vars, RecordNow, def);
+            acc::setFullDiskFolder({});
+        }
+        modals.verifyAllConsumed();
+        formHooks().showStatusText = {};
+        if (c.words.empty()) {
+            EXPECT_EQ(status, std::vector<std::string>{"New records made by the parser: 3."});
+        } else {
+            for (const std::string& w : c.words) EXPECT_NE(told.find(w), std::string::npos) << told;
+            EXPECT_EQ(told.find("done"), std::string::npos) << told;
+            EXPECT_EQ(icon, c.icon) << told;
+        }
+        EXPECT_EQ(listedNames().size(), before + c.added);
+    }
 }
 
 TEST_F(ParserSourcesTest, SourcesPerType) {

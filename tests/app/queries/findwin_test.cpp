@@ -23,6 +23,7 @@
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
+#include "core/stoprun.h"
 #include "demowin_fixture.h"
 #include "dialogs/recwindows.h"
 #include "fake_services.h"
@@ -72,22 +73,32 @@ std::string cellOf(Grid& grid, int32_t recordId, const std::string& key) {
     return grid.Model().CellText(number, col);
 }
 
-// A progress panel that presses Stop on its call number stopAt.
+// A progress panel that presses Stop on its call number stopAt (with
+// byPanel, the panel's own Cancel).
 class StoppingProgress final : public ProgressService {
 public:
-    StoppingProgress(FindForm& form, int stopAt) : form_(form), stopAt_(stopAt) {
+    StoppingProgress(FindForm& form, int stopAt, bool byPanel = false)
+        : form_(form), stopAt_(stopAt), byPanel_(byPanel) {
         previous_ = progressService();
         setProgressService(this);
     }
     ~StoppingProgress() override { setProgressService(previous_); }
-    void progress(double percent, const std::string&, bool) override {
-        if (percent < 100 && ++calls == stopAt_) form_.StartButt.Press();
+    // The search's own reports only: not the long-work runner's opening of
+    // the panel nor its "..." pumps between them.
+    void progressWithoutPercent(double, const std::string&, bool) override {}
+    void progress(double percent, const std::string& text, bool) override {
+        if (percent >= 100 || text == "..." || ++calls != stopAt_) return;
+        if (byPanel_)
+            mwAskStop();
+        else
+            form_.StartButt.Press();
     }
     int calls = 0;
 
 private:
     FindForm& form_;
     int stopAt_;
+    bool byPanel_;
     ProgressService* previous_ = nullptr;
 };
 
@@ -239,6 +250,31 @@ TEST_F(FindWindowTest, StopThroughTheProgressPumpAndHidingEndTheSearch) {
     m.mnuFind->trigger();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.WhatText.Text(), "a");
+}
+
+// The please-wait panel's Cancel ends the search as the window's Stop does:
+// the button reads Start again and the counter says where it stopped. A
+// later search runs whole (the press is not kept for it).
+TEST_F(FindWindowTest, ThePanelsCancelEndsTheSearchAsStopDoes) {
+    copyDemo("findcancel");
+    MainForm& m = start();
+    m.mnuFind->trigger();
+    FindForm& f = qrFindForm();
+    f.FolderButt2.Press();
+    f.WhatText.SetText("a");
+    {
+        StoppingProgress panel(f, 3, true);
+        f.StartButt.Press();
+        EXPECT_EQ(panel.calls, 3);
+    }
+    EXPECT_EQ(f.StartButt.Caption(), "Start");
+    EXPECT_LE(listed().size(), 3U);
+    const std::string summary = f.FindNLab.Caption();
+    EXPECT_EQ(summary.rfind("Stopped after 3 of ", 0), 0U) << summary;
+
+    f.StartButt.Press();
+    EXPECT_GT(listed().size(), 3U);
+    EXPECT_EQ(f.FindNLab.Caption().rfind("Found ", 0), 0U) << f.FindNLab.Caption();
 }
 
 TEST_F(FindWindowTest, TheListEndsAtAThousandRows) {

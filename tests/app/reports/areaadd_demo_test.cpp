@@ -28,6 +28,7 @@
 #include "reports/areaprops.h"
 #include "reports/printerform.h"
 #include "reports/repmodel.h"
+#include "testtime.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
 #include "ui/timers.h"
@@ -42,7 +43,7 @@ namespace {
 std::optional<double> wordLeft(const QString& file, const QString& prefix) {
     QProcess p;
     p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", file, "-"});
-    if (!p.waitForFinished(20000)) return std::nullopt;
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return std::nullopt;
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     std::optional<double> left;

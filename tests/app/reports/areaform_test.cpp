@@ -23,6 +23,7 @@
 #include "core/textable.h"
 #include "core/vbnum.h"
 #include "dialogs/options.h"
+#include "dialogs/selectfield.h"
 #include "dialogs/optpages.h"
 #include "dialogs/targets.h"
 #include "fake_services.h"
@@ -32,6 +33,7 @@
 #include "reports/areaform.h"
 #include "reports/areageom.h"
 #include "reports/repdrawarea.h"
+#include "reports/repgroup.h"
 #include "reports/repmodel.h"
 #include "testpaths.h"
 #include "ui/imagelist.h"
@@ -271,6 +273,43 @@ TEST_F(AreaFormTest, ResizingKeepsTheViewportAtLeast1000Twips) {
     EXPECT_EQ(e.HScroll1.Top(), e.BackPic.Height() - 21 * 15);
 }
 
+// The canvas's two bars fill the room the layout keeps for them and stay
+// above everything else in the viewport (bands, handles and rulers drawn or
+// raised after them): no strip of the canvas shows beside, below or between
+// them. The topmost shown child of the viewport at each probe is read from
+// the stacking order.
+TEST_F(AreaFormTest, TheCanvasBarsCoverTheirRoomAboveEverythingElse) {
+    addItem(areaOf(0, 0), 0, 0, 29000, 20000);  // wider and taller than the viewport
+    AreaForm& e = open(0, 0);
+    e.ElNow = 0;
+    e.PlaceSelHandles();
+    e.DrawEditArea();
+    const QWidget& back = e.BackPic;
+    auto topmostAt = [&](QPoint at) -> const QObject* {
+        const QObjectList& kids = back.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            const auto* w = qobject_cast<const QWidget*>(*it);
+            if (w && !w->isHidden() && w->geometry().contains(at)) return w;
+        }
+        return nullptr;
+    };
+    const int w = back.width(), h = back.height(), room = kArBarPx;
+    struct Probe {
+        const char* where;
+        QPoint at;
+        const QObject* want;
+    } probes[] = {
+        {"the bottom row under the horizontal bar", {w / 2, h - 1}, &e.HScroll1},
+        {"the top row of the horizontal bar's room", {w / 2, h - room}, &e.HScroll1},
+        {"the horizontal bar's left end, over the ruler", {2, h - 2}, &e.HScroll1},
+        {"the right column beside the vertical bar", {w - 1, h / 2}, &e.VScroll1},
+        {"the left column of the vertical bar's room", {w - room, h / 2}, &e.VScroll1},
+        {"the corner between the bars", {w - 1, h - 1}, &e.BarCorner},
+        {"the corner's inner edge", {w - room, h - room}, &e.BarCorner},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(topmostAt(p.at), p.want) << p.where;
+}
+
 TEST_F(AreaFormTest, TheGridCommandInvertsTheProgramOption) {
     AreaForm& e = open(0, 0);
     ProgramOptions.argrid = 120;
@@ -425,6 +464,42 @@ TEST_F(AreaFormTest, GroupingIsAddedOnceWhenSwitchedOn) {
     EXPECT_EQ(e.ArWork.itemCount, grouped);
     EXPECT_FALSE(e.GroupPic[0].Visible());
     modals.verifyAllConsumed();
+}
+
+// The footer band that grouping adds holds its "Group footer" caption and
+// its label and total whole: the area grows so that its bottom grip lies
+// below them, not across them (the band was as low as its items before).
+TEST_F(AreaFormTest, TheGroupFooterBandHoldsItsCaptionAndItemsAboveTheBottomGrip) {
+    addItem(areaOf(0, 0), 0, 0, 1000, 300);
+    AreaForm& e = open(0, 0);
+    settingsPage([](OptionsPageData& d) { ParSet(d.prnTmpSS, "group_by", "10"); });
+    modals.expect("SelectFieldForm", [](QWidget& w) {
+        auto& f = static_cast<SelectFieldForm&>(w);
+        const int count = f.lv1.IndexOfKey("ffff" + std::to_string(kRepGroupCountRecords));
+        ASSERT_GE(count, 0);
+        f.lv1.Select(count);
+        f.OkButt.Press();
+    });
+    e.ShowRSOptions(3);
+    modals.verifyAllConsumed();
+    const int32_t line1 = ParGetNum(rep(0).props, "group_line1");
+    ASSERT_GT(line1, 0);
+    int32_t footerItems = 0;
+    for (int32_t i = 0; i < e.ArWork.itemCount; ++i) {
+        const ReportItem& it = e.ArWork.items[static_cast<size_t>(i)];
+        if (it.y < line1) continue;
+        ++footerItems;
+        EXPECT_LE(it.y + it.height + kArYBorderLift, e.ArWork.size) << "footer item " << i << " reaches the grip";
+        EXPECT_GE(e.YBorderLab.Top() + e.ViewTop, it.y + it.height) << "the grip's line crosses footer item " << i;
+    }
+    EXPECT_EQ(footerItems, 2);  // the label and the total
+    const double caption = line1 + e.GroupPic[0].Height() + TwipsPerPixelY + e.ViewPic.TextHeight(txtGet(1557, 2));
+    EXPECT_LE(caption + kArYBorderLift, e.ArWork.size) << "the caption runs under the band's bottom";
+    EXPECT_GE(e.YBorderLab.Top() + e.ViewTop, caption);
+    // Drawn again, the area keeps its size (no growth on every drawing).
+    const int32_t size = e.ArWork.size;
+    e.DrawEditArea();
+    EXPECT_EQ(e.ArWork.size, size);
 }
 
 TEST_F(AreaFormTest, AFieldPickedOnThePageStillAddsTheGrouping) {

@@ -57,6 +57,7 @@
 #include "reports/repmodel.h"
 #include "reports/reppdf.h"
 #include "reports/repprint.h"
+#include "testtime.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
 #include "ui/picklists.h"
@@ -72,7 +73,7 @@ QString poppler(const char* tool, const QStringList& args) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, args);
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -469,12 +470,13 @@ TEST_F(PrinterFormTest, PrintingAllPagesThePageShownAndFailures) {
         EXPECT_EQ(progress.back(), 200);
         EXPECT_EQ(f.PageLab.Caption(), "1/3");  // a new preparation starts on page 1
 
-        // A job into a file that cannot be written: the file and why,
-        // nothing printed.
+        // A job into a file that cannot be written: the printing's end
+        // through the one routine for a job's last message names why and
+        // the file, nothing printed.
         usePdf(QStringLiteral("/nonexistent-folder/x.pdf"));
         ScriptedModals fails;
-        fails.expectMessage("The file /nonexistent-folder/x.pdf was not saved: the folder /nonexistent-folder does not "
-                            "exist.",
+        fails.expectMessage("Printing stopped: the folder /nonexistent-folder does not exist.\nNothing was written to "
+                            "/nonexistent-folder/x.pdf; it is as it was.",
                             vbOK);
         f.PrintButt.Press();
         fails.verifyAllConsumed();

@@ -21,6 +21,7 @@
 #include "persist/model.h"
 #include "reports/printerform.h"
 #include "reports/repmodel.h"
+#include "testtime.h"
 #include "ui/picklists.h"
 #include "ui/printer.h"
 #include "ui/timers.h"
@@ -35,7 +36,7 @@ QString chartPdfText(const QString& file) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, {file, "-"});
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -32,6 +32,7 @@
 #include "reports/reppages.h"
 #include "reports/repprint.h"
 #include "reports/repvalues.h"
+#include "testtime.h"
 #include "ui/drawsurface.h"
 #include "ui/printer.h"
 #include "ui/reptext.h"
@@ -344,7 +345,7 @@ QString chartPdfText(const QString& file, bool bbox = false) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, bbox ? QStringList{"-bbox", file, "-"} : QStringList{file, "-"});
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

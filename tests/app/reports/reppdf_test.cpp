@@ -1,10 +1,14 @@
 // Printing into a PDF file: the title and the file name proposed from the
-// report style and the folder, and a job on a printer whose output file is
+// report style and where the records come from (a long name cut to one the
+// system takes, in any script), and a job on a printer whose output file is
 // already named (the name kept, the title set, nothing told afterwards).
 #include <QPrinter>
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/codec.h"
 #include "reports/reppdf.h"
 #include "ui/printer.h"
 
@@ -32,6 +36,34 @@ TEST(RepPdf, TitleAndProposedNameFromStyleAndFolder) {
         EXPECT_EQ(repPdfProposedName(c.report, c.folder, QStringLiteral("/docs/")).toStdString(), c.file)
             << c.report << "|" << c.folder;
     }
+}
+
+// A name in a script of several bytes a character stays a name the system
+// takes: at most 255 bytes with ".pdf", cut at a whole character.
+TEST(RepPdf, ALongNameIsCutToAWholeCharacterWithinTheLimit) {
+    struct Case {
+        std::string report;
+        const char* what;
+    };
+    const Case cases[] = {
+        {std::string(300, 'a'), "one byte a character"},
+        {[] { std::string s; for (int i = 0; i < 200; ++i) s += "\xd0\x96"; return s; }(), "two bytes (Cyrillic)"},
+        {[] { std::string s; for (int i = 0; i < 120; ++i) s += "\xe6\x9b\xb8"; return s; }(), "three bytes (Han)"},
+        {[] { std::string s; for (int i = 0; i < 80; ++i) s += "\xf0\x9f\x93\x84"; return s; }(), "four bytes (outside the BMP)"},
+    };
+    // A database that stores Unicode text holds its names as UTF-8.
+    const bool wasUnicode = codecIsUnicode();
+    codecSetUnicode(true);
+    for (const Case& c : cases) {
+        const QString file = repPdfProposedName(c.report, std::string_view(), QStringLiteral("/docs/"));
+        const QString name = file.mid(6);
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".pdf"))) << c.what;
+        EXPECT_LE(name.toUtf8().size(), 255) << c.what;
+        EXPECT_GT(name.toUtf8().size(), 250) << c.what << ": cut more than needed";
+        EXPECT_FALSE(name.contains(QChar::ReplacementCharacter)) << c.what;
+        EXPECT_TRUE(name.isValidUtf16()) << c.what << ": a character cut in half";
+    }
+    codecSetUnicode(wasUnicode);
 }
 
 TEST(RepPdf, NamedOutputFileIsKeptAndTitled) {

@@ -36,6 +36,7 @@
 #include "reports/repprint.h"
 #include "reports/repvalues.h"
 #include "records/rulesets.h"
+#include "testtime.h"
 #include "ui/printer.h"
 
 namespace {
@@ -527,7 +528,7 @@ QString pdfText(const QString& file) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, {file, "-"});
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -38,6 +38,7 @@
 #include "reports/repprint.h"
 #include "reports/slideform.h"
 #include "sheets/mainsurface.h"
+#include "testtime.h"
 #include "ui/geometry.h"
 #include "ui/printer.h"
 #include "ui_harness.h"
@@ -50,7 +51,7 @@ QString poppler(const char* tool, const QStringList& args) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, args);
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -50,6 +50,7 @@
 #include "startup/login.h"
 #include "startup/sequence.h"
 #include "startup/welcome.h"
+#include "testtime.h"
 #include "ui_harness.h"
 
 namespace {
@@ -73,7 +74,7 @@ public:
                 IpcMessage m;
                 qsizetype used = 0;
                 while (ipcDecode(buffer, m, used) == IpcDecodeResult::NeedMore &&
-                       s->waitForReadyRead(1000))
+                       s->waitForReadyRead(kzmtest::scaledMs(1000)))
                     buffer += s->readAll();
                 if (ipcDecode(buffer, m, used) != IpcDecodeResult::Complete) continue;
                 {
@@ -81,7 +82,7 @@ public:
                     notices_.push_back(m);
                 }
                 s->write(&kIpcAck, 1);
-                s->waitForBytesWritten(1000);
+                s->waitForBytesWritten(kzmtest::scaledMs(1000));
             }
         });
         while (!ready) std::this_thread::yield();
@@ -485,7 +486,7 @@ TEST_F(StartSequence, ProgramTestModeWritesItsResult) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.start(QString::fromStdString(kzmtest::envPath("KZM_PROGRAM")), {db_, "-test"});
-    ASSERT_TRUE(p.waitForFinished(30000)) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(p.waitForFinished(kzmtest::scaledMs(30000))) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QFile result(userFolder() + "txr_test_res.txt");

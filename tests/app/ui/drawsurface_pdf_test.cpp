@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "testtime.h"
 #include "ui/drawsurface.h"
 #include "ui/geometry.h"
 #include "ui/picbox.h"
@@ -30,7 +31,7 @@ QString poppler(const char* tool, const QStringList& args) {
     if (exe.isEmpty()) return {};
     QProcess p;
     p.start(exe, args);
-    if (!p.waitForFinished(20000)) return {};
+    if (!p.waitForFinished(kzmtest::scaledMs(20000))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testtime.h"
 #include "ui/controls.h"
 #include "ui/keys.h"
 #include "ui/timers.h"
@@ -49,24 +50,26 @@ TEST(Timers, APollerSleepsWhenNothingHappensAndWakesOnActivity) {
     poller.SetPolling();
     keeper.SetPolling([&busy] { return busy; });
     QSignalSpy p(&poller, &TimerCtl::Timer), k(&keeper, &TimerCtl::Timer), n(&plain, &TimerCtl::Timer);
-    QTest::qWait(kPollQuietMs + 600);
-    EXPECT_TRUE(poller.Asleep()) << "nothing happened for the quiet time";
+    // Asleep once nothing happened for the quiet time (a loaded machine may
+    // take longer to get there).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return poller.Asleep(); }, kzmtest::scaledMs(kPollQuietMs + 600)))
+        << "nothing happened for the quiet time";
     EXPECT_FALSE(keeper.Asleep()) << "busy keeps a poller ticking";
     EXPECT_FALSE(plain.Asleep()) << "a plain timer keeps real time";
     const qsizetype slept = p.count(), kept = k.count(), ran = n.count();
+    // Ten of the others' ticks: the sleeping poller makes none of them.
     QTest::qWait(200);
     EXPECT_EQ(p.count(), slept) << "a sleeping poller does not tick";
-    EXPECT_GT(k.count(), kept);
-    EXPECT_GT(n.count(), ran);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return k.count() > kept && n.count() > ran; }, kzmtest::scaledMs(1000)))
+        << "the busy poller and the plain timer tick on";
 
     QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
-    QTest::qWait(200);
-    EXPECT_FALSE(poller.Asleep()) << "a queued call wakes the pollers";
-    EXPECT_GT(p.count(), slept);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !poller.Asleep() && p.count() > slept; }, kzmtest::scaledMs(1000)))
+        << "a queued call wakes the pollers";
 
     busy = false;
-    QTest::qWait(kPollQuietMs + 600);
-    EXPECT_TRUE(keeper.Asleep()) << "with its work done the busy poller sleeps too";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keeper.Asleep(); }, kzmtest::scaledMs(kPollQuietMs + 600)))
+        << "with its work done the busy poller sleeps too";
     uiWakePollers();
     EXPECT_FALSE(poller.Asleep());
     EXPECT_TRUE(poller.Ticking()) << "woken by hand";

@@ -55,18 +55,19 @@ TEST(NetLost, ARequestWaitingForAStoppedServerEndsAtOnce) {
         ASSERT_TRUE(strovane::flnAttachSocket(ssl, fd));
         SSL_set_accept_state(ssl);
         strovane::TlsStream tls(fd, ssl);
-        ASSERT_TRUE(tls.handshake(5000));
+        ASSERT_TRUE(tls.handshake(kzmtest::scaledMs(5000)));
         // The login frame (21 bytes), then the request's frame.
         std::string in;
         uint8_t buf[256];
-        for (int i = 0; i < 1000 && in.size() <= 21; ++i) {
+        const auto readBy = Clock::now() + kzmtest::scaled(std::chrono::seconds(10));
+        while (Clock::now() < readBy && in.size() <= 21) {
             long n = tls.readSome(buf, sizeof buf);
             ASSERT_GE(n, 0);
             if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             else in.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
         }
         requestSeen.set_value();
-        stop.wait_for(std::chrono::seconds(20));
+        stop.wait_for(kzmtest::scaled(std::chrono::seconds(20)));
         tls.shutdownSend();
     });
 

@@ -1,5 +1,6 @@
 // kzm-nethost: a network peer without windows for tests. It runs the
-// network layer (app/net) with persistence on a QCoreApplication and reads
+// network layer (app/net) with persistence on a QCoreApplication (as a
+// server it runs a client's Find, as the program does) and reads
 // one command a line from standard input:
 //   texts FILE                    loads the program's texts from FILE
 //   charset N                     the character-set option N (238: code
@@ -103,6 +104,7 @@
 #include "persist/userpass.h"
 #include "persist/storelib.h"
 #include "records/recadd.h"
+#include "startup/netfindlink.h"
 #include "testtime.h"
 
 namespace {
@@ -302,6 +304,8 @@ int main(int argc, char** argv) {
     PrintedBoxes boxes;
     setMessageBoxService(&boxes);
     netInstallHooks();
+    // As the sharing program, it runs a client's Find itself.
+    suInstallNetFind();
     netQueueHooks().now = [scale = kzmtest::timeScale()] {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count() / scale;

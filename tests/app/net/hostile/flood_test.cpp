@@ -101,7 +101,7 @@ protected:
         HostilePeer& peer = newPeer();
         long connected = -1, level = -1, waited = -1;
         std::string answer;
-        if (openPeer(peer, source, scaledMs(5000))) {
+        if (openPeer(peer, source, 5000)) {
             connected = static_cast<long>(t.elapsed());
             peer.shareLogin(netConnectionPassword());
             peer.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", user, kHostilePassword));
@@ -115,7 +115,7 @@ protected:
                         waited = static_cast<long>(t.elapsed());
                 }
                 return !answer.empty() || peer.closed();
-            }, scaledMs(5000));
+            }, 5000);
         }
         const long took = static_cast<long>(t.elapsed());
         std::printf("  login of %s from %s: connected %ld, level %ld, \"wait\" %ld, answer %ld ms\n", user.c_str(),
@@ -276,11 +276,14 @@ TEST_F(HostileFloodTest, FramesOfTheFullLimitBeforeTheDatabaseLoginAreRefused) {
             }
             p.flush(2000);
             // A refused frame closes the connection.
-            for (int i = 0; i < 100 && p.pump(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto closeBy = Clock::now() + std::chrono::milliseconds(scaledNowMs(1000));
+            while (Clock::now() < closeBy && p.pump()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ++(p.closed() ? refused : sent);
             return true;
         });
-        const Held h = hold(victim, attack, 8000, "Client " + std::to_string(2 * k + 1),
+        // Every frame must be out before the attack is stopped: a loaded
+        // machine gets more time.
+        const Held h = hold(victim, attack, scaledNowMs(8000), "Client " + std::to_string(2 * k + 1),
                             "Client " + std::to_string(2 * k + 2), address(10, k + 1));
         std::printf("%s: %d connections closed by the server, %d still open after the frame\n", c.name,
                     refused.load(), sent.load());
@@ -292,7 +295,7 @@ TEST_F(HostileFloodTest, FramesOfTheFullLimitBeforeTheDatabaseLoginAreRefused) {
     // connection.
     EXPECT_GE(askTime(victim, 5000), 0);
     victim.sendText("XBIG", std::string(1 << 20, 'y'), 5000);
-    EXPECT_TRUE(waitFor([&] { return victim.closed(); }, scaledNowMs(5000)) >= 0);
+    EXPECT_TRUE(waitFor([&] { return victim.closed(); }, 5000) >= 0);
 }
 
 TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
@@ -334,7 +337,8 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
             const bool ok = connected && p.shareLogin(sharePw) &&
                             p.sendText("CINF", netCinfBasic(label, "", user, kHostilePassword));
             std::optional<std::string> answer;
-            for (int i = 0; ok && i < 2500 && !answer && !crowd.stopping(); ++i) {
+            const auto answerBy = Clock::now() + std::chrono::milliseconds(scaledNowMs(25000));
+            while (ok && Clock::now() < answerBy && !answer && !crowd.stopping()) {
                 if (!p.pump()) break;
                 // "wait" says the password is being checked: the answer follows.
                 while (auto t = p.takeText("CCRE"))
@@ -348,7 +352,8 @@ TEST_F(HostileFloodTest, ACrowdBehindOneAddressLogsInAtOnce) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return true;
         });
-        const Held h = hold(victim, crowd, 30000, "Client " + std::to_string(nextUser),
+        // Every copy must have its answer before the crowd is stopped.
+        const Held h = hold(victim, crowd, scaledNowMs(30000), "Client " + std::to_string(nextUser),
                             "Client " + std::to_string(nextUser + 1), address(10, static_cast<int>(k) + 1));
         nextUser += 2;
         std::printf("%s: %d logged in, %d not (%d without a connection, %d closed unanswered, %d unanswered)\n",

@@ -23,6 +23,7 @@
 #include "persist/userpass.h"
 #include "records/recaccess.h"
 #include "startup/netinstall.h"
+#include "testtime.h"
 
 namespace kzmtest {
 
@@ -119,21 +120,21 @@ HostilePeer& HostileShareTest::newPeer() {
     return *peers_.back();
 }
 
-bool HostileShareTest::openPeer(HostilePeer& peer, const std::string& source, int timeoutMs) {
-    if (!peer.connectTcp(tcpPort(), source, timeoutMs)) return false;
+bool HostileShareTest::openPeer(HostilePeer& peer, const std::string& source, int baseMs) {
+    if (!peer.connectTcp(tcpPort(), source, baseMs)) return false;
     // The handshake steps while the program's message loop runs, as it
     // would with a peer on another computer.
     int step = 0;
     waitFor([&] {
         step = peer.handshakeStep();
         return step != 0;
-    }, timeoutMs);
+    }, baseMs);
     return step == 1;
 }
 
 std::string HostileShareTest::logIn(HostilePeer& peer, const std::string& login, const std::string& password,
-                                    const std::string& source, int timeoutMs) {
-    if (!openPeer(peer, source, timeoutMs)) return {};
+                                    const std::string& source, int baseMs) {
+    if (!openPeer(peer, source, baseMs)) return {};
     if (!peer.shareLogin(netConnectionPassword())) return {};
     if (!peer.sendText("CINF", netCinfBasic(netWindowHooks().buildLabel(), "", login, password))) return {};
     std::string answer;
@@ -143,17 +144,18 @@ std::string HostileShareTest::logIn(HostilePeer& peer, const std::string& login,
         while (auto t = peer.takeText("CCRE"))
             if (*t != "CCRE" + netCcreWait()) answer = *t;
         return !answer.empty() || peer.closed();
-    }, timeoutMs);
+    }, baseMs);
     return answer;
 }
 
-long HostileShareTest::askTime(HostilePeer& peer, int timeoutMs) {
+long HostileShareTest::askTime(HostilePeer& peer, int baseMs) {
     QElapsedTimer t;
     t.start();
-    if (!peer.sendText("TIME", "", timeoutMs)) return -1;
-    const long left = std::max<long>(timeoutMs - t.elapsed(), 0);
+    const long allowed = scaledNowMs(baseMs);
+    if (!peer.sendText("TIME", "", baseMs)) return -1;
+    const long left = std::max<long>(allowed - t.elapsed(), 0);
     bool answered = false;
-    waitFor([&] {
+    holdFor([&] {
         peer.pump();
         answered = answered || peer.takeText("TIME").has_value();
         return answered || peer.closed();
@@ -161,14 +163,18 @@ long HostileShareTest::askTime(HostilePeer& peer, int timeoutMs) {
     return answered ? static_cast<long>(t.elapsed()) : -1;
 }
 
-long HostileShareTest::waitFor(const std::function<bool()>& done, int timeoutMs) {
+long HostileShareTest::waitFor(const std::function<bool()>& done, int baseMs) {
+    return holdFor(done, scaledNowMs(baseMs));
+}
+
+long HostileShareTest::holdFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
     for (;;) {
         for (auto& p : peers_) p->pump();
         if (victim_) victim_->tick();
         if (done()) return static_cast<long>(t.elapsed());
-        if (t.elapsed() > timeoutMs) return -1;
+        if (t.elapsed() > ms) return -1;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
@@ -205,7 +211,7 @@ HostilePeer& HostileShareTest::addVictim(const std::string& login) {
     return p;
 }
 
-void HostileShareTest::idle(int ms) { waitFor([] { return false; }, ms); }
+void HostileShareTest::idle(int ms) { holdFor([] { return false; }, ms); }
 
 int32_t HostileShareTest::clientIdOf(const std::string& login) {
     for (const NetClientEntry& e : NetState.clients)

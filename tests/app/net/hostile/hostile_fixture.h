@@ -76,27 +76,38 @@ protected:
 
     // A new peer owned by the fixture (closed at the end).
     HostilePeer& newPeer();
+
+    // Deadlines given in milliseconds (baseMs) are bases that the suite's
+    // time scale at the moment of the call multiplies (kzmtest::scaledNowMs,
+    // testtime.h): a loaded machine gets more time, a quiet one finishes as
+    // soon as the awaited answer came.
+
     // Connects peer from source and makes its TLS handshake while the
-    // program's message loop runs; false when it failed within timeoutMs.
-    bool openPeer(HostilePeer& peer, const std::string& source, int timeoutMs);
+    // program's message loop runs; false when it failed within the scaled
+    // baseMs.
+    bool openPeer(HostilePeer& peer, const std::string& source, int baseMs);
     // Opens a peer from source, logs in with the share password and sends
     // the program's login of login/password; the server's CCRE answer
-    // ("" when none came within timeoutMs).
+    // ("" when none came within the scaled baseMs).
     std::string logIn(HostilePeer& peer, const std::string& login, const std::string& password,
-                      const std::string& source = "127.0.0.1", int timeoutMs = 10000);
+                      const std::string& source = "127.0.0.1", int baseMs = 10000);
     // Sends "TIME" and waits for its answer; the milliseconds taken, -1
-    // when no answer came within timeoutMs (the peer's other frames stay).
-    long askTime(HostilePeer& peer, int timeoutMs);
+    // when no answer came within the scaled baseMs (the peer's other frames
+    // stay).
+    long askTime(HostilePeer& peer, int baseMs);
 
     // Logs a peer in as login and makes it the victim that every wait
     // ticks (no victim when the login fails: check victim()).
     HostilePeer& addVictim(const std::string& login);
     Victim* victim() { return victim_.get(); }
 
-    // Runs the message loop and pumps every peer until done() or timeoutMs;
-    // the milliseconds taken, -1 on time-out.
-    long waitFor(const std::function<bool()>& done, int timeoutMs);
-    // Runs the message loop and pumps the peers for ms.
+    // Runs the message loop and pumps every peer until done() or the
+    // scaled baseMs; the milliseconds taken, -1 on time-out.
+    long waitFor(const std::function<bool()>& done, int baseMs);
+    // The same for a span of the server's own clock that must pass (a
+    // login held past the server's grace): ms as it is, unscaled.
+    long holdFor(const std::function<bool()>& done, int ms);
+    // Runs the message loop and pumps the peers for ms (unscaled).
     void idle(int ms);
     // The client id of the connection logged in as login (0 when none).
     static int32_t clientIdOf(const std::string& login);

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "testtime.h"
+
 namespace kzmtest {
 
 namespace {
@@ -25,6 +27,9 @@ int msLeft(Clock::time_point end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     return static_cast<int>(std::max<long long>(left, 0));
 }
+
+// The end of a deadline of baseMs times the suite's time scale.
+Clock::time_point deadline(int baseMs) { return Clock::now() + std::chrono::milliseconds(scaledMs(baseMs)); }
 
 bool waitFd(int fd, short events, int timeoutMs) {
     pollfd p{fd, events, 0};
@@ -112,7 +117,7 @@ bool HostilePeer::fail() {
     return false;
 }
 
-bool HostilePeer::connectTcp(uint16_t tcpPort, const std::string& source, int timeoutMs) {
+bool HostilePeer::connectTcp(uint16_t tcpPort, const std::string& source, int baseMs) {
     // A write to a connection the server dropped fails instead of ending
     // the test's process.
     static const bool ignored = ::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
@@ -128,7 +133,7 @@ bool HostilePeer::connectTcp(uint16_t tcpPort, const std::string& source, int ti
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     to.sin_port = htons(tcpPort);
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return true;
-    if (errno != EINPROGRESS || !waitFd(fd_, POLLOUT, timeoutMs)) return fail();
+    if (errno != EINPROGRESS || !waitFd(fd_, POLLOUT, scaledMs(baseMs))) return fail();
     int error = 0;
     socklen_t size = sizeof error;
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return fail();
@@ -160,8 +165,8 @@ int HostilePeer::handshakeStep() {
     return 0;
 }
 
-bool HostilePeer::handshake(int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+bool HostilePeer::handshake(int baseMs) {
+    const auto end = deadline(baseMs);
     for (;;) {
         const int step = handshakeStep();
         if (step != 0) return step == 1;
@@ -170,8 +175,8 @@ bool HostilePeer::handshake(int timeoutMs) {
     }
 }
 
-bool HostilePeer::open(uint16_t tcpPort, const std::string& source, int timeoutMs) {
-    return connectTcp(tcpPort, source, timeoutMs) && handshake(timeoutMs);
+bool HostilePeer::open(uint16_t tcpPort, const std::string& source, int baseMs) {
+    return connectTcp(tcpPort, source, baseMs) && handshake(baseMs);
 }
 
 void HostilePeer::queueFrame(uint8_t type, std::string_view payload) {
@@ -180,9 +185,9 @@ void HostilePeer::queueFrame(uint8_t type, std::string_view payload) {
     out_.append(payload);
 }
 
-bool HostilePeer::flush(int timeoutMs) {
+bool HostilePeer::flush(int baseMs) {
     if (!ssl_ || closed_) return false;
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = deadline(baseMs);
     while (!out_.empty()) {
         // A write that could not finish is repeated with the same length.
         const size_t n = writing_ ? writing_ : std::min<size_t>(out_.size(), 16384);
@@ -202,9 +207,9 @@ bool HostilePeer::flush(int timeoutMs) {
     return true;
 }
 
-bool HostilePeer::send(uint8_t type, std::string_view payload, int timeoutMs) {
+bool HostilePeer::send(uint8_t type, std::string_view payload, int baseMs) {
     queueFrame(type, payload);
-    return flush(timeoutMs);
+    return flush(baseMs);
 }
 
 bool HostilePeer::sendPlainBytes(std::string_view bytes) {
@@ -214,11 +219,11 @@ bool HostilePeer::sendPlainBytes(std::string_view bytes) {
 
 bool HostilePeer::shareLogin(const std::string& password) { return send(5, loginField(password)); }
 
-bool HostilePeer::sendText(const std::string& command, const std::string& data, int timeoutMs) {
-    return send(3, command + data, timeoutMs);
+bool HostilePeer::sendText(const std::string& command, const std::string& data, int baseMs) {
+    return send(3, command + data, baseMs);
 }
 
-bool HostilePeer::readElement(int32_t id, int timeoutMs) { return send(4, peerLe32(id), timeoutMs); }
+bool HostilePeer::readElement(int32_t id, int baseMs) { return send(4, peerLe32(id), baseMs); }
 
 bool HostilePeer::pump() {
     if (!ssl_ || closed_) return false;

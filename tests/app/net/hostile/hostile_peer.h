@@ -5,6 +5,9 @@
 // its own: pump() takes what has arrived, flush() sends what is queued
 // within a deadline, so a test can keep the server's message loop running
 // in the same process, and a flooding thread can stop writing at will.
+// Every deadline given in milliseconds (baseMs) is a base that the suite's
+// time scale multiplies (testtime.h), so that a loaded machine gets more
+// time.
 #pragma once
 
 #include <cstdint>
@@ -31,23 +34,23 @@ public:
     HostilePeer& operator=(const HostilePeer&) = delete;
 
     // TCP connect from source (a loopback address) to 127.0.0.1:tcpPort,
-    // within timeoutMs.
-    bool connectTcp(uint16_t tcpPort, const std::string& source = "127.0.0.1", int timeoutMs = 5000);
+    // within the scaled baseMs.
+    bool connectTcp(uint16_t tcpPort, const std::string& source = "127.0.0.1", int baseMs = 5000);
     // One step of the TLS handshake, without waiting: 1 done, 0 not yet
     // (the socket must become readable or writable), -1 failed or closed.
     int handshakeStep();
-    // The TLS handshake, within timeoutMs; false when it failed or the
-    // server closed the connection meanwhile.
-    bool handshake(int timeoutMs);
+    // The TLS handshake, within the scaled baseMs; false when it failed or
+    // the server closed the connection meanwhile.
+    bool handshake(int baseMs);
     // connectTcp and handshake.
-    bool open(uint16_t tcpPort, const std::string& source = "127.0.0.1", int timeoutMs = 5000);
+    bool open(uint16_t tcpPort, const std::string& source = "127.0.0.1", int baseMs = 5000);
 
     // Queues a frame; flush() sends it. send() queues and flushes.
     void queueFrame(uint8_t type, std::string_view payload);
     // Queues bytes as they are (a frame's header and its payload in pieces).
     void queueRaw(std::string_view bytes) { out_.append(bytes); }
-    bool flush(int timeoutMs);
-    bool send(uint8_t type, std::string_view payload, int timeoutMs = 5000);
+    bool flush(int baseMs);
+    bool send(uint8_t type, std::string_view payload, int baseMs = 5000);
     // Bytes queued but not yet sent.
     size_t pending() const { return out_.size(); }
 
@@ -57,9 +60,9 @@ public:
     // Bytes straight to the socket, outside TLS (before the handshake).
     bool sendPlainBytes(std::string_view bytes);
     // A program text message: command (four characters) and its data.
-    bool sendText(const std::string& command, const std::string& data, int timeoutMs = 5000);
+    bool sendText(const std::string& command, const std::string& data, int baseMs = 5000);
     // An element read request.
-    bool readElement(int32_t id, int timeoutMs = 5000);
+    bool readElement(int32_t id, int baseMs = 5000);
 
     // Takes whatever has arrived, without waiting; false once the
     // connection is closed (by either side or by an error).

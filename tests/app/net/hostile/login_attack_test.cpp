@@ -132,7 +132,7 @@ protected:
                     lastWaitMs = static_cast<long>(t.elapsed());
             }
             return !answer.empty() || p.closed();
-        }, scaledMs(20000));
+        }, 20000);
         return answer.empty() ? -1 : took;
     }
     long lastWaitMs = -1;  // when timedLogin's "wait" came (-1 none)
@@ -152,7 +152,9 @@ TEST_F(HostileLoginTest, GuessingFromTwentyAddressesHoldsUpNobody) {
     addVictim("Client 6");
     ASSERT_NE(victim(), nullptr);
     Guessers guessers;
-    guessers.start(tcpPort(), netConnectionPassword(), netWindowHooks().buildLabel(), 10, 20, 2, 200, 90000);
+    // The guessing goes on for 90 s at most, longer on a loaded machine.
+    const int guessMs = scaledNowMs(90000);
+    guessers.start(tcpPort(), netConnectionPassword(), netWindowHooks().buildLabel(), 10, 20, 2, 200, guessMs);
     QElapsedTimer attack;
     attack.start();
     std::vector<long> honest;
@@ -170,10 +172,10 @@ TEST_F(HostileLoginTest, GuessingFromTwentyAddressesHoldsUpNobody) {
         EXPECT_GE(took, 0);
         honest.push_back(took < 0 ? 99999 : took);
     }
-    waitFor([&] {
+    holdFor([&] {
         queuedMost = std::max(queuedMost, netCheckQueued());
-        return guessers.answered >= 200 || attack.elapsed() > 90000;
-    }, 95000);
+        return guessers.answered >= 200 || attack.elapsed() > guessMs;
+    }, guessMs + scaledNowMs(5000));
     guessers.join();
     std::printf("guessing: %d answered (%d after a password check) in %lld ms; at most %zu checks waiting, %d workers\n",
                 guessers.answered.load(), guessers.checked.load(), static_cast<long long>(attack.elapsed()),
@@ -259,12 +261,12 @@ TEST_F(HostileLoginTest, ASecondLoginReplacesAStaleConnectionOrSaysTheUserIsConn
     QElapsedTimer t;
     t.start();
     HostilePeer& fresh = newPeer();
-    answer = logIn(fresh, "Client 1", kHostilePassword, "127.0.0.2", scaledMs(20000));
+    answer = logIn(fresh, "Client 1", kHostilePassword, "127.0.0.2", 20000);
     const long took = static_cast<long>(t.elapsed());
     std::printf("a new login of a user whose connection is stale: %ld ms, %s\n", took, answer.substr(0, 12).c_str());
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
     EXPECT_LT(took, scaledNowMs(static_cast<int>(kNetStaleProbeSeconds * 1000) + 2000));
-    EXPECT_GE(waitFor([&] { return stale.closed(); }, scaledMs(5000)), 0) << "the stale connection is closed";
+    EXPECT_GE(waitFor([&] { return stale.closed(); }, 5000), 0) << "the stale connection is closed";
     EXPECT_NE(clientIdOf("Client 1"), staleId);
     EXPECT_GE(askTime(fresh, 5000), 0);
 
@@ -279,7 +281,7 @@ TEST_F(HostileLoginTest, ASecondLoginReplacesAStaleConnectionOrSaysTheUserIsConn
         while (auto text = third.takeText("CCRE"))
             if (*text != kWait) answer = *text;
         return !answer.empty() || third.closed();
-    }, scaledMs(20000));
+    }, 20000);
     std::printf("a login of a user connected elsewhere was answered: %s\n", answer.c_str());
     const NetCcre c = netParseCcre(answer.substr(std::min<size_t>(4, answer.size())));
     EXPECT_EQ(c.kind, "error");
@@ -316,7 +318,7 @@ TEST_F(HostileLoginTest, ALoginWhoseCheckWaitsLongIsNotClosed) {
     };
     // Past the 15 s a connection has without a login.
     const double held = kNetLoginGraceSeconds + 3;
-    waitFor([&] {
+    holdFor([&] {
         take();
         return p.closed();
     }, static_cast<int>(held * 1000));
@@ -328,7 +330,7 @@ TEST_F(HostileLoginTest, ALoginWhoseCheckWaitsLongIsNotClosed) {
     waitFor([&] {
         take();
         return !answer.empty() || p.closed();
-    }, scaledMs(10000));
+    }, 10000);
     NetWaitAgainSeconds = kNetWaitAgainSeconds;
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
     printVictim("meanwhile");
@@ -347,7 +349,8 @@ struct MessageFlood {
             const std::string notice = "DBCH" + netJoinFields({"msg", std::string(size, 'x'), "", ""});
             QElapsedTimer t;
             t.start();
-            while (!stop && sent < count && t.elapsed() < 120000 && !peer.closed()) {
+            const long sendBy = kzmtest::scaledNowMs(120000);
+            while (!stop && sent < count && t.elapsed() < sendBy && !peer.closed()) {
                 if (peer.pending() < 256 * 1024) {
                     peer.queueFrame(3, notice);
                     ++sent;
@@ -356,7 +359,7 @@ struct MessageFlood {
                 peer.pump();
                 peer.frames().clear();
             }
-            while (!stop && !peer.closed() && peer.pending() > 0 && t.elapsed() < 120000) {
+            while (!stop && !peer.closed() && peer.pending() > 0 && t.elapsed() < sendBy) {
                 peer.flush(50);
                 peer.pump();
             }

@@ -89,7 +89,7 @@ TEST_F(HostileNoticeTest, AStaticVariableWithASeparatorIsRefusedWithoutAWindow) 
         ASSERT_TRUE(sender.sendText("DBCH", statNotice(c.name, c.value)));
         // The sender's next answer comes after its notice was handled (or
         // the server closed it).
-        waitFor([&] {
+        holdFor([&] {
             shownMeanwhile.unite(visibleTopLevels());
             return false;
         }, 300);
@@ -199,7 +199,8 @@ TEST_F(HostileNoticeTest, AFloodOfLargeStaticVariablesIsBoundedAndOthersAreAnswe
     bool asking = false, handled = false;
     QElapsedTimer t;
     t.start();
-    while (!handled && t.elapsed() < 180000) {
+    const long handledBy = kzmtest::scaledNowMs(180000);
+    while (!handled && t.elapsed() < handledBy) {
         const long answered = askTime(other, 5000);
         ++asked;
         slowest = answered < 0 ? 5000 : std::max(slowest, answered);

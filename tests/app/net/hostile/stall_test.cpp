@@ -82,13 +82,15 @@ TEST_F(HostileStallTest, PeersThatFloodReadsWithoutReadingDoNotStallAnotherUser)
     // From the flood's start, another user's element reads and messages
     // are answered, each within a second, and a new connection's
     // handshake and login go through within two. The rounds go on for
-    // eight seconds (the answers fill every buffer between the server and
+    // eight seconds times the time scale (the answers fill every buffer between the server and
     // the peers that do not read well before), at least five of them.
     long slowestRead = 0, slowestTime = 0, login = -1;
     int duringFlood = 0;
+    // A loaded machine fills the buffers later: the span grows with it.
+    const long spanMs = kzmtest::scaledNowMs(8000);
     QElapsedTimer flood;
     flood.start();
-    for (int round = 0; round < 5 || flood.elapsed() < 8000; ++round) {
+    for (int round = 0; round < 5 || flood.elapsed() < spanMs; ++round) {
         const int floodingNow = flooding();
         ASSERT_TRUE(good.readElement(1, 1000)) << "round " << round;
         const long read = waitFor([&] { return good.takeElement().has_value(); }, 5000);
