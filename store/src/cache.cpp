@@ -9,6 +9,8 @@
 #include "cachemem.h"
 #include "elements.h"
 #include "format.h"
+#include "hugemem.h"
+#include "layout.h"
 #include "journal.h"
 #include "state.h"
 
@@ -22,12 +24,15 @@ struct Entry {
 
 // Element ids come from the file's counter and stay close to the number of
 // elements: entries sit in a table indexed by id (one memory access per read
-// or drop), while ids far beyond the elements cached (a damaged file, a
-// caller asking for any number) go to a hash table.
+// or drop), while ids far beyond the elements cached and the file's ids (a
+// damaged file, a caller asking for any number) go to a hash table. The
+// table lies in huge-page memory that growing does not touch: a query's
+// pass keeps every few thousandth to every other record it reads, and
+// looking up the rest in a hash table of those cost a tenth of the pass.
 constexpr size_t kFlatLeast = size_t(1) << 16;
 
 struct CacheState {
-    std::vector<Entry> byId;
+    HugeArray<Entry> byId;
     std::unordered_map<int32_t, Entry> others;
     size_t count = 0;
     uint64_t total = 0;
@@ -56,6 +61,8 @@ Entry* findEntry(int32_t id) {
         Entry& e = c.byId[size_t(id)];
         return e.data ? &e : nullptr;
     }
+    // (Most ids of a pass over an empty cache end here: no hashing then.)
+    if (c.others.empty()) return nullptr;
     auto it = c.others.find(id);
     return it == c.others.end() ? nullptr : &it->second;
 }
@@ -65,7 +72,8 @@ Entry* findEntry(int32_t id) {
 // hash table. Entries the grown table now covers move into it.
 Entry& placeFor(int32_t id) {
     auto& c = cs();
-    if (id >= 0 && size_t(id) >= c.byId.size() && size_t(id) < std::max(kFlatLeast, 2 * c.count + 2)) {
+    const size_t fileIds = flLayoutLoaded() ? flLayoutMap().flatIds() : 0;
+    if (id >= 0 && size_t(id) >= c.byId.size() && size_t(id) < std::max({kFlatLeast, 2 * c.count + 2, fileIds})) {
         c.byId.resize(std::max({size_t(id) + 1, 2 * c.byId.size(), size_t(1024)}));
         for (auto it = c.others.begin(); it != c.others.end();) {
             if (it->first >= 0 && size_t(it->first) < c.byId.size()) {
@@ -173,6 +181,21 @@ const uint8_t* flCacheView(int32_t id, uint32_t& size) {
     return st().buf.data();
 }
 
+const uint8_t* flCacheFind(int32_t id, uint32_t& size) {
+    const Entry* e = findEntry(id);
+    size = e ? e->size : 0;
+    return e ? e->data : nullptr;
+}
+
+bool flCacheRoomFor(uint64_t n) {
+    const auto& c = cs();
+    return c.total <= c.cap && n <= c.cap - c.total;
+}
+
+void flCacheKeep(int32_t id, const uint8_t* content, uint32_t n) {
+    if (flCacheRoomFor(n)) flCachePut(id, content, n);
+}
+
 void flCacheDrop(int32_t id) {
     ++cs().changes;
     if (st().clientMode) return;
@@ -196,10 +219,10 @@ void forgetAll() {
     auto& c = cs();
     std::vector<int32_t>().swap(c.batchIds);
     c.batchBytes = 0;
-    for (Entry& e : c.byId)
-        if (e.data) flCacheMemGive(e.data, e.size);
+    for (size_t i = 0; i < c.byId.size(); ++i)
+        if (Entry& e = c.byId[i]; e.data) flCacheMemGive(e.data, e.size);
     for (auto& [id, e] : c.others) flCacheMemGive(e.data, e.size);
-    std::vector<Entry>().swap(c.byId);
+    c.byId.clear();
     std::unordered_map<int32_t, Entry>().swap(c.others);
     c.count = 0;
     c.total = 0;

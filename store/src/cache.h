@@ -1,7 +1,9 @@
 // The element cache: unscrambled copies of element contents, filled by
 // ordinary reads while the byte total is within the cap (except reads served
 // from the file's read mapping, which cost no more than a cached copy), and
-// by the query engine's reads always. Rewrites and deletes drop entries.
+// by the query engine's reads always, except in a pass too large for the cap:
+// that keeps only the records it takes, within the cap (flCacheKeep; see
+// StoreElementSource). Rewrites and deletes drop entries.
 // Inside a batch every ordinary read comes over the batch's held changes
 // (never from the mapping): a long batch that reads back what it writes
 // would keep a copy of each element, so such reads add at most
@@ -36,6 +38,16 @@ uint32_t flCacheRead(int32_t id);
 // bytes stay valid until the cache or the element buffer changes (a write,
 // a drop, the next read); a size of 0 is an unreadable element.
 const uint8_t* flCacheView(int32_t id, uint32_t& size);
+// The cached content of id in place and its size, or nullptr when id has
+// no entry (an unreadable element's entry has size 0). Reads nothing.
+const uint8_t* flCacheFind(int32_t id, uint32_t& size);
+// Whether n more bytes of copies keep the total within the cap.
+bool flCacheRoomFor(uint64_t n);
+// Keeps a copy of an element the query engine read without caching it and
+// then took (the program reads a query's results next): as flCachePut
+// admits it, but only while the total stays within the cap with it, so
+// that the run's end (flCacheFitCap) lets nothing go for it.
+void flCacheKeep(int32_t id, const uint8_t* content, uint32_t n);
 // A hint that flCacheRead(id) follows soon: when the element is cached,
 // starts moving the first bytes of its copy into the processor's caches.
 // Reads nothing from the file and changes nothing.

@@ -123,6 +123,11 @@ ReadStatus flReadEl(int32_t id, uint32_t& size, std::string* why, bool* fromImag
         // the content (one read per part).
         const uint8_t* src = file.readImage() ? file.mappedDisk(f.address, size_t(n) + 4) : nullptr;
         mapped = mapped && src;
+        // Otherwise the part's bytes may lie in the file's read-ahead window
+        // (records read one behind the other): checked and copied from
+        // there alike, instead of copied out of the window, moved over their
+        // id and unscrambled, one pass each.
+        if (!src) src = file.aheadBytes(f.address, size_t(n) + 4);
         if (src) {
             if (getI32(src) != part)
                 return damaged(textf("part %i of element %i is not at its address", part, id));

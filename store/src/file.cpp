@@ -426,6 +426,24 @@ size_t StoreFile::readLayered(uint64_t offset, void* dst, size_t n, bool withHel
     return done;
 }
 
+const uint8_t* StoreFile::aheadBytes(uint64_t offset, size_t n) const {
+    // The conditions under which readLayered hands the read to readFile.
+    if (!readAhead_ || n == 0 || held_.active() || image_) return nullptr;
+    // readLayered takes the pages that have clean copies from them (the
+    // head and table pages in front, the file's last pages behind a pass's
+    // records): none may lie over the bytes.
+    const auto& copies = clean_.pages();
+    if (!copies.empty() && copies.rbegin()->first >= offset / kPageSize) {
+        const auto next = copies.lower_bound(offset / kPageSize);
+        if (next != copies.end() && next->first <= (offset + n - 1) / kPageSize) return nullptr;
+    }
+    size_t held = 0;
+    const uint8_t* bytes = ahead_.view(offset, n, diskSize(), [this](uint64_t at, void* to, size_t k) {
+        return readSystem(at, to, k);
+    }, held);
+    return held == n ? bytes : nullptr;
+}
+
 size_t StoreFile::readFile(uint64_t offset, void* dst, size_t n) const {
     if (readAhead_)
         return ahead_.read(offset, dst, n, diskSize(),

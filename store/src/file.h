@@ -123,6 +123,13 @@ public:
     static constexpr uint64_t kTailPages = 8;
     // Reads exactly n bytes; a short file is an error (StoreDamaged).
     void readExact(uint64_t offset, void* dst, size_t n) const;
+    // The n bytes at offset in place, when readSome would copy all of them
+    // out of the read-ahead window (no held changes or clean copies over
+    // them; the window filled first when the read follows the ones before,
+    // as readSome fills it), else nullptr: then readSome reads them. Valid
+    // until the next read or change of the file. For a pass that checks and
+    // unscrambles each element's bytes where they lie.
+    const uint8_t* aheadBytes(uint64_t offset, size_t n) const;
     // Reads the word at offset. On the open database the whole page that
     // holds it is read (one system call either way) and kept as a clean
     // copy (see keepPageOf), since the words read are the ids that a write

@@ -30,11 +30,20 @@ std::array<uint8_t, 2 * kMaskPeriod> makeMask() {
 
 const std::array<uint8_t, 2 * kMaskPeriod> kMask = makeMask();
 
-// Writes n bytes of src XORed with the mask bytes at m into dst, eight at a
-// time (none needs any alignment), then the rest one by one. dst may be src:
-// each eight bytes are read whole before they are written.
+// Writes n bytes of src XORed with the mask bytes at m into dst, 32 at a
+// time, then eight at a time (none needs any alignment), then the rest one
+// by one. dst may be src: each run of bytes is read whole before it is
+// written.
 void xorCopyRun(uint8_t* dst, const uint8_t* src, const uint8_t* m, size_t n) {
+    using Lanes = uint64_t __attribute__((vector_size(32)));
     size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        Lanes a, b;
+        std::memcpy(&a, src + k, 32);
+        std::memcpy(&b, m + k, 32);
+        a ^= b;
+        std::memcpy(dst + k, &a, 32);
+    }
     for (; k + 8 <= n; k += 8) {
         uint64_t a = 0, b = 0;
         std::memcpy(&a, src + k, 8);

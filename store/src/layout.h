@@ -68,6 +68,9 @@ public:
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
+    // One past the ids the flat table covers (the file's ids, as its slot
+    // count bounds them).
+    size_t flatIds() const { return flat_.size(); }
     size_t count(int32_t id) const {
         if (id >= 0 && size_t(id) < flat_.size()) return held(size_t(id)) ? 1 : 0;
         return lookupOther(id) ? 1 : 0;

@@ -54,24 +54,39 @@ public:
     template <typename Sys>
     size_t read(uint64_t offset, void* dst, size_t n, uint64_t fileEnd, Sys&& sys) {
         if (n == 0) return 0;
+        size_t held = 0;
+        if (const uint8_t* bytes = view(offset, n, fileEnd, sys, held)) {
+            std::memcpy(dst, bytes, held);
+            return held;
+        }
+        return sys(offset, dst, n);
+    }
+
+    // What read would copy, in place: the window's bytes at offset (filled
+    // first when read would fill it) and in `held` how many of the n asked
+    // for it holds (fewer only where the file ends); nullptr when read would
+    // ask the system for them (a scattered or large read). The bytes stay
+    // valid until the next read or forget. n must not be 0.
+    template <typename Sys>
+    const uint8_t* view(uint64_t offset, size_t n, uint64_t fileEnd, Sys&& sys, size_t& held) {
+        held = 0;
         if (offset >= start_ && offset - start_ <= valid_ && valid_ - (offset - start_) >= n) {
-            std::memcpy(dst, window_.get() + (offset - start_), n);
             lastEnd_ = offset + n;
-            return n;
+            held = n;
+            return window_.get() + (offset - start_);
         }
         const bool follows = near(lastEnd_, offset) || (valid_ > 0 && near(start_ + valid_, offset)) ||
                              (valid_ > 0 && offset >= start_ && offset < start_ + valid_);
         lastEnd_ = offset + n;
-        if (!follows || n > kLargest || offset >= fileEnd || fileEnd - offset < n) return sys(offset, dst, n);
+        if (!follows || n > kLargest || offset >= fileEnd || fileEnd - offset < n) return nullptr;
         if (!window_) window_ = std::make_unique_for_overwrite<uint8_t[]>(kWindow);
         valid_ = 0;  // stays empty when the read throws
         const size_t got =
             sys(offset, window_.get(), static_cast<size_t>(std::min<uint64_t>(kWindow, fileEnd - offset)));
         start_ = offset;
         valid_ = got;
-        const size_t take = std::min(n, got);
-        std::memcpy(dst, window_.get(), take);
-        return take;
+        held = std::min(n, got);
+        return window_.get();
     }
 
     // Forgets the window's bytes (before the disk changes).

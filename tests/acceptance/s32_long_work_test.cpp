@@ -3,11 +3,12 @@
 // list's scroll bar was dragged (the current record out of view) sorts the
 // list and marks its column; a heading sort and a stored query run from the
 // Reports menu close the menu, paint the please-wait panel and stop at its
-// Cancel, which leaves the list in its order and shows no result; Folder >
-// Find... over the folder (every record read) paints the same panel, whose
-// Cancel stops the search and the window says where it stopped. What the
-// windows receive is recorded by an event filter; nothing is judged by the
-// time it takes. See docs/acceptance.md.
+// Cancel, which leaves the list in its order and shows no result; the query
+// run twice to its end after a heading sort lists the same clients in name
+// order; Folder > Find... over the folder (every record read) paints the
+// same panel, whose Cancel stops the search and the window says where it
+// stopped. What the windows receive is recorded by an event filter; nothing
+// is judged by the time it takes. See docs/acceptance.md.
 #include <QApplication>
 #include <QLocale>
 #include <QMenu>
@@ -325,6 +326,56 @@ TEST(Accept, S32SortAndQueryPaintProgressAndStopOnCancel) {
         EXPECT_NE(QueryShownIds[1], many.query) << "a cancelled query showed its results";
         EXPECT_FALSE(PleaseWaitActive);
     }
+}
+
+// The stored query over the folder after a heading sort listed it out of
+// the order its records lie in the file, run twice from the Reports menu to
+// its end: both runs list every client of Austria in name order, the same
+// records (the second run keeps the folder's columns for the runs after it,
+// read in the file's order and put in the list's).
+TEST(Accept, S32QueryOverASortedFolderListsTheSameResultsTwice) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const ManyClients& many = manyClients();
+    ASSERT_TRUE(showManyClients(many));
+    Grid& grid = m.MainGrid;
+    const int contact = columnOf(grid, many.contact);
+    ASSERT_GT(contact, 0);
+    clickHeading(grid, contact);
+    ASSERT_EQ(grid.SortMarkKey(), std::to_string(many.contact)) << "the heading click did not sort the folder";
+
+    std::vector<std::vector<int32_t>> listed;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        frSetReportList();
+        QMenu& reports = *m.mnuREp;
+        acc::prepareMenu(reports);
+        QAction* item = nullptr;
+        for (QAction* a : reports.actions())
+            if (acc::plainCaption(a->text()) == QString::fromLatin1(kQueryName) && a->isVisible()) item = a;
+        ASSERT_NE(item, nullptr) << "the Reports menu does not list the query";
+        reports.popup(m.mapToGlobal(QPoint(250, 30)));
+        ASSERT_TRUE(acc::waitFor([&] { return reports.isVisible(); }));
+        acc::PathResponder path;  // no message may come
+        QTest::mouseClick(&reports, Qt::LeftButton, {}, reports.actionGeometry(item).center());
+        idle();
+        shot("s32-query-after-sort-run" + std::to_string(run));
+        EXPECT_EQ(path.problems(), "");
+        Grid& results = m.ReportList.isVisible() ? m.ReportList : m.MReportList;
+        ASSERT_TRUE(results.isVisible()) << "no query results shown";
+        ASSERT_EQ(results.Model().DataRows(), kManyClients / 5) << "not every client of Austria listed";
+        std::vector<int32_t> ids = grListedRecordIds(results, false);
+        std::vector<QString> names;
+        for (int32_t id : ids) {
+            RecordRec r;
+            neLoadAdRec(id, r, false, false);
+            ASSERT_EQ(adGetData(r, many.country), "Austria") << id;
+            names.push_back(codecToQString(adGetData(r, many.name)).toCaseFolded());
+        }
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "the results are not in name order";
+        listed.push_back(std::move(ids));
+    }
+    EXPECT_EQ(listed[0], listed[1]) << "the second run listed other records or another order";
 }
 
 // Find over the many clients, every record read (no narrowing by a query

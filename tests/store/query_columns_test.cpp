@@ -65,6 +65,23 @@ void fill(TwoSources& s) {
     s.put(20, folderContent(folder));
 }
 
+// Folder 30: 4,200 records (ids 10000..14199) listed out of their ids'
+// order, which runs read in id order (the file's) and put back in the
+// list's order, columns built by such a run too.
+void fillLong(TwoSources& s) {
+    constexpr int32_t n = 4200;
+    FolderSpec folder;
+    folder.id = 30;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t id = 10000 + i;
+        s.put(id, recordContent(id, kForm, 30,
+                                {Field{11, std::to_string((i * 37) % 1000)}, Field{12, "cat" + std::to_string(i % 20)},
+                                 Field{13, std::string(static_cast<size_t>(i % 50), 'x')}}));
+        folder.recordIds.push_back(10000 + (i * 7919) % n);
+    }
+    s.put(30, folderContent(folder));
+}
+
 QuerySpec spec(std::vector<int32_t> folders, std::vector<Group> groups, int32_t user = 0, int32_t group = 0) {
     QuerySpec q;
     q.folders = std::move(folders);
@@ -84,6 +101,7 @@ void expectSame(const QueryRun& got, const QueryRun& want, const std::string& wh
 TEST(QueryColumns, RunsFromTheColumnsAgreeWithRunsOverTheRecords) {
     TwoSources s;
     fill(s);
+    fillLong(s);
     Condition amountAboveSeq;  // field 11 > field 15, as numbers
     amountAboveSeq.aField = 11;
     amountAboveSeq.bField = 15;
@@ -120,6 +138,10 @@ TEST(QueryColumns, RunsFromTheColumnsAgreeWithRunsOverTheRecords) {
          spec({20, 10}, {Group{0, {fieldVsText(11, 1, "-5", 1), fieldVsText(11, -3, "99", 1), fieldVsText(15, 2, "9", 1)}}}),
          0, {{13, 2, 0}}, 1000},
         {"a group of an unknown mode", spec({10}, {Group{2, {fieldVsText(11, 1, "300", 1)}}}), 0, {{11, 1, 0}}, 1000},
+        {"a long folder listed out of file order", spec({30}, {Group{0, {fieldVsText(11, 1, "600", 1)}}}), 0,
+         {{12, 2, 0}}, 5000},
+        {"a long folder listed out of file order, no sort", spec({30}, {Group{0, {fieldVsText(13, 4, "xxxx")}}}), 0,
+         {}, 5000},
     };
     // The second code page runs over columns kept under the first: they hold
     // bytes, not folded texts.

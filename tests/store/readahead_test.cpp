@@ -61,7 +61,10 @@ TEST(ReadAheadTest, ReturnsWhatTheFileHolds) {
         {"empty", 10, 0},
         {"back to the start", 0, 16},
     };
-    ReadAhead ahead;
+    // A second window takes the same requests in place (view): where it
+    // gives bytes they are the file's, and where it gives none the caller
+    // reads them from the file.
+    ReadAhead ahead, inPlace;
     auto sys = [&](uint64_t at, void* to, size_t k) { return disk.read(at, to, k); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +74,14 @@ TEST(ReadAheadTest, ReturnsWhatTheFileHolds) {
         const size_t want = plain.read(c.offset, direct.data(), c.n);
         ASSERT_EQ(got, want);
         EXPECT_EQ(viaWindow.substr(0, got), direct.substr(0, want));
+        if (c.n == 0) continue;
+        size_t held = 0;
+        if (const uint8_t* bytes = inPlace.view(c.offset, c.n, end, sys, held)) {
+            EXPECT_EQ(held, want);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), held), direct.substr(0, want));
+        } else {
+            EXPECT_EQ(held, 0u);
+        }
     }
 }
 

@@ -500,5 +500,14 @@ TEST(SortRecords, ReadOrderIsByIdThenPlace) {
         {"negative and large ids", {2000000000, -5, 0}, {1, 2, 0}},
         {"empty", {}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(flIdReadOrder(c.ids.data(), c.ids.size()), c.want) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(flIdReadOrder(c.ids.data(), c.ids.size()), c.want) << c.what;
+        // The ids themselves in that order, for a pass that reads them
+        // front to back.
+        std::vector<int32_t> inOrder{-1};
+        const std::vector<int32_t> order = flIdReadOrder(c.ids.data(), c.ids.size(), &inOrder);
+        ASSERT_EQ(inOrder.size(), c.ids.size()) << c.what;
+        for (size_t k = 0; k < order.size(); ++k)
+            EXPECT_EQ(inOrder[k], c.ids[static_cast<size_t>(order[k])]) << c.what << " " << k;
+    }
 }

@@ -2,6 +2,7 @@
 #include "column_cache.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "text_values.h"
 
@@ -90,8 +91,47 @@ void ColumnBuilder::stop() {
     columns_ = FolderColumns{};
 }
 
-std::unique_ptr<FolderColumns> ColumnBuilder::take() {
+bool ColumnBuilder::putInListOrder(const std::vector<int32_t>& placeOf) {
+    FolderColumns& c = columns_;
+    const size_t n = c.ids.size();
+    if (placeOf.size() != n) return false;
+    // added[r]: which record added is the folder's r-th.
+    constexpr size_t kNone = ~size_t(0);
+    std::vector<size_t> added(n, kNone);
+    for (size_t k = 0; k < n; ++k) {
+        const auto r = static_cast<size_t>(placeOf[k]);
+        if (placeOf[k] < 0 || r >= n || added[r] != kNone) return false;
+        added[r] = k;
+    }
+    const auto reorder = [&](auto& values) {
+        std::remove_reference_t<decltype(values)> listed(n);
+        for (size_t r = 0; r < n; ++r) listed[r] = values[added[r]];
+        values.swap(listed);
+    };
+    reorder(c.ids);
+    reorder(c.readable);
+    reorder(c.forms);
+    for (FieldColumn& column : c.fields) {
+        FieldColumn listed;
+        listed.fieldId = column.fieldId;
+        listed.ends.reserve(n + 1);
+        listed.ends.push_back(0);
+        listed.bytes.reserve(column.bytes.size() + kColumnPad);
+        for (size_t r = 0; r < n; ++r) {
+            listed.bytes.append(column.at(added[r]));
+            listed.ends.push_back(static_cast<uint32_t>(listed.bytes.size()));
+        }
+        column = std::move(listed);
+    }
+    return true;
+}
+
+std::unique_ptr<FolderColumns> ColumnBuilder::take(const std::vector<int32_t>* placeOf) {
     if (!building_) return nullptr;
+    if (placeOf && !putInListOrder(*placeOf)) {
+        stop();
+        return nullptr;
+    }
     for (FieldColumn& column : columns_.fields) {
         column.bytes.append(kColumnPad, '\0');
         // The room taken for them guessed eight bytes a record: short

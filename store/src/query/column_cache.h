@@ -134,12 +134,19 @@ public:
         }
     }
     // The columns when every record of the folder was added within the
-    // bound; else null.
-    std::unique_ptr<FolderColumns> take();
+    // bound; else null. With placeOf, the records were added in another
+    // order than the folder lists them (a pass in file order): the k-th
+    // added is the folder's record placeOf[k], and the columns are put in
+    // the folder's order (null when placeOf does not cover the records
+    // added).
+    std::unique_ptr<FolderColumns> take(const std::vector<int32_t>* placeOf = nullptr);
 
 private:
     void begin(int32_t id, uint8_t readable, int32_t form);
     void stop();
+    // Puts the records added in the folder's order (see take); false when
+    // placeOf is not a permutation of the records added.
+    bool putInListOrder(const std::vector<int32_t>& placeOf);
     FolderColumns columns_;
     std::vector<size_t> slotOf_;  // per column, the first place of its field id
     size_t bytes_ = 0;

@@ -4,6 +4,7 @@
 // benchmarks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,21 @@ public:
     // (admitted whatever the cache's byte total). Same contract as
     // readFolderContent.
     virtual bool readRecordContent(int32_t id, std::string& scratch, std::string_view& out) = 0;
+
+    // A pass is about to read `records` records through readRecordContent,
+    // each once (a query's pass over a folder, a sort): a source that keeps
+    // copies of what it reads may decide here, or at the pass's first read,
+    // whether keeping them is worth it. The default does nothing.
+    virtual void passBegins(size_t records) { (void)records; }
+
+    // The engine took the record it read last through readRecordContent
+    // (content is what that read gave): a query's results are what the
+    // program reads next, so a source that did not keep the read may keep
+    // this one. The default does nothing.
+    virtual void recordTaken(int32_t id, std::string_view content) {
+        (void)id;
+        (void)content;
+    }
 
     // A hint that record id is read soon: a source that can find its
     // content without reading it may start moving the first bytes into the

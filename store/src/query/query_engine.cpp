@@ -541,25 +541,28 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
         const size_t listed = recordIds.size();
         // A long folder whose list is in another order than its records
         // lie in the file (a list sorted before) is read in id order, about
-        // the file's order, and what it gives is put back in list order.
-        // Not with a distinct field or a capacity that the folder could
-        // reach (both depend on the list's order), nor while columns are
-        // built (they follow the list).
-        const bool inIdOrder = !builder && distinctFieldId == 0 && listed >= kQueryInFileOrderFrom &&
+        // the file's order, and what it gives is put back in list order
+        // (its results, and the columns built from it). Not with a distinct
+        // field or a capacity that the folder could reach (both depend on
+        // the list's order).
+        const bool inIdOrder = distinctFieldId == 0 && listed >= kQueryInFileOrderFrom &&
                                static_cast<int64_t>(listed) <= static_cast<int64_t>(capacity) - count;
-        std::vector<int32_t> readOrder;
-        if (inIdOrder) readOrder = flIdReadOrder(recordIds.data(), listed);
+        // (The ids in reading order beside their places: the pass reads
+        // both front to back.)
+        std::vector<int32_t> readOrder, readIds;
+        if (inIdOrder) readOrder = flIdReadOrder(recordIds.data(), listed, &readIds);
+        const std::vector<int32_t>& idsRead = inIdOrder ? readIds : recordIds;
         const auto placeAt = [&](size_t k) { return inIdOrder ? static_cast<size_t>(readOrder[k]) : k; };
         const int32_t segmentStart = count;
         std::vector<int32_t> takenAt;  // in id order: each taken record's place in the list
+        source.passBegins(listed);
         for (size_t k = 0; k < listed; ++k) {
             if ((k & 4095) == 0 && flRunsStopped()) {
                 result.count = 0;
                 return result;
             }
-            if (k + kQueryReadAhead < listed) source.prefetchRecord(recordIds[placeAt(k + kQueryReadAhead)]);
-            const size_t r = placeAt(k);
-            const int32_t recordId = recordIds[r];
+            if (k + kQueryReadAhead < listed) source.prefetchRecord(idsRead[k + kQueryReadAhead]);
+            const int32_t recordId = idsRead[k];
             RecordView rec;
             if (!source.readRecordContent(recordId, scratch, content) || !rec.parse(content)) {
                 if (builder) builder->addUnread(recordId);
@@ -573,7 +576,9 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             if (!ofForm) continue;
             const int32_t before = count;
             if (!take(fields, recordId)) break;
-            if (inIdOrder && count != before) takenAt.push_back(static_cast<int32_t>(r));
+            if (count == before) continue;
+            source.recordTaken(recordId, content);
+            if (inIdOrder) takenAt.push_back(static_cast<int32_t>(placeAt(k)));
         }
         if (inIdOrder && count > segmentStart) {
             // The folder's results back in list order; the key rows they
@@ -598,7 +603,7 @@ QueryRunResult flRunQuery(ElementSource& source, std::string_view queryText,
             for (int32_t i = segmentStart; i < count; ++i) keyRows.push_back(i);
         }
         if (result.truncated) break;
-        if (builder) columns->keep(builder->take());
+        if (builder) columns->keep(builder->take(inIdOrder ? &readOrder : nullptr));
     }
     if (columns) columns->fitBound();
     if (flRunsStopped()) return result;

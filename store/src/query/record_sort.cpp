@@ -530,12 +530,13 @@ constexpr int32_t kSortReadAhead = 8;
 // gives the permutation the list's own order gives (flSortIndexByRank).
 constexpr int32_t kSortInFileOrderFrom = 4096;
 
-std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n) {
+std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n, std::vector<int32_t>* idsInOrder) {
     std::vector<int32_t> order(n);
     bool inOrder = true;
     for (size_t i = 1; i < n && inOrder; ++i) inOrder = ids[i - 1] <= ids[i];
     if (inOrder) {
         std::iota(order.begin(), order.end(), 0);
+        if (idsInOrder) idsInOrder->assign(ids, ids + n);
         return order;
     }
     // A stable sort of the places by id in two passes of 16 bits each (the
@@ -564,6 +565,11 @@ std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n) {
         key.swap(keyTmp);
         order.swap(tmp);
     }
+    if (idsInOrder) {
+        // The sorted keys are the ids (made signed again).
+        idsInOrder->resize(n);
+        for (size_t i = 0; i < n; ++i) (*idsInOrder)[i] = static_cast<int32_t>(key[i] ^ 0x80000000u);
+    }
     return order;
 }
 
@@ -580,20 +586,21 @@ void flSortRecs(ElementSource& source, std::string_view sortText, const int32_t*
     };
     // The list's places in the order their records are read.
     const bool byId = count >= kSortInFileOrderFrom;
-    std::vector<int32_t> readOrder;
-    if (byId) readOrder = flIdReadOrder(ids, static_cast<size_t>(count));
-    const auto placeAt = [&](int32_t r) { return byId ? readOrder[static_cast<size_t>(r)] : r; };
+    std::vector<int32_t> readOrder, readIds;
+    if (byId) readOrder = flIdReadOrder(ids, static_cast<size_t>(count), &readIds);
+    const int32_t* idsRead = byId ? readIds.data() : ids;
     SortKeyTable table(std::move(spec.keys), options.codePage, static_cast<size_t>(count));
     std::string scratch;
+    source.passBegins(static_cast<size_t>(count));
     for (int32_t r = 0; r < count; ++r) {
         if ((r & 4095) == 0 && flRunsStopped()) {
             identity();
             return;
         }
-        if (r + kSortReadAhead < count) source.prefetchRecord(ids[placeAt(r + kSortReadAhead)]);
+        if (r + kSortReadAhead < count) source.prefetchRecord(idsRead[r + kSortReadAhead]);
         std::string_view content;
         RecordView rec;
-        const bool ok = source.readRecordContent(ids[placeAt(r)], scratch, content) && rec.parse(content);
+        const bool ok = source.readRecordContent(idsRead[r], scratch, content) && rec.parse(content);
         table.addRecord(ok ? &rec : nullptr);
     }
     if (!byId) {

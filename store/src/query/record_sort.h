@@ -152,8 +152,11 @@ void flSortIndexByRank(const int32_t* rank, int32_t n, int32_t rankCount, int32_
 
 // The places 0..n-1 of ids in the order their records are best read: by
 // id (about their order in the file), equal ids by place. A list already
-// in that order is seen in one pass and not sorted.
-std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n);
+// in that order is seen in one pass and not sorted. With idsInOrder, it
+// also gets the ids themselves in that order (ids[order[k]] for every k),
+// so that a pass over them reads the list front to back instead of
+// jumping through it.
+std::vector<int32_t> flIdReadOrder(const int32_t* ids, size_t n, std::vector<int32_t>* idsInOrder = nullptr);
 
 // Sorts the records ids[0..count-1] by sortText into order[0..count-1]
 // (order[k] is the index in ids of the k-th record). With no keys order is
