@@ -144,9 +144,15 @@ void PleaseWaitPanel::reset() {
 }
 
 void PleaseWaitPanel::endIfLeft() {
-    if (!PleaseWaitActive || UiDeliveryDepth != 1 || QThread::currentThread()->loopLevel() != 1) return;
+    if ((!PleaseWaitActive && StartTime == 0) || UiDeliveryDepth != 1 ||
+        QThread::currentThread()->loopLevel() != 1)
+        return;
     if (now() - LastCall < 1.0) return;
-    txtDebugLog("The please-wait panel was left up by \"" + LastText + "\"; taken down", "progress");
+    // Also a run that was started but not yet shown: left started, it would
+    // lock the window at the next operation's first report.
+    txtDebugLog("A progress run was left " + std::string(PleaseWaitActive ? "up" : "started") + " by \"" +
+                    LastText + "\"; ended",
+                "progress");
     double end = 200;
     run(end, true, std::string(), false);
 }

@@ -65,7 +65,7 @@ public:
     void reset();
     // Takes down a panel whose work ended without its last call (a path
     // that reported progress and returned early), which would otherwise
-    // keep the window locked for good. Called by the main loop's own timer:
+    // keep the window locked for good, or ends such a run not yet shown. Called by the main loop's own timer:
     // delivered there at depth 1, no handler works beneath it, so no work
     // holds the panel. A panel asked for within the last second stays.
     void endIfLeft();

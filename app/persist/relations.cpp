@@ -297,7 +297,7 @@ SortOutcome neSortRecordIds(const std::vector<int32_t>& ids, int32_t count, cons
                 identityOrder(order, count);
                 return SortOutcome::Cancelled;
             }
-        } else if (progress && i % 1000 != 0) {
+        } else if (progress && i % 1000 == 0) {
             mwProgress(static_cast<double>(i) / count * 70, "...");
         }
         RecordRec rec;

@@ -82,6 +82,10 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     const std::vector<int32_t> old(RootNow.recordIds.begin(), RootNow.recordIds.begin() + n);
     std::vector<int32_t> order;
     const SortOutcome outcome = neSortRecordIds(old, n, sortText, order, progress == -1);
+    // The sort's own progress (a short list, without the long-work runner)
+    // ends here: a panel left started would lock the window at the next
+    // operation's first report.
+    if (!work && progress == -1) mwProgress(200, {});
     if (outcome != SortOutcome::Sorted) {
         // The list keeps its order and is not saved again (a cancelled sort
         // says nothing: the user asked for it).

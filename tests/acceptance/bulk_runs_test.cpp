@@ -207,7 +207,13 @@ TEST(Accept, BulkRestoreSaysHowManyAndListsThemAll) {
     EXPECT_EQ(ends, 1);
     const std::vector<std::string> messages = messagesSeen();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), widgetText(glMsgArg(txtGet(8173, 0), records.size())));
+    // The restore's last words: done, with the count and what comes next.
+    const std::string end = messages.back();
+    EXPECT_EQ(end.rfind("The restore is done.", 0), 0u) << end;
+    EXPECT_NE(end.find("Records restored into a new folder: " + std::to_string(records.size()) + "."),
+              std::string::npos)
+        << end;
+    EXPECT_NE(end.find("The program ends now"), std::string::npos) << end;
     f2OpenDB(DbPath);
     neClearFolderCache();
     FolderRec restored;

@@ -930,9 +930,11 @@ TEST(Accept, PlannedBackupFailureTold) {
         std::string kept;
         ~Restore() { props = kept; }
     } restore{props, keptProps};
-    // As the Backup tab keeps them: a copy every minute into the folder.
+    // As the Backup tab keeps them: a copy every hour into the folder (each
+    // try below is made due by forgetting the last one; an hour keeps a
+    // second tick from crossing a minute and trying again).
     ParSet(props, "rbackup", "1");
-    ParSet(props, "rbackup_time", "1");
+    ParSet(props, "rbackup_time", "60");
     ParSet(props, "rbackup_folder_use", "1");
     ParSet(props, "rbackup_folder", backups.toStdString());
     ASSERT_TRUE(QDir(backups).removeRecursively());
@@ -940,12 +942,17 @@ TEST(Accept, PlannedBackupFailureTold) {
     const std::string start = "The planned backup copy " + backups.toStdString();
     const std::string why = "was not made: the folder " + backups.left(backups.size() - 1).toStdString() +
                             " does not exist; it is tried again at the next planned time.";
-    // The next planned try: now (the last one is forgotten), then one tick.
-    const auto nextTry = [&props] {
+    // The next planned try: now (the last one is forgotten), then the tick
+    // that makes it (it stamps the try); with the copies off, a tick's time.
+    const auto nextTry = [&props](bool tried = true) {
         ParSet(props, "rbackup_last", "");
         ParSet(props, "rbackup_tried", "");
         StatusNow.Message.clear();
-        QTest::qWait(1300);
+        if (tried)
+            EXPECT_TRUE(ACC_EVENTUALLY(!ParGet(props, "rbackup_tried").empty() || !ParGet(props, "rbackup_last").empty()))
+                << "no planned try came";
+        else
+            QTest::qWait(kzmtest::scaledMs(1300));
         idle();
     };
     const auto toldNotes = [&](int32_t from) {
@@ -982,7 +989,7 @@ TEST(Accept, PlannedBackupFailureTold) {
     ParSet(props, "rbackup", "0");
     ASSERT_TRUE(QDir(backups).removeRecursively());
     notes = NotifyList.count;
-    nextTry();
+    nextTry(false);
     EXPECT_EQ(toldNotes(notes), 0) << "a copy was tried with the planned copies turned off";
 }
 

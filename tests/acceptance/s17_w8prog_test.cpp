@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +109,7 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
     ASSERT_NE(item, nullptr);
     CancelPresser cancel;
+    std::string told;
     {
         acc::PathResponder path({"SelectFieldForm"});
         path.expect("SelectFieldForm", [](QWidget& w) {
@@ -120,6 +122,12 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
+        // The run's last words: one message, the run cancelled and the
+        // records it made counted.
+        path.expect("kzmMessageBox", [&told](QWidget& w) {
+            if (auto* box = qobject_cast<QMessageBox*>(&w)) told = box->text().toStdString();
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
         item->trigger();
         idle();
         EXPECT_EQ(path.problems(), "");
@@ -133,9 +141,9 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
     const int32_t made = RootNow.recordCount - before;
     EXPECT_GT(made, 0);
     EXPECT_LT(made, kLines) << "Cancel did not stop the run";
-    // The status line counts the records made; the store lists exactly
+    // The last message counts the records made; the store lists exactly
     // those, in order, each with its line's name (whole commits only).
-    EXPECT_EQ(StatusNow.Message, glMsgArg(txtGet(8170, 0), made));
+    EXPECT_NE(told.find(glMsgArg(txtGet(8170, 0), made)), std::string::npos) << told;
     EXPECT_EQ(m.MainGrid.Model().DataRows(), RootNow.recordCount) << "the list shows every client";
     neClearRecordCache();
     neClearFolderCache();

@@ -98,6 +98,8 @@ TEST(Accept, ProgressPanelTextShownWhole) {
             QTest::mouseClick(&f.OkButt, Qt::LeftButton);
         });
         acc::typeFileName(path, file);
+        // The cancelled run says so in one message.
+        path.expect("kzmMessageBox", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Return); });
         item->trigger();
         idle();
         EXPECT_EQ(path.problems(), "");

@@ -439,3 +439,22 @@ TEST_F(PanelTest, ARunLeftWithoutItsEndIsTakenDownOnlyFromTheMainLoop) {
         EXPECT_EQ(!PleaseWaitActive, c.takenDown);
     }
 }
+
+// A run that reported once and never ended (too short to lock the window)
+// is ended by the same tick: left started, the next operation's first
+// report would lock the window at once.
+TEST_F(PanelTest, ARunLeftStartedIsEndedSoTheNextOneDoesNotLockAtOnce) {
+    const int depthWas = UiDeliveryDepth;
+    at(100.0, 10, "Sorting");
+    clock = 102.0;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        UiDeliveryDepth = 1;
+        mwPleaseWait().endIfLeft();
+        loop.quit();
+    });
+    loop.exec();
+    UiDeliveryDepth = depthWas;
+    at(200.0, 10, "Saving");
+    EXPECT_FALSE(locked()) << "a report long after a run left started locks the window";
+}
