@@ -110,9 +110,11 @@ QColor uiReadOnlyBack(int32_t back) {
 }
 
 void Control::SetReadOnlyLook(bool shown) {
-    if (readOnlyLook_ == shown) return;
+    // Only a locked text control changes its look: every other control
+    // keeps its colours (and its own fill rules) untouched.
+    const bool before = showsReadOnly();
     readOnlyLook_ = shown;
-    applyColours();
+    if (showsReadOnly() != before) applyColours();
 }
 
 void Control::readOnlyChanged(QWidget& textArea, bool readOnly) {
