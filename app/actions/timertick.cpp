@@ -80,6 +80,15 @@ void runTimerAction(const TimerDef& timer, bool background) {
     }
 }
 
+std::string stampText(const QDateTime& clock) {
+    return clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// The clock now, as a last-run text.
+std::string tickClockText(const TimerTickHooks& hooks) {
+    return stampText(hooks.clock ? hooks.clock() : QDateTime::currentDateTime());
+}
+
 }  // namespace
 
 TimerTickHooks& timerTickHooks() {
@@ -97,9 +106,9 @@ void tmTimersTick() {
     if (hooks.windowsBusy && hooks.windowsBusy()) return;
     TickGuard guard;
 
-    // One "now" for the whole tick.
+    // One "now" for the whole tick's due tests.
     const QDateTime clock = hooks.clock ? hooks.clock() : QDateTime::currentDateTime();
-    const std::string now = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    const std::string now = stampText(clock);
     const int weekday = clock.date().dayOfWeek();  // 1 Monday .. 7 Sunday
 
     const int32_t count = TimerList.count;
@@ -114,11 +123,18 @@ void tmTimersTick() {
 
         const bool off = (hooks.consoleTimersOff && hooks.consoleTimersOff()) ||
                          ParGetNum(Head.props, "notimers") == 1;
-        if (off)
+        std::string lastRun = now;
+        if (off) {
             txtDbLog(kTimersOffText + timer.name, "timers");
-        else
+        } else {
             runTimerAction(timer, dontCheckActive == 1);
-        // The last run is the tick's now, not the end of the action.
-        if (TimerDef* t = timerAfterAction(static_cast<size_t>(i), timer.id)) t->schedule = now;
+            // An action that waited for the user (a message until its OK)
+            // counts from its end: the next firing of an interval timer
+            // comes its seconds after the OK, not at once, and the user has
+            // that time to reach Tools > Timers.
+            const std::string ended = tickClockText(hooks);
+            if (ended > lastRun) lastRun = ended;
+        }
+        if (TimerDef* t = timerAfterAction(static_cast<size_t>(i), timer.id)) t->schedule = lastRun;
     }
 }

@@ -54,5 +54,8 @@ inline constexpr const char* kTimersOffText = "Timers are off. Not executed: ";
 // with the main window's record and host in a fresh frame, unless "notimers"
 // is 1 or the console switched timers off: then the log gets kTimersOffText
 // and its name. Either way its last run becomes the tick's now, also when
-// its action failed, so a timer fires once per due moment.
+// its action failed, so a timer fires once per due moment; an action that
+// ran past that second (it waited for the user, as a message does until its
+// OK) makes the last run the time it ended, so that an interval timer's next
+// firing counts from there and does not follow at once.
 void tmTimersTick();

@@ -705,7 +705,10 @@ void DBProps::Setup() {
         SetG(0);
         lCheck0.SetValue(ParGetNum(Head.props, "login_show_always") != 0 ? 1 : 0);
         lCheck1.SetValue(ParGetNum(Head.props, "login_hide_list") != 0 ? 1 : 0);
-        lCheck2.SetValue(ParGetNum(Head.props, "login_allow_change_password") != 0 ? 1 : 0);
+        // Ticked exactly when the menu offers the entry (the value 1), so
+        // the window never says allowed while Change my password... stays
+        // greyed.
+        lCheck2.SetValue(ParGetNum(Head.props, "login_allow_change_password") == 1 ? 1 : 0);
         lText0.SetText(headKey("login_greeting"));
         ApplyButt.SetEnabled(true);
         break;

@@ -24,9 +24,11 @@
 #include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
+#include "persist/recvalues.h"
 #include "persist/relations.h"
 #include "persist/sortkeys.h"
 #include "records/fieldvalues.h"
+#include "records/folderops.h"
 #include "records/formlookups.h"
 #include "records/gridops.h"
 #include "records/ruleedit.h"
@@ -201,6 +203,24 @@ void elShowFolderSortMark() {
     grid->SetSortMark(key, !key.empty() && spec.descending[0] != 0);
 }
 
+void elPlaceSavedElsewhere(const std::vector<int32_t>& savedIds) {
+    if (NoDatabaseOpen) return;
+    std::vector<int32_t> folders;
+    const auto listed = RootNow.recordIds.begin();
+    const auto n = std::min(static_cast<size_t>(std::max<int32_t>(RootNow.recordCount, 0)), RootNow.recordIds.size());
+    for (int32_t id : savedIds) {
+        if (std::find(listed, listed + static_cast<std::ptrdiff_t>(n), id) != listed + static_cast<std::ptrdiff_t>(n))
+            continue;
+        RecordRec record;
+        neLoadAdRec(id, record, false, false);
+        const int32_t folder = adRecordFolderId(record);
+        if (folder <= 0 || folder == RootNow.id || std::find(folders.begin(), folders.end(), folder) != folders.end())
+            continue;
+        folders.push_back(folder);
+    }
+    for (int32_t folder : folders) adKeepFolderSorted(folder);
+}
+
 bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds) {
     Grid* grid = mainSurface().MainGrid;
     if (!grid || grid->SortMarkKey().empty() || NoDatabaseOpen) return false;
@@ -230,7 +250,10 @@ void elQueueSortedPlace(int32_t recordId) {
     // Placed once the save and the row change around it are over.
     QTimer::singleShot(0, [] {
         const std::vector<int32_t> saved = std::exchange(savedToPlace(), {});
-        frGuarded("elPlaceSavedRecords", [&saved] { elPlaceSavedRecords(saved); });
+        frGuarded("elPlaceSavedRecords", [&saved] {
+            elPlaceSavedElsewhere(saved);
+            elPlaceSavedRecords(saved);
+        });
     });
 }
 

@@ -58,7 +58,12 @@ void elShowFolderSortMark();
 // that column, which keeps its mark and the current record. True when it
 // sorted.
 bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds);
-// Queues a saved record for elPlaceSavedRecords, which runs once the event
+// Saved records of folders other than the shown one: each such folder kept
+// sorted (adKeepFolderSorted) takes them to their places by its sort, as the
+// shown list does, so that a record filled in its own window does not stay
+// where it stood while blank.
+void elPlaceSavedElsewhere(const std::vector<int32_t>& savedIds);
+// Queues a saved record for elPlaceSavedElsewhere and elPlaceSavedRecords, which runs once the event
 // loop is back (after the save and the row change that made it).
 void elQueueSortedPlace(int32_t recordId);
 

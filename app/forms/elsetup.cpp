@@ -146,6 +146,9 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
     ElEventsMute mute;
 
     if (kind == kElGrid) host.SomeMR2[i].SetEnabled(false);
+    // A field that ignores typing looks read-only, but not on the designer's
+    // canvas, which locks every field and shows it as designed.
+    control->SetReadOnlyLook(!design);
     txtDebugLog("frSetEl. i=" + std::to_string(i) + ",i2 = " + std::to_string(kind));
     const std::optional<int16_t> shown = frShowEl(host, RecordNow, control, elementIndex);
     const bool visible = shown.value_or(0) != 0;

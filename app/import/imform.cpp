@@ -68,8 +68,6 @@ constexpr int16_t kRunReadCounts = 8110;
 constexpr int16_t kRunStopped = 8112;
 // An export onto a table that holds rows: the question.
 constexpr int16_t kTableHoldsRows = 8118;
-// The back colour of boxes the user cannot type into (button face).
-constexpr int32_t kReadOnlyBack = static_cast<int32_t>(0x8000000F);
 
 std::string txt(int16_t n, int16_t line) { return txtGet(n, line); }
 
@@ -132,11 +130,8 @@ ImForm::ImForm() {
     NoMsgCheck.SetCaption(txt(342, 2));
     WaitLab.SetCaption(txt(815, 0));
     // The file and target boxes only show what the "..." buttons chose:
-    // they look read-only (button face, as the other read-only boxes).
-    for (TextBox* box : {&DBText, &ImToRootText}) {
-        box->SetLocked(true);
-        box->SetBackColor(kReadOnlyBack);
-    }
+    // locked, they look read-only as every locked box does.
+    for (TextBox* box : {&DBText, &ImToRootText}) box->SetLocked(true);
     // Enter presses no button: a dialog's first button would take it and
     // pop the preset menu up, or start a run the user did not ask for.
     for (CommandButton* b : {&DBButt, &WhereButt, &ScriptButt, &psetButt, &ImExButt, &CancelButt, &HelpButt}) {

@@ -28,8 +28,8 @@ std::string mwHelpTopicFor(MainForm& m, const QWidget* focus) {
         {&m.ReportPic, "queries.htm#results"},
         {&m.MReportPic, "queries.htm#results"},
         {&m.RootChartPic, "charts.htm"},
-        {&m.xCal, "folders.htm#calendar"},
-        {m.xDatesMade() ? &m.xDates() : nullptr, "folders.htm#calendar"},
+        {&m.xCal, kCalendarHelpTopic},
+        {m.xDatesMade() ? &m.xDates() : nullptr, kCalendarHelpTopic},
         {&m.RootWB, "folders.htm#page"},
         {&m.RecordBarPic, "folders.htm#record"},
     };

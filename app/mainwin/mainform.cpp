@@ -394,7 +394,7 @@ MainForm::MainForm()
     uiSetMenuImages(&MenuIm);
     sheetHooks().columnHeaderImages = [this]() -> const ImageList* { return &ColumnHeaderIm; };
     frSetMainHost(this);
-    loginHooks().applyMenuRights = [] { mwApplyMenuRights(); };
+    loginHooks().applyMenuRights = [] { mwApplyLoginMenuRights(); };
     MainSurface& s = mainSurface();
     s.MainStatus = &MainStatus;
     s.ubPic0 = &ubPic[0];

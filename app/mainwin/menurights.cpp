@@ -12,6 +12,7 @@
 #include "mainwin/unbuilt.h"
 #include "mainwin/menus_print.h"
 #include "persist/access.h"
+#include "persist/dbclose.h"
 #include "persist/dbdamage.h"
 #include "persist/model.h"
 #include "persist/nethooks.h"
@@ -150,6 +151,11 @@ void mwApplyMenuRights() {
     // The database's tool bar greys the commands the user (now signed in)
     // may not run.
     mwDrawUserToolbar(0);
+}
+
+void mwApplyLoginMenuRights() {
+    mwApplyMenuRights();
+    mwApplyFileMenuRights(!NoDatabaseOpen);
 }
 
 void mwApplyFileMenuRights(bool enabled) {

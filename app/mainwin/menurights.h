@@ -61,8 +61,14 @@ MenuRightsInput mwMenuRightsNow(bool databaseState);
 // Each of the three routines below ends by disabling again the items whose
 // windows are not there yet (mwDisableUnbuiltItems, unbuilt.h).
 // Top-level menus, the table-sheet entries and the query editor entry.
-// Registered as the login's applyMenuRights.
 void mwApplyMenuRights();
+// Registered as the login's applyMenuRights: the user who signed in gets
+// the top-level menus (mwApplyMenuRights) and the File menu's entries over
+// the database (mwApplyFileMenuRights) of their own rights at once, so
+// that no sign-in leaves the File menu as it stood for the user before
+// (Import, Share, Change my password... enabled or greyed for someone
+// else).
+void mwApplyLoginMenuRights();
 // The File menu's database entries; enabled: a database is open.
 void mwApplyFileMenuRights(bool enabled);
 // The entries that depend on the open database (the work mode's rights

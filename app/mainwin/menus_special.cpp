@@ -45,6 +45,7 @@
 #include "views/resultpanes.h"
 #include "views/rootopen.h"
 #include "views/viewstate.h"
+#include "ui/helpkey.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ bool askCalendarFolder(SpecialSettings& out) {
         return false;
     }
     std::string context, label = txtGet(3095, 0);
+    // F1 in its choosers opens the page of calendar folders.
+    const HelpTopicScope help(kCalendarHelpTopic);
     const std::string recs = paramPickHooks().pickParamValue(kRecordSetParam, kRecordSetStart, "", context, label);
     // The kinds list cancelled gives the starting value back; the folder or
     // query chosen after it cancelled gives "".

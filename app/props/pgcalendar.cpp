@@ -28,6 +28,7 @@
 #include "ui/panels.h"
 #include "ui/picklists.h"
 #include "views/rootcalendar.h"
+#include "ui/helpkey.h"
 
 namespace {
 
@@ -323,6 +324,8 @@ void OptionsForm::CalButtClick(int index) {
     case 0: {
         std::string context;
         std::string label = txtGet(3095, 0);
+        // F1 in its choosers opens the page of the calendar's settings.
+        const HelpTopicScope help("folderprops.htm#calendar");
         b.Tag = paramPickHooks().pickParamValue(125, b.Tag, "", context, label);
         b.SetCaption(tfParamValueText(125, b.Tag));
         CalSourceToForm();

@@ -20,6 +20,7 @@
 #include "persist/newobjects.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
+#include "persist/relations.h"
 #include "records/fieldvalues.h"
 #include "records/gridops.h"
 #include "records/onechange.h"
@@ -155,6 +156,28 @@ void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags)
     folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
 }
 
+bool adKeepFolderSorted(int32_t folderId) {
+    if (!neIsFolderId(folderId)) return false;
+    FolderRec folder;
+    if (const FolderRec* held = neFolderHeld(folderId)) folder = *held;
+    else neLoadFolderRaw(folderId, folder);
+    const std::string sortText = ParGet(folder.props, kFolderSortedBy);
+    const int32_t n = std::min<int32_t>(recordCount(folder), static_cast<int32_t>(folder.recordIds.size()));
+    if (sortText.empty() || n < 2 || folder.hidden != 0) return false;
+    const std::vector<int32_t> old(folder.recordIds.begin(), folder.recordIds.begin() + n);
+    std::vector<int32_t> order;
+    if (!neSortTold(neSortRecordIds(old, n, sortText, order, false), n, true)) return false;
+    bool changed = false;
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i) {
+        const int32_t id = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
+        if (folder.recordIds[static_cast<size_t>(i)] != id) changed = true;
+        folder.recordIds[static_cast<size_t>(i)] = id;
+    }
+    if (!changed) return false;
+    neSaveFolder(folder.id, folder, false);
+    return true;
+}
+
 int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,
                       int32_t& sourceId) {
     if (adCloseRecordEditors(ids) == 0) return 0;
@@ -248,6 +271,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     }
     const int32_t sourceCountBefore = source.recordCount;
     neAppendFolderRecords(targetId, ids, false);
+    const bool targetReordered = adKeepFolderSorted(targetId);
     neRemoveFolderRecords(sourceId, ids, false);
     if (!change.stored()) {
         hideProgress();
@@ -289,6 +313,10 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     if (views && targetId == RootNow.id) {
         if (views->currentRecordId() <= 0) {
             viewsSetRoot(targetId, 0);
+        } else if (targetReordered) {
+            // The list in its sorted order, the moved records in their places.
+            views->fillRecords(after(targetId, targetCopy));
+            views->refreshRowsKeepCurrent();
         } else {
             views->gridPainting(false);
             views->addRecordRows(ids, false);

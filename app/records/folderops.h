@@ -26,11 +26,23 @@ void adFolderAppendRecords(FolderRec& folder, const std::vector<int32_t>& ids);
 // Removes the flagged positions, keeping the order of the others.
 void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags);
 
+// A folder whose list was sorted by a column (kFolderSortedBy, records/
+// gridops.h) keeps that order when records come into it: its whole list is
+// sorted again by that sort text and saved, so that arrivals (moved,
+// restored from the Recycle Bin, added, cloned) stand where the sort puts
+// them and not at the end under the heading's sort mark. True when the
+// order changed; false (nothing written) for a folder without that sort,
+// one already in order, or a list the sort cannot take (a warning of the
+// database log says so).
+bool adKeepFolderSorted(int32_t folderId);
+
 // Moves the records to folder targetId. sourceId -1: taken from the
 // records, split into runs of one folder (the result is the last run's);
 // it comes back set to the source. Checks in order: editors released,
 // target not the source, level 2 on both folders, room in the target,
 // its only form, level 2 on every record, every id in the source. -1 moved.
+// A target kept sorted places the moved records by its sort
+// (adKeepFolderSorted).
 int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t userIndex,
                       int32_t& sourceId);
 

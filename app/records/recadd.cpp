@@ -460,6 +460,9 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
         int32_t writer = -1;
         neWriteRecord(record, writer);
         if (inFolder) appendToFolder(folder, {record.id}, formId);
+        // A folder kept sorted takes it to its place by the sort; the shown
+        // folder places it once it is saved with what the user types.
+        if (inFolder && folder.id != RootNow.id) adKeepFolderSorted(folder.id);
     }
     if (!change.stored() || record.id <= 0) return none;
 
@@ -562,6 +565,7 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     }
     if (countersGrew) neSaveForms();
     appendToFolder(folder, made, 0);
+    const bool reordered = adKeepFolderSorted(targetId);
     if (!change.stored()) {
         mwProgress(200, "");
         return 0;
@@ -572,7 +576,14 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
         return 0;
     }
     RecordViewsService* views = recordViewsService();
-    if (targetId == RootNow.id && views) views->addRecordRows(made, true);
+    if (targetId == RootNow.id && views) {
+        if (reordered) {
+            views->fillRecords(RootNow);
+            views->refreshRowsKeepCurrent();
+        } else {
+            views->addRecordRows(made, true);
+        }
+    }
     afterAppend(folder);
     netHooks().netToOther(0, "DONE",
                               std::string("clone_recs") + kRecAddSep + std::to_string(targetId) + kRecAddSep +

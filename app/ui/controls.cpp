@@ -104,9 +104,27 @@ void Control::SetFont(const FontRec& font) {
     appearanceChanged();
 }
 
+QColor uiReadOnlyBack(int32_t back) {
+    if (back == kWindowBack) return uiColor(kButtonFace);
+    return uiColor(back).darker(112);
+}
+
+void Control::SetReadOnlyLook(bool shown) {
+    // Only a locked text control changes its look: every other control
+    // keeps its colours (and its own fill rules) untouched.
+    const bool before = showsReadOnly();
+    readOnlyLook_ = shown;
+    if (showsReadOnly() != before) applyColours();
+}
+
+void Control::readOnlyChanged(QWidget& textArea, bool readOnly) {
+    applyColours();
+    textArea.setCursor(readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
 void Control::applyColours() {
     QPalette p = self_.palette();
-    p.setColor(backRole_, uiColor(back_));
+    p.setColor(backRole_, showsReadOnly() ? uiReadOnlyBack(back_) : uiColor(back_));
     // The fore colour for an enabled control; a disabled one writes in the
     // system's grey text colour, so that a user sees it cannot be used.
     p.setColor(QPalette::Active, foreRole_, uiColor(fore_));
@@ -130,6 +148,11 @@ TextBox::TextBox(QWidget* parent)
     });
     connect(this, &QLineEdit::textEdited, this, [this] { userEditing_ = true; });
     connect(this, &QLineEdit::editingFinished, this, &TextBox::endEditing);
+}
+
+void TextBox::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange) readOnlyChanged(*this, isReadOnly());
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event) {

@@ -39,6 +39,12 @@
 // first ask, never reused during the run; 0 for no widget).
 int32_t uiHwnd(const QWidget* widget);
 
+// The background a read-only (Locked) text box paints instead of back: the
+// button face for the window background a box has by default, as the
+// program's other read-only boxes; a colour of the box's own, a shade
+// darker. So a box that ignores typing shows it before a key is pressed.
+QColor uiReadOnlyBack(int32_t back);
+
 // What every control adds to its Qt widget.
 class Control {
 public:
@@ -71,6 +77,11 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
+    // Whether a Locked text control shows the read-only look (default
+    // true). The form designer turns it off: its canvas locks every field
+    // and shows them as designed.
+    void SetReadOnlyLook(bool shown);
+
     int32_t BackColor() const { return back_; }
     void SetBackColor(int32_t colour);
     int32_t ForeColor() const { return fore_; }
@@ -89,9 +100,20 @@ protected:
             QPalette::ColorRole foreRole);
     // Called after a colour or the font changed.
     virtual void appearanceChanged() {}
+    // True for a text control that is read-only (Locked) now.
+    virtual bool lockedText() const { return false; }
+    // True while the control shows the read-only look (a Locked text box
+    // whose look is not turned off): its background is then uiReadOnlyBack
+    // of its BackColor.
+    bool showsReadOnly() const { return readOnlyLook_ && lockedText(); }
+    // Paints the colours again (after the read-only state changed).
+    void applyColours();
+    // For a text control whose read-only state changed (QEvent::
+    // ReadOnlyChange): the colours again, and the pointer over its text
+    // an arrow while it is read-only (no text cursor inviting typing).
+    void readOnlyChanged(QWidget& textArea, bool readOnly);
 
 private:
-    void applyColours();
 
     QWidget& self_;
     int index_ = -1;
@@ -100,6 +122,7 @@ private:
     QPalette::ColorRole backRole_;
     QPalette::ColorRole foreRole_;
     FontRec font_;
+    bool readOnlyLook_ = true;
 };
 
 // Single-line text box. Change fires whenever the text changes.
@@ -115,6 +138,8 @@ public:
     void SetSelStart(int position);
     int SelLength() const;
     void SetSelLength(int length);
+    // A locked box ignores typing and shows the read-only look
+    // (uiReadOnlyBack), however it was made read-only.
     bool Locked() const { return isReadOnly(); }
     void SetLocked(bool locked) { setReadOnly(locked); }
     // Most characters the box takes; 0 is no limit.
@@ -139,6 +164,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool lockedText() const override { return isReadOnly(); }
 
 private:
     void endEditing();

@@ -25,6 +25,12 @@ public:
     HelpTopicFinder finder;
 };
 
+// The topic of the innermost HelpTopicScope alive, "" for none.
+std::string& scopedTopic() {
+    static std::string topic;
+    return topic;
+}
+
 std::function<void(const std::string&)>& shower() {
     static std::function<void(const std::string&)> s;
     return s;
@@ -87,7 +93,15 @@ void uiSetHelpTopicFinder(QWidget& window, HelpTopicFinder finder) {
     holder->setObjectName(QLatin1String(kFinderProperty));
 }
 
+HelpTopicScope::HelpTopicScope(std::string topic) : previous_(std::exchange(scopedTopic(), std::move(topic))) {}
+
+HelpTopicScope::~HelpTopicScope() { scopedTopic() = std::move(previous_); }
+
 void uiInheritHelpTopic(QWidget& window, QWidget* opener) {
+    if (!scopedTopic().empty()) {
+        window.setProperty(kOpenerTopicProperty, QString::fromStdString(scopedTopic()));
+        return;
+    }
     if (!opener || opener->window() == &window) return;
     std::string topic = uiHelpTopicFor(opener);
     if (topic.empty()) topic = opener->window()->property(kOpenerTopicProperty).toString().toStdString();

@@ -17,6 +17,10 @@
 
 using HelpTopicFinder = std::function<std::string(QWidget* focus)>;
 
+// The help page of calendar folders (the folder view, its keys and how its
+// records are chosen).
+inline constexpr const char* kCalendarHelpTopic = "folders.htm#calendar";
+
 // Names the help topic of window ("printing.htm", "queries.htm#find").
 void uiSetHelpTopic(QWidget& window, const std::string& topic);
 // Gives window a finder; an empty answer falls back to the named topic.
@@ -25,8 +29,26 @@ void uiSetHelpTopicFinder(QWidget& window, HelpTopicFinder finder);
 // Notes on window the topic of the window it is opened from (opener's
 // widget with the keyboard): a shared chooser or question that names no
 // page of its own and has no Help button answers F1 with its opener's page,
-// not the contents. The modal routine calls it for every window it shows.
+// not the contents; inside a HelpTopicScope, the scope's topic instead.
+// The modal routine calls it for every window it shows.
 void uiInheritHelpTopic(QWidget& window, QWidget* opener);
+
+// While it lives, a window opened through the modal routine that names no
+// page of its own answers F1 with topic instead of its opener's page: a
+// shared chooser opened for one purpose (the records of a calendar, asked
+// from the main window's menu) answers with that purpose's page, not with
+// the page of the pane that happened to hold the keyboard. Scopes nest; the
+// innermost holds.
+class HelpTopicScope {
+public:
+    explicit HelpTopicScope(std::string topic);
+    ~HelpTopicScope();
+    HelpTopicScope(const HelpTopicScope&) = delete;
+    HelpTopicScope& operator=(const HelpTopicScope&) = delete;
+
+private:
+    std::string previous_;
+};
 
 // The topic for F1 pressed in widget: the first finder or named topic on the
 // way from widget up to its window. "" when none names one.

@@ -46,6 +46,11 @@ RichTextBox::RichTextBox(QWidget* parent)
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::selectionMoved);
 }
 
+void RichTextBox::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange) readOnlyChanged(*viewport(), isReadOnly());
+}
+
 void RichTextBox::appearanceChanged() {
     QTextCharFormat f = typingFormat();
     rtfdoc::setFamily(f, uiToWidget(Font().name));

@@ -115,6 +115,9 @@ signals:
 protected:
     // The control's font becomes the typing format.
     void appearanceChanged() override;
+    // A locked box shows the read-only look (uiReadOnlyBack).
+    void changeEvent(QEvent* event) override;
+    bool lockedText() const override { return isReadOnly(); }
 
 private:
     // The character format typing uses at the caret (never a picture's).

@@ -87,6 +87,11 @@ void TextBoxM::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void TextBoxM::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange) readOnlyChanged(*viewport(), isReadOnly());
+}
+
 void TextBoxM::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || !userEditing_) return;

@@ -42,6 +42,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A locked box shows the read-only look (uiReadOnlyBack).
+    void changeEvent(QEvent* event) override;
+    bool lockedText() const override { return isReadOnly(); }
 
 private:
     void textChangedHere();

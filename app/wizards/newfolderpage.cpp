@@ -19,6 +19,7 @@
 #include "records/folderops.h"
 #include "ui/separator.h"
 #include "views/rootopen.h"
+#include "ui/helpkey.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ bool askContent(int t, std::string& keys) {
         }
         case kCalendar: {
             std::string context, label = txtGet(3095, 0);
+            // F1 in its choosers opens the page of calendar folders.
+            const HelpTopicScope help(kCalendarHelpTopic);
             const std::string recs = paramPickHooks().pickParamValue(kRecordSetParam, "", "", context, label);
             if (recs.empty()) return false;
             ParSet(keys, "xcal_timescale", "60");

@@ -25,6 +25,7 @@
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "mainwin/menurights.h"
+#include "pagesteps.h"
 #include "parsers/parseengine.h"
 #include "parsers/parserdefs.h"
 #include "persist/folders.h"
@@ -93,6 +94,18 @@ TEST(Accept, S29StatusTextTakesNoTyping) {
     shot("s29-status-text-typed");
     EXPECT_EQ(box->text(), QString()) << "the box took typing its record does not store";
     EXPECT_TRUE(box->isReadOnly());
+    // It shows that it takes no typing before a key is pressed: the
+    // read-only background, unlike the Order box beside it, and an arrow for
+    // the pointer.
+    auto* order = qobject_cast<QLineEdit*>(elementControl(*host, "Order"));
+    ASSERT_NE(order, nullptr) << "no Order box";
+    EXPECT_FALSE(order->isReadOnly());
+    EXPECT_NE(box->palette().color(QPalette::Base), order->palette().color(QPalette::Base))
+        << "the Status text looks like the boxes that take typing";
+    EXPECT_EQ(box->palette().color(QPalette::Base), uiReadOnlyBack(static_cast<int32_t>(0x80000005)));
+    EXPECT_EQ(box->cursor().shape(), Qt::ArrowCursor);
+    const std::string page = acc::helpPageText("folders.htm");
+    EXPECT_NE(page.find("A text field you cannot type into has a grey background"), std::string::npos) << page;
 }
 
 // Records at blank lines and a column per line, as the new-parser wizard

@@ -124,10 +124,11 @@ TEST(Accept, S30ChangeOnlyUserLeavesNoUntouchedNewRecord) {
 }
 
 // Tools > Script designer on a script that adds a client to the main
-// window, run with F5; the designer closed; the database closed as Quit
-// closes it (File > Close the database runs the same save and close): no
-// question, and the file holds no blank client.
-TEST(Accept, S30QuitAfterAScriptRunLeavesNoBlankRecord) {
+// window, run with F5; the designer closed; the program ended by File >
+// Quit or by the window's close box (the window manager's close key): no
+// question, and the file holds no blank client. (Ctrl+Q is no key of the
+// main window: it ends nothing and makes nothing.)
+static void quitAfterAScriptRun(bool byCloseBox) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     ASSERT_TRUE(acc::clickRow(m.MainGrid.Model().HeaderRows()));
@@ -171,10 +172,22 @@ TEST(Accept, S30QuitAfterAScriptRunLeavesNoBlankRecord) {
     ASSERT_GT(made, 0);
     ASSERT_EQ(storedRecords(clients).size(), before.size() + 1) << "F5 made no record";
     acc::AnswerEverything::current().clear();
-    acc::prepareMenu(*mainWindow().mnuFile);
-    mainWindow().mnuQuit.Item(3).trigger();
-    idle();
-    ASSERT_TRUE(mwQuitRequested()) << "File > Quit did not end the program";
+    if (byCloseBox) {
+        m.activateWindow();
+        acc::waitFor([&m] { return QApplication::activeWindow() == &m; });
+        idle();
+        QTest::keyClick(&m, Qt::Key_Q, Qt::ControlModifier);
+        idle();
+        ASSERT_FALSE(mwQuitRequested()) << "Ctrl+Q ended the program";
+        EXPECT_EQ(storedRecords(clients).size(), before.size() + 1) << "Ctrl+Q did something to the record";
+        acc::xWindowManagerKey(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(ACC_EVENTUALLY(mwQuitRequested())) << "the close box did not end the program";
+    } else {
+        acc::prepareMenu(*mainWindow().mnuFile);
+        mainWindow().mnuQuit.Item(3).trigger();
+        idle();
+        ASSERT_TRUE(mwQuitRequested()) << "File > Quit did not end the program";
+    }
     EXPECT_TRUE(messagesSeen().empty()) << "Quit asked: " << messagesSeen().front();
     // The file opened again after the run.
     dbSessionHooksReset();
@@ -184,6 +197,10 @@ TEST(Accept, S30QuitAfterAScriptRunLeavesNoBlankRecord) {
     EXPECT_EQ(storedRecords(clients), before) << "the blank record is in the file";
     neCloseDB();
 }
+
+TEST(Accept, S30QuitAfterAScriptRunLeavesNoBlankRecord) { quitAfterAScriptRun(false); }
+
+TEST(Accept, S33CloseBoxAfterAScriptRunLeavesNoBlankRecord) { quitAfterAScriptRun(true); }
 
 // The record list allowing edits in its cells, the folder shown as a list
 // only: Insert makes a new row with its cell open; left untouched for

@@ -248,6 +248,35 @@ TEST_F(TimerTickTest, FailingActionEndsOnlyItsOwnRun) {
     EXPECT_EQ(ActionStackN, 0);
 }
 
+// A timer whose message the user reads for 20 seconds before OK: the next
+// firing of a 5-second timer counts from the OK, not from the tick that
+// showed the message (which would bring the message back at once), and a
+// second timer of the same tick counts from its own action's end.
+TEST_F(TimerTickTest, AnActionThatWaitsForTheUserCountsFromItsEnd) {
+    ActionCatalog.push_back(testAction("message"));
+    bbRegisterAction("message", [this](ActionCall& call) {
+        fired.push_back(call.p[0]);
+        now = "2026-12-14 10:00:20";  // the OK
+    });
+    add("reminder", {{"per", "1"}, {"per_sec", "5"}}, "2026-12-14 09:59:00", "message");
+    add("quick", {{"per", "1"}, {"per_sec", "5"}}, "2026-12-14 09:59:00");
+    EXPECT_TRUE(tickAt("2026-12-14 10:00:00"));
+    EXPECT_EQ(fired, (std::vector<std::string>{"reminder", "quick"}));
+    EXPECT_EQ(TimerList.items[0].schedule, "2026-12-14 10:00:20");
+    EXPECT_EQ(TimerList.items[1].schedule, "2026-12-14 10:00:20") << "ran after the OK";
+    fired.clear();
+    EXPECT_FALSE(tickAt("2026-12-14 10:00:20")) << "not back at once after the OK";
+    EXPECT_FALSE(tickAt("2026-12-14 10:00:24"));
+    EXPECT_TRUE(tickAt("2026-12-14 10:00:25"));
+    EXPECT_EQ(fired, (std::vector<std::string>{"reminder", "quick"}));
+    // Switched off, nothing waits: the tick's now, as before.
+    Head.props.clear();
+    ParSet(Head.props, "notimers", "1");
+    EXPECT_FALSE(tickAt("2026-12-14 10:01:00"));
+    EXPECT_EQ(TimerList.items[0].schedule, "2026-12-14 10:01:00");
+    Head.props.clear();
+}
+
 TEST_F(TimerTickTest, NoTickStartsWhileAnotherRuns) {
     add("outer", {{"per", "1"}, {"per_sec", "1"}}, "", "again");
     add("second", {{"per", "1"}, {"per_sec", "1"}}, "");

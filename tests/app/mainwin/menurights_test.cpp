@@ -14,6 +14,7 @@
 #include "actions/scriptlines.h"
 #include "mainwin_fixture.h"
 #include "persist/access.h"
+#include "persist/dbclose.h"
 
 using kzmtest::MainWinTest;
 
@@ -217,6 +218,53 @@ TEST(ToolbarRights, AButtonTakesTheStateOfTheCommandItRuns) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(mwToolbarCommand(c.line), c.cmd);
     }
+}
+
+// A sign-in with a database open gives the File menu the rights of the
+// user who signed in: an administrator's menu (Share enabled, Users and
+// groups...) does not stay for a clerk, and a clerk of a database that
+// allows it may change the own password.
+TEST_F(MainWinTest, ASignInGivesTheFileMenuTheNewUsersRights) {
+    mwUnbuiltItems().clear();
+    MainForm& m = built();
+    const bool wasClosed = NoDatabaseOpen;
+    NoDatabaseOpen = false;
+    mwApplyFileMenuRights(true);  // nobody signed in: full access
+    ASSERT_TRUE(m.mnuFile2.Item(4).isEnabled());
+    ASSERT_EQ(m.mnuDBOpt.Caption(0), "2560/0");
+    const std::string propsBefore = Head.props;
+    ParSet(Head.props, "login_allow_change_password", "1");
+    UserRec clerk;
+    clerk.id = 77;
+    clerk.login = "clerk";
+    GroupRec group;
+    group.id = 78;
+    group.access = 2;
+    UserList.items.push_back(clerk);
+    UserList.count = static_cast<decltype(UserList.count)>(UserList.items.size());
+    GroupList.items.push_back(group);
+    GroupList.count = static_cast<decltype(GroupList.count)>(GroupList.items.size());
+    CurrentUserIndex = UserList.count - 1;
+    CurrentGroupIndex = GroupList.count - 1;
+    const auto rightsBefore = OperationRights;
+    OperationRights.fill(1);  // every ability of the group: the access level limits
+    loginHooks().applyMenuRights();
+    EXPECT_FALSE(m.mnuFile2.Item(4).isEnabled()) << "Share stayed enabled for the clerk";
+    EXPECT_FALSE(m.mnuDBOpt.Item(1).isEnabled()) << "Security and backup";
+    EXPECT_EQ(m.mnuDBOpt.Caption(0), "2561/0");
+    EXPECT_TRUE(m.mnuDBOpt.Item(0).isEnabled()) << "Change my password... allowed by the database";
+    ParSet(Head.props, "login_allow_change_password", "0");
+    loginHooks().applyMenuRights();
+    EXPECT_FALSE(m.mnuDBOpt.Item(0).isEnabled());
+    CurrentUserIndex = -1;
+    CurrentGroupIndex = -1;
+    OperationRights = rightsBefore;
+    UserList.items.pop_back();
+    UserList.count = static_cast<decltype(UserList.count)>(UserList.items.size());
+    GroupList.items.pop_back();
+    GroupList.count = static_cast<decltype(GroupList.count)>(GroupList.items.size());
+    Head.props = propsBefore;
+    NoDatabaseOpen = wasClosed;
 }
 
 TEST_F(MainWinTest, MenuRightsReachTheMenusThroughTheLogin) {

@@ -106,6 +106,57 @@ TEST_F(FolderOpsTest, MoveRecordsRefusals) {
     EXPECT_TRUE(notices_.empty());
 }
 
+// A folder whose list was sorted by a column keeps that order when records
+// come into it: a record restored from the Recycle Bin, one moved in, a
+// clone. B (16) holds Ann (10) and Cy (12), sorted by Name (field 1).
+TEST_F(FolderOpsTest, ASortedFolderPlacesArrivingRecordsBySort) {
+    struct Case {
+        const char* what;
+        const char* sortedBy;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"ascending", "1;1", {10, 6, 12}},
+        {"descending", "1;1z", {12, 6, 10}},
+        {"not sorted: last", "", {10, 12, 6}},
+    };
+    for (const Case& c : cases) {
+        putFolderWithProps(16, kMain, "B", propsText({{"root_sorted_by", c.sortedBy}}), {}, {10, 12});
+        putFolderWithProps(5, kMain, "Bin", "", {}, {6});
+        putRecord(6, kPerson, 5, {{1, "Binned"}, {-27, "16"}});
+        forgetCaches();
+        int32_t source = -1;
+        EXPECT_EQ(adMoveRecords({6}, 16, -1, source), -1) << c.what;
+        EXPECT_EQ(records(16), c.expected) << c.what;
+        EXPECT_EQ(records(5), std::vector<int32_t>{}) << c.what;
+    }
+}
+
+TEST_F(FolderOpsTest, AShownSortedTargetShowsItsListInTheNewOrder) {
+    putFolderWithProps(16, kMain, "B", propsText({{"root_sorted_by", "1;1"}}), {}, {10, 12});
+    forgetCaches();
+    RootNow = folder(16);
+    views_.currentRecord = 10;
+    views_.calls.clear();
+    int32_t source = -1;
+    EXPECT_EQ(adMoveRecords({6}, 16, -1, source), -1);
+    EXPECT_EQ(records(16), (std::vector<int32_t>{10, 6, 12}));
+    EXPECT_NE(std::find(views_.calls.begin(), views_.calls.end(), "fill 16 3"), views_.calls.end())
+        << "refilled in the sorted order, not a row added at the end";
+    EXPECT_EQ(std::find(views_.calls.begin(), views_.calls.end(), "rows 6"), views_.calls.end());
+}
+
+TEST_F(FolderOpsTest, ACloneGoesToItsPlaceInASortedFolder) {
+    putFolderWithProps(16, kMain, "B", propsText({{"root_sorted_by", "1;1"}}), {}, {10, 12});
+    forgetCaches();
+    EXPECT_EQ(adCloneRecords({11}, 16, -1, -1), -1);
+    const std::vector<int32_t> list = records(16);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], 10);
+    EXPECT_EQ(adGetData(load(list[1]), 1), "Bob");
+    EXPECT_EQ(list[2], 12);
+}
+
 TEST_F(FolderOpsTest, ClientSendsEveryChangeAndChangesNothing) {
     netHooks().netMode = [] { return kNetClient; };
     std::vector<std::string> sent;

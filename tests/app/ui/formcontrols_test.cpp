@@ -10,9 +10,49 @@
 
 #include "ui/controls.h"
 #include "ui/picbox.h"
+#include "ui/richtextbox.h"
 #include "ui/textboxm.h"
 
 namespace {
+
+// Every kind of text box that ignores typing shows it: locked (however it
+// was made read-only) it paints the read-only background and an arrow over
+// its text; unlocked, its own colour and the text cursor again. A designed
+// colour of its own turns a shade darker; the designer's canvas, which
+// locks every field, turns the look off.
+QWidget& textArea(TextBox& box) { return box; }
+QWidget& textArea(TextBoxM& box) { return *box.viewport(); }
+QWidget& textArea(RichTextBox& box) { return *box.viewport(); }
+
+template <class Box>
+void checkReadOnlyLook(const char* kind) {
+    SCOPED_TRACE(kind);
+    Box box;
+    const int32_t window = static_cast<int32_t>(0x80000005);
+    const QColor normal = uiColor(window);
+    EXPECT_EQ(box.palette().color(QPalette::Base), normal);
+    box.SetLocked(true);
+    EXPECT_EQ(box.palette().color(QPalette::Base), uiReadOnlyBack(window));
+    EXPECT_NE(uiReadOnlyBack(window), normal);
+    EXPECT_EQ(textArea(box).cursor().shape(), Qt::ArrowCursor);
+    box.SetLocked(false);
+    EXPECT_EQ(box.palette().color(QPalette::Base), normal);
+    EXPECT_EQ(textArea(box).cursor().shape(), Qt::IBeamCursor);
+    box.setReadOnly(true);  // not through SetLocked
+    EXPECT_EQ(box.palette().color(QPalette::Base), uiReadOnlyBack(window));
+    box.SetBackColor(uiRGB(255, 255, 0));
+    EXPECT_EQ(box.palette().color(QPalette::Base), QColor(255, 255, 0).darker(112));
+    box.SetReadOnlyLook(false);
+    EXPECT_EQ(box.palette().color(QPalette::Base), QColor(255, 255, 0)) << "as designed";
+    box.SetReadOnlyLook(true);
+    EXPECT_EQ(box.palette().color(QPalette::Base), QColor(255, 255, 0).darker(112));
+}
+
+TEST(TextBoxes, LockedLooksReadOnly) {
+    checkReadOnlyLook<TextBox>("one line");
+    checkReadOnlyLook<TextBoxM>("multi-line");
+    checkReadOnlyLook<RichTextBox>("rich text");
+}
 
 TEST(TextBoxM, ChangeFiresForUserAndCodeButNotForTheSameText) {
     TextBoxM box;

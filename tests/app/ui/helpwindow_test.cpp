@@ -270,6 +270,44 @@ TEST_F(HelpKeyTest, AModalWithoutAPageOpensItsOpenersPage) {
     EXPECT_EQ(seenOwn, "backup.htm#damaged");
 }
 
+// A chooser opened for one purpose inside a HelpTopicScope (the records of a
+// calendar, asked from a pane whose page is the folder tree) answers F1 with
+// the scope's page; the innermost scope holds; a window with a page of its
+// own keeps it; past the scope the opener's page holds again.
+TEST_F(HelpKeyTest, AScopeNamesThePageOfTheChoosersOpenedInIt) {
+    Dialog opener(false);
+    uiSetHelpTopic(opener.window, "folders.htm#tree");
+    const auto runModal = [&](const char* own) {
+        std::string seen = "(nothing)";
+        QDialog chooser;
+        auto* edit = new QLineEdit(&chooser);
+        (new QVBoxLayout(&chooser))->addWidget(edit);
+        if (own) uiSetHelpTopic(chooser, own);
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(&chooser);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_F1);
+            if (!shown.empty()) seen = shown.back();
+            chooser.hide();
+        });
+        QApplication::setActiveWindow(&opener.window);
+        opener.edit->setFocus();
+        uiShowModal(chooser);
+        return seen;
+    };
+    {
+        const HelpTopicScope scope(kCalendarHelpTopic);
+        EXPECT_EQ(runModal(nullptr), kCalendarHelpTopic);
+        {
+            const HelpTopicScope inner("folderprops.htm#calendar");
+            EXPECT_EQ(runModal(nullptr), "folderprops.htm#calendar") << "the innermost scope";
+        }
+        EXPECT_EQ(runModal(nullptr), kCalendarHelpTopic);
+        EXPECT_EQ(runModal("backup.htm#damaged"), "backup.htm#damaged");
+    }
+    EXPECT_EQ(runModal(nullptr), "folders.htm#tree") << "past the scope";
+}
+
 TEST_F(HelpKeyTest, OnlyThePlainKeyIsTaken) {
     Dialog d(false);
     uiSetHelpTopic(d.window, "printing.htm");
