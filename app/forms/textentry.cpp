@@ -254,6 +254,10 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
     const ElementRec* found = elFindElement(fi, kElText, controlIndex, elementIndex);
     if (!found || box->Locked()) return;
     const ElementRec e = *found;
+    // Storing the typed value may wait for the server (the record's lock):
+    // a connection lost meanwhile reopens the database here and the form's
+    // boxes go, this one with them.
+    const QPointer<TextBox> alive(box);
     bool keepBlanks = false;
     const std::string text = box->Text();
     // The record's header says "Editing" while a box holds a text its field
@@ -295,6 +299,7 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
         }
         teAcceptTyped(*box, e);
         teStoreTyped(record, e.id, *value.stored);
+        if (!alive) return;
         if ((subKind == kTextFormula || subKind == kTextNumber) && value.stored->empty() && !text.empty()) {
             ElEventsMute mute;
             box->SetText("");  // blanks empty a number box
@@ -312,7 +317,9 @@ void elTextChange(HostForm& host, RecordRec& record, int32_t formIndex, int cont
         keepBlanks = true;
         break;
     }
+    if (!alive) return;
     if (!keepBlanks && txtTrimBlanks(box->Text()).empty()) teStoreTyped(record, e.id, "");
+    if (!alive) return;
     box->Tag = "1";
     showState();
 }

@@ -428,13 +428,15 @@ TEST_F(SortIdsTest, OnlyTheProgramsSortIsBounded) {
     ProgramSortMaxIds = was;
 }
 
+// The program's own sort reports every thousandth record it loads, from the
+// first (not every other one, which cost a panel call a record).
 TEST_F(SortIdsTest, ProgressFollowsTheLoading) {
     FakeProgress progress;
     const auto ids = putNamed({"b", "a", "c"});
     std::vector<int32_t> order;
     EXPECT_EQ(neSortRecordIds(ids, 3, "3;101", order, true), SortOutcome::Sorted);
-    ASSERT_EQ(progress.calls().size(), 2u);  // rows 1 and 2
-    EXPECT_NEAR(progress.calls()[1].percent, 2.0 / 3 * 70, 1e-9);
+    ASSERT_EQ(progress.calls().size(), 1u);  // record 0 only
+    EXPECT_NEAR(progress.calls()[0].percent, 0.0, 1e-9);
 }
 
 TEST_F(SortIdsTest, RelatedIdsSorted) {

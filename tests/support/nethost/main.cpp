@@ -104,7 +104,9 @@
 #include "persist/userpass.h"
 #include "persist/storelib.h"
 #include "records/recadd.h"
+#ifdef KZM_NETHOST_FIND
 #include "startup/netfindlink.h"
+#endif
 #include "testtime.h"
 
 namespace {
@@ -304,8 +306,10 @@ int main(int argc, char** argv) {
     PrintedBoxes boxes;
     setMessageBoxService(&boxes);
     netInstallHooks();
+#ifdef KZM_NETHOST_FIND
     // As the sharing program, it runs a client's Find itself.
     suInstallNetFind();
+#endif
     netQueueHooks().now = [scale = kzmtest::timeScale()] {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count() / scale;
