@@ -224,6 +224,20 @@ bool showManyClients(const ManyClients& many) {
     return RootNow.id == many.folder && acc::mainWindow().MainGrid.Model().DataRows() == kManyClients;
 }
 
+// The Reports menu opened as a click opens it, and its entry of the stored
+// query; nullptr when the menu lists no such query or does not open.
+QAction* openReportsAtTheQuery(MainForm& m) {
+    frSetReportList();
+    QMenu& reports = *m.mnuREp;
+    acc::prepareMenu(reports);
+    QAction* item = nullptr;
+    for (QAction* a : reports.actions())
+        if (acc::plainCaption(a->text()) == QString::fromLatin1(kQueryName) && a->isVisible()) item = a;
+    if (!item) return nullptr;
+    reports.popup(m.mapToGlobal(QPoint(250, 30)));
+    return acc::waitFor([&] { return reports.isVisible(); }) ? item : nullptr;
+}
+
 }  // namespace
 
 TEST(Accept, S32HeadingClickAfterScrollBarDragSorts) {
@@ -303,15 +317,9 @@ TEST(Accept, S32SortAndQueryPaintProgressAndStopOnCancel) {
     // The query from the Reports menu: the menu closes before the panel
     // paints; Cancel shows no result and no message.
     {
-        frSetReportList();
         QMenu& reports = *m.mnuREp;
-        acc::prepareMenu(reports);
-        QAction* item = nullptr;
-        for (QAction* a : reports.actions())
-            if (acc::plainCaption(a->text()) == QString::fromLatin1(kQueryName) && a->isVisible()) item = a;
-        ASSERT_NE(item, nullptr) << "the Reports menu does not list the query";
-        reports.popup(m.mapToGlobal(QPoint(250, 30)));
-        ASSERT_TRUE(acc::waitFor([&] { return reports.isVisible(); }));
+        QAction* item = openReportsAtTheQuery(m);
+        ASSERT_NE(item, nullptr) << "the Reports menu does not list the query or did not open";
         shot("s32-reports-menu");
         acc::PathResponder path;  // no message may come
         Seen seen;
@@ -347,15 +355,9 @@ TEST(Accept, S32QueryOverASortedFolderListsTheSameResultsTwice) {
     std::vector<std::vector<int32_t>> listed;
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        frSetReportList();
         QMenu& reports = *m.mnuREp;
-        acc::prepareMenu(reports);
-        QAction* item = nullptr;
-        for (QAction* a : reports.actions())
-            if (acc::plainCaption(a->text()) == QString::fromLatin1(kQueryName) && a->isVisible()) item = a;
-        ASSERT_NE(item, nullptr) << "the Reports menu does not list the query";
-        reports.popup(m.mapToGlobal(QPoint(250, 30)));
-        ASSERT_TRUE(acc::waitFor([&] { return reports.isVisible(); }));
+        QAction* item = openReportsAtTheQuery(m);
+        ASSERT_NE(item, nullptr) << "the Reports menu does not list the query or did not open";
         acc::PathResponder path;  // no message may come
         QTest::mouseClick(&reports, Qt::LeftButton, {}, reports.actionGeometry(item).center());
         idle();
