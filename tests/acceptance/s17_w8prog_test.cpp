@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -68,8 +69,10 @@ std::string storedName(int32_t id) {
     return adGetData(r, nameField());
 }
 
-// Presses the panel's Cancel with the mouse as soon as it shows (looked at
-// by a timer that fires while the run lets the window's events run).
+// Presses the panel's Cancel with the mouse once it shows and the run is
+// past its first twentieth (looked at by a timer that fires while the run
+// lets the window's events run), so that whole batches are stored before:
+// on a loaded machine the panel can show before the first one is.
 struct CancelPresser {
     QTimer timer;
     bool pressed = false;
@@ -79,6 +82,7 @@ struct CancelPresser {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             QPushButton* b = mwPleaseWait().cancelButton();
             if (pressed || b == nullptr || !b->isVisible() || !b->isEnabled()) return;
+            if (acc::mainWindow().PleaseWaitBar->value() < 5) return;
             windowLocked = !acc::mainWindow().isEnabled();
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
             shot("w8prog-cancel-offered");
