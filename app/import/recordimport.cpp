@@ -650,10 +650,8 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
     if (!runRecordImport(mode, counts) && !NoDatabaseOpen && shownFolder > 0) frSetRoot(shownFolder, 0, 0);
     // A run the disk stopped said how many records it stored; no count of
     // records it did not store follows.
-    if (counts.storeFailed) {
-        mwProgress(200, "");
-        return;
-    }
+    // (The run's long work took its panel down as it ended.)
+    if (counts.storeFailed) return;
     // The end through the one routine for a job's last message: the
     // records added (or overwritten, or none), then the values refused on
     // the way in, counted as every import counts them (each is in the
@@ -676,5 +674,4 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
                      vbOKOnly | message.icon);
     else
         suMsgBox(message.text, vbOKOnly | message.icon);
-    mwProgress(200, "");
 }
