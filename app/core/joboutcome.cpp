@@ -1,6 +1,8 @@
 // The words and the icon of a job's last message, built from its outcome.
 #include "core/joboutcome.h"
 
+#include <algorithm>
+
 #include "core/counted.h"
 #include "core/services.h"
 #include "core/textable.h"
@@ -15,6 +17,21 @@ namespace {
 constexpr int16_t kEndTexts = 8114;
 // The jobs' names, by JobName.
 constexpr int16_t kNameTexts = 8115;
+// What the damage took: 0 records lost (counted), 1 other parts lost, 2 the
+// list, 3 "and [*] more" records, 4 "[*] records" (both counted).
+constexpr int16_t kLossTexts = 8720;
+// Lost things named in the message; the job's own list names every one.
+constexpr size_t kLostNamed = 5;
+
+constexpr const char* kLossFallbacks[] = {
+    "[*] is done, but [*] record was lost to the damage.|[*] is done, but [*] records were lost to the damage.",
+    "[*] is done, but parts of the database were lost to the damage.",
+    "Lost to the damage: [*].",
+    "and [*] more record|and [*] more records",
+    "[*] record|[*] records",
+};
+
+std::string lossText(int16_t line) { return txtGetOr(kLossTexts, line, kLossFallbacks[line]); }
 
 constexpr const char* kEndFallbacks[] = {
     "[*] is done.",
@@ -42,6 +59,9 @@ std::string headLine(const JobOutcome& o) {
     const std::string name = o.name.empty() ? endText(8) : o.name;
     switch (o.end) {
         case JobEnd::Done:
+            if (o.lost.records > 0)
+                return glMsgArgs(glCountForm(lossText(0), o.lost.records), {name, std::to_string(o.lost.records)});
+            if (o.lost.any()) return glMsgArg(lossText(1), name);
             return glMsgArg(endText(0), name);
         case JobEnd::Cancelled:
             return glMsgArg(endText(1), name);
@@ -59,6 +79,20 @@ bool anyRefused(const JobOutcome& o) {
     for (const JobCount& c : o.counts)
         if (c.refused && c.n > 0) return true;
     return false;
+}
+
+// "record 40 "Smith" of "Clients", record 41 and 7 more records; 1
+// folder": the first lost things named, the records not named counted,
+// then the other parts.
+std::string lossList(const JobLoss& lost) {
+    const size_t named = std::min(lost.named.size(), kLostNamed);
+    std::string list;
+    for (size_t k = 0; k < named; ++k) list += (k ? ", " : "") + lost.named[k];
+    const int64_t more = lost.records - static_cast<int64_t>(named) - lost.countedRecords;
+    if (more > 0) list += list.empty() ? glMsgCount(lossText(4), more) : " " + glMsgCount(lossText(3), more);
+    for (const std::string& c : lost.counted) list += (list.empty() ? "" : ", ") + c;
+    for (size_t k = 0; k < lost.other.size(); ++k) list += (list.empty() ? "" : k ? ", " : "; ") + lost.other[k];
+    return list;
 }
 
 }  // namespace
@@ -80,13 +114,14 @@ JobMessage jobOutcomeMessage(const JobOutcome& o) {
     for (const JobCount& c : o.counts) lines.push_back(glMsgCount(c.label, c.n));
     const bool refused = anyRefused(o);
     if (refused && !o.refusedWhy.empty()) lines.push_back(glMsgArg(endText(7), withoutStop(o.refusedWhy)));
+    if (o.lost.any()) lines.push_back(glMsgArg(lossText(2), lossList(o.lost)));
     for (const std::string& l : o.lines)
         if (!l.empty()) lines.push_back(l);
     JobMessage m;
     for (size_t i = 0; i < lines.size(); ++i) m.text += (i ? "\r\n" : "") + lines[i];
     if (o.end == JobEnd::DiskFull || o.end == JobEnd::Failed)
         m.icon = vbCritical;
-    else if (refused)
+    else if (refused || o.lost.any())
         m.icon = vbExclamation;
     else
         m.icon = vbInformation;

@@ -42,6 +42,24 @@ struct JobCount {
     bool refused = false;
 };
 
+// What a job found lost to the damage of a database: how many records,
+// the lost things named as a user knows them, records first ("record 40
+// "Smith" of "Clients"", "record 41 of "Clients""), and the other parts
+// lost in counted words ("1 folder", "7 parts whose kind the damage
+// hides"). A loss makes the message a warning, and its first line says
+// how many records were lost.
+struct JobLoss {
+    int64_t records = 0;
+    std::vector<std::string> named;  // in the order told; may name fewer records than counted
+    // Records counted but not named, in counted words ("3 records of
+    // Clients": a damaged folder still counted them), and how many records
+    // these stand for (part of records).
+    std::vector<std::string> counted;
+    int64_t countedRecords = 0;
+    std::vector<std::string> other;  // further lost parts, each in counted words
+    bool any() const { return records > 0 || !other.empty(); }
+};
+
 // The end of one run of a job.
 struct JobOutcome {
     JobEnd end = JobEnd::Done;
@@ -65,6 +83,9 @@ struct JobOutcome {
     // The user asked for no message when the job is done: a job done with
     // nothing refused is then not told (any other end always is).
     bool quietWhenDone = false;
+    // What the damage took (the check and the rescue of a damaged
+    // database); see JobLoss.
+    JobLoss lost;
 };
 
 // The message for an outcome: its text (lines joined by CR LF) and the icon
@@ -96,10 +117,16 @@ std::string jobName(JobName which);
 //   ...", "<name> stopped: <error>.";
 // - JobKept::Nothing (on any end but Done) adds "Nothing was written to
 //   <wrote>; it is as it was.";
+// - a job done that lost records to the damage says so instead: "<name>
+//   is done, but 9 records were lost to the damage." (other parts alone:
+//   "<name> is done, but parts of the database were lost to the damage.");
 // - then the counts ("[*]" filled), "Why: <refusedWhy>" when a refused
-//   count is above 0, and the job's lines.
+//   count is above 0, what the damage took ("Lost to the damage: record 40
+//   "Smith" of "Clients", ... and 4 more records; 1 folder."; the first few
+//   named), and the job's lines.
 // The icon: vbCritical for a full disk or an error, vbExclamation for a job
-// that ended with refused rows, vbInformation otherwise.
+// that ended with refused rows or lost something to the damage,
+// vbInformation otherwise.
 JobMessage jobOutcomeMessage(const JobOutcome& outcome);
 
 // True when outcome is told at all (see JobOutcome::quietWhenDone).

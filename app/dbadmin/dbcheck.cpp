@@ -48,6 +48,11 @@ constexpr int32_t kTypeRecord2 = 0x30000002;
 constexpr int16_t kQuestionTexts = 7550;
 constexpr int16_t kStageTexts = 7551;
 constexpr int16_t kRepairTexts = 7552;
+// Lines of kRepairTexts naming a record the damage took: deleted, or only
+// taken out of its folder's list.
+constexpr int16_t kLostDeletedLine = 7, kLostKeptLine = 8;
+// The names of elements ("record [*]", "of [*]").
+constexpr int16_t kElementNames = 7554;
 // Share of the progress bar taken by reading the file; the repair passes
 // take the rest.
 constexpr int kFileShare = 50;
@@ -99,9 +104,10 @@ void mendAttachments(RecordRec& record, std::vector<std::string>& repairs) {
 // Walks the folder's record list: bad entries (out of 1..n or naming a record
 // that does not load) are dropped and the entries after them move up; good
 // ones enter the referenced set and the listings, and have their attachment
-// count mended. Returns how many entries were dropped.
-int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, Listings& listings,
-                       std::vector<std::string>& repairs) {
+// count mended. Returns the entries dropped, in list order.
+std::vector<int32_t> walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, Listings& listings,
+                                    std::vector<std::string>& repairs) {
+    std::vector<int32_t> dropped;
     const int32_t c0 = folder.recordCount;
     if (folder.recordIds.size() < static_cast<size_t>(c0)) folder.recordIds.resize(c0);
     int32_t c = c0, removed = 0, i = 0;
@@ -124,6 +130,7 @@ int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, Listings
             }
             mendAttachments(record, repairs);
         } else {
+            dropped.push_back(e);
             ++removed;
             --c;
             --i;
@@ -134,7 +141,7 @@ int32_t walkFolderList(FolderRec& folder, int32_t n, IdMap& referenced, Listings
     }
     folder.recordCount = c;
     folder.recordIds.resize(static_cast<size_t>(c));
-    return removed;
+    return dropped;
 }
 
 // The folders of the tree: the main folder and every folder its subfolder
@@ -224,16 +231,48 @@ int passPercent(int pass, int32_t id, int32_t n) {
 
 }  // namespace
 
-std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
-    std::vector<std::string> repairs;
+namespace {
+
+// A record the damage left unreadable, named as a user knows it: as the
+// file check named it, else by its number and the folder that listed it.
+std::string lostRecordName(const std::map<int32_t, std::string>& named, const Listings& listings, int32_t id,
+                           int32_t folder) {
+    if (const auto found = named.find(id); found != named.end() && !found->second.empty()) return found->second;
+    std::string name = glMsgArgs(txtGet(kElementNames, 0), {std::to_string(id)});
+    const auto f = listings.names.find(folder);
+    if (f != listings.names.end() && !f->second.empty()) name += " " + glMsgArgs(txtGet(kElementNames, 4), {f->second});
+    return name;
+}
+
+// Whether a list entry the walk dropped names a record the damage left
+// unreadable (its element is a record, or the file check found it
+// damaged), rather than no record at all.
+bool namesDamagedRecord(const StrovaneApi& api, const std::map<int32_t, std::string>& named, int32_t id, int32_t n) {
+    if (id < 1 || id > n - 1) return false;
+    if (named.count(id)) return true;
+    int32_t q = id, type = 0;
+    api.ffProGetElType(&q, &type);
+    return dpIsRecordType(type);
+}
+
+}  // namespace
+
+DbRepairs dpRepairDatabaseFor(const DbCheckProgress& progress, const DbCheckFindings* findings) {
+    DbRepairs out;
+    std::vector<std::string>& repairs = out.lines;
     // The damaged records met here are the check's findings, told in its summary.
     DamagedReadsQuiet quietReads;
     const StrovaneApi* found = strovaneApi();
-    if (!found) return repairs;
+    if (!found) return out;
     const StrovaneApi& api = *found;
     auto report = [&progress](int percent) {
         if (progress) progress(percent);
     };
+    // The damaged elements as the file check named them.
+    std::map<int32_t, std::string> named;
+    if (findings)
+        for (const DbDamage& d : findings->damaged)
+            if (d.id > 0) named.emplace(d.id, d.what);
     IdMap referenced;
     txtIdMapClear(referenced);
     Listings listings;
@@ -243,6 +282,9 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
     txtDbLog("Restore Begin", "debug");
     txtDbLog("El N=" + std::to_string(n), "debug");
 
+    // Records a folder listed that could not be read, with that folder, in
+    // the order met.
+    std::vector<std::pair<int32_t, int32_t>> unreadableListed;
     // Folders are read without the user's access filter: a folder hidden
     // from the user still lists its records.
     int32_t unreadable = 0;
@@ -259,10 +301,14 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
                     folder.subfolderIds.begin(),
                     folder.subfolderIds.begin() + std::clamp<int32_t>(folder.subfolderCount, 0,
                                                                       static_cast<int32_t>(folder.subfolderIds.size())));
-                const int32_t removed = walkFolderList(folder, n, referenced, listings, repairs);
-                if (removed > 0)
+                int32_t gone = 0;
+                for (const int32_t e : walkFolderList(folder, n, referenced, listings, repairs)) {
+                    if (namesDamagedRecord(api, named, e, n)) unreadableListed.emplace_back(e, id);
+                    else ++gone;
+                }
+                if (gone > 0)
                     repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 1),
-                                                {folderLabel(listings.names, id), std::to_string(removed)}));
+                                                {folderLabel(listings.names, id), std::to_string(gone)}));
                 neSaveFolder(id, folder, false);
             }
         }
@@ -271,6 +317,13 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
     // One folder for every listed record, and the record filed under it.
     settleListings(listings, repairs);
 
+    // The records the damage took: each one listed, named with the folder
+    // that listed it; deleted below when its element is a record's.
+    std::map<int32_t, std::string> lost;
+    for (const auto& [record, folder] : unreadableListed)
+        if (!lost.count(record) && txtIdMapGet(referenced, record) != 1)
+            lost.emplace(record, lostRecordName(named, listings, record, folder));
+    std::set<int32_t> deleted;
     if (unreadable != 0) {
         // The records of a folder that could not be read look unlisted;
         // deleting them would lose data the check cannot see.
@@ -287,14 +340,28 @@ std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
                 neLoadAdRec(id, record, true, false);
                 adDeleteRecordFiles(record);
                 f2DeleteEl(id);
+                deleted.insert(id);
                 txtDbLog("Lost record with id=" + std::to_string(id) + " was deleted", "check");
-                repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 4), {std::to_string(id)}));
+                if (const auto l = lost.find(id); l != lost.end())
+                    repairs.push_back(glMsgArgs(txtGet(kRepairTexts, kLostDeletedLine), {l->second}));
+                else
+                    repairs.push_back(glMsgArgs(txtGet(kRepairTexts, 4), {std::to_string(id)}));
             }
             if (id % 64 == 0) report(passPercent(1, id, n));
         }
     }
+    // Listed records the damage took whose element stays (its kind cannot
+    // be read, or a folder could not be read): only out of their folder.
+    for (const auto& [id, name] : lost) {
+        if (!deleted.count(id)) repairs.push_back(glMsgArgs(txtGet(kRepairTexts, kLostKeptLine), {name}));
+        out.lost.push_back(name);
+    }
     report(100);
-    return repairs;
+    return out;
+}
+
+std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress) {
+    return dpRepairDatabaseFor(progress, nullptr).lines;
 }
 
 bool dpRepairApplies(const DbCheckFindings& findings) {
@@ -350,7 +417,7 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
         });
         run.findings.damaged.insert(run.findings.damaged.begin(), found.begin(), found.end());
     }
-    for (const DbDamage& d : run.findings.damaged) run.details.push_back(d.what + ": " + d.reason);
+    run.details = dpDamageLines(run.findings);
 
     run.summary = dpCheckSummary(run.findings);
     if (!loads) {
@@ -368,10 +435,14 @@ DbCheckRun dpRunCheck(DbCheckForm& form, const QString& path, const DbRepairPass
     }
     const std::string folderStage = txtGet(kStageTexts, 2), orphanStage = txtGet(kStageTexts, 3);
     run.repairRan = true;
-    const std::vector<std::string> repairs = repair([&](int percent) {
-        form.SetStage(percent < 50 ? folderStage : orphanStage, kFileShare + percent * (100 - kFileShare) / 100);
-        return true;
-    });
+    DbRepairs done = repair(
+        [&](int percent) {
+            form.SetStage(percent < 50 ? folderStage : orphanStage, kFileShare + percent * (100 - kFileShare) / 100);
+            return true;
+        },
+        run.findings);
+    const std::vector<std::string>& repairs = done.lines;
+    run.lost = std::move(done.lost);
     if (!repairs.empty()) {
         // Repairs on a file with no damaged element: the summary says what
         // needed them, never that no damage was found.
@@ -408,6 +479,8 @@ JobOutcome dpCheckOutcome(const DbCheckRun& run) {
         }
         if (left > 0) o.counts.push_back({txtGetOr(kLeftText, 0, "Damaged elements left as they are: [*]."), left, true});
     }
+    o.lost.records = static_cast<int64_t>(run.lost.size());
+    o.lost.named = run.lost;
     o.lines.push_back(run.summary);
     return o;
 }
@@ -427,7 +500,9 @@ void dpCheckDatabase() {
     // panes as they are. Only repairs change what the main window shows; it
     // is built again then, on the same folder and record where they remain.
     const int32_t folderShown = RootNow.id, recordShown = RecordNow.id;
-    const DbCheckRun run = dpRunCheck(form, DbPath, dpRepairDatabase);
+    const DbCheckRun run = dpRunCheck(form, DbPath, [](const DbCheckProgress& progress, const DbCheckFindings& findings) {
+        return dpRepairDatabaseFor(progress, &findings);
+    });
     if (run.findings.readable && !run.repairs.empty()) {
         if (const auto& prepare = dbSessionHooks().prepareWorkMode) prepare(true);
         if (const auto& back = dbSessionHooks().showFolderRecord) back(folderShown, recordShown);

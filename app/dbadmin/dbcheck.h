@@ -35,10 +35,23 @@ struct StrovaneApi;
 // repair. progress (may be empty) hears 0..100; its answer is not read.
 std::vector<std::string> dpRepairDatabase(const DbCheckProgress& progress);
 
+// What the repair passes did: one line per repair, and the records the
+// damage took (a folder listed them, but they could not be read: each is
+// taken out of that list and, when its element is a record's, deleted),
+// each named as a user knows it ("record 40 "Smith" of Clients").
+struct DbRepairs {
+    std::vector<std::string> lines;
+    std::vector<std::string> lost;
+};
+// dpRepairDatabase, naming the damaged records as findings (may be null)
+// name them, else by their number and the folder that listed them.
+DbRepairs dpRepairDatabaseFor(const DbCheckProgress& progress, const DbCheckFindings* findings);
+
 // What one run of the check window found and repaired.
 struct DbCheckRun {
     DbCheckFindings findings;
     std::vector<std::string> repairs;  // one line per repair
+    std::vector<std::string> lost;     // the records the damage took, named (DbRepairs::lost)
     std::string summary;               // the findings and the repairs in plain sentences
     std::vector<std::string> details;  // one line per damaged element and per repair
     bool repairRan = false;            // the repair passes ran
@@ -47,13 +60,16 @@ struct DbCheckRun {
 // How a run of the check ended, for its last words (core/joboutcome.h):
 // done, stopped before its end, or stopped because the file cannot be read;
 // damaged elements the repair passes did not run on are counted as left
-// as they are (a warning); the summary follows as it is, so a sound file
-// says "No damage found", and a file repaired says what was repaired.
+// as they are (a warning); records the damage took are counted and named
+// (a warning whose first line says how many: "The check is done, but 1
+// record was lost to the damage."); the summary follows as it is, so a
+// sound file says "No damage found", and a file repaired says what was
+// repaired.
 JobOutcome dpCheckOutcome(const DbCheckRun& run);
 
-// The repair passes a run calls on the file it checked (dpRepairDatabase
-// for the open database).
-using DbRepairPasses = std::function<std::vector<std::string>(const DbCheckProgress&)>;
+// The repair passes a run calls on the file it checked, with what the file
+// check found (dpRepairDatabaseFor for the open database).
+using DbRepairPasses = std::function<DbRepairs(const DbCheckProgress&, const DbCheckFindings&)>;
 
 class DbCheckForm;
 // Whether the repair passes may run after findings: the file could be read

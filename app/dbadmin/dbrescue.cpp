@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/codec.h"
+#include "core/counted.h"
 #include "core/dblog.h"
 #include "core/lebytes.h"
 #include "core/paths.h"
@@ -68,6 +69,8 @@ const char* const kRescuedFolderName = "Rescued records";
 constexpr const char* kRecycleIcon = "<ico>recycle";
 // The name the program keeps its main folder under.
 constexpr const char* kMainFolderName = "Root";
+// The names of elements ("record [*]", "of [*]").
+constexpr int16_t kElementNames = 7554;
 // Where the record element keeps its folder id (type, id, form, folder).
 constexpr size_t kRecordFolderAt = 12;
 
@@ -94,10 +97,16 @@ struct PlannedFolder {
     std::vector<int32_t> listedSubfolders, listedRecords;  // as its element lists them
     int32_t parent = 0;        // the folder it goes under (0 for the main folder)
     std::vector<int32_t> subfolders, records;  // its lists in the new file
+    // A damaged folder whose head survived: how many records it counted
+    // (its listedRecords hold those its sound parts still list); -1 when
+    // its list was read whole or not at all.
+    int32_t countedRecords = -1;
 };
 
 struct Plan {
     std::map<int32_t, Kept> kept;  // sound elements, by id
+    // Damaged elements whose leading parts are sound: those parts' bytes.
+    std::map<int32_t, std::string> partial;
     std::set<int32_t> damaged;     // ids the check found damaged
     int32_t maxId = 0;
     std::map<int32_t, PlannedRecord> records;
@@ -125,7 +134,11 @@ int32_t collect(void* ctx, int32_t id, const char* content, int32_t size, const 
     Plan& p = *static_cast<Collector*>(ctx)->plan;
     if (id <= 0) return 0;
     p.maxId = std::max(p.maxId, id);
-    if ((problem && *problem) || !content) return 0;
+    if (problem && *problem) {
+        if (content && size > 0) p.partial.emplace(id, std::string(content, static_cast<size_t>(size)));
+        return 0;
+    }
+    if (!content) return 0;
     Kept k;
     k.bytes.assign(content, static_cast<size_t>(std::max(size, 0)));
     k.type = k.bytes.size() >= 4 ? leGet4(k.bytes.data()) : 0;
@@ -172,6 +185,28 @@ void readElements(Plan& p) {
             continue;
         }
         ++it;
+    }
+}
+
+// Damaged folders whose head lies in their sound leading parts are rebuilt
+// from it: their name and place, the subfolders and records the sound
+// parts still list, and how many records they counted.
+void readPartialFolders(Plan& p) {
+    for (const auto& [id, bytes] : p.partial) {
+        const int32_t type = bytes.size() >= 4 ? leGet4(bytes.data()) : 0;
+        if ((type != kTypeFolder && type != kTypeFolderOld) || p.folders.count(id)) continue;
+        const DbFolderHead head = dpReadFolderHead(bytes);
+        if (head.bad || head.ownId != id || head.records < 0 || head.subfolders < 0) continue;
+        PlannedFolder f;
+        f.head = head;
+        f.rebuilt = true;
+        const size_t fit = bytes.size() > head.listAt ? (bytes.size() - head.listAt) / 4 : 0;
+        const size_t subs = std::min(fit, static_cast<size_t>(head.subfolders));
+        f.listedSubfolders = idList(bytes, head.listAt, static_cast<int32_t>(subs));
+        const size_t recs = std::min(fit - subs, static_cast<size_t>(head.records));
+        f.listedRecords = idList(bytes, head.listAt + 4 * subs, static_cast<int32_t>(recs));
+        f.countedRecords = head.records;
+        p.folders[id] = std::move(f);
     }
 }
 
@@ -273,14 +308,45 @@ void placeRecords(Plan& p) {
     }
 }
 
+// A record lost to the damage as a user knows it: as the check named it,
+// else by its number and the folder that listed it.
+std::string lostRecordName(const Plan& p, const std::map<int32_t, std::string>& named, int32_t id, int32_t folder) {
+    if (const auto d = named.find(id); d != named.end() && !d->second.empty()) return d->second;
+    std::string name = glMsgArgs(txtGet(kElementNames, 0), {std::to_string(id)});
+    if (const auto f = p.folders.find(folder); f != p.folders.end() && !f->second.head.bad && !f->second.head.name.empty())
+        name += " " + glMsgArgs(txtGet(kElementNames, 4), {f->second.head.name});
+    return name;
+}
+
 void countLosses(const Plan& p, const DbCheckFindings& findings, DbRescueResult& out) {
-    std::set<int32_t> lostRecords;
+    std::map<int32_t, std::string> named;
     for (const DbDamage& d : findings.damaged)
-        if (d.id > 0 && d.record && !p.records.count(d.id)) lostRecords.insert(d.id);
-    std::set<int32_t> lostFolders;
+        if (d.id > 0) named.emplace(d.id, d.what);
+    // The records lost, by id, named: the damaged ones, then those a folder
+    // lists that are not in the new file.
+    std::map<int32_t, std::string> lostRecords;
+    for (const DbDamage& d : findings.damaged)
+        if (d.id > 0 && d.record && !p.records.count(d.id)) lostRecords.emplace(d.id, d.what);
     for (const auto& [id, f] : p.folders)
         for (const int32_t r : f.listedRecords)
-            if (!p.records.count(r)) lostRecords.insert(r);
+            if (r > 0 && !p.records.count(r) && !lostRecords.count(r)) lostRecords.emplace(r, lostRecordName(p, named, r, id));
+    // Records a damaged folder counted but whose numbers lay in its lost
+    // parts: those the new file does not hold in that folder are lost too.
+    int64_t unnamed = 0;
+    for (const auto& [id, f] : p.folders) {
+        if (f.countedRecords < 0) continue;
+        int64_t kept = 0;
+        for (const auto& [rid, r] : p.records)
+            if (r.named == id && std::find(f.listedRecords.begin(), f.listedRecords.end(), rid) == f.listedRecords.end())
+                ++kept;
+        const int64_t here = std::max<int64_t>(0, f.countedRecords - static_cast<int64_t>(f.listedRecords.size()) - kept);
+        if (here == 0) continue;
+        unnamed += here;
+        std::string of = glMsgCount("[*] record|[*] records", here);
+        if (!f.head.name.empty()) of += " " + glMsgArgs(txtGet(kElementNames, 4), {f.head.name});
+        out.lostCounted.push_back(of);
+    }
+    std::set<int32_t> lostFolders;
     for (const auto& [id, r] : p.records)
         if (r.named > 0 && !p.folders.count(r.named)) lostFolders.insert(r.named);
     // Subfolders a readable folder lists that are not in the new file.
@@ -294,10 +360,15 @@ void countLosses(const Plan& p, const DbCheckFindings& findings, DbRescueResult&
         if (d.id > kFormsId && !p.records.count(d.id) && !p.folders.count(d.id) && !lostRecords.count(d.id) &&
             !lostFolders.count(d.id))
             lostOther.insert(d.id);
-    out.recordsLost = static_cast<int32_t>(lostRecords.size());
+    out.recordsLost = static_cast<int32_t>(lostRecords.size() + static_cast<size_t>(unnamed));
+    out.lostCountedRecords = static_cast<int32_t>(unnamed);
+    for (const auto& [id, name] : lostRecords) out.lostRecordNames.push_back(name);
     out.foldersLost = static_cast<int32_t>(lostFolders.size());
-    out.elementsLost = static_cast<int32_t>(lostOther.size());
-    for (const DbDamage& d : findings.damaged) out.details.push_back(d.what + ": " + d.reason);
+    // The records counted but not named lie among the parts whose kind
+    // the damage hides: those are not counted twice.
+    out.elementsLost = static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(lostOther.size()) - unnamed));
+    const std::vector<std::string> damage = dpDamageLines(findings);
+    out.details.insert(out.details.end(), damage.begin(), damage.end());
 }
 
 // The head words of the damaged file, or those of a new file when its own
@@ -575,6 +646,7 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
     say(50);
     p.maxId = std::max(p.maxId, kMainFolderId);
     readElements(p);
+    readPartialFolders(p);
     rebuildNamedFolders(p);
     placeFolders(p);
     placeRecords(p);
@@ -691,23 +763,11 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
 std::string dpRescueSummary(const DbRescueResult& r, const QString& target) {
     const std::string name = glPathText(QFileInfo(target).fileName());
     if (!r.written) return "Nothing could be rescued: " + r.failure + ". The damaged file has not been changed.";
-    std::string s = "The rescue wrote " + name + ": " + std::to_string(r.records) + " records, " +
-                    std::to_string(r.folders) + " folders and " + std::to_string(r.forms) + " forms.";
-    std::vector<std::string> lost;
-    if (r.recordsLost) lost.push_back(std::to_string(r.recordsLost) + (r.recordsLost == 1 ? " record" : " records"));
-    if (r.foldersLost) lost.push_back(std::to_string(r.foldersLost) + (r.foldersLost == 1 ? " folder" : " folders"));
-    if (r.elementsLost)
-        lost.push_back(std::to_string(r.elementsLost) +
-                       (r.elementsLost == 1 ? " part whose kind the damage hides (a record, a folder or a stored file)"
-                                            : " parts whose kind the damage hides (records, folders or stored files)"));
-    if (!lost.empty()) {
-        s += " Lost to the damage: ";
-        for (size_t k = 0; k < lost.size(); ++k)
-            s += (k == 0 ? "" : k + 1 == lost.size() ? " and " : ", ") + lost[k];
-        s += ".";
-    } else {
-        s += " No record was lost.";
-    }
+    std::string s = "The rescue wrote " + name + ": " + glMsgCount("[*] record|[*] records", r.records) + ", " +
+                    glMsgCount("[*] folder|[*] folders", r.folders) + " and " +
+                    glMsgCount("[*] form|[*] forms", r.forms) + ".";
+    // What the damage took is told above the summary (dpRescueOutcome).
+    if (r.recordsLost == 0 && r.foldersLost == 0 && r.elementsLost == 0) s += " No record was lost.";
     if (r.foldersRebuilt)
         s += " " + std::to_string(r.foldersRebuilt) + (r.foldersRebuilt == 1 ? " folder was" : " folders were") +
              " rebuilt from what the other folders and the records say.";
@@ -731,8 +791,15 @@ JobOutcome dpRescueOutcome(const DbRescueResult& r, const QString& target) {
         o.lines.push_back("The damaged file has not been changed.");
         return o;
     }
-    const int64_t lost = int64_t{r.recordsLost} + r.foldersLost + r.elementsLost;
-    if (lost > 0) o.counts.push_back({txtGetOr(8703, 1, "Parts lost to the damage: [*]."), lost, true});
+    o.lost.records = r.recordsLost;
+    o.lost.named = r.lostRecordNames;
+    o.lost.counted = r.lostCounted;
+    o.lost.countedRecords = r.lostCountedRecords;
+    if (r.foldersLost) o.lost.other.push_back(glMsgCount("[*] folder|[*] folders", r.foldersLost));
+    if (r.elementsLost)
+        o.lost.other.push_back(glMsgCount("[*] part whose kind the damage hides (a record, a folder or a stored file)|"
+                                          "[*] parts whose kind the damage hides (records, folders or stored files)",
+                                          r.elementsLost));
     o.lines.push_back(dpRescueSummary(r, target));
     return o;
 }

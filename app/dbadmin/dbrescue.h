@@ -29,6 +29,16 @@ struct DbRescueResult {
     std::string failure;
     int32_t records = 0;      // intact records written
     int32_t recordsLost = 0;  // records the damage took (damaged, or listed but unreadable)
+    // The records the damage took, named as a user knows them ("record 40
+    // "Smith" of Clients", "record 41 of Clients"), in id order; fewer than
+    // recordsLost when a damaged folder counted records whose numbers the
+    // damage took with it.
+    std::vector<std::string> lostRecordNames;
+    // Records a damaged folder still counted whose numbers the damage took
+    // with it, by folder ("3 records of Clients"), and how many they are
+    // (part of recordsLost).
+    std::vector<std::string> lostCounted;
+    int32_t lostCountedRecords = 0;
     int32_t folders = 0;      // folders written, the rebuilt ones and "Rescued records" included
     int32_t foldersRebuilt = 0;
     int32_t foldersLost = 0;  // folders named by records or lists that could not be rebuilt
@@ -52,7 +62,8 @@ DbRescueResult dpRescueFile(const QString& source, const QString& target, const 
 std::string dpRescueSummary(const DbRescueResult& result, const QString& target);
 
 // How the rescue ended, for its last words (core/joboutcome.h): done with
-// the summary, the parts lost to the damage counted (a warning), or stopped
+// the summary; what the damage took counted and the lost records named (a
+// warning whose first line says how many records were lost); or stopped
 // with the reason and nothing written to the new file.
 JobOutcome dpRescueOutcome(const DbRescueResult& result, const QString& target);
 

@@ -26,6 +26,7 @@
 #include "persist/relations.h"
 #include "persist/rellinks.h"
 #include "persist/recvalues.h"
+#include "records/services.h"
 #include "records/calcfields.h"
 #include "records/formlookups.h"
 #include "records/runstate.h"
@@ -405,6 +406,9 @@ void frRecordChanged(const RecordRec& changed, bool updateWindows) {
         return;
     }
     const RecordRec record = changed;   // the caller's may live in a table that grows
+    // A query result list showing it may no longer hold what its query finds.
+    if (record.id > 0)
+        if (RecordViewsService* views = recordViewsService()) views->recordsChanged({record.id});
     CalcSession session;
     for (const QPointer<Grid>& grid : mainGrids())
         if (grid) propHooks().refreshLinkedRows(*grid, record.id);

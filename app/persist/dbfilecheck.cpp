@@ -43,8 +43,9 @@ constexpr size_t kTitleChars = 40;
 // The check's texts: summary, names of elements, reasons.
 constexpr int16_t kSummaryTexts = 7553;
 constexpr int16_t kNameTexts = 7554;
-// Its lines naming a picture of the picture library and an icon.
-constexpr int16_t kPictureLine = 5, kIconLine = 6;
+// Its lines naming a picture of the picture library and an icon, and a
+// stored file no sound record names.
+constexpr int16_t kPictureLine = 5, kIconLine = 6, kStoredFileLine = 7;
 constexpr int16_t kReasonTexts = 7555;
 
 enum Reason : int16_t {
@@ -108,6 +109,8 @@ struct Found {
     std::string title;
     bool recordElement = false;  // its type word is a record's
     bool listsSound = false;     // the damage leaves the folders' lists sound
+    bool storedFile = false;     // its type word is a stored file's
+    bool folderElement = false;  // its type word is a folder's
 };
 
 // What the walk knows of one id: nothing, a record read (its value: the
@@ -228,12 +231,31 @@ std::string reason(int16_t r) {
     return txtGet(kReasonTexts, r);
 }
 
+// The store's words for a part of an element that is not sound ("part 25 of
+// the element is not at its address"), said as a user understands them.
+std::string partReason(std::string_view problem) {
+    struct Said {
+        const char* store;
+        int16_t line;
+    };
+    // Lines of kReasonTexts from 7 on.
+    static constexpr Said kSaid[] = {
+        {"is not at its address", 7},  {"lies outside the file's blocks", 8}, {"has no place in the layout table", 9},
+        {"is reached twice", 10},      {"before it, not", 10},                {"cannot be read", 11},
+        {"compressed bytes are damaged", 12},
+    };
+    for (const Said& s : kSaid)
+        if (problem.find(s.store) != std::string_view::npos) return txtGet(kReasonTexts, s.line);
+    return std::string(problem);
+}
+
 // A folder element: its record list must fit it and it must carry its own id.
 void readFolder(Walk& w, int32_t id, int32_t type, std::string_view bytes) {
     if (type == kOldFolderType) w.mendable = true;
     const DbFolderHead head = dpReadFolderHead(bytes);
     if (!head.bad && head.ownId != id) {
         w.damaged(id, reason(kOtherId));
+        w.damage.back().folderElement = true;
         return;
     }
     FolderSeen seen;
@@ -368,7 +390,9 @@ std::string nameOf(const Walk& w, const Found& d, const std::function<int32_t(in
         if (const auto item = w.libraryItems.find(id); item != w.libraryItems.end()) return item->second;
         // A stored file: named by the record that keeps it.
         const auto owner = w.fileOwners.find(id);
-        if (owner == w.fileOwners.end()) return glMsgArgs(txtGet(kNameTexts, 2), {std::to_string(id)});
+        if (owner == w.fileOwners.end())
+            return glMsgArgs(txtGet(kNameTexts, d.folderElement ? 1 : d.storedFile ? kStoredFileLine : 2),
+                             {std::to_string(id)});
         Found of{owner->second.record, {}, owner->second.title, true};
         return std::string(owner->second.attachment ? "an attached file of " : "a stored file or picture of ") +
                nameOf(w, of, firstListing);
@@ -394,7 +418,33 @@ int32_t visitElement(void* ctx, int32_t id, const char* content, int32_t size, c
     if (id == kFormsElementId) w.formsHeard = true;
     if (id == kMainFolderId) w.mainHeard = true;
     if (problem && *problem) {
-        w.damaged(id, problem);
+        // The sound parts before the damage (when there are any) still tell
+        // what the element was: a record's form and folder, a folder's name.
+        const std::string_view before(content ? content : "", static_cast<size_t>(std::max(size, 0)));
+        const int32_t type = before.size() >= 4 ? le32(before.data()) : 0;
+        if (type == kTypeRecord && before.size() >= kRecordHeadSize && le32(before.data() + 4) == id) {
+            w.damaged(id, partReason(problem), true);
+            w.seen.mark(id, kRecordSeen, le32(before.data() + 12));
+        } else if (type == kTypeFolder || type == kOldFolderType) {
+            const DbFolderHead head = dpReadFolderHead(before);
+            w.damaged(id, partReason(problem));
+            w.damage.back().folderElement = true;
+            if (!head.bad && head.ownId == id) {
+                FolderSeen seen;
+                seen.id = id;
+                if (!neHoldsStrayControl(head.name)) seen.name.assign(std::string_view(head.name).substr(0, kTitleChars));
+                // The part of its record list that lies in the sound parts.
+                const size_t fit = before.size() > head.listAt ? (before.size() - head.listAt) / 4 : 0;
+                for (size_t k = static_cast<size_t>(std::max(head.subfolders, 0));
+                     k < fit && k < static_cast<size_t>(std::max(head.subfolders, 0)) + static_cast<size_t>(std::max(head.records, 0)); ++k)
+                    seen.records.push_back(le32(before.data() + head.listAt + 4 * k));
+                w.seen.mark(id, kFolderSeen, static_cast<int32_t>(w.folders.size()));
+                w.folders.push_back(std::move(seen));
+            }
+        } else {
+            w.damaged(id, partReason(problem));
+            if (type == kTypeFileRaw || type == kTypeFileCompressed) w.damage.back().storedFile = true;
+        }
         return 0;
     }
     const std::string_view bytes(content ? content : "", static_cast<size_t>(std::max(size, 0)));
@@ -530,7 +580,7 @@ DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress
         // icon: its damage touches no folder's list.
         int32_t value = 0;
         const bool storedFile = !d.recordElement && walk.seen.kind(d.id, value) == kNothingSeen &&
-                                (walk.fileOwners.count(d.id) != 0 || walk.libraryItems.count(d.id) != 0);
+                                (d.storedFile || walk.fileOwners.count(d.id) != 0 || walk.libraryItems.count(d.id) != 0);
         out.damaged.push_back({d.id, nameOf(walk, d, firstListing), d.why, d.recordElement, d.listsSound || storedFile});
     }
     out.repairsWanted = repairsWanted(walk, out);
@@ -565,6 +615,23 @@ std::string dpCheckSummary(const DbCheckFindings& findings) {
     }
     if (findings.stopped) s += " " + txtGet(kSummaryTexts, 5);
     return s;
+}
+
+std::vector<std::string> dpDamageLines(const DbCheckFindings& findings) {
+    constexpr size_t kLayoutNamed = 3;
+    std::vector<std::string> lines;
+    size_t layout = 0;
+    for (const DbDamage& d : findings.damaged)
+        if (d.id != 0 || ++layout <= kLayoutNamed) lines.push_back(d.what + ": " + d.reason);
+    if (layout > kLayoutNamed) {
+        const auto more = static_cast<int64_t>(layout - kLayoutNamed);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(kLayoutNamed),
+                     txtGet(kNameTexts, 3) + ": " +
+                         glMsgCount("[*] more place where it does not hold together|[*] more places where it does not "
+                                    "hold together",
+                                    more));
+    }
+    return lines;
 }
 
 std::string dpOpenedStructureDamage() {

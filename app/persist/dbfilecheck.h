@@ -51,6 +51,12 @@ using DbCheckProgress = std::function<bool(int percent)>;
 // progress may be empty. Runs on the user-interface thread.
 DbCheckFindings dpCheckFile(const QString& path, const DbCheckProgress& progress);
 
+// One line per damaged element ("record 44 of Clients: its field table does
+// not fit the record"), for the list under the summary; the problems of the
+// file's layout (a file cut short has one for every part behind the cut)
+// are named up to three, the rest counted in one line.
+std::vector<std::string> dpDamageLines(const DbCheckFindings& findings);
+
 // The findings in a few plain sentences: "No damage found in 1,234
 // elements." or "3 elements are damaged: record 44 of Clients, ..." (the
 // first few named), or why the file could not be read.

@@ -410,10 +410,14 @@ int16_t streamForms(const std::string& passwordText, bool publicImage) {
     f2Do4(formCount);
     if (!f2CheckCount(formCount, kMaxForms, kFormMinBytes)) formCount = 0;
     if (rd && formCount != Head.formCount) {
-        txtDbLog("The form count of the head (" + std::to_string(Head.formCount) +
-                     ") differs from the forms element (" + std::to_string(formCount) +
-                     "); the forms element's count is used.",
-                 "warning");
+        // Said in a user's words. While a damaged file is looked into or
+        // rescued (a head made anew counts no forms) it is no news for the
+        // user: the debug log keeps it.
+        const std::string said = "The database's settings counted " + std::to_string(Head.formCount) +
+                                 " forms, but " + std::to_string(formCount) +
+                                 " were found; the program uses the forms found.";
+        if (neDamageQuietActive()) txtDebugLog(said);
+        else txtDbLog(said, "warning");
         Head.formCount = formCount;
     }
     // Written 0: the password is kept as its hash alone. An older file's

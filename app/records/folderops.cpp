@@ -328,6 +328,9 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     if (views && rowsRemoved && !currentStayed) adSelectNearestRow(position);
     adAfterFolderChange(after(sourceId, sourceCopy));
     adAfterFolderChange(after(targetId, targetCopy));
+    // A move between two folders (not into the Recycle Bin, not back out of
+    // it) can change what a query that selects by folder finds.
+    if (views && sourceId != Head.recycleBinId && targetId != Head.recycleBinId) views->recordsChanged(ids);
     return -1;
 }
 

@@ -96,6 +96,10 @@ public:
     // After the records of folder changed: the record count shown and, for
     // the shown folder, the empty-folder picture. Default: nothing.
     virtual void folderChanged(const FolderRec& folder) { (void)folder; }
+    // After records were moved between folders (not into or out of the
+    // Recycle Bin) or an edit of them was saved: the query result lists
+    // that show them follow. Default: nothing.
+    virtual void recordsChanged(const std::vector<int32_t>& ids) { (void)ids; }
     // The main window's current record id, 0 when none. Default: 0.
     virtual int32_t currentRecordId() { return 0; }
     // The main grid's row position of a record, -1 when it has none.

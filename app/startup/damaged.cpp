@@ -42,8 +42,13 @@
 namespace {
 
 constexpr int16_t kText = 7570;
+// Lines of kText for a file with no backup copy beside it: the choices, and
+// the repaired copy that still cannot be opened.
+constexpr int16_t kChoicesNoBackupLine = 12, kRepairedNoBackupLine = 13;
 // The end of the check window's summary: the copy opens next (0), or it
-// could not be read and is not opened (1).
+// could not be read and is not opened (1); the same without backup copies
+// to offer (3, 2); the copy's head or forms cannot be mended (4, and 5
+// without backup copies).
 constexpr int16_t kRepairedText = 7871;
 
 QString line(int16_t index) { return codecToQString(txtGet(kText, index)); }
@@ -87,8 +92,11 @@ DamagedForm::DamagedForm(const QString& path, const QStringList& backups, bool r
     MessageLab->setWordWrap(true);
     MessageLab->setTextInteractionFlags(Qt::TextSelectableByMouse);
     uiKeepMarksWhole(*MessageLab);
-    MessageLab->setText(repairedCopy ? withPath(7, path)
-                                     : withPath(0, path) + "\n\n" + line(1) + "\n" + line(2));
+    // Backup copies are offered only when some were found.
+    const bool anyBackup = !backups.isEmpty();
+    MessageLab->setText(repairedCopy ? withPath(anyBackup ? 7 : kRepairedNoBackupLine, path)
+                                     : withPath(0, path) + "\n\n" + line(1) + "\n" +
+                                           line(anyBackup ? 2 : kChoicesNoBackupLine));
     MessageLab->setMinimumWidth(460);
     top->addWidget(MessageLab, 1);
 
@@ -182,15 +190,16 @@ bool suCheckAndRepairFile(const QString& path) {
     // The repair passes work on the open database: the copy is opened for
     // them alone, without preparing the main window for it, and closed
     // again before it is loaded the ordinary way.
-    const DbCheckRun run = dpRunCheck(form, path, [&path, &openFailed](const DbCheckProgress& progress) {
+    const DbCheckRun run = dpRunCheck(form, path, [&path, &openFailed](const DbCheckProgress& progress,
+                                                                       const DbCheckFindings& findings) {
         f2OpenDB(path);
         openFailed = DbFile.mode != 1 && DbFile.mode != 5;
-        std::vector<std::string> repairs;
+        DbRepairs repairs;
         if (!openFailed) {
             DbSessionHooks& session = dbSessionHooks();
             const auto prepare = session.prepareWorkMode;
             session.prepareWorkMode = [](bool) {};
-            repairs = dpRepairDatabase(progress);
+            repairs = dpRepairDatabaseFor(progress, &findings);
             session.prepareWorkMode = prepare;
         }
         f2CloseDB();
@@ -201,15 +210,18 @@ bool suCheckAndRepairFile(const QString& path) {
     for (const DbDamage& d : run.findings.damaged) loads = loads && d.id != 1 && d.id != 2;
     const bool mended = run.findings.readable && !openFailed && loads;
     const std::string name = glPathText(QFileInfo(path).fileName());
+    // What comes next offers the backup copies only when there are some
+    // (the copy's original's, for a repaired copy).
+    const bool anyBackup = !neBackupCopiesOf(repairedCopies().value(path, path)).isEmpty();
     // A copy that can be read but whose head or forms do not load is not
     // opened: that would only fail again.
-    const std::string next =
-        run.findings.readable && !loads
-            ? "The copy " + name +
-                  " still cannot be opened: the check cannot mend its head or forms. The original "
-                  "file has not been changed. You can open a backup copy instead."
-            : glMsgArg(txtGet(kRepairedText, mended ? 0 : 1), name);
-    form.Finish(run.summary + "\r\n\r\n" + next, run.details);
+    const int16_t nextLine = run.findings.readable && !loads ? (anyBackup ? 4 : 5)
+                             : mended                        ? (anyBackup ? 0 : 3)
+                                                             : (anyBackup ? 1 : 2);
+    JobOutcome outcome = dpCheckOutcome(run);
+    outcome.lines.push_back(glMsgArg(txtGet(kRepairedText, nextLine), name));
+    // The end through the one routine for a job's last words.
+    form.Finish(jobOutcomeMessage(outcome), run.details);
     uiShowModal(form);
     return mended;
 }
@@ -254,8 +266,10 @@ QString suRescueFile(const QString& path) {
     form.SetStage(stage, 0);
     const DbRescueResult r =
         dpRescueFile(path, target, [&form, &stage](int percent) { return form.SetStage(stage, percent), true; });
-    txtDebugLog("Rescue of " + glPathText(path) + ": " + dpRescueSummary(r, target));
-    form.Finish(dpRescueSummary(r, target), r.details);
+    // The end through the one routine for a job's last words.
+    const JobMessage end = jobOutcomeMessage(dpRescueOutcome(r, target));
+    txtDebugLog("Rescue of " + glPathText(path) + ": " + end.text);
+    form.Finish(end, r.details);
     uiShowModal(form);
     if (!r.written) return {};
     const std::string question = "Open the new file " + glPathText(QFileInfo(target).fileName()) + " now?";

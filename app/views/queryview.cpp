@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_set>
 
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@
 #include "forms/colmenu.h"
 #include "forms/showrecord.h"
 #include "grids/gridview.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/records.h"
 #include "persist/relations.h"
 #include "records/queries.h"
+#include "records/rulesets.h"
 #include "sheets/gridlists.h"
 #include "sheets/grouprows.h"
 #include "sheets/mainsurface.h"
@@ -50,6 +54,16 @@ int16_t CurrentResultPane = -1;
 namespace {
 // The name of the query each pane shows, for its title "name (rows)".
 std::array<std::string, 2> ShownQueryNames;
+// The records each pane's last run listed, in the order the pane shows them
+// (a column sort reorders them): the pane follows them as they go to the
+// Recycle Bin, come back from it or are deleted for good.
+std::array<std::vector<int32_t>, 2> RunIds;
+// The pane's title says its results are out of date: a listed record was
+// moved or edited while its query selects by folder or by rules, so the
+// query could now find other records.
+std::array<bool, 2> ResultsStale{};
+// The database each pane's run listed records of.
+std::array<QString, 2> RunDatabase;
 }  // namespace
 
 namespace {
@@ -66,6 +80,8 @@ constexpr int kRepMenuLine = 0;
 constexpr int kRepMenuPrint = 2;
 // Why "Print query results" is greyed.
 constexpr int16_t kPrintNeedsResultsText = 8403;
+// What a pane's title adds when its results are out of date.
+constexpr int16_t kOutOfDateText = 8721;
 
 Grid* paneGrid(int16_t pane) {
     const MainSurface& s = mainSurface();
@@ -129,6 +145,9 @@ void frShowQueryResults(const QueryResultsShow& show) {
     openPane(show);
     Grid* grid = paneGrid(pane);
     QueryShownIds[static_cast<size_t>(pane)] = show.queryId;
+    RunIds[static_cast<size_t>(pane)] = show.ids;
+    ResultsStale[static_cast<size_t>(pane)] = false;
+    RunDatabase[static_cast<size_t>(pane)] = DbPath;
     CurrentResultPane = pane;
     QueryToolbarShown = 0;
     if (grid) tsSet(*grid, show.props);
@@ -186,6 +205,15 @@ bool frSortQueryResults(int16_t pane, int32_t columnKey, bool descending) {
     tsGroupRows(*grid, ids, order, true);
     if (current > 0) grShowRecordRow(*grid, current);
     grid->SetSortMark(std::to_string(columnKey), descending);
+    // The run's records in the new order: those listed as sorted, then
+    // those the list no longer shows (in the Recycle Bin now).
+    std::vector<int32_t>& run = RunIds[static_cast<size_t>(pane == 0 ? 0 : 1)];
+    const std::vector<int32_t> sorted = grListedRecordIds(*grid, false);
+    const std::unordered_set<int32_t> listed(sorted.begin(), sorted.end());
+    std::vector<int32_t> reordered = sorted;
+    for (const int32_t id : run)
+        if (!listed.count(id)) reordered.push_back(id);
+    run = std::move(reordered);
     // The sort's reads and working memory go back to the system, as at the
     // end of the query that listed the results.
     coReleaseJobMemory();
@@ -206,25 +234,122 @@ void frUpdateResultMenu() {
 
 void frPrintQueryResults(const VarFrame& vars) { suShowPrintWindow(vars, RecordRec{}, "4", -1, 0); }
 
+namespace {
+
+// The pane's title: the query's name and its rows, and that the results
+// are out of date when they are. Set only when it changes.
+void retitlePane(int16_t pane, Grid& grid) {
+    std::string title = ShownQueryNames[static_cast<size_t>(pane)] + " (" +
+                        std::to_string(grListedRecordIds(grid, false).size()) + ")";
+    if (ResultsStale[static_cast<size_t>(pane)]) title += " " + txtGetOr(kOutOfDateText, 0, "- out of date: run the query again");
+    if (title == ResultPaneTitle[static_cast<size_t>(pane)]) return;
+    std::string kind = ResultPaneKind[static_cast<size_t>(pane)];
+    frSetResultTitle(pane, title, kind);
+}
+
+// Whether pane still shows its query's run: its title is the run's, the
+// database the same, and each row one of the run's records (Find, another
+// database or the pane's switch may have filled or titled it since). A
+// pane that does not forgets the run.
+bool showsRun(int16_t pane, const Grid& grid) {
+    const size_t p = static_cast<size_t>(pane);
+    std::vector<int32_t>& run = RunIds[p];
+    if (run.empty()) return false;
+    bool shows = ResultPaneKind[p] == "rep" && RunDatabase[p] == DbPath &&
+                 ResultPaneTitle[p].rfind(ShownQueryNames[p] + " (", 0) == 0;
+    if (shows) {
+        const std::unordered_set<int32_t> ofRun(run.begin(), run.end());
+        for (const int32_t id : grListedRecordIds(grid, false))
+            if (!ofRun.count(id)) shows = false;
+    }
+    if (!shows) run.clear();
+    return shows;
+}
+
+// The records of the Recycle Bin; folder when it is the bin (as it now is).
+std::unordered_set<int32_t> binRecords(const FolderRec& folder) {
+    if (Head.recycleBinId <= 0) return {};
+    FolderRec loaded;
+    const FolderRec* bin = &folder;
+    if (folder.id != Head.recycleBinId) {
+        neLoadFolder(Head.recycleBinId, loaded, false, false);
+        bin = &loaded;
+    }
+    const size_t n = std::min(bin->recordIds.size(), static_cast<size_t>(std::max(bin->recordCount, 0)));
+    return {bin->recordIds.begin(), bin->recordIds.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+// Whether query id selects by folder (a folder other than the whole tree)
+// or by rules: moving or editing one of its records can change what it
+// finds.
+bool selectsByFolderOrRules(int32_t queryId) {
+    const int16_t index = adQueryIndexById(queryId, true);
+    if (index < 0) return true;
+    const QueryRec& query = Head.queries[static_cast<size_t>(index)];
+    const std::string folder = ParGet(query.props, "folder");
+    const bool wholeTree = ccVal(folder) == kMainFolderId && query.includeSubfolders != 0;
+    if (!wholeTree) return true;
+    const int16_t set = frRuleSetIndex(query.ruleSetId);
+    return set >= 0 && static_cast<size_t>(set) < RuleSetList.items.size() &&
+           RuleSetList.items[static_cast<size_t>(set)].ruleCount > 0;
+}
+
+}  // namespace
+
 void frResultsFolderChanged(const FolderRec& folder) {
-    if (folder.id <= 0 || folder.id != Head.recycleBinId || folder.recordCount <= 0) return;
-    const size_t n = std::min(folder.recordIds.size(), static_cast<size_t>(folder.recordCount));
+    if (folder.id <= 0) return;
+    std::optional<std::unordered_set<int32_t>> bin;
     for (int16_t pane = 0; pane < 2; ++pane) {
         Grid* grid = paneGrid(pane);
-        if (!grid || QueryShownIds[static_cast<size_t>(pane)] <= 0) continue;
+        const std::vector<int32_t>& run = RunIds[static_cast<size_t>(pane)];
+        if (!grid || QueryShownIds[static_cast<size_t>(pane)] <= 0 || !showsRun(pane, *grid)) continue;
+        if (!bin) bin = binRecords(folder);
+        // The run's records that are still results: not in the Recycle Bin,
+        // not deleted for good.
+        std::vector<int32_t> wanted;
+        wanted.reserve(run.size());
+        for (const int32_t id : run)
+            if (!bin->count(id) && neIsElOfType(id, kTypeRecord)) wanted.push_back(id);
         const std::vector<int32_t> listed = grListedRecordIds(*grid, false);
-        bool removed = false;
-        for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-            if (std::find(folder.recordIds.begin(), folder.recordIds.begin() + static_cast<std::ptrdiff_t>(n), *it) !=
-                folder.recordIds.begin() + static_cast<std::ptrdiff_t>(n))
-                removed = grDeleteRecordRow(*grid, *it) || removed;
-        if (!removed) continue;
-        std::string title = ShownQueryNames[static_cast<size_t>(pane)] + " (" +
-                            std::to_string(grListedRecordIds(*grid, false).size()) + ")";
-        std::string kind = ResultPaneKind[static_cast<size_t>(pane)];
-        frSetResultTitle(pane, title, kind);
+        if (listed == wanted) {
+            // Rows another path took out already: the title counts them.
+            retitlePane(pane, *grid);
+            continue;
+        }
+        const std::unordered_set<int32_t> keep(wanted.begin(), wanted.end());
+        const bool onlyGone = listed.size() >= wanted.size() &&
+                              std::all_of(wanted.begin(), wanted.end(), [&listed](int32_t id) {
+                                  return std::find(listed.begin(), listed.end(), id) != listed.end();
+                              });
+        if (onlyGone) {
+            // Records gone: their rows go, the rest stay as they are.
+            for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+                if (!keep.count(*it)) grDeleteRecordRow(*grid, *it);
+        } else {
+            // Records back (restored from the Recycle Bin): the list again
+            // in the run's order, on the record it stood on.
+            const int32_t current = grCurrentRecordId(*grid);
+            tsGroupRows(*grid, wanted, {}, true);
+            if (current > 0 && keep.count(current)) grShowRecordRow(*grid, current);
+        }
+        retitlePane(pane, *grid);
     }
     frUpdateResultMenu();
+}
+
+void frResultsRecordsChanged(const std::vector<int32_t>& ids) {
+    for (int16_t pane = 0; pane < 2; ++pane) {
+        Grid* grid = paneGrid(pane);
+        const size_t p = static_cast<size_t>(pane);
+        if (!grid || QueryShownIds[p] <= 0 || ResultsStale[p] || !showsRun(pane, *grid)) continue;
+        const std::vector<int32_t>& run = RunIds[p];
+        const bool listedOne = std::any_of(ids.begin(), ids.end(), [&run](int32_t id) {
+            return std::find(run.begin(), run.end(), id) != run.end();
+        });
+        if (!listedOne || !selectsByFolderOrRules(QueryShownIds[p])) continue;
+        ResultsStale[p] = true;
+        retitlePane(pane, *grid);
+    }
 }
 
 void frGridDropMissingRecords(int16_t pane) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/varframe.h"
 
@@ -47,10 +48,16 @@ void frUpdateResultMenu();
 // The print window on the result list (record set "4", no template, not
 // printed at once).
 void frPrintQueryResults(const VarFrame& vars);
-// A folder's record list changed: when it is the Recycle Bin, the records
-// now in it leave both result lists (a deleted record is no longer a
-// result), and each pane's title counts the rows left.
+// A folder's record list changed: each result list follows the records its
+// query's run listed: those now in the Recycle Bin or deleted for good
+// leave it (a deleted record is no longer a result), those restored from
+// the bin come back in their places, and each pane's title counts the rows.
 void frResultsFolderChanged(const FolderRec& folder);
+// Records were moved to another folder (not the Recycle Bin) or edited:
+// a pane that lists one of them and whose query selects by folder or by
+// rules (it could now find other records) says in its title that its
+// results are out of date, until the query runs again.
+void frResultsRecordsChanged(const std::vector<int32_t>& ids);
 // Removes, last first, the rows of records that no longer exist or may not
 // be read from pane's result list.
 void frGridDropMissingRecords(int16_t pane);

@@ -168,6 +168,8 @@ void FolderViewsService::folderChanged(const FolderRec& folder) {
     empty->SetVisible(noRecords || RootNow.viewFlag != 0);
 }
 
+void FolderViewsService::recordsChanged(const std::vector<int32_t>& ids) { frResultsRecordsChanged(ids); }
+
 int32_t FolderViewsService::currentRecordId() { return RecordNow.id > 0 ? RecordNow.id : 0; }
 
 int32_t FolderViewsService::gridRowOf(int32_t recordId) {

@@ -58,6 +58,7 @@ public:
     // the empty-folder picture RootsPic is visible exactly when the folder
     // has no records or was opened without its list.
     void folderChanged(const FolderRec& folder) override;
+    void recordsChanged(const std::vector<int32_t>& ids) override;
     int32_t currentRecordId() override;
     // The record's row index in the main grid (as gridRowRecordId counts),
     // -1 when it has none.

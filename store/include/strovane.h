@@ -362,9 +362,12 @@ typedef void (*StrovaneProgress)(void* ctx, int32_t* answer, int32_t* percent);
 
 /* Visitor of the damage check (ffCheckFile): called for every element of the
  * file (id 1 and above, in id order) with its content, unscrambled, when
- * all its parts are sound (problem ""), or with content NULL, size 0 and
- * what is wrong; and with id 0 for each problem of the file's layout that
- * belongs to no element. Returning 1 stops the check. */
+ * all its parts are sound (problem ""), or with what is wrong and the
+ * content of the sound parts before the first one that is not (content NULL
+ * and size 0 when its first part is not sound: a damaged element's type
+ * word and head can still be read from it); and with id 0 for each problem
+ * of the file's layout that belongs to no element. Returning 1 stops the
+ * check. */
 typedef int32_t (*StrovaneCheckVisitor)(void* ctx, int32_t id, const char* content,
                                         int32_t size, const char* problem);
 

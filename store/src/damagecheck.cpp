@@ -184,6 +184,8 @@ public:
         return at;
     }
     void clear() { size_ = 0; }
+    // Drops the bytes from n on (a part that could not be read).
+    void cut(size_t n) { size_ = std::min(size_, n); }
     size_t size() const { return size_; }
     std::string_view view() const { return {reinterpret_cast<const char*>(bytes_.get()), size_}; }
 
@@ -194,7 +196,8 @@ private:
 
 // The reason element id's chain is not sound, "" when every part lies inside
 // the blocks, carries its id at both ends and names the part it was reached
-// from; content gets the joined stored bytes of a sound chain.
+// from; content gets the joined stored bytes of a sound chain, or of the
+// sound parts before the first one that is not.
 std::string walkChain(const CheckedBytes& file, SlotTable& table, int32_t id, uint64_t blocksStart,
                       uint64_t fileSize, Content& content) {
     content.clear();
@@ -214,8 +217,10 @@ std::string walkChain(const CheckedBytes& file, SlotTable& table, int32_t id, ui
             !file.readI32(f.address + 4 + f.blockSize, trail) || trail != part)
             return textf("part %i of the element is not at its address", part);
         const size_t at = content.size();
-        if (!file.readUnscrambled(f.address + 4, content.extend(f.contentSize()), f.contentSize(), at))
+        if (!file.readUnscrambled(f.address + 4, content.extend(f.contentSize()), f.contentSize(), at)) {
+            content.cut(at);
             return textf("part %i of the element cannot be read", part);
+        }
         prev = part;
         part = f.next;
     } while (part != 0);
@@ -354,7 +359,7 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
                 UnpackStatus::damaged)
                 why = "its stored file's compressed bytes are damaged";
         }
-        if (visit(id, why.empty() ? content.view() : std::string_view(), why)) return true;
+        if (visit(id, content.view(), why)) return true;
         const int32_t percent = static_cast<int32_t>(int64_t(++done) * 100 / std::max(elements, 1));
         if (percent != lastPercent) {
             lastPercent = percent;

@@ -122,6 +122,61 @@ TEST_F(JobOutcomeTest, EveryJobSaysHowItEnded) {
     }
 }
 
+// What the damage took: the check and the rescue say in their first line
+// how many records were lost, name the first of them (by their folder and
+// title where known), count the rest and the other parts, with the
+// warning icon; a job that lost nothing says it is done as before.
+TEST_F(JobOutcomeTest, LossesToTheDamageAreToldInTheFirstLineAndTheIcon) {
+    const auto lost = [](JobName job, int64_t records, std::vector<std::string> named,
+                         std::vector<std::string> other) {
+        JobOutcome o = make(job, JobEnd::Done, "", JobKept::NotTold, {});
+        o.lost.records = records;
+        o.lost.named = std::move(named);
+        o.lost.other = std::move(other);
+        return o;
+    };
+    const std::vector<std::string> nine = {"record 11 of Clients", "record 12 of Clients", "record 13 of Clients",
+                                           "record 14 of Clients", "record 15 of Clients", "record 16 of Clients",
+                                           "record 17 of Orders",  "record 18 of Orders",  "record 19 of Orders"};
+    const Case cases[] = {
+        {"check: one record lost, named with its title and folder",
+         lost(JobName::Check, 1, {"record 40 \"Smith\" of Clients"}, {}),
+         "The check is done, but 1 record was lost to the damage.\r\n"
+         "Lost to the damage: record 40 \"Smith\" of Clients.",
+         vbExclamation},
+        {"rescue: nine records lost, the first five named, other parts counted",
+         lost(JobName::Rescue, 9, nine, {"7 other parts whose kind the damage hides"}),
+         "The rescue is done, but 9 records were lost to the damage.\r\n"
+         "Lost to the damage: record 11 of Clients, record 12 of Clients, record 13 of Clients, record 14 of "
+         "Clients, record 15 of Clients and 4 more records; 7 other parts whose kind the damage hides.",
+         vbExclamation},
+        {"rescue: records counted whose numbers the damage took", lost(JobName::Rescue, 2, {}, {}),
+         "The rescue is done, but 2 records were lost to the damage.\r\nLost to the damage: 2 records.",
+         vbExclamation},
+        {"rescue: one named, one more counted", lost(JobName::Rescue, 2, {"record 5 of F3"}, {}),
+         "The rescue is done, but 2 records were lost to the damage.\r\n"
+         "Lost to the damage: record 5 of F3 and 1 more record.",
+         vbExclamation},
+        {"rescue: no record lost, a folder and parts lost",
+         lost(JobName::Rescue, 0, {}, {"1 folder", "3 parts whose kind the damage hides"}),
+         "The rescue is done, but parts of the database were lost to the damage.\r\n"
+         "Lost to the damage: 1 folder, 3 parts whose kind the damage hides.",
+         vbExclamation},
+        {"rescue: nothing lost", lost(JobName::Rescue, 0, {}, {}), "The rescue is done.", vbInformation},
+    };
+    for (const Case& c : cases) {
+        const JobMessage m = jobOutcomeMessage(c.outcome);
+        EXPECT_EQ(m.text, c.text) << c.what;
+        EXPECT_EQ(m.icon, c.icon) << c.what;
+    }
+    // A stop keeps its own first line; what was lost before it is told.
+    JobOutcome stopped = lost(JobName::Rescue, 1, {"record 5 of F3"}, {});
+    stopped.end = JobEnd::Cancelled;
+    const JobMessage m = jobOutcomeMessage(stopped);
+    EXPECT_EQ(m.text, "The rescue was cancelled.\r\nLost to the damage: record 5 of F3.");
+    EXPECT_EQ(m.icon, vbExclamation);
+}
+
 // A job done with the message turned off is not told; a stop, a Cancel or a
 // refused row always is, through the message service with its icon.
 TEST_F(JobOutcomeTest, TellingHonoursTheQuietOptionOnlyForAJobDoneWholly) {

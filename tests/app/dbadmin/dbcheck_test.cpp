@@ -31,6 +31,7 @@
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/dbopen.h"
+#include "persist/f2dll.h"
 #include "persist_fixture.h"
 #include "testpaths.h"
 
@@ -430,13 +431,13 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
         {"noise over a record's field table", 6, 4 + 10, noise(64, 11),
          {"record 6 of F3"}, "", true},
         {"noise over a block's leading id", 6, 0, noise(64, 13),
-         {"the file's layout", "record 6 of F3"}, "not at its address", false},
+         {"the file's layout", "record 6 of F3"}, "not where the file's layout places them", false},
         // Its record count (0xFF bytes stored give a negative count).
         {"a folder's record count", 3, 43, QByteArray(4, '\xff'), {"1 element is damaged: folder 3 \"F3\"."},
          "record list does not fit", false},
         // A stored file is named by the record whose attachment list keeps it.
         {"noise over an attached file's leading id", 9, 0, noise(64, 17),
-         {"an attached file of record 6 \"Smith\" of F3"}, "not at its address", false},
+         {"an attached file of record 6 \"Smith\" of F3"}, "not where the file's layout places them", false},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -498,6 +499,105 @@ TEST_F(DbCheck, FindsBytesWrittenOverTheFile) {
         EXPECT_EQ(summary.find("Smith\" of F3"), summary.rfind("Smith\" of F3")) << "named twice: " << summary;
     }
     FormsTable.clear();
+    DbPath.clear();
+}
+
+// What the check did is named truly, as a user knows it: a damaged record
+// it removes is named with the folder that listed it (and counted as lost
+// to the damage in the first line of its end), an entry naming no element
+// is told per folder, an unlisted readable record as unlisted, and a
+// damaged part nothing tells the kind of as such, in plain words.
+TEST_F(DbCheck, RepairsNameWhatTheyDidTruly) {
+    struct NamingCase {
+        const char* name;
+        std::function<void(DbCheck&)> build;
+        int32_t element;      // written over (0: nothing)
+        int64_t offset;       // from its leading id, counted over its parts' contents
+        QByteArray over;      // the bytes written there
+        std::vector<std::string> found;    // the findings: "id: what: a piece of the reason"
+        std::vector<std::string> repairs;  // the repair lines, in order
+        std::vector<std::string> lost;     // the records the damage took
+        std::string firstLine;             // of the check's end
+        int icon;
+    };
+    const std::vector<NamingCase> cases = {
+        {"a damaged record its folder listed", [](DbCheck& t) {
+             t.folder({3, -2, {}, {5, 6}});
+             t.record(5, 3, {{1, "Jones"}});
+             t.record(6, 3, {{1, "Smith"}, {2, "note"}});
+         },
+         // Its field count: more fields than any record holds.
+         6, 4 + 16, QByteArray("\xff\x7f", 2),
+         {"6: record 6 of F3: "},
+         {"record 6 of F3 could not be read (the damage took it): it was taken out of its folder and deleted"},
+         {"record 6 of F3"}, "The check is done, but 1 record was lost to the damage.", vbExclamation},
+        {"a list entry naming no element", [](DbCheck& t) {
+             t.folder({3, -2, {}, {5, 99}});
+             t.record(5, 3, {{1, "Jones"}});
+         },
+         0, 0, {}, {}, {"folder \"F3\": list entries naming no readable record removed: 1"}, {},
+         "The check is done.", vbInformation},
+        {"an unlisted record that reads", [](DbCheck& t) {
+             t.folder({3, -2, {}, {5}});
+             t.record(5, 3, {{1, "Jones"}});
+             t.record(6, 3, {{2, "note"}});
+         },
+         0, 0, {}, {}, {"record 6, which no folder listed, was deleted"}, {}, "The check is done.", vbInformation},
+        // Element 9 (a placeholder nobody names) with its frame written over.
+        {"a damaged part of hidden kind", [](DbCheck& t) {
+             t.folder({3, -2, {}, {5}});
+             t.record(5, 3, {{1, "Jones"}});
+         },
+         9, 0, noise(4, 31),
+         {"9: a part of the file (number 9) whose kind the damage hides: its bytes are not where the file's layout places them"},
+         {}, {}, "The check is done.", vbExclamation},
+    };
+    for (const NamingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.build(*this);
+        neClearFolderCache();
+        neClearRecordCache();
+        // Written over as a disk would, with the file closed: the library
+        // reads it afresh when it opens again.
+        closeDb();
+        for (qsizetype k = 0; k < c.over.size(); ++k) {
+            const uint64_t at = fileOffset(path_, c.element, c.offset + k);
+            ASSERT_NE(at, 0u) << "byte " << k;
+            overwrite(path_, at, c.over.mid(k, 1));
+        }
+        DbPath = QString::fromStdString(path_);
+        f2OpenDB(DbPath);
+        ASSERT_EQ(DbFile.mode, 1);
+        DbCheckRun run;
+        run.findings = dpCheckFile(DbPath, {});
+        ASSERT_TRUE(run.findings.readable);
+        std::vector<std::string> found;
+        for (const DbDamage& d : run.findings.damaged)
+            if (d.id != 0) found.push_back(std::to_string(d.id) + ": " + d.what + ": " + d.reason);
+        ASSERT_EQ(found.size(), c.found.size()) << dpCheckSummary(run.findings);
+        for (size_t k = 0; k < found.size(); ++k) EXPECT_EQ(found[k].rfind(c.found[k], 0), 0u) << found[k];
+        kzmtest::FakeDbLog log;
+        if (dpRepairApplies(run.findings)) {
+            DbRepairs done = dpRepairDatabaseFor({}, &run.findings);
+            EXPECT_EQ(done.lines, c.repairs);
+            EXPECT_EQ(done.lost, c.lost);
+            run.repairRan = true;
+            run.repairs = done.lines;
+            run.lost = done.lost;
+        } else {
+            EXPECT_TRUE(c.repairs.empty());
+        }
+        run.summary = dpCheckSummary(run.findings);
+        const JobMessage end = jobOutcomeMessage(dpCheckOutcome(run));
+        EXPECT_EQ(end.text.substr(0, end.text.find("\r\n")), c.firstLine) << end.text;
+        EXPECT_EQ(end.icon, c.icon) << end.text;
+        for (const std::string& l : c.lost) EXPECT_NE(end.text.find("Lost to the damage: " + l), std::string::npos) << end.text;
+        // A record the damage took is never told as one no folder listed.
+        if (!c.lost.empty())
+            for (const std::string& r : run.repairs) EXPECT_EQ(r.find("which no folder listed"), std::string::npos) << r;
+    }
     DbPath.clear();
 }
 
@@ -822,7 +922,7 @@ TEST_F(DbCheck, EveryElementFaultIsNamedWithItsReason) {
         for (const DbDamage& d : found.damaged) {
             if (d.id == 8) {
                 EXPECT_EQ(d.reason, otherId);
-                EXPECT_EQ(d.what, "element 8");
+                EXPECT_EQ(d.what, "folder 8");
                 continue;
             }
             named.push_back(std::to_string(d.id) + ": " + d.what + ": " + d.reason);

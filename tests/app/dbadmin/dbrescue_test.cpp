@@ -422,6 +422,74 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
 
 // Records whose folder is lost altogether (no folder names it any more) go
 // into "Rescued records", one subfolder per form.
+// A copy cut where a folder's list begins: the folder's head is before the
+// cut and still counts its records, its list and the records themselves
+// lie behind it. The rescue rebuilds the folder by its name and counts its
+// records as lost to the damage, by that folder, in its last words' first
+// line; a sound copy loses nothing.
+TEST_F(DbRescue, ACutCopyCountsTheRecordsOfAFolderWhoseListItTook) {
+    const QString grown = file("lost-list.zqd");
+    ASSERT_TRUE(writeFile(grown, sound_));
+    f2OpenDB(grown);
+    // Three records' elements first (their content comes last), then
+    // folder "F<id>" under the main folder, its head alone; then its list
+    // of the three (a part chained at the end); then the records' content
+    // (parts chained behind that).
+    std::vector<int32_t> gone;
+    for (int k = 0; k < 3; ++k) gone.push_back(createEl(std::string(4, '\0')));
+    const int32_t lost = createEl(std::string(4, '\0'));
+    folder({lost, 3, {}, {}});
+    std::vector<int32_t> mainList = listOf(3);
+    folder({3, -2, {4, 5, lost}, mainList});
+    folder({lost, 3, {}, gone});
+    for (const int32_t id : gone) record(id, lost, FormsTable[1].id, {{1, "Gone " + std::to_string(id)}});
+    f2CloseDB();
+    const QByteArray whole = bytesOfFile(grown);
+    const auto ranges = elementRanges(whole);
+    ASSERT_GE(ranges.at(lost).size(), 4u) << "the folder's list is not in a part of its own";
+    const qsizetype cut = ranges.at(lost)[3].first;  // the block of its second part
+    for (const int32_t id : gone) ASSERT_GE(ranges.at(id).back().first, cut) << "record " << id;
+    const QString damaged = file("lost-list-cut.zqd");
+    ASSERT_TRUE(writeFile(damaged, whole.left(cut)));
+
+    // The check names the folder by its name, from its head.
+    const DbCheckFindings found = dpCheckFile(damaged, {});
+    bool named = false;
+    for (const DbDamage& d : found.damaged)
+        if (d.id == lost) named = d.what == "folder " + std::to_string(lost) + " \"F" + std::to_string(lost) + "\"";
+    EXPECT_TRUE(named) << dpCheckSummary(found);
+
+    const QString rescued = dpRescueName(damaged);
+    const DbRescueResult r = dpRescueFile(damaged, rescued, {});
+    ASSERT_TRUE(r.written) << r.failure;
+    EXPECT_EQ(r.recordsLost, 3) << dpRescueSummary(r, rescued);
+    EXPECT_EQ(r.lostCounted, std::vector<std::string>{"3 records of F" + std::to_string(lost)});
+    EXPECT_EQ(r.elementsLost, 0) << "the lost records counted twice";
+    const JobMessage end = jobOutcomeMessage(dpRescueOutcome(r, rescued));
+    EXPECT_EQ(end.text.rfind("The rescue is done, but 3 records were lost to the damage.\r\n"
+                             "Lost to the damage: 3 records of F" + std::to_string(lost) + ".\r\n", 0),
+              0u)
+        << end.text;
+    EXPECT_EQ(end.icon, vbExclamation);
+    // The folder is back by its name, under the main folder, empty.
+    f2OpenDB(rescued);
+    const FolderRec back = storedFolder(lost);
+    EXPECT_EQ(back.name, "F" + std::to_string(lost));
+    EXPECT_EQ(back.parentId, 3);
+    EXPECT_EQ(back.recordCount, 0);
+    f2CloseDB();
+    neClearModel();
+
+    // The sound file loses nothing, and says so.
+    const QString whole2 = file("sound-rescued.zqd");
+    const DbRescueResult all = dpRescueFile(source_, whole2, {});
+    ASSERT_TRUE(all.written) << all.failure;
+    EXPECT_EQ(all.recordsLost, 0);
+    const JobMessage fine = jobOutcomeMessage(dpRescueOutcome(all, whole2));
+    EXPECT_EQ(fine.text.rfind("The rescue is done.\r\n", 0), 0u) << fine.text;
+    EXPECT_EQ(fine.icon, vbInformation);
+}
+
 TEST_F(DbRescue, RecordsWhoseFolderIsLostGoIntoRescuedRecords) {
     // Folder 12 is lost with its parent's list naming it: bytes over its
     // block's leading id and over folder 11's list.
@@ -848,7 +916,7 @@ TEST_F(DbRescue, ALostHeadAndMainFolderGiveDefaultIconsAndTheBinLast) {
 namespace {
 
 // The rescue's last words through the one routine for a job's end: done
-// with its summary, a warning counting the parts the damage took, and a
+// with its summary, a warning counting and naming what the damage took, and a
 // new file that could not be written said as a stop with nothing written.
 TEST(DbRescueEnd, EachEndOfTheRescueIsToldByTheOneRoutine) {
     const QString target = QStringLiteral("/r/db-rescued.zqd");
@@ -859,6 +927,7 @@ TEST(DbRescueEnd, EachEndOfTheRescueIsToldByTheOneRoutine) {
     whole.forms = 1;
     DbRescueResult lossy = whole;
     lossy.recordsLost = 2;
+    lossy.lostRecordNames = {"record 7 of Clients"};
     lossy.foldersLost = 1;
     DbRescueResult refused;
     refused.failure = "no space left on device";
@@ -869,9 +938,11 @@ TEST(DbRescueEnd, EachEndOfTheRescueIsToldByTheOneRoutine) {
         int icon;
     };
     const EndCase cases[] = {
-        {"whole", whole, "The rescue is done.\r\nThe rescue wrote db-rescued.zqd: 5 records, 2 folders and 1 forms.",
+        {"whole", whole, "The rescue is done.\r\nThe rescue wrote db-rescued.zqd: 5 records, 2 folders and 1 form.",
          vbInformation},
-        {"parts lost", lossy, "The rescue is done.\r\nParts lost to the damage: 3.\r\nThe rescue wrote db-rescued.zqd",
+        {"records and a folder lost", lossy,
+         "The rescue is done, but 2 records were lost to the damage.\r\nLost to the damage: record 7 of Clients "
+         "and 1 more record; 1 folder.\r\nThe rescue wrote db-rescued.zqd",
          vbExclamation},
         {"not written", refused,
          "The rescue stopped: no space left on device.\r\nNothing was written to /r/db-rescued.zqd; it is as it "
