@@ -295,6 +295,7 @@ void mwPrepareWorkMode(bool) {
     // 15.
     m.ReportList.Model().RemoveAllRows();
     m.MReportList.Model().RemoveAllRows();
+    frForgetQueryResults();
     // 16.
     txtDebugLog("Loading Root 3...");
     neLoadFolder(kWorkModeMainFolder, RootNow, false, false);

@@ -247,16 +247,14 @@ void retitlePane(int16_t pane, Grid& grid) {
     frSetResultTitle(pane, title, kind);
 }
 
-// Whether pane still shows its query's run: its title is the run's, the
-// database the same, and each row one of the run's records (Find, another
-// database or the pane's switch may have filled or titled it since). A
-// pane that does not forgets the run.
+// Whether pane still shows its query's run: it lists query results (not
+// Find's), of the same database, and each row is one of the run's records.
+// A pane that does not forgets the run.
 bool showsRun(int16_t pane, const Grid& grid) {
     const size_t p = static_cast<size_t>(pane);
     std::vector<int32_t>& run = RunIds[p];
     if (run.empty()) return false;
-    bool shows = ResultPaneKind[p] == "rep" && RunDatabase[p] == DbPath &&
-                 ResultPaneTitle[p].rfind(ShownQueryNames[p] + " (", 0) == 0;
+    bool shows = ResultPaneKind[p] == "rep" && RunDatabase[p] == DbPath;
     if (shows) {
         const std::unordered_set<int32_t> ofRun(run.begin(), run.end());
         for (const int32_t id : grListedRecordIds(grid, false))
@@ -350,6 +348,11 @@ void frResultsRecordsChanged(const std::vector<int32_t>& ids) {
         ResultsStale[p] = true;
         retitlePane(pane, *grid);
     }
+}
+
+void frForgetQueryResults() {
+    for (std::vector<int32_t>& run : RunIds) run.clear();
+    ResultsStale = {};
 }
 
 void frGridDropMissingRecords(int16_t pane) {

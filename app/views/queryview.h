@@ -58,6 +58,9 @@ void frResultsFolderChanged(const FolderRec& folder);
 // rules (it could now find other records) says in its title that its
 // results are out of date, until the query runs again.
 void frResultsRecordsChanged(const std::vector<int32_t>& ids);
+// The result lists were emptied (the database is prepared anew): they
+// follow no query's run until one runs again.
+void frForgetQueryResults();
 // Removes, last first, the rows of records that no longer exist or may not
 // be read from pane's result list.
 void frGridDropMissingRecords(int16_t pane);
