@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QListWidget>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,46 @@ TEST_F(ValuePathsTest, EveryKindTravelsWholeThroughEveryPath) {
             EXPECT_TRUE(log_.named(kind.name)) << "the parser's log does not name the field";
         }
     }
+}
+
+// The stored form every path gives a rich text from a plain text: the text,
+// Chr(8) and RTF that the form's rich-text box reads back as that text
+// (braces and backslashes escaped, lines as paragraphs, a tab, letters of
+// the code page as its bytes and others as \uN), the list showing the text
+// before Chr(8); a value already stored so is kept as it is.
+TEST(RichTextStored, TheFormsBoxReadsBackThePlainText) {
+    codecSetCodePage(1252);
+    struct Case {
+        const char* what;
+        std::string plain;  // stored bytes (1252)
+    };
+    const Case cases[] = {
+        {"a word", "Paris"},
+        {"braces and a backslash", "a{b}c\\d"},
+        {"two lines", "first line\r\nsecond line"},
+        {"a tab", "one\ttwo"},
+        {"letters of the code page", "Zo\xEB Caf\xE9 \x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stored = adRichTextStored(c.plain);
+        ASSERT_TRUE(adIsRichTextStored(stored)) << stored;
+        EXPECT_EQ(adRichTextPlain(stored), c.plain);
+        EXPECT_EQ(adRichTextStored(stored), stored) << "a stored value is changed again";
+        RichTextBox box;
+        box.SetTextRTF(stored.substr(stored.find('\x08') + 1));
+        EXPECT_EQ(box.Text(), c.plain);
+    }
+    // A letter the code page lacks (from a database of Unicode text) as \uN.
+    codecSetUnicode(true);
+    const std::string polish = "\xC5\x81\xC3\xB3d\xC5\xBA";  // UTF-8
+    const std::string stored = adRichTextStored(polish);
+    EXPECT_NE(stored.find("\\u321?"), std::string::npos) << stored;
+    RichTextBox box;
+    box.SetTextRTF(stored.substr(stored.find('\x08') + 1));
+    EXPECT_EQ(box.document()->toPlainText(), QString::fromUtf8(polish.c_str()));
+    codecSetUnicode(false);
+    EXPECT_EQ(adRichTextStored(""), "");
 }
 
 }  // namespace
