@@ -61,7 +61,7 @@ struct ImportFieldRule {
     int32_t elementId = 0;
     bool list = false;   // a list box (element kept for its items)
     bool combo = false;  // a combo box with its own list (element kept)
-    ElementRec element;  // the list or combo box, else empty
+    ElementRec element;  // the list, combo box or rich-text field, else empty
     int16_t kind = 0;    // adFieldValueKind of the field
     bool rich = false;   // a rich-text field: stored with its RTF
     bool asItCame = false;  // a text kind: every value is stored as it came

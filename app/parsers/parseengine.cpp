@@ -539,6 +539,7 @@ PsRules psReadRules(const std::string& def) {
             if (element.id == rule.fieldId) {
                 rule.fieldName = element.name;
                 rule.rich = element.kind == ekRichText;
+                rule.richFont = element.font;
             }
             if (element.id == rule.fieldId && adOwnListCombo(element) && !rule.repeatField) rule.combo = element;
         }
@@ -677,7 +678,8 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                     adSetData(record, rule.fieldId,
                               adRichTextStored(rule.repeatField
                                                    ? std::string(adRichTextPlain(adGetData(record, rule.fieldId))) + value
-                                                   : value),
+                                                   : value,
+                                               &rule.richFont),
                               0, rule.repeatField ? 0 : -1);
                 else if (rule.repeatField)
                     adSetData(record, rule.fieldId, adGetData(record, rule.fieldId) + value, 0, 0);

@@ -115,6 +115,7 @@ struct PsRules {
         // record type is not known).
         std::string fieldName;
         bool rich = false;         // a rich-text field: stored with its RTF
+        FontRec richFont;          // its element's font, the text's in the RTF
         bool repeatField = false;  // an earlier rule fills the same field: the value is added
         int16_t kind = -1;         // the field's value kind (-1: the record type is not known)
         // The field is a combo box with its own list: a value is matched

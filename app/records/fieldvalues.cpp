@@ -387,7 +387,7 @@ int16_t adFieldValueKind(const FormRec& form, int32_t fieldId, int16_t follow) {
 void adNormalizeFieldValue(const FormRec& form, int32_t fieldId, std::string& value) {
     // A rich text is stored with its RTF, whatever text it was given as.
     if (const ElementRec* el = elementOf(&form, fieldId); el && el->kind == ekRichText) {
-        value = adRichTextStored(value);
+        value = adRichTextStored(value, &el->font);
         return;
     }
     adNormalizeValueOfKind(adFieldValueKind(form, fieldId, 0), value);

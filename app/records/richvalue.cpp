@@ -52,10 +52,22 @@ bool adIsRichTextStored(std::string_view value) {
     return at != std::string_view::npos && value.substr(at + 1, 5) == "{\\rtf";
 }
 
-std::string adRichTextStored(std::string_view plain) {
+std::string adRichTextStored(std::string_view plain, const FontRec* font) {
     if (plain.empty() || adIsRichTextStored(plain)) return std::string(plain);
     const int page = rtfCodePage();
-    std::string rtf = "{\\rtf1\\ansi\\ansicpg" + std::to_string(page) + "\\deff0\\deflang1033\\viewkind4\\uc1\\pard ";
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg" + std::to_string(page) + "\\deff0\\deflang1033";
+    std::string chars;
+    if (font && !font->name.empty()) {
+        // The font's name is a stored text too: its letters as the text's.
+        std::string name;
+        for (const QChar c : codecToQString(font->name)) appendChar(name, c, page);
+        rtf += "{\\fonttbl{\\f0\\fnil\\fcharset0 " + name + ";}}";
+        chars = "\\f0";
+    }
+    if (font && font->size > 0) chars += "\\fs" + std::to_string(font->size * 2);
+    if (font && font->bold) chars += "\\b";
+    if (font && font->italic) chars += "\\i";
+    rtf += "\r\n\\viewkind4\\uc1\\pard" + chars + ' ';
     const QString text = codecToQString(plain);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
