@@ -34,6 +34,7 @@
 #include "mainwin/mainform.h"
 #include "oldfile/oldwriter.h"
 #include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -63,7 +64,8 @@ struct Told {
 void readTold(acc::PathResponder& path, std::vector<Told>& told, const std::string& shotName) {
     path.expect("kzmMessageBox", [&told, shotName](QWidget& w) {
         auto& box = static_cast<QMessageBox&>(w);
-        told.push_back({box.text().toStdString(), static_cast<int>(box.icon())});
+        // The lines as the box shows them (a CR before a line break shows nothing).
+        told.push_back({box.text().remove(QLatin1Char('\r')).toStdString(), static_cast<int>(box.icon())});
         shot(shotName);
         for (QAbstractButton* b : box.buttons())
             if (b->text().remove('&') == QStringLiteral("OK")) {
@@ -83,7 +85,7 @@ std::string allTold(const std::vector<Told>& told) {
 // The import/export window of menu item (File > Import or Export) on file:
 // the table's columns mapped onto elements in order, the folder as the
 // target, the run pressed, then the window closed; the messages shown.
-std::vector<Told> runWindow(const QStringList& item, const QString& file, int32_t folder,
+std::vector<Told> runWindow(const std::vector<QString>& item, const QString& file, int32_t folder,
                             const std::vector<int32_t>& elements, const std::string& shotName) {
     std::vector<Told> told;
     acc::PathResponder path({"ImForm"});
