@@ -238,7 +238,13 @@ QString suDamagedDatabase(const QString& path) {
         const QString copy = repairCopyName(path);
         std::string failure;
         if (!suCopyFileWhole(path, copy, "Repair copy", true, &failure)) {
-            suMsgBox(glPathText(withPath(9, copy)) + "\r\n" + failure, vbOKOnly | vbExclamation);
+            // Refused before it began: the check says it was not run, and why.
+            JobOutcome refused;
+            refused.name = jobName(JobName::Check);
+            refused.end = JobEnd::NotRun;
+            refused.error = glPathText(withPath(9, copy));
+            refused.lines.push_back(failure);
+            jobTellOutcome(refused);
             return {};
         }
         txtDebugLog(glPathText(withPath(10, copy)));

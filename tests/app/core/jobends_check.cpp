@@ -43,6 +43,7 @@ const std::vector<JobEnd> kJobs = {
     {"app/dbadmin/dbcheck.cpp", "dpCheckDatabase", "the check and its repairs"},
     {"app/dbadmin/dbrescue.cpp", "dpRescueOpenDatabase", "the rescue of a damaged database"},
     {"app/startup/damaged.cpp", "suCheckAndRepairFile", "the check and repair of a copy of a database that cannot be opened"},
+    {"app/startup/damaged.cpp", "suDamagedDatabase", "the copy the check and repair works on, refused when it cannot be made"},
     {"app/startup/damaged.cpp", "suRescueFile", "the rescue of a database that cannot be opened"},
     {"app/dbadmin/dbrestore.cpp", "dpRestoreRecords", "the restore of records"},
     {"app/dbadmin/dbunicode.cpp", "dpConvertToUnicode", "the conversion to Unicode text"},
