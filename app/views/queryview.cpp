@@ -64,6 +64,9 @@ std::array<std::vector<int32_t>, 2> RunIds;
 std::array<bool, 2> ResultsStale{};
 // The database each pane's run listed records of.
 std::array<QString, 2> RunDatabase;
+// The run's records each pane left out because they went to the Recycle
+// Bin: they come back when restored.
+std::array<std::unordered_set<int32_t>, 2> RunBinned;
 }  // namespace
 
 namespace {
@@ -148,6 +151,7 @@ void frShowQueryResults(const QueryResultsShow& show) {
     RunIds[static_cast<size_t>(pane)] = show.ids;
     ResultsStale[static_cast<size_t>(pane)] = false;
     RunDatabase[static_cast<size_t>(pane)] = DbPath;
+    RunBinned[static_cast<size_t>(pane)].clear();
     CurrentResultPane = pane;
     QueryToolbarShown = 0;
     if (grid) tsSet(*grid, show.props);
@@ -299,16 +303,32 @@ void frResultsFolderChanged(const FolderRec& folder) {
     std::optional<std::unordered_set<int32_t>> bin;
     for (int16_t pane = 0; pane < 2; ++pane) {
         Grid* grid = paneGrid(pane);
-        const std::vector<int32_t>& run = RunIds[static_cast<size_t>(pane)];
+        std::vector<int32_t>& run = RunIds[static_cast<size_t>(pane)];
+        std::unordered_set<int32_t>& binned = RunBinned[static_cast<size_t>(pane)];
         if (!grid || QueryShownIds[static_cast<size_t>(pane)] <= 0 || !showsRun(pane, *grid)) continue;
         if (!bin) bin = binRecords(folder);
         // The run's records that are still results: not in the Recycle Bin,
-        // not deleted for good.
-        std::vector<int32_t> wanted;
-        wanted.reserve(run.size());
-        for (const int32_t id : run)
-            if (!bin->count(id) && neIsElOfType(id, kTypeRecord)) wanted.push_back(id);
+        // not deleted for good. A record whose row another path took out
+        // (moved out of the list to a folder) leaves the run; one that went
+        // to the bin comes back when it is restored.
         const std::vector<int32_t> listed = grListedRecordIds(*grid, false);
+        const std::unordered_set<int32_t> shown(listed.begin(), listed.end());
+        std::vector<int32_t> wanted, kept;
+        wanted.reserve(run.size());
+        kept.reserve(run.size());
+        for (const int32_t id : run) {
+            if (bin->count(id)) {
+                binned.insert(id);
+                kept.push_back(id);
+            } else if (!neIsElOfType(id, kTypeRecord) || (!shown.count(id) && !binned.count(id))) {
+                binned.erase(id);
+            } else {
+                binned.erase(id);
+                wanted.push_back(id);
+                kept.push_back(id);
+            }
+        }
+        run = std::move(kept);
         if (listed == wanted) {
             // Rows another path took out already: the title counts them.
             retitlePane(pane, *grid);
@@ -352,6 +372,7 @@ void frResultsRecordsChanged(const std::vector<int32_t>& ids) {
 
 void frForgetQueryResults() {
     for (std::vector<int32_t>& run : RunIds) run.clear();
+    for (std::unordered_set<int32_t>& binned : RunBinned) binned.clear();
     ResultsStale = {};
 }
 
