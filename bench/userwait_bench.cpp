@@ -122,18 +122,27 @@ bool clickQueryInReports(MainForm& m) {
 
 Grid& resultList(MainForm& m) { return CurrentResultPane == 0 ? m.ReportList : m.MReportList; }
 
-struct Figures {
-    double name = 1e300, number = 1e300, query = 1e300, find = 1e300;
-    double liteName = 1e300, liteNumber = 1e300, liteQuery = 1e300, liteFind = 1e300;
+// A time of each round: the least, and the first (a click on a program
+// just opened, as a user's first click).
+struct Time {
+    double least = 1e300;
+    double first = -1;
 };
 
-void keepLeast(double& best, double t) {
-    if (t >= 0) best = std::min(best, t);
+struct Figures {
+    Time name, number, query, find;
+    Time liteName, liteNumber, liteQuery, liteFind;
+};
+
+void keepLeast(Time& best, double t) {
+    if (t < 0) return;
+    best.least = std::min(best.least, t);
+    if (best.first < 0) best.first = t;
 }
 
-void printRatio(const char* what, double program, double lite, double goal) {
-    std::printf("%-34s %8.3f s   SQLite %7.3f s   ratio %5.2f (goal: at most %.1f)\n", what, program, lite,
-                program / lite, goal);
+void printRatio(const char* what, const Time& program, const Time& lite, double goal) {
+    std::printf("%-34s %8.3f s   SQLite %7.3f s   ratio %5.2f (goal: at most %.1f); first round %.3f s / %.3f s\n",
+                what, program.least, lite.least, program.least / lite.least, goal, program.first, lite.first);
 }
 
 constexpr const char* kLikeSql =
