@@ -449,6 +449,9 @@ TEST_F(FindWindowTest, NarrowingListsTheSameRecordsAsTheFullWalk) {
     const auto flagHits = run(shown, true, true, false);
     EXPECT_FALSE(flagHits.empty());
     EXPECT_EQ(flagHits, run(shown, false, true, false));
+    // The same in the Clients folder alone, ten records or fewer: the
+    // program selects the form's records itself.
+    EXPECT_EQ(run(shown, true, true, true), run(shown, false, true, true));
 
     // A term that neither of the flag's two shown texts holds leaves the
     // flag out: the engine narrows the clients, every record of the forms
@@ -459,13 +462,13 @@ TEST_F(FindWindowTest, NarrowingListsTheSameRecordsAsTheFullWalk) {
     settings.terms = fdSplitTerms("manual", 1252);
     settings.folderId = kMainFolderId;
     settings.subfolders = true;
-    FindPlans plans(-1);
     ASSERT_TRUE(fdFieldCannotMatch(FindField{regular.id, regular.name, adPlanFieldValue(clients, regular.id, 0)},
                                    settings));
     settings.terms = fdSplitTerms(shown, 1252);
     EXPECT_FALSE(fdFieldCannotMatch(FindField{regular.id, regular.name, adPlanFieldValue(clients, regular.id, 0)},
                                     settings));
     settings.terms = fdSplitTerms("manual", 1252);
+    FindNarrowing = true;
     FindWalk narrowed(settings);
     RecordRec record;
     std::string hitText;
@@ -477,7 +480,6 @@ TEST_F(FindWindowTest, NarrowingListsTheSameRecordsAsTheFullWalk) {
     std::vector<int32_t> wholeHits;
     while (whole.next(record, hitText))
         if (!hitText.empty()) wholeHits.push_back(record.id);
-    FindNarrowing = true;
     EXPECT_EQ(narrowHits, wholeHits);
     EXPECT_FALSE(narrowHits.empty());
     EXPECT_LT(narrowed.visited, whole.visited) << "the narrowed walk read every record";
