@@ -324,11 +324,19 @@ void receiveThread(std::shared_ptr<TlsStream> tls) {
             uint64_t v;
             [[maybe_unused]] auto r = ::read(c.wakeFd, &v, sizeof v);
         }
+        bool heard = false;
         for (int i = 0; i < 256 && open; ++i) {
             long n = tls->readSome(buf, sizeof buf);
             if (n < 0) open = false;
             if (n <= 0) break;
+            heard = true;
             if (!frames.feed(buf, static_cast<size_t>(n), handleFrame)) open = false;
+        }
+        if (heard) {
+            // Bytes of a large answer still on their way show that the
+            // server is there as a whole frame does.
+            std::lock_guard lock(c.m);
+            c.heard = Clock::now();
         }
         if (c.disconnecting && Clock::now() > c.disconnectAt) open = false;
         if (tls->broken()) open = false;

@@ -436,7 +436,9 @@ TEST(NetQuery, ClientsBehindAnotherClientsLongRequestKeepTheirConnection) {
     const QueryAnswer localQuery = runQuery(query);
     ASSERT_GT(localQuery.ids.size(), 100u);
     // A million ids: every 50th a record, the others no element at all.
-    SortCase big{"a million ids", storefix::sortText(kForm, {{11, 2, 0}, {12, 1, 1}}), {}};
+    // Without keys the server's sort is quick (the test is about the frame
+    // of 4 MB, not the sort): the ids keep their order.
+    SortCase big{"a million ids", storefix::sortText(kForm, {}), {}};
     big.ids.reserve(1000000);
     for (int32_t i = 0; i < 1000000; ++i)
         big.ids.push_back(i % 50 == 0 ? data.recordsA[static_cast<size_t>(i / 50) % data.recordsA.size()]
