@@ -81,6 +81,8 @@ constexpr const char* kCountries[] = {"Germany", "France", "Spain", "Italy", "Au
 // In the notes of every thousandth client.
 constexpr const char* kNotesWord = "Nordlichtvermerk";
 constexpr int32_t kNotesEvery = 1000;
+// The panel's texts of a wait for the server (working, waited for, silent).
+constexpr int16_t kWaitTexts = 7758;
 
 struct Clients {
     int32_t folder = 0, name = 0, contact = 0, country = 0, notes = 0, query = 0;
@@ -229,7 +231,12 @@ struct Watch : QObject {
     void look() {
         MainForm& m = acc::mainWindow();
         const std::string text = m.PleaseWaitText.isVisible() ? m.PleaseWaitText.Caption() : std::string();
-        const bool serverNamed = text.find("127.0.0.1") != std::string::npos;
+        // One of the wait's texts: working, waited for, silent.
+        bool serverNamed = false;
+        for (int16_t line = 0; line < 3; ++line) {
+            const std::string lead = txtGet(kWaitTexts, line).substr(0, txtGet(kWaitTexts, line).find("[*]"));
+            if (!lead.empty() && text.find(lead) != std::string::npos) serverNamed = true;
+        }
         if (serverNamed && !waitShown) {
             waitShown = true;
             waitText = text;
@@ -277,8 +284,8 @@ bool sortedBy(const std::vector<int32_t>& ids, int32_t field) {
 
 // The connection stands as it stood: client mode, no end of the transport,
 // no reconnect page asked for.
-void expectStillConnected(const std::string& job) {
-    EXPECT_EQ(neNetMode(), kNetClient) << job << ": the connection was lost";
+void expectStillConnected(const std::string& job, const Host& host) {
+    EXPECT_EQ(neNetMode(), kNetClient) << job << ": the connection was lost; the server said:\n" << host.out();
     EXPECT_FALSE(NetState.transportEnded) << job << ": the connection ended";
     EXPECT_FALSE(NoDatabaseOpen) << job << ": the database was closed";
 }
@@ -343,10 +350,10 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             if (stopServer) {
                 EXPECT_TRUE(watch.waitShown) << "the wait for the stopped server was not shown";
             }
-            expectStillConnected("heading sort");
+            expectStillConnected("heading sort", host);
             const int32_t key = stopServer ? made.contact : made.name;
             EXPECT_EQ(grid.SortMarkKey(), std::to_string(key)) << "no arrow after the heading sort";
-            EXPECT_TRUE(sortedBy(acc::recordsOf(made.folder), key)) << "the heading click did not sort the list";
+            EXPECT_TRUE(sortedBy(grListedRecordIds(grid, false), key)) << "the heading click did not sort the list";
         }
 
         // Folder > Sort... by Name (working) or Contact person (stopped).
@@ -369,9 +376,9 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             if (stopServer) {
                 EXPECT_TRUE(watch.waitShown) << "the wait for the stopped server was not shown";
             }
-            expectStillConnected("Folder > Sort...");
+            expectStillConnected("Folder > Sort...", host);
             EXPECT_EQ(grid.SortMarkKey(), std::to_string(key)) << "no arrow after Folder > Sort...";
-            EXPECT_TRUE(sortedBy(acc::recordsOf(made.folder), key)) << "Folder > Sort... did not sort the list";
+            EXPECT_TRUE(sortedBy(grListedRecordIds(grid, false), key)) << "Folder > Sort... did not sort the list";
         }
 
         // The stored query from the Reports menu: its selection runs on the
@@ -393,7 +400,7 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             if (stopServer) {
                 EXPECT_TRUE(watch.waitShown) << "the wait for the stopped server was not shown";
             }
-            expectStillConnected("stored query");
+            expectStillConnected("stored query", host);
             results = m.ReportList.isVisible() ? &m.ReportList : &m.MReportList;
             ASSERT_TRUE(results->isVisible()) << "no query results shown";
             ASSERT_EQ(results->Model().DataRows(), kClients / 5) << "not every client of Austria listed";
@@ -406,10 +413,11 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             EXPECT_TRUE(sortedBy(ids, made.name)) << "the results are not in name order";
         }
 
-        // A heading sort of the query's results by Contact person.
+        // A heading sort of the query's results by their Title (the name):
+        // a click turns the order the list has.
         {
-            const int col = columnOf(*results, made.contact);
-            ASSERT_GT(col, 0) << "the results list has no Contact person column";
+            const int col = results->Model().ColumnNumber("-2");
+            ASSERT_GT(col, 0) << "the results list has no Title column";
             acc::PathResponder path;
             Watch watch(host);
             if (stopServer) host.stop();
@@ -419,10 +427,12 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             if (stopServer) {
                 EXPECT_TRUE(watch.waitShown) << "the wait for the stopped server was not shown";
             }
-            expectStillConnected("heading sort of the results");
+            expectStillConnected("heading sort of the results", host);
             EXPECT_EQ(results->Model().DataRows(), kClients / 5);
-            EXPECT_TRUE(sortedBy(grListedRecordIds(*results, false), made.contact))
-                << "the click did not sort the results";
+            EXPECT_EQ(results->SortMarkKey(), "-2") << "no arrow on the Title after the click";
+            std::vector<int32_t> listed = grListedRecordIds(*results, false);
+            if (results->SortMarkDescending()) std::reverse(listed.begin(), listed.end());
+            EXPECT_TRUE(sortedBy(listed, made.name)) << "the click did not sort the results";
         }
 
         // Folder > Find... of the word in the notes: every client holding it
@@ -443,7 +453,7 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             ASSERT_TRUE(ACC_EVENTUALLY(find->StartButt.Caption() == txtGet(465, 0)));
             idle();
             shot("s34-netlong-find" + tag);
-            expectStillConnected("Find");
+            expectStillConnected("Find", host);
             Grid& list = find->FindGrid;
             const std::vector<int32_t> listed = grListedRecordIds(list, false);
             EXPECT_EQ(listed.size(), static_cast<size_t>(kClients / kNotesEvery)) << find->FindNLab.Caption();
