@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -447,11 +448,18 @@ void FindForm::runSearch() {
         FindWalk walk(settings_);
         RecordRec record;
         std::string hitText;
+        // The counter follows the walk as often as the panel repaints (a
+        // label set per record cost more than the search).
+        auto shownAt = std::chrono::steady_clock::time_point{};
         while (!stopAsked()) {
             if (!walk.next(record, hitText)) break;
             if (!hitText.empty() && !listHit(record, hitText)) break;
             const int32_t n = walk.visited;
-            setCounter(counterText + std::to_string(n));
+            if (const auto now = std::chrono::steady_clock::now();
+                now - shownAt >= std::chrono::milliseconds(kLongWorkPumpMs)) {
+                shownAt = now;
+                setCounter(counterText + std::to_string(n));
+            }
             // The share of the records searched; the panel stays up to the end.
             const double percent = std::min(walk.percentDone(), 99.0);
             mwProgress(percent, std::to_string(n) + " - " + walk.folder().name);
