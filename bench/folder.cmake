@@ -29,6 +29,25 @@ if(KZM_BUILD_GUI)
   endif()
 endif()
 
+# The memory a cancelled heading sort and a cancelled query leave, the
+# memory after File > Close the database against the program with no
+# database, and the time of a new record placed in a list of 1,000,000
+# clients sorted by Name against the same list unsorted (memback_bench.cpp).
+# Its small run (25,000 clients) checks the cancelled sort's order and the
+# new record's place and times nothing.
+if(KZM_BUILD_GUI)
+  add_executable(memback_bench memback_bench.cpp benchdb.cpp)
+  target_link_libraries(memback_bench PRIVATE kzm_startup kzm_store_fixtures kzm_test_persist kzm_test_support
+                        benchmark::benchmark Qt6::Widgets)
+  add_dependencies(memback_bench Strovane)
+  kzm_warnings(memback_bench)
+  if(KZM_BUILD_TESTS)
+    add_test(NAME memback_bench_small COMMAND memback_bench --small)
+    set_tests_properties(memback_bench_small PROPERTIES LABELS "bench;views" TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KZM_SOURCE_DIR=${PROJECT_SOURCE_DIR};KZM_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  endif()
+endif()
+
 # The user's wait (userwait_bench.cpp): real mouse clicks on a heading of a
 # list of 1,000,000 clients, on a stored query in the Reports menu and on
 # Find's Start, each timed until its result is on the screen, against

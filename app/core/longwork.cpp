@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/uithread.h"
 #include "core/waitservice.h"
@@ -67,7 +68,11 @@ LongWork::LongWork(std::string text, bool cancellable) : text_(std::move(text)),
 LongWork::~LongWork() {
     --gOpen;
     gCurrent = outerRun_;
-    if (outer_ && !quiet_) mwProgress(200, std::string());
+    if (!outer_ || quiet_) return;
+    mwProgress(200, std::string());
+    // However the work ended (done, cancelled part way, failed), what it
+    // read and sorted goes back to the system with it.
+    coReleaseJobMemory();
 }
 
 bool LongWork::stopAsked() const { return stoppable_.has_value() && mwStopAsked(); }

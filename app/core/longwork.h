@@ -16,6 +16,10 @@
 // in the terms of a job's last message (JobEnd, core/joboutcome.h): a job
 // that tells the user ends through jobTellOutcome with that end.
 //
+// The end of the outermost run that shows its panel gives the memory the
+// work took back to the system (coReleaseJobMemory, core/memtrim.h),
+// whether it was done or cancelled part way.
+//
 // LongWorks nest: an inner one (a sort inside a query run) shares the outer
 // one's panel and Cancel and leaves the panel to it. One opened while the
 // panel is held off (a record's change handling, ProgressSuppressed) shows
@@ -52,13 +56,16 @@ void longWorkHooksReset();
 
 // The panel's texts of the program's long work: line 0 a sort of records,
 // line 1 a query, line 2 a print preview; line 3 says that a sort waits
-// for another job to end, line 4 that a preview was cancelled.
+// for another job to end, line 4 that a preview was cancelled, line 5 that
+// gathering the records to print was cancelled; line 6 opening a database.
 inline constexpr int16_t kLongWorkText = 8690;
 inline constexpr int16_t kLongWorkSortLine = 0;
 inline constexpr int16_t kLongWorkQueryLine = 1;
 inline constexpr int16_t kLongWorkPreviewLine = 2;
 inline constexpr int16_t kLongWorkBusyLine = 3;
 inline constexpr int16_t kLongWorkPreviewCancelledLine = 4;
+inline constexpr int16_t kLongWorkGatherCancelledLine = 5;
+inline constexpr int16_t kLongWorkOpenLine = 6;
 
 // Work over at least this many records is long work: below it a job runs
 // as before, without the panel.
@@ -73,7 +80,7 @@ public:
     // Opens a run of long work whose panel shows text ("" the panel's own
     // "Please wait"). With cancellable the panel offers Cancel.
     explicit LongWork(std::string text, bool cancellable = true);
-    // Hides the panel (outermost run only).
+    // Hides the panel and gives the work's memory back (outermost run only).
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;

@@ -197,12 +197,21 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
     outcome.name = jobName(JobName::Optimisation);
     outcome.wrote = glPathText(DbPath);
     bool tell = false;
-    if (dpPurgeRemovedFields(page.stopRequested)) {
+    // The bar goes through both passes: the purge (a read of the whole file,
+    // then the records that need it) takes the first share, the copy the rest.
+    std::function<void(int32_t)> purgeShare;
+    if (page.progress) purgeShare = [&page](int32_t percent) { page.progress(percent * kOptimizePurgeShare / 100); };
+    if (dpPurgeRemovedFields(page.stopRequested, purgeShare)) {
         if (page.events) page.events();
         const QString copy = dpOptimizeCopyPath();
         int32_t result = kDefragCreateFailed;
         {
-            DefragProgressOnPage onPage(page);
+            OptimizePage copyPage = page;
+            if (page.progress)
+                copyPage.progress = [&page](int32_t percent) {
+                    page.progress(kOptimizePurgeShare + percent * (100 - kOptimizePurgeShare) / 100);
+                };
+            DefragProgressOnPage onPage(copyPage);
             const QByteArray target = QFile::encodeName(copy);
             api->ffProDefragment2(target.constData(), &neDefragProgressFn, nullptr, &result);
         }

@@ -20,7 +20,9 @@ struct OptimizePage {
     std::function<void(bool running)> layout;
     // True once the user asked to stop.
     std::function<bool()> stopRequested;
-    // The copy's progress, percent 0..99 (redrawn at most every 0.3 s).
+    // The run's progress, percent 0..99 (redrawn at most every 0.3 s): the
+    // purge of removed fields' values takes the first kOptimizePurgeShare,
+    // the copy the rest.
     std::function<void(int32_t percent)> progress;
     // Lets pending window events run.
     std::function<void()> events;
@@ -28,6 +30,9 @@ struct OptimizePage {
     // bar filled.
     std::function<void()> copyDone;
 };
+
+// The share of an optimisation's progress taken by the purge before the copy.
+inline constexpr int32_t kOptimizePurgeShare = 40;
 
 // What the optimisation asks of the system; tests replace it.
 struct OptimizeHooks {

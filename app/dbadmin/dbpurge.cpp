@@ -108,28 +108,41 @@ bool holdsNoRemovedFields(std::string_view bytes, int32_t id, const std::vector<
 // file; the stop question is asked after each record of the purge, as
 // before). Every other record takes the full path (load, purge, write
 // back), which decides as it always did.
-std::vector<uint8_t> cleanRecords(const StrovaneApi& api, int32_t n, const std::vector<IdMap>& sets) {
+// progress (may be empty) hears the share of the file read, 0..100, and its
+// false stops the read (every record then takes the full path, where the
+// stop question ends the purge). records counts the record elements met.
+std::vector<uint8_t> cleanRecords(const StrovaneApi& api, int32_t n, const std::vector<IdMap>& sets,
+                                  const std::function<bool(int32_t)>& progress, int64_t& records) {
     struct Scan {
         const std::vector<IdMap>* sets;
         std::vector<uint8_t> clean;
-    } scan{&sets, std::vector<uint8_t>(static_cast<size_t>(std::max(n, 0)), 0)};
+        const std::function<bool(int32_t)>* progress;
+        int64_t records = 0;
+    } scan{&sets, std::vector<uint8_t>(static_cast<size_t>(std::max(n, 0)), 0), &progress};
     auto visit = [](void* ctx, int32_t id, const char* content, int32_t size, const char* problem) -> int32_t {
         auto& sc = *static_cast<Scan*>(ctx);
+        if (content && size >= 4 && dpIsRecordType(qFromLittleEndian<int32_t>(content))) ++sc.records;
         if (id > 0 && static_cast<size_t>(id) < sc.clean.size() && content && problem && !*problem && size >= 0 &&
             holdsNoRemovedFields(std::string_view(content, static_cast<size_t>(size)), id, *sc.sets))
             sc.clean[static_cast<size_t>(id)] = 1;
         return 0;
     };
+    auto heard = [](void* ctx, int32_t* answer, int32_t* percent) {
+        const auto& sc = *static_cast<Scan*>(ctx);
+        if (*sc.progress && !(*sc.progress)(*percent)) *answer = 1;
+    };
     const QByteArray file = QFile::encodeName(DbPath);
     int32_t elements = 0, result = 1;
-    api.ffCheckFile(file.constData(), visit, &scan, nullptr, nullptr, &elements, &result);
+    api.ffCheckFile(file.constData(), visit, &scan, progress ? +heard : nullptr, progress ? &scan : nullptr, &elements,
+                    &result);
     if (result != 0) std::fill(scan.clean.begin(), scan.clean.end(), 0);
+    records = scan.records;
     return std::move(scan.clean);
 }
 
 }  // namespace
 
-bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
+bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested, const std::function<void(int32_t)>& progress) {
     const StrovaneApi* api = strovaneApi();
     if (!api) return false;
     const std::vector<IdMap> sets = purgeElementSets();
@@ -137,8 +150,20 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
     int32_t n = 0;
     api->ffProGetElN(&n);
     txtDbLog("El N=" + std::to_string(n), "debug");
-    int64_t processed = 0;
-    const std::vector<uint8_t> clean = cleanRecords(*api, n, sets);
+    int64_t processed = 0, records = 0;
+    int32_t lastShare = -1;
+    // The share of the whole purge: the read of the file, then the records.
+    const auto tell = [&](int32_t share) {
+        share = std::clamp(share, 0, 99);
+        if (share == lastShare || !progress) return;
+        lastShare = share;
+        progress(share);
+    };
+    const std::function<bool(int32_t)> reading = [&](int32_t percent) {
+        tell(percent * kPurgeReadShare / 100);
+        return !(stopRequested && stopRequested());
+    };
+    const std::vector<uint8_t> clean = cleanRecords(*api, n, sets, progress ? reading : nullptr, records);
     const std::vector<int32_t> folders = folderIds(*api);
     bool completed = true;
     // The rewritten records go to the store in batches.
@@ -165,7 +190,12 @@ bool dpPurgeRemovedFields(const std::function<bool()>& stopRequested) {
                 }
             }
             ++processed;
-            mwProgress(static_cast<double>(id) * 100.0 / n, "Checking Records... " + std::to_string(processed));
+            const double share =
+                kPurgeReadShare + static_cast<double>(processed) * (100 - kPurgeReadShare) / static_cast<double>(std::max<int64_t>(records, 1));
+            if (progress)
+                tell(static_cast<int32_t>(share));
+            else
+                mwProgress(std::min(share, 99.0), "Checking Records... " + std::to_string(processed));
             if (stopRequested && stopRequested()) {
                 completed = false;
                 break;

@@ -205,7 +205,8 @@ void elShowFolderSortMark() {
 
 void elPlaceSavedElsewhere(const std::vector<int32_t>& savedIds) {
     if (NoDatabaseOpen) return;
-    std::vector<int32_t> folders;
+    // Each folder other than the shown one, with its saved records.
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> folders;
     const auto listed = RootNow.recordIds.begin();
     const auto n = std::min(static_cast<size_t>(std::max<int32_t>(RootNow.recordCount, 0)), RootNow.recordIds.size());
     for (int32_t id : savedIds) {
@@ -214,32 +215,34 @@ void elPlaceSavedElsewhere(const std::vector<int32_t>& savedIds) {
         RecordRec record;
         neLoadAdRec(id, record, false, false);
         const int32_t folder = adRecordFolderId(record);
-        if (folder <= 0 || folder == RootNow.id || std::find(folders.begin(), folders.end(), folder) != folders.end())
-            continue;
-        folders.push_back(folder);
+        if (folder <= 0 || folder == RootNow.id) continue;
+        const auto at = std::find_if(folders.begin(), folders.end(), [folder](const auto& f) { return f.first == folder; });
+        if (at == folders.end())
+            folders.emplace_back(folder, std::vector<int32_t>{id});
+        else
+            at->second.push_back(id);
     }
-    for (int32_t folder : folders) adKeepFolderSorted(folder);
+    for (const auto& [folder, ids] : folders) adKeepFolderSorted(folder, ids);
 }
 
 bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds) {
     Grid* grid = mainSurface().MainGrid;
     if (!grid || grid->SortMarkKey().empty() || NoDatabaseOpen) return false;
-    const std::optional<int32_t> columnKey = vbCLngChecked(ccVal(grid->SortMarkKey()));
-    if (!columnKey) return false;
-    const bool descending = grid->SortMarkDescending();
-    const std::string sortText = mainGridSortText(*columnKey, descending);
+    const std::string sortText = ParGet(RootNow.props, kFolderSortedBy);
+    if (sortText.empty()) return false;
     const auto n = std::min(static_cast<size_t>(std::max<int32_t>(RootNow.recordCount, 0)), RootNow.recordIds.size());
     const auto listed = RootNow.recordIds.begin();
+    std::vector<int32_t> misplaced;
     for (int32_t id : savedIds) {
         const auto at = std::find(listed, listed + static_cast<std::ptrdiff_t>(n), id);
         if (at == listed + static_cast<std::ptrdiff_t>(n)) continue;
-        if (standsInSortedPlace(static_cast<size_t>(at - listed), sortText)) continue;
-        // One sort places every record saved meanwhile; the mark stays.
-        if (!adSortCurrentFolder(sortText, 0)) return false;
-        grid->SetSortMark(std::to_string(*columnKey), descending);
-        return true;
+        if (!standsInSortedPlace(static_cast<size_t>(at - listed), sortText)) misplaced.push_back(id);
     }
-    return false;
+    // Each record saved meanwhile goes to its place by the list's sort (no
+    // sort of the whole list); the mark stays.
+    if (misplaced.empty() || !adKeepFolderSorted(RootNow.id, misplaced)) return false;
+    adShowFolderOrder();
+    return true;
 }
 
 void elQueueSortedPlace(int32_t recordId) {

@@ -54,9 +54,10 @@ void elShowFolderSortMark();
 
 // While a column sorts the main list: when one of the saved records of the
 // shown folder no longer stands where the sort puts it beside its
-// neighbours (a new record, a changed key), the folder is sorted again by
-// that column, which keeps its mark and the current record. True when it
-// sorted.
+// neighbours (a new record, a changed key), it is taken to its place by the
+// list's sort (adKeepFolderSorted: a binary search, no sort of the whole
+// list, no panel); the list keeps its mark and the current record. True
+// when a record moved.
 bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds);
 // Saved records of folders other than the shown one: each such folder kept
 // sorted (adKeepFolderSorted) takes them to their places by its sort, as the

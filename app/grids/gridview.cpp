@@ -796,12 +796,15 @@ void Grid::keyPressEvent(QKeyEvent* event) {
         moveTo(target, mods);
         break;
     }
+    // Ctrl+Home and Ctrl+End go to the first and the last row: the Ctrl is
+    // part of the key, not the Ctrl that adds a row to the selection (Shift
+    // still extends it).
     case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) moveTo(stepRow(store_.HeaderRows() - 1, 1), mods);
+        if (event->modifiers() & Qt::ControlModifier) moveTo(stepRow(store_.HeaderRows() - 1, 1), mods & ~2);
         else SetCol(nextCol(0, 1));
         break;
     case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) moveTo(stepRow(store_.RowIndexCount(), -1), mods);
+        if (event->modifiers() & Qt::ControlModifier) moveTo(stepRow(store_.RowIndexCount(), -1), mods & ~2);
         else SetCol(nextCol(store_.Cols() + 1, -1));
         break;
     case Qt::Key_Left:
@@ -842,6 +845,9 @@ void Grid::mousePressEvent(QMouseEvent* event) {
     emit MouseDown(button, shift, uiPxToTwips(pos.x()), uiPxToTwips(pos.y()));
     headPressCol_ = 0;
     headDragging_ = false;
+    // Keeping the selection is about the rows: a press on a heading is
+    // always the heading's (its click sorts, its drag moves the column).
+    if (keepSelectionOnPress_ && mouse_.area == garHeading) keepSelectionOnPress_ = false;
     if (keepSelectionOnPress_) {
         keepSelectionOnPress_ = false;
         dragArmed_ = event->button() == Qt::LeftButton && mouse_.area == garCell && store_.IsSelected(mouse_.rowIndex);

@@ -296,7 +296,8 @@ public:
     int EditTrigger() const { return editByCode_ ? 0 : 1; }
     // Called from a MouseDown handler: this press leaves the current row,
     // the current cell and the selection as they are (the selected rows
-    // stay selected for a drag); the press can still start a drag.
+    // stay selected for a drag); the press can still start a drag. A press
+    // on a heading is the heading's all the same (a click, a column drag).
     void KeepSelectionOnPress() { keepSelectionOnPress_ = true; }
 
 signals:

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "core/codec.h"
+#include "core/longwork.h"
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
@@ -136,6 +137,11 @@ void mwRecentMenuClick(int index) {
         mwShowStatus(glMsgArg(txtGet(kRecentIsOpenText, 0), entry));
         return;
     }
+    // Closing the database shown and opening the other takes a while when
+    // they are large: the File menu closes and the panel says what the wait
+    // is for (it cannot be cancelled). The sign-in and any message of the
+    // opening are windows of their own, which the panel does not hold.
+    LongWork work(txtGet(kLongWorkText, kLongWorkOpenLine), false);
     neOpenDB(QString::fromStdString(entry), 0, std::string(), std::string());
 }
 

@@ -156,7 +156,44 @@ void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags)
     folder.recordCount = static_cast<int32_t>(folder.recordIds.size());
 }
 
-bool adKeepFolderSorted(int32_t folderId) {
+namespace {
+
+// Up to this many arrivals are put in their places one by one; more sort
+// the whole list again.
+constexpr size_t kPlaceOneByOneMax = 200;
+
+// Puts the record at place at of the first n ids of list where sortText puts
+// it among the others, taken as sorted: a binary search that compares it
+// with one listed record at a time (some twenty comparisons for a million
+// records), then the records between its old and its new place move by
+// one. False when the sort cannot compare the two (nothing moved).
+bool placeOne(std::vector<int32_t>& list, int32_t n, int32_t at, const std::string& sortText, bool& moved) {
+    const int32_t id = list[static_cast<size_t>(at)];
+    // The others, without the record itself.
+    const auto other = [&](int32_t j) { return list[static_cast<size_t>(j < at ? j : j + 1)]; };
+    int32_t lo = 0, hi = n - 1;
+    std::vector<int32_t> order;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (neSortRecordIds({other(mid), id}, 2, sortText, order, false) != SortOutcome::Sorted || order.size() < 2)
+            return false;
+        if (order[0] == 1)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const auto first = list.begin();
+    if (lo < at)
+        std::rotate(first + lo, first + at, first + at + 1);
+    else if (lo > at)
+        std::rotate(first + at, first + at + 1, first + lo + 1);
+    moved = moved || lo != at;
+    return true;
+}
+
+}  // namespace
+
+bool adKeepFolderSorted(int32_t folderId, const std::vector<int32_t>& arrived) {
     if (!neIsFolderId(folderId)) return false;
     FolderRec folder;
     if (const FolderRec* held = neFolderHeld(folderId)) folder = *held;
@@ -164,17 +201,40 @@ bool adKeepFolderSorted(int32_t folderId) {
     const std::string sortText = ParGet(folder.props, kFolderSortedBy);
     const int32_t n = std::min<int32_t>(recordCount(folder), static_cast<int32_t>(folder.recordIds.size()));
     if (sortText.empty() || n < 2 || folder.hidden != 0) return false;
-    const std::vector<int32_t> old(folder.recordIds.begin(), folder.recordIds.begin() + n);
-    std::vector<int32_t> order;
-    if (!neSortTold(neSortRecordIds(old, n, sortText, order, false), n, true)) return false;
+    std::vector<int32_t>& list = folder.recordIds;
     bool changed = false;
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i) {
-        const int32_t id = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
-        if (folder.recordIds[static_cast<size_t>(i)] != id) changed = true;
-        folder.recordIds[static_cast<size_t>(i)] = id;
+    // A few arrivals go to their places in the sorted rest, one by one;
+    // otherwise (or when the sort cannot compare them one by one) the whole
+    // list sorts.
+    bool placed = !arrived.empty() && arrived.size() <= kPlaceOneByOneMax;
+    if (placed) {
+        const std::vector<int32_t> before(list.begin(), list.begin() + n);
+        for (int32_t id : arrived) {
+            const auto at = std::find(list.begin(), list.begin() + n, id);
+            if (at == list.begin() + n) continue;
+            if (!placeOne(list, n, static_cast<int32_t>(at - list.begin()), sortText, changed)) {
+                std::copy(before.begin(), before.end(), list.begin());
+                changed = false;
+                placed = false;
+                break;
+            }
+        }
+    }
+    if (!placed) {
+        const std::vector<int32_t> old(list.begin(), list.begin() + n);
+        std::vector<int32_t> order;
+        if (!neSortTold(neSortRecordIds(old, n, sortText, order, false), n, true)) return false;
+        for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i) {
+            const int32_t id = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
+            if (list[static_cast<size_t>(i)] != id) changed = true;
+            list[static_cast<size_t>(i)] = id;
+        }
     }
     if (!changed) return false;
     neSaveFolder(folder.id, folder, false);
+    // The shown folder's list in memory follows.
+    if (folder.id == RootNow.id && RootNow.recordIds.size() >= static_cast<size_t>(n))
+        std::copy(list.begin(), list.begin() + n, RootNow.recordIds.begin());
     return true;
 }
 
@@ -271,7 +331,7 @@ int16_t adMoveRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_t
     }
     const int32_t sourceCountBefore = source.recordCount;
     neAppendFolderRecords(targetId, ids, false);
-    const bool targetReordered = adKeepFolderSorted(targetId);
+    const bool targetReordered = adKeepFolderSorted(targetId, ids);
     neRemoveFolderRecords(sourceId, ids, false);
     if (!change.stored()) {
         hideProgress();

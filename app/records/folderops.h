@@ -27,14 +27,18 @@ void adFolderAppendRecords(FolderRec& folder, const std::vector<int32_t>& ids);
 void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags);
 
 // A folder whose list was sorted by a column (kFolderSortedBy, records/
-// gridops.h) keeps that order when records come into it: its whole list is
-// sorted again by that sort text and saved, so that arrivals (moved,
-// restored from the Recycle Bin, added, cloned) stand where the sort puts
-// them and not at the end under the heading's sort mark. True when the
+// gridops.h) keeps that order when records come into it or change, so that
+// they stand where the sort puts them and not at the end under the
+// heading's sort mark. arrived names the records that came or changed (up
+// to a couple of hundred): each is taken out and put back in its place in
+// the rest of the list by a binary search over the sort (some twenty
+// comparisons for a million records, no sort of the whole list); without
+// arrived the whole list is sorted again by that sort text. The list is
+// saved (and the shown folder's list in memory follows). True when the
 // order changed; false (nothing written) for a folder without that sort,
 // one already in order, or a list the sort cannot take (a warning of the
 // database log says so).
-bool adKeepFolderSorted(int32_t folderId);
+bool adKeepFolderSorted(int32_t folderId, const std::vector<int32_t>& arrived = {});
 
 // Moves the records to folder targetId. sourceId -1: taken from the
 // records, split into runs of one folder (the result is the last run's);

@@ -107,7 +107,14 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     neSaveFolder(folder.id, folder, false);
     RootNow = folder;
     if (work) work->step(90);
-    if (views) {
+    adShowFolderOrder();
+    coReleaseJobMemory();
+    return true;
+}
+
+void adShowFolderOrder() {
+    const FolderRec& folder = RootNow;
+    if (RecordViewsService* views = recordViewsService()) {
         RuleSet filter;
         if (views->folderFilter(folder.id, filter)) {
             // The folder's records that pass the view's filter, in the new order.
@@ -125,8 +132,6 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress) {
     // The current record now stands elsewhere in the list: the counter
     // names its new place.
     adAfterFolderChange(folder);
-    coReleaseJobMemory();
-    return true;
 }
 
 void adOpenTreeSelection() {

@@ -27,6 +27,10 @@ void adEmptyRecycleBin();
 // program's sort) keeps its order and the user reads why (neSortBoundText).
 // progress is not used. True when the list stands sorted by sortText.
 bool adSortCurrentFolder(const std::string& sortText, int16_t progress);
+// Shows the shown folder (RootNow) in its list's order now: the main grid
+// refilled (through the folder's filter when it has one), the current
+// record's row shown again and the counter naming its place.
+void adShowFolderOrder();
 // The folder property that keeps the sort text its list was last sorted by
 // (adSortCurrentFolder writes it with the list), so that the list's
 // heading shows the order again when the folder is shown again; a list

@@ -462,7 +462,7 @@ RecordRec adAddRecord(int32_t folderId, int32_t formId, int32_t userIndex, int16
         if (inFolder) appendToFolder(folder, {record.id}, formId);
         // A folder kept sorted takes it to its place by the sort; the shown
         // folder places it once it is saved with what the user types.
-        if (inFolder && folder.id != RootNow.id) adKeepFolderSorted(folder.id);
+        if (inFolder && folder.id != RootNow.id) adKeepFolderSorted(folder.id, {record.id});
     }
     if (!change.stored() || record.id <= 0) return none;
 
@@ -565,7 +565,7 @@ int16_t adCloneRecords(const std::vector<int32_t>& ids, int32_t targetId, int32_
     }
     if (countersGrew) neSaveForms();
     appendToFolder(folder, made, 0);
-    const bool reordered = adKeepFolderSorted(targetId);
+    const bool reordered = adKeepFolderSorted(targetId, made);
     if (!change.stored()) {
         mwProgress(200, "");
         return 0;

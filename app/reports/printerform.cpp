@@ -508,7 +508,25 @@ void PrinterForm::WhereCombo_Click() {
     if (const auto& settle = longWorkHooks().settle) settle();
     const int32_t kind = WhereCombo.ItemData(WhereCombo.ListIndex());
     repSetRunSource(PrintJobVars, PrintJobRecord);
-    repCollectRecordSet(std::to_string(kind) + " " + prnRecordSetVarSS);
+    // A large set shows its share in the window's panel as it is gathered,
+    // with Cancel; a cancelled one leaves nothing chosen and says so.
+    PrintStopAsked = false;
+    PWCancel.SetVisible(true);
+    const bool gathered = repCollectRecordSet(std::to_string(kind) + " " + prnRecordSetVarSS);
+    PrintStopAsked = false;
+    PWCancel.SetVisible(false);
+    if (!gathered) {
+        coReleaseJobMemory();
+        FormCombo.Clear();
+        FormCombo.SetVisible(false);
+        TmpCombo.Clear();
+        addTmpButt.SetVisible(false);
+        PageLab.SetCaption("-");
+        ShowPreview(false);
+        AlertLab.SetCaption(txtGet(kLongWorkText, kLongWorkGatherCancelledLine));
+        Form_Resize();
+        return;
+    }
     const PrintState& s = repPrintState();
     const int32_t forms = std::clamp<int32_t>(Head.formCount, 0, static_cast<int32_t>(FormListed.size()) - 1);
     std::fill(FormListed.begin(), FormListed.end(), false);

@@ -4,6 +4,9 @@
 
 #include <QTime>
 
+#include <algorithm>
+
+#include "core/longwork.h"
 #include "core/memtrim.h"
 #include "core/partext.h"
 #include "core/progress.h"
@@ -134,11 +137,30 @@ void repCollectRecord(int32_t recordId) {
     ++s.CollectedCount;
 }
 
-void repCollectRecordSet(const std::string& setText) {
+bool repCollectRecordSet(const std::string& setText) {
     repClearCollection();
     const PrintState& s = prState();
     const std::vector<int32_t> ids = bbResolveRecordSetIds(setText, *s.PrintCallerRecord, *s.PrintVarFrame);
-    for (int32_t id : ids) repCollectRecord(id);
+    // A large set shows its share as it is gathered (each record is read to
+    // learn its form) and stops at Cancel.
+    const bool large = ids.size() >= static_cast<size_t>(kLongWorkFrom);
+    const double whole = static_cast<double>(std::min<size_t>(ids.size(), static_cast<size_t>(kRepMaxRecords)));
+    bool stopped = false;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (large && i % 512 == 0) {
+            repProgress(static_cast<int16_t>(std::min(99.0, static_cast<double>(i) / whole * 100)));
+            if (repStopAsked()) {
+                stopped = true;
+                repClearCollection();
+                break;
+            }
+        }
+        repCollectRecord(ids[i]);
+        // Past the limit nothing more is collected (the message said so).
+        if (prLimitTold) break;
+    }
+    if (large) repProgress(200);
+    return !stopped;
 }
 
 void repSelectForm(int32_t formId) {

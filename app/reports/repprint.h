@@ -128,8 +128,10 @@ void repClearCollection();
 // and text 555 is shown, once per collection.
 void repCollectRecord(int32_t recordId);
 // Empties the collection and collects the records that setText names for
-// the run's caller record and variables.
-void repCollectRecordSet(const std::string& setText);
+// the run's caller record and variables. A set of kLongWorkFrom records or
+// more (core/longwork.h) shows its share (repProgress) and stops at the run's
+// Cancel (repStopAsked), leaving the collection empty: false then.
+bool repCollectRecordSet(const std::string& setText);
 // SelectedIds = the collected records of formId in collection order; the
 // per-record arrays of pagination are emptied to that size.
 void repSelectForm(int32_t formId);

@@ -137,7 +137,7 @@ void grOnMouseDown(Grid& grid, int button, int shift, int x, int y) {
     // Several rows selected: the press keeps them for a drag, the release
     // selects the row (a plain click without a drag).
     if (mouseGridNamed(grid, "MainGrid") && button == kLeftButton && (shift & (kShiftMask | kCtrlMask)) == 0 &&
-        grSelectedCount(grid) > 1) {
+        isDataRow(grid, hit.rowIndex) && grSelectedCount(grid) > 1) {
         MainGridCancelSelChangeWas = true;
         grid.KeepSelectionOnPress();
     }

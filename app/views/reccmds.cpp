@@ -31,6 +31,7 @@
 #include "persist/mathvalue.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "persist/sortkeys.h"
 #include "records/bulkwrite.h"
 #include "records/accessfields.h"
 #include "records/fieldvalues.h"
@@ -138,7 +139,14 @@ void cmdSortRecords(std::string text) {
     if (RootNow.viewFlag != 0) return;
     const int32_t formId = shownFormId();
     if (text.empty()) {
-        const std::string start = LastSortSpec.formId == formId ? LastSortSpec.text : std::string();
+        // The dialog opens on the order the list has now (a heading click's
+        // sort or the dialog's last one, kept with the folder); a list in
+        // no column's order opens on the last sort made for the form.
+        const std::string current = ParGet(RootNow.props, kFolderSortedBy);
+        const bool currentFits = !current.empty() && neSortSpecFromText(current).formId == formId;
+        const std::string start = currentFits                     ? current
+                                  : LastSortSpec.formId == formId ? LastSortSpec.text
+                                                                  : std::string();
         text = suEditSortKeys(start, formId, false);
         if (LastDialogCancel == "1") return;
     }

@@ -30,8 +30,10 @@ extern LastSortSpecRec LastSortSpec;
 std::vector<int32_t> cmdRecordOpTargets();
 
 // Sorts the current folder's records by text; an empty text opens the sort
-// dialog on the last sort text when that was made for the shown form
-// (else on an empty text) and stops when it was cancelled. The text used
+// dialog on the folder's current sort (kFolderSortedBy: a heading click's or
+// the dialog's) when it is of the shown form, else on the last sort text
+// when that was made for the shown form (else on an empty text), and stops
+// when it was cancelled. The text used
 // becomes LastSortSpec. Nothing while the folder shows its content panel.
 void cmdSortRecords(std::string text);
 

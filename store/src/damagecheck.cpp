@@ -112,8 +112,9 @@ private:
 // gives none.
 class CheckedBytes {
 public:
-    explicit CheckedBytes(StoreFile& file) : file_(file) {
-        if (whole_.read(file_)) {
+    // progress hears the share of a large file read whole so far.
+    CheckedBytes(StoreFile& file, const std::function<void(int32_t)>& progress) : file_(file) {
+        if (whole_.read(file_, progress)) {
             image_ = whole_.data();
             size_ = whole_.size();
             return;
@@ -291,7 +292,14 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
         visit(0, {}, "the layout table passes the end of the file");
         return kDamageCheckCannotRead;
     }
-    const CheckedBytes bytes(file);
+    // A large file read whole into memory takes the first share of the
+    // progress (its reads can be most of the check's time), the walk over
+    // the elements the rest; a small one is walked from 0.
+    int32_t readShare = 0;
+    const CheckedBytes bytes(file, [&](int32_t percent) {
+        readShare = kCheckReadShare;
+        if (progress) progress(percent * kCheckReadShare / 100);
+    });
     // The table's bytes where the file's bytes are in memory, else a copy.
     std::vector<uint8_t> tableCopy;
     const uint8_t* tableBytes = bytes.at(kLayoutStart, uint64_t(slotCount) * kSlotSize);
@@ -360,7 +368,8 @@ int32_t flCheckFileDamage(const std::string& path, const DamageVisitor& visit,
                 why = "its stored file's compressed bytes are damaged";
         }
         if (visit(id, content.view(), why)) return true;
-        const int32_t percent = static_cast<int32_t>(int64_t(++done) * 100 / std::max(elements, 1));
+        const int32_t percent =
+            readShare + static_cast<int32_t>(int64_t(++done) * (100 - readShare) / std::max(elements, 1));
         if (percent != lastPercent) {
             lastPercent = percent;
             if (progress && progress(percent)) return true;

@@ -25,7 +25,11 @@ inline constexpr int32_t kDamageCheckCancelled = 2;
 using DamageVisitor =
     std::function<bool(int32_t id, std::string_view content, const std::string& problem)>;
 // Called with the percentage done (0..100); returns true to stop the check.
+// A file read whole in several reads gives its reads the first
+// kCheckReadShare percent (a stop asked then is heard at the walk's first
+// call), the walk over the elements the rest.
 using DamageProgress = std::function<bool(int32_t percent)>;
+inline constexpr int32_t kCheckReadShare = 50;
 
 // Checks the file at path. elements is set to the number of elements the
 // layout table names (element 0 not counted). Result kDamageCheckCannotRead

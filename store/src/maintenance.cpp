@@ -330,11 +330,17 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     } mapping{src};
     WholeFile whole;
     SourceImage source;
+    // A large file's reads tell the first tenth of the progress (a Cancel
+    // then is heard at the first pass's first call).
+    int64_t readDone = 0;
     if (!src.hasHeldChanges() && !st().clientMode) {
         // The copy takes what the disk holds, as a mapping shows it, not the
         // copies of pages kept from the last writes.
         src.dropCleanCopies();
-        if (whole.read(src)) {
+        if (whole.read(src, [&](int32_t percent) {
+                readDone = 10;
+                report(progress, ctx, int64_t(percent) * 10 / 100);
+            })) {
             source = SourceImage{whole.data(), whole.size()};
         } else if (src.mapReadImage()) {
             source = SourceImage{src.readImage(), src.readImageSize()};
@@ -348,7 +354,7 @@ int32_t flDefragment(const std::string& path, StrovaneProgress progress, void* c
     // to such an index would collide with it.)
     head.setAllFree(n);
     for (uint32_t i = 0; i < n; ++i) {
-        if (report(progress, ctx, int64_t(i) * 10 / n)) {
+        if (report(progress, ctx, std::max<int64_t>(readDone, int64_t(i) * 10 / n))) {
             head.write(out);
             return kCopyCancelled;
         }

@@ -1,6 +1,8 @@
 // A database file read whole into huge pages (see wholefile.h).
 #include "wholefile.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -37,7 +39,7 @@ size_t wholeHugePages(uint64_t bytes) {
 
 }  // namespace
 
-SpareRegion::SpareRegion(size_t bytes) {
+SpareRegion::SpareRegion(size_t bytes, bool populate) {
     {
         WholeReadSpare& s = spare();
         std::lock_guard<std::mutex> hold(s.lock);
@@ -52,7 +54,7 @@ SpareRegion::SpareRegion(size_t bytes) {
     }
     capacity_ = wholeHugePages(std::max<size_t>(bytes, 1));
     try {
-        bytes_ = static_cast<uint8_t*>(flMapHuge(capacity_, true));
+        bytes_ = static_cast<uint8_t*>(flMapHuge(capacity_, populate));
     } catch (const std::bad_alloc&) {
         capacity_ = 0;
     }
@@ -86,12 +88,14 @@ void flReleaseSpareWholeFile() {
 
 WholeFile::~WholeFile() = default;
 
-bool WholeFile::read(const StoreFile& file) {
+bool WholeFile::read(const StoreFile& file, const std::function<void(int32_t percent)>& progress) {
     region_.reset();
     size_ = 0;
     const uint64_t size = file.diskSize();
     if (size == 0 || size > kWholeReadLimit) return false;
-    region_ = std::make_unique<SpareRegion>(static_cast<size_t>(size));
+    // The pages are backed read by read (each before its read), so that the
+    // progress moves from the first read on.
+    region_ = std::make_unique<SpareRegion>(static_cast<size_t>(size), false);
     if (!region_->data()) {
         region_.reset();
         return false;
@@ -100,11 +104,15 @@ bool WholeFile::read(const StoreFile& file) {
     uint8_t* bytes_ = region_->data();
     for (uint64_t at = 0; at < size; at += kReadChunk) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kReadChunk, size - at));
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(bytes_ + at, want, MADV_POPULATE_WRITE);
+#endif
         if (file.readDisk(at, bytes_ + at, want) != want) {
             region_.reset();
             size_ = 0;
             return false;
         }
+        if (progress && size > kReadChunk) progress(static_cast<int32_t>((at + want) * 100 / size));
     }
     return true;
 }

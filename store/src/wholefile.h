@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace strovane {
@@ -22,10 +23,12 @@ inline constexpr uint64_t kWholeReadLimit = uint64_t(1) << 30;
 // A region of huge pages of at least the bytes asked for (its bytes as a
 // walk before left them), taken from those the last walks gave back when
 // one is large enough; given back for the next walk when it goes (see
-// wholefile.cpp). data() is nullptr when no memory could be had.
+// wholefile.cpp). data() is nullptr when no memory could be had. A fresh
+// region's pages are backed at once unless populate is false (the user
+// backs them as it goes).
 class SpareRegion {
 public:
-    explicit SpareRegion(size_t bytes);
+    explicit SpareRegion(size_t bytes, bool populate = true);
     ~SpareRegion();
     SpareRegion(const SpareRegion&) = delete;
     SpareRegion& operator=(const SpareRegion&) = delete;
@@ -47,8 +50,11 @@ public:
     // Reads the disk's bytes of file (held changes not included) when the
     // file holds 1 to kWholeReadLimit bytes; false (nothing kept) when it is
     // larger or empty, when the memory cannot be had or a read fails or
-    // comes short.
-    bool read(const StoreFile& file);
+    // comes short. A file of more than one read's worth (8 MiB) tells
+    // progress the share read so far (0..100) after each read, so that a
+    // walk that waits for a large file can show it; a smaller one tells
+    // nothing.
+    bool read(const StoreFile& file, const std::function<void(int32_t percent)>& progress = {});
     const uint8_t* data() const { return region_ ? region_->data() : nullptr; }
     uint64_t size() const { return size_; }
 

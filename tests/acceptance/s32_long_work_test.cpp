@@ -7,9 +7,14 @@
 // run twice to its end after a heading sort lists the same clients in name
 // order; Folder > Find... over the folder (every record read) paints the
 // same panel, whose Cancel stops the search and the window says where it
-// stopped. What the windows receive is recorded by an event filter; nothing
-// is judged by the time it takes. See docs/acceptance.md.
+// stopped. A tester's recipe of clicks, Ctrl+End, Ctrl+Home and a scroll-bar
+// drag leaves the heading's clicks sorting; a new client saved in the list
+// sorted by Name takes its place without a sort of the whole list (no
+// panel); Folder > Sort... opens with the list's sort. What the windows
+// receive is recorded by an event filter; nothing is judged by the time it
+// takes. See docs/acceptance.md.
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -414,6 +419,124 @@ TEST(Accept, S33FindPaintsTheProgressAndStopsOnCancel) {
     EXPECT_FALSE(PleaseWaitActive) << "the panel stayed up after the cancelled search";
     acc::click(find->CancelButt);
     idle();
+}
+
+// A tester's recipe on the many clients: a click on a row, Ctrl+End,
+// Ctrl+Home, the scroll bar dragged to the middle, then two clicks on the
+// Name heading. The keys leave one row selected (the row they go to), and
+// the heading's clicks sort the list ascending, then descending, each with
+// its arrow.
+TEST(Accept, S34HeadingClickAfterKeysAndScrollBarDragSorts) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const ManyClients& many = manyClients();
+    ASSERT_TRUE(showManyClients(many));
+    Grid& grid = m.MainGrid;
+    const int name = columnOf(grid, many.name);
+    ASSERT_GT(name, 0);
+    ASSERT_TRUE(acc::clickRow(grid.Model().HeaderRows() + 2));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    idle();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    idle();
+    EXPECT_EQ(grid.Model().Selection().size(), 1u) << "Ctrl+End and Ctrl+Home added rows to the selection";
+    dragScrollBarToMiddle(grid);
+    shot("s34-keys-and-drag");
+    ASSERT_GT(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum() / 4) << "the drag did not scroll";
+
+    clickHeading(grid, name);
+    shot("s34-heading-sorted-after-keys");
+    EXPECT_EQ(grid.SortMarkKey(), std::to_string(many.name)) << "no arrow on Name after the click";
+    EXPECT_FALSE(grid.SortMarkDescending());
+    std::vector<QString> names = firstNames(many.folder, many.name, 2000);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "the click after the keys and the drag did not sort";
+
+    clickHeading(grid, name);
+    shot("s34-heading-sorted-descending");
+    EXPECT_EQ(grid.SortMarkKey(), std::to_string(many.name));
+    EXPECT_TRUE(grid.SortMarkDescending()) << "the second click did not turn the order";
+    names = firstNames(many.folder, many.name, 2000);
+    EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend())) << "the second click did not sort descending";
+}
+
+// The many clients sorted by Name; Record > New record, a name typed and
+// Ctrl+S: the new client stands at its place by the sort, beside its
+// neighbours by name, and no please-wait panel was painted (no sort of the
+// whole list). Then the list sorted by Country: Folder > Sort... opens with
+// Country in its first row.
+TEST(Accept, S34NewRecordInASortedListTakesItsPlaceWithoutThePanel) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const ManyClients& many = manyClients();
+    ASSERT_TRUE(showManyClients(many));
+    Grid& grid = m.MainGrid;
+    const int name = columnOf(grid, many.name);
+    const int country = columnOf(grid, many.country);
+    ASSERT_GT(name, 0);
+    ASSERT_GT(country, 0);
+    clickHeading(grid, name);
+    ASSERT_EQ(grid.SortMarkKey(), std::to_string(many.name));
+    ASSERT_FALSE(grid.SortMarkDescending());
+
+    int32_t id = 0;
+    {
+        Seen seen;
+        seen.pressCancel = false;
+        QAction* add = acc::menuItem({QStringLiteral("Record"), QStringLiteral("New record")});
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        idle();
+        id = RecordNow.id;
+        ASSERT_GT(id, 0);
+        // Name is the form's topmost box.
+        const auto top = [&m](const QWidget* w) { return w->mapTo(&m.MainPic, QPoint()).y(); };
+        QLineEdit* box = nullptr;
+        for (QLineEdit* b : m.MainPic.findChildren<QLineEdit*>())
+            if (b->isVisible() && (box == nullptr || top(b) < top(box))) box = b;
+        ASSERT_NE(box, nullptr) << "the form shows no Name box";
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("Client 5000005"));
+        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+        idle();
+        shot("s34-new-record-placed");
+        EXPECT_EQ(seen.panelPaints, 0) << "the save sorted the whole list (the panel was painted)";
+    }
+    const std::vector<int32_t> list = recordsOf(many.folder);
+    const auto at = std::find(list.begin(), list.end(), id);
+    ASSERT_NE(at, list.end()) << "the new client is not in the folder";
+    ASSERT_NE(at, list.end() - 1) << "the new client stands last, not at its place";
+    const auto nameOf = [&many](int32_t record) {
+        RecordRec r;
+        neLoadAdRec(record, r, false, false);
+        return codecToQString(adGetData(r, many.name)).toCaseFolded();
+    };
+    const QString mine = QStringLiteral("client 5000005");
+    if (at != list.begin()) EXPECT_LE(nameOf(*(at - 1)), mine) << "the client before it sorts after it";
+    EXPECT_GE(nameOf(*(at + 1)), mine) << "the client after it sorts before it";
+    const std::vector<int32_t> rows = grListedRecordIds(grid, false);
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), id) - rows.begin(), at - list.begin())
+        << "the list shows the new client elsewhere than the folder holds it";
+    EXPECT_EQ(grid.SortMarkKey(), std::to_string(many.name)) << "the Name arrow went";
+    EXPECT_EQ(RecordNow.id, id) << "another record became the current one";
+
+    // Sorted by Country: Folder > Sort... opens on Country.
+    clickHeading(grid, country);
+    ASSERT_EQ(grid.SortMarkKey(), std::to_string(many.country));
+    int32_t firstKey = 0;
+    acc::PathResponder sortPath({"SortForm"});
+    sortPath.expect("SortForm", [&firstKey](QWidget& w) {
+        auto& f = static_cast<SortForm&>(w);
+        ComboBox& c = *f.SortFieldCombo[0];
+        if (c.ListIndex() >= 0) firstKey = c.ItemData(c.ListIndex());
+        shot("s34-sort-dialog-current-sort");
+        acc::click(f.CancelButt);
+    });
+    m.mnuSort->trigger();
+    idle();
+    EXPECT_EQ(sortPath.problems(), "");
+    EXPECT_EQ(firstKey, many.country) << "Folder > Sort... does not open with the list's sort";
 }
 
 // Find over the many clients for a name's beginning that some of them hold,

@@ -1,6 +1,7 @@
 // Maintenance: the accessors below the element level, the compacted copy,
 // the byte copy with its progress, the integrity walk's messages and the
 // damage check's findings.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -497,6 +498,38 @@ TEST_F(MaintenanceTest, DamageCheckTellsEachElementApart) {
 
 // A compressed stored file whose stream was written over (its frames
 // whole) is damaged; the raw one beside it is not.
+// A file larger than one read (8 MiB) is read whole with its progress told
+// as it goes: the check's share moves through its first half before the
+// first element is heard; the compacted copy's share (its reads the first
+// tenth) never goes back either.
+TEST_F(MaintenanceTest, LargeFilesTellTheirWholeReadAsProgress) {
+    createDatabase();
+    for (int i = 0; i < 12; ++i) createEl(pattern(1 << 20, static_cast<uint32_t>(i)));
+    struct Heard {
+        Progress progress;
+        size_t percentsAtFirstElement = 0;
+    } heard;
+    auto visit = [](void* ctx, int32_t id, const char*, int32_t, const char*) -> int32_t {
+        auto& h = *static_cast<Heard*>(ctx);
+        if (id > 0 && h.percentsAtFirstElement == 0) h.percentsAtFirstElement = h.progress.percents.size();
+        return 0;
+    };
+    int32_t elements = 0, result = -1;
+    ffCheckFile(path_.c_str(), visit, &heard, Progress::call, &heard.progress, &elements, &result);
+    ASSERT_EQ(result, 0);
+    const std::vector<int32_t>& check = heard.progress.percents;
+    ASSERT_GE(heard.percentsAtFirstElement, 2u) << "nothing told while the file was read";
+    EXPECT_GT(check[heard.percentsAtFirstElement - 1], 0);
+    EXPECT_LE(check[heard.percentsAtFirstElement - 1], 50);
+    EXPECT_TRUE(std::is_sorted(check.begin(), check.end()));
+    EXPECT_EQ(check.back(), 100);
+
+    Progress copy;
+    EXPECT_EQ(defragment(dir_ + "/copy.zqd", &copy), 0);
+    ASSERT_FALSE(copy.percents.empty());
+    EXPECT_TRUE(std::is_sorted(copy.percents.begin(), copy.percents.end())) << "the copy's share went back";
+}
+
 TEST_F(MaintenanceTest, DamageCheckInflatesCompressedStoredFiles) {
     createDatabase();
     const std::string disk = dir_ + "/text.txt";

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 
 #include "core/dblog.h"
+#include "core/memtrim.h"
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/stoprun.h"
@@ -204,6 +205,34 @@ TEST(LongWork, HeldOffPanelShowsNothingAndLetsNoEventsThrough) {
     EXPECT_EQ(windows.settles, 0);
     EXPECT_EQ(windows.pumps, 0);
     EXPECT_TRUE(panel.calls().empty());
+}
+
+// The memory the work took goes back when the outermost run ends, done or
+// cancelled part way; not at an inner run's end, nor for a run whose panel
+// is held off (inside a record's change handling).
+TEST(LongWork, TheOuterRunsEndGivesTheMemoryBackDoneOrCancelled) {
+    kzmtest::FakeProgress panel;
+    Windows windows;
+    int released = 0;
+    memTrimHooks().releaseCaches = [&released] { ++released; };
+    {
+        LongWork work("Sorting the records");
+        { LongWork inner("Running the query"); }
+        EXPECT_EQ(released, 0) << "an inner run's end";
+    }
+    EXPECT_EQ(released, 1);
+    {
+        LongWork work("Sorting the records");
+        mwAskStop();
+        EXPECT_FALSE(work.step(30));
+    }
+    EXPECT_EQ(released, 2) << "a cancelled run kept its memory";
+    {
+        ProgressSuppression held;
+        LongWork work("Working");
+    }
+    EXPECT_EQ(released, 2);
+    memTrimHooks().releaseCaches = {};
 }
 
 }  // namespace

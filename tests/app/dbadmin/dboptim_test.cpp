@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/codec.h"
 #include "core/textroutines.h"
 #include "dbadmin/dboptim.h"
+#include "dbadmin/dbpurge.h"
 #include "maint_fixture.h"
 #include "persist/openfront.h"
 
@@ -120,6 +122,31 @@ TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     // The copy is smaller than the chained original.
     EXPECT_LT(QFileInfo(DbPath).size(), QFileInfo(backupPath()).size());
     EXPECT_EQ(progress.calls().back().percent, 200);
+}
+
+// The page's bar moves through the whole run: the purge's read of the file
+// and its records in the first share, the copy in the rest, never back.
+TEST_F(DbOptim, TheBarMovesThroughThePurgeAndThenTheCopy) {
+    kzmtest::FakeMessageBox box;
+    kzmtest::FakeProgress progress;
+    box.expect(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation)), vbOK);
+    std::vector<int32_t> shown;
+    page.progress = [&shown](int32_t percent) { shown.push_back(percent); };
+    // The copy's bar is drawn at most every 0.3 s: a clock that moves a
+    // second a reading lets every share through.
+    double clock = 0;
+    frontHooks().now = [&clock] { return clock += 1; };
+    dpOptimizeDb(false, page);
+    box.verifyAllConsumed();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0) << "from the click on";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    const auto during = [&shown](int32_t from, int32_t below) {
+        return std::count_if(shown.begin(), shown.end(), [&](int32_t p) { return p > from && p < below; });
+    };
+    EXPECT_GT(during(0, kOptimizePurgeShare * kPurgeReadShare / 100), 0) << "the purge's read of the file";
+    EXPECT_GT(during(kOptimizePurgeShare, 100), 1) << "the copy";
+    EXPECT_LT(shown.back(), 100);
 }
 
 TEST_F(DbOptim, WithoutTheClosingMessageOtherMessagesStay) {

@@ -4,6 +4,7 @@
 // an unknown form and records that do not load are left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,25 @@ TEST_F(DbPurge, RemovesValuesOfRemovedFieldsWithTheirFiles) {
     }
     EXPECT_NE(progress.calls()[2].text.find("3"), std::string::npos);
     EXPECT_EQ(progress.calls().back().percent, 200);
+}
+
+// Given a progress, the purge tells its share through it, never back: the
+// read of the file first, then the records; the panel only closes.
+TEST_F(DbPurge, TellsItsShareThroughTheReadThenTheRecords) {
+    buildTree();
+    kzmtest::FakeProgress panel;
+    std::vector<int32_t> shares;
+    EXPECT_TRUE(dpPurgeRemovedFields({}, [&shares](int32_t percent) { shares.push_back(percent); }));
+    EXPECT_EQ(fieldIds(7), (std::vector<int32_t>{1}));
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_TRUE(std::any_of(shares.begin(), shares.end(), [](int32_t p) { return p > 0 && p < kPurgeReadShare; }))
+        << "nothing told while the file was read";
+    EXPECT_TRUE(std::any_of(shares.begin(), shares.end(), [](int32_t p) { return p > kPurgeReadShare; }))
+        << "nothing told for the records";
+    EXPECT_LT(shares.back(), 100);
+    ASSERT_EQ(panel.calls().size(), 1u);
+    EXPECT_EQ(panel.calls().back().percent, 200);
 }
 
 TEST_F(DbPurge, StopsAfterTheRecordItWasAskedAfter) {

@@ -193,6 +193,49 @@ TEST_F(View, ShiftAndCtrlMakeSelectionRangesInOrder) {
     ASSERT_EQ(grid.Model().Selection().size(), 1u);
 }
 
+// Ctrl+End and Ctrl+Home go to the last and the first row and select that
+// row alone (Shift with them still extends); a heading click is a heading
+// click whatever the MouseDown handler asked of the selection, after any mix
+// of clicks, keys and scroll-bar moves.
+TEST_F(View, CtrlEndAndHomeMoveAloneAndAHeadingClickAlwaysComesThrough) {
+    addRows(200);
+    grid.SetMultiSelect(true);
+    show(200, 220);
+    bool keepOnPress = false;
+    QObject::connect(&grid, &Grid::MouseDown, [&](int, int, int, int) {
+        if (keepOnPress) grid.KeepSelectionOnPress();
+    });
+    std::vector<int> headings;
+    QObject::connect(&grid, &Grid::HeaderClick, [&](int col, int, int, int, int) { headings.push_back(col); });
+    const QPoint heading(50, 10);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(50, 20 + 2 * 20 + 5));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.Row(), 200);
+    ASSERT_EQ(grid.Model().Selection().size(), 1u);
+    EXPECT_EQ(grid.Model().Selection()[0], (GridRange{200, 200}));
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid.Row(), 1);
+    ASSERT_EQ(grid.Model().Selection().size(), 1u);
+    EXPECT_EQ(grid.Model().Selection()[0], (GridRange{1, 1}));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(grid.Model().Selection().size(), 1u);
+    EXPECT_EQ(grid.Model().Selection()[0], (GridRange{1, 200}));
+
+    // Several rows selected, the handler keeps them on a press (as the
+    // record list does for a drag), the bar dragged to the middle: the
+    // heading's click still arrives, each time.
+    keepOnPress = true;
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, heading);
+    EXPECT_EQ(headings, (std::vector<int>{2, 2}));
+    // A press on a row still keeps the selection.
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(50, 20 + 3 * 20 + 5));
+    EXPECT_EQ(grid.Model().Selection()[0], (GridRange{1, 200}));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(50, 20 + 3 * 20 + 5));
+}
+
 TEST_F(View, ValidateCanKeepTheFocusAfterAnEdit) {
     QWidget window;
     grid.setParent(&window);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "access_fixture.h"
@@ -108,20 +110,21 @@ TEST_F(FolderOpsTest, MoveRecordsRefusals) {
 
 // A folder whose list was sorted by a column keeps that order when records
 // come into it: a record restored from the Recycle Bin, one moved in, a
-// clone. B (16) holds Ann (10) and Cy (12), sorted by Name (field 1).
+// clone. B (16) holds Ann (10) and Cy (12) in the order of its sort by
+// Name (field 1).
 TEST_F(FolderOpsTest, ASortedFolderPlacesArrivingRecordsBySort) {
     struct Case {
         const char* what;
         const char* sortedBy;
-        std::vector<int32_t> expected;
+        std::vector<int32_t> held, expected;
     };
     const Case cases[] = {
-        {"ascending", "1;1", {10, 6, 12}},
-        {"descending", "1;1z", {12, 6, 10}},
-        {"not sorted: last", "", {10, 12, 6}},
+        {"ascending", "1;1", {10, 12}, {10, 6, 12}},
+        {"descending", "1;1z", {12, 10}, {12, 6, 10}},
+        {"not sorted: last", "", {10, 12}, {10, 12, 6}},
     };
     for (const Case& c : cases) {
-        putFolderWithProps(16, kMain, "B", propsText({{"root_sorted_by", c.sortedBy}}), {}, {10, 12});
+        putFolderWithProps(16, kMain, "B", propsText({{"root_sorted_by", c.sortedBy}}), {}, c.held);
         putFolderWithProps(5, kMain, "Bin", "", {}, {6});
         putRecord(6, kPerson, 5, {{1, "Binned"}, {-27, "16"}});
         forgetCaches();
@@ -130,6 +133,64 @@ TEST_F(FolderOpsTest, ASortedFolderPlacesArrivingRecordsBySort) {
         EXPECT_EQ(records(16), c.expected) << c.what;
         EXPECT_EQ(records(5), std::vector<int32_t>{}) << c.what;
     }
+}
+
+// Records that arrive in a folder sorted by Name go to their places by a
+// search in the sorted rest, without a sort of the whole list: two records
+// left out of order at the list's end stay as they are. Equal names stand
+// together; a descending sort places by its own direction; without named
+// arrivals (or with more than one-by-one placing takes) the whole list sorts.
+TEST_F(FolderOpsTest, ArrivalsTakeTheirPlacesWithoutASortOfTheWholeList) {
+    std::vector<int32_t> ids;
+    std::vector<std::string> names;
+    api().ffBatchBegin();
+    for (int i = 0; i < 44; ++i) ids.push_back(createEl(Bytes{}.i4(0x60000001).i4(0).b));
+    api().ffBatchEnd();
+    // k10 .. k49, then k99 and k98 out of order at the end; four arrivals.
+    for (int i = 0; i < 40; ++i) names.push_back("k" + std::to_string(10 + i));
+    names.insert(names.end(), {"k99", "k98", "k155", "k30"});
+    for (size_t i = 0; i < ids.size(); ++i) putRecord(ids[i], kPerson, 16, {{1, names[i]}});
+    const int32_t k155 = ids[42], k30twin = ids[43];
+    const auto namesOf = [](const std::vector<int32_t>& list) {
+        std::vector<std::string> out;
+        for (int32_t id : list) out.push_back(adGetData(load(id), 1));
+        return out;
+    };
+    const auto put = [&](const char* sortedBy, std::vector<int32_t> list) {
+        putFolderWithProps(16, kMain, "B", propsText({{"root_sorted_by", sortedBy}}), {}, list);
+        forgetCaches();
+    };
+
+    std::vector<int32_t> list = ids;
+    put("1;1", list);
+    ASSERT_TRUE(adKeepFolderSorted(16, {k155, k30twin}));
+    std::vector<std::string> got = namesOf(records(16));
+    ASSERT_EQ(got.size(), 44u);
+    EXPECT_EQ(got[5], "k15");
+    EXPECT_EQ(got[6], "k155");
+    EXPECT_EQ(got[21], "k30");
+    EXPECT_EQ(got[22], "k30");
+    EXPECT_EQ(got[42], "k99") << "the rest is not sorted again";
+    EXPECT_EQ(got[43], "k98");
+    EXPECT_FALSE(adKeepFolderSorted(16, {k155})) << "already in its place: nothing written";
+
+    // Descending: k10 .. k49 the other way round, the arrival at its place.
+    std::vector<int32_t> down(ids.begin(), ids.begin() + 40);
+    std::reverse(down.begin(), down.end());
+    down.push_back(k155);
+    put("1;1z", down);
+    ASSERT_TRUE(adKeepFolderSorted(16, {k155}));
+    got = namesOf(records(16));
+    EXPECT_EQ(got[33], "k16");
+    EXPECT_EQ(got[34], "k155");
+    EXPECT_EQ(got[35], "k15");
+
+    // No arrivals named: the whole list sorts, k98 before k99.
+    put("1;1", ids);
+    ASSERT_TRUE(adKeepFolderSorted(16));
+    got = namesOf(records(16));
+    EXPECT_EQ(got[42], "k98");
+    EXPECT_EQ(got[43], "k99");
 }
 
 TEST_F(FolderOpsTest, AShownSortedTargetShowsItsListInTheNewOrder) {

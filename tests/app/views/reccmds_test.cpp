@@ -25,6 +25,8 @@
 #include "persist/nethooks.h"
 #include "persist/recvalues.h"
 #include "persist/records.h"
+#include "persist/sortkeys.h"
+#include "records/gridops.h"
 #include "records_fixture.h"
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
@@ -129,7 +131,7 @@ TEST_F(RecordCommandsTest, TargetsNeedChangeAccessOnEveryRecordAndOneForm) {
     EXPECT_EQ(takeMessages(), std::vector<std::string>{"1801/0 [*]"});
 }
 
-TEST_F(RecordCommandsTest, SortRemembersTheTextForTheShownForm) {
+TEST_F(RecordCommandsTest, SortOpensOnTheListsOrderElseTheLastTextForTheShownForm) {
     std::vector<std::string> started;
     dialogTargets().sortKeys = [&](const SortKeysRequest& r) {
         started.push_back(r.sortText);
@@ -139,10 +141,24 @@ TEST_F(RecordCommandsTest, SortRemembersTheTextForTheShownForm) {
     EXPECT_EQ(LastSortSpec.text, "5");
     EXPECT_EQ(LastSortSpec.formId, kPerson);
     cmdSortRecords("");
-    EXPECT_EQ(started, std::vector<std::string>{"5"}) << "the last text of the shown form";
+    EXPECT_EQ(started, std::vector<std::string>{"5"});
     EXPECT_EQ(LastSortSpec.text, "1;-1");
 
-    // Made for another form: the dialog starts empty (from the form id).
+    // The list sorted since by a heading click (by field 5): the dialog
+    // opens on that order, not on its own last text.
+    const std::string byHeading = std::to_string(kPerson) + ";5z";
+    ParSet(RootNow.props, kFolderSortedBy, byHeading);
+    cmdSortRecords("");
+    EXPECT_EQ(started.back(), byHeading);
+
+    // A list in the user's own order: the last text of the shown form; one
+    // made for another form: empty (from the form id). A folder's sort of
+    // another form counts as none.
+    ParSet(RootNow.props, kFolderSortedBy, "");
+    LastSortSpec = {"1;-1", kPerson};
+    cmdSortRecords("");
+    EXPECT_EQ(started.back(), "1;-1");
+    ParSet(RootNow.props, kFolderSortedBy, std::to_string(kItem) + ";3");
     LastSortSpec.formId = kItem;
     cmdSortRecords("");
     EXPECT_EQ(started.back(), std::to_string(kPerson));
