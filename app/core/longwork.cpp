@@ -8,6 +8,7 @@
 
 #include "core/progress.h"
 #include "core/waitservice.h"
+#include "core/workpace.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void LongWork::pumpIfDue(double percent, bool withPercent) {
 }
 
 bool LongWork::step(double percent) {
+    workPaceStep();
     pumpIfDue(percent);
     return !stopAsked();
 }

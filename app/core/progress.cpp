@@ -2,9 +2,25 @@
 #include "core/progress.h"
 
 #include "core/vbnum.h"
+#include "core/workpace.h"
 
 namespace {
 ProgressService* gProgress = nullptr;
+
+// A progress call is a step point of long work (core/workpace.h): the events
+// the panel lets run are not counted as work, and the end of the work
+// starts the count afresh.
+template <typename Call>
+void paced(double percent, Call call) {
+    if (percent >= 100) {
+        workPaceRest();
+        call();
+        return;
+    }
+    workPaceStep();
+    call();
+    workPaceResume();
+}
 }  // namespace
 
 bool ProgressSuppressed = false;
@@ -15,7 +31,9 @@ void setProgressService(ProgressService* service) { gProgress = service; }
 ProgressService* progressService() { return gProgress; }
 
 void mwProgress(double percent, const std::string& text, bool showNow) {
-    if (gProgress) gProgress->progress(percent, text, showNow);
+    paced(percent, [&] {
+        if (gProgress) gProgress->progress(percent, text, showNow);
+    });
 }
 
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow) {
@@ -27,5 +45,8 @@ void mwProgress(std::string_view percentText, const std::string& text, bool show
     }
     const std::string_view number =
         leading ? percentText.substr(1) : percentText.substr(0, percentText.size() - 1);
-    if (gProgress) gProgress->progressWithoutPercent(vbVal(number), text, showNow);
+    const double percent = vbVal(number);
+    paced(percent, [&] {
+        if (gProgress) gProgress->progressWithoutPercent(percent, text, showNow);
+    });
 }
