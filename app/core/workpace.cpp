@@ -11,6 +11,7 @@ namespace {
 std::atomic<double> gFactor{1.0};
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 // Per thread: the end of the last step point (none: no work counted yet)
 // and the sleep owed but not yet taken (sleeps below a millisecond are
@@ -34,7 +35,9 @@ void setWorkPace(double factor) { gFactor.store(std::max(1.0, factor), std::memo
 
 double workPace() { return gFactor.load(std::memory_order_relaxed); }
 
-void workPaceStep() {
+namespace {
+
+void paceStep(bool turn) {
     const double factor = gFactor.load(std::memory_order_relaxed);
     if (factor <= 1.0) return;
     Pace& p = tPace;
@@ -42,6 +45,7 @@ void workPaceStep() {
     if (p.counting) {
         const auto work = std::min<std::chrono::duration<double>>(now - p.last, kMostWorkPerStep);
         p.owed += work * (factor - 1.0);
+        if (turn) p.owed = std::max<std::chrono::duration<double>>(p.owed, milliseconds(kWorkPaceSliceMs) * (factor - 1.0));
         if (p.owed >= kLeastSleep) {
             std::this_thread::sleep_for(p.owed);
             p.owed = std::chrono::duration<double>(0);
@@ -50,6 +54,12 @@ void workPaceStep() {
     p.counting = true;
     p.last = Clock::now();
 }
+
+}  // namespace
+
+void workPaceStep() { paceStep(false); }
+
+void workPaceTurn() { paceStep(true); }
 
 void workPaceResume() {
     if (gFactor.load(std::memory_order_relaxed) <= 1.0) return;

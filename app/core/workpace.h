@@ -7,10 +7,11 @@
 // events meet the work at other points (Cancel before the first commit,
 // the panel's bar ahead of what is stored). A factor above 1 gives that
 // order of events on a quiet computer: at each step point of long work (a
-// progress call, a step of a LongWork, a commit of a bulk write) the
-// calling thread sleeps factor - 1 times the time its work took since its
-// previous step point, before the point's own work (the panel's events,
-// the commit). The time the windows' events take at a progress call is not
+// progress call, a step of a LongWork, a commit of a bulk write, a pass of
+// the windows' events) the calling thread sleeps factor - 1 times the time
+// its work took since its previous step point, before the point's own work
+// (the panel's events, the commit); before a pass of events at least a
+// slice, times the same. The time the windows' events take at a progress call is not
 // counted as work. A progress call that ends the work (100 or more) starts
 // the count afresh, so the time between two jobs is never paid for.
 //
@@ -26,6 +27,13 @@ double workPace();
 // A step point of long work on the calling thread: sleeps for the work
 // since the previous one (see above).
 void workPaceStep();
+// A step point where the work lets the windows' events run (a pass of the
+// panel, of a printout, of Optimise): as workPaceStep, and at least
+// factor - 1 times kWorkPaceSliceMs since the previous point, as a busy
+// computer takes the processor away for a slice or more between any two
+// passes; timers of the windows are due at each pass then.
+void workPaceTurn();
+inline constexpr int kWorkPaceSliceMs = 10;
 // Marks the end of what the point did that is not work (the events run at
 // a progress call): the next point counts from here.
 void workPaceResume();

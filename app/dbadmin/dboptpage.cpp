@@ -60,7 +60,7 @@ void DBProps::OptimizeDB(bool SkipCompleteMsg) {
     page.stopRequested = [this, sinceEvents, calls] {
         if (++*calls % kClockEvery == 0 && sinceEvents->elapsed() >= kEventsEveryMs) {
             // A step point of the copy (core/workpace.h).
-            workPaceStep();
+            workPaceTurn();
             QApplication::processEvents();
             workPaceResume();
             sinceEvents->restart();

@@ -340,7 +340,7 @@ void PrinterForm::showProgress(int16_t percent) {
         // here can only reach its Cancel (or Escape and the close box, which
         // ask the same).
         // A step point of the printout (core/workpace.h).
-        workPaceStep();
+        workPaceTurn();
         QCoreApplication::processEvents(PWCancel.isVisible() ? QEventLoop::AllEvents
                                                               : QEventLoop::ExcludeUserInputEvents);
         workPaceResume();

@@ -7,6 +7,7 @@
 
 #include "core/longwork.h"
 #include "core/waitservice.h"
+#include "core/workpace.h"
 #include "ui/timers.h"
 
 namespace {
@@ -40,9 +41,13 @@ void uiInstallWaitService() {
     LongWorkHooks& hooks = longWorkHooks();
     hooks.settle = settleWindows;
     hooks.pump = [](int ms) {
-        if (ms <= 0)
+        if (ms <= 0) {
+            // A pass between two steps of the work (core/workpace.h).
+            workPaceTurn();
             QApplication::processEvents();
-        else
+            workPaceResume();
+        } else {
             uiWait(ms);
+        }
     };
 }

@@ -1,6 +1,6 @@
 // The pace of long work set slower (core/workpace.h): a progress call or a
-// step sleeps for the work before it times the factor less one; the events a
-// progress call lets run are not work, and the end of the work starts the
+// step sleeps for the work before it times the factor less one, a pass of
+// events at least a slice; the events a progress call lets run are not work, and the end of the work starts the
 // count afresh, so the time between two jobs is never paid for.
 #include "core/workpace.h"
 
@@ -82,6 +82,9 @@ TEST(WorkPace, EachStepPointPaysForTheWorkBeforeIt) {
     workPaceStep();
     work(20);
     EXPECT_GE(timed([] { workPaceStep(); }), milliseconds(60));
+    // A pass of the windows' events comes at least a slice (times the
+    // factor less one) after the point before it, however little the work.
+    EXPECT_GE(timed([] { workPaceTurn(); }), milliseconds(3 * kWorkPaceSliceMs));
 }
 
 TEST(WorkPace, TheEventsOfAProgressCallAndTheTimeBetweenJobsAreNotPaidFor) {
