@@ -28,7 +28,8 @@ double workPace();
 // since the previous one (see above).
 void workPaceStep();
 // A step point where the work lets the windows' events run (a pass of the
-// panel, of a printout, of Optimise): as workPaceStep, and at least
+// panel, of a printout, of Optimise; not a pass whose due time counts from
+// before it, which would then be due again at once): as workPaceStep, and at least
 // factor - 1 times kWorkPaceSliceMs since the previous point, as a busy
 // computer takes the processor away for a slice or more between any two
 // passes; timers of the windows are due at each pass then.

@@ -7,7 +7,6 @@
 
 #include "core/longwork.h"
 #include "core/waitservice.h"
-#include "core/workpace.h"
 #include "ui/timers.h"
 
 namespace {
@@ -41,13 +40,9 @@ void uiInstallWaitService() {
     LongWorkHooks& hooks = longWorkHooks();
     hooks.settle = settleWindows;
     hooks.pump = [](int ms) {
-        if (ms <= 0) {
-            // A pass between two steps of the work (core/workpace.h).
-            workPaceTurn();
+        if (ms <= 0)
             QApplication::processEvents();
-            workPaceResume();
-        } else {
+        else
             uiWait(ms);
-        }
     };
 }

@@ -435,7 +435,12 @@ TEST(Accept, S33FindStoppedSaysWhereItStopped) {
         Narrowing() { FindNarrowing = false; }
         ~Narrowing() { FindNarrowing = was; }
     } narrowing;
-    FindForm* find = acc::searchFromFindWindow(QStringLiteral("zzzz-none"));
+    // Run to its end at full speed in a slowed run: the stop is what counts.
+    FindForm* find = nullptr;
+    {
+        const acc::FullPace fullPace;
+        find = acc::searchFromFindWindow(QStringLiteral("zzzz-none"));
+    }
     ASSERT_NE(find, nullptr);
     const std::string finished = find->FindNLab.Caption();
     ASSERT_EQ(finished.find(lead(8119, 0)), std::string::npos) << "a search run to its end says it stopped: " << finished;
