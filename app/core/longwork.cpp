@@ -10,6 +10,7 @@
 #include "core/progress.h"
 #include "core/uithread.h"
 #include "core/waitservice.h"
+#include "core/workpace.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void LongWork::pumpIfDue(double percent, bool withPercent) {
 }
 
 bool LongWork::step(double percent) {
+    // A step point of the work, on whichever thread runs it (core/workpace.h).
+    workPaceStep();
     if (!uiOnWindowThread()) {
         // A piece run aside tells its share to the waiting loop, which
         // shows it; the windows are that loop's to pump.

@@ -6,6 +6,7 @@
 
 #include "core/uithread.h"
 #include "core/vbnum.h"
+#include "core/workpace.h"
 
 namespace {
 ProgressService* gProgress = nullptr;
@@ -64,6 +65,30 @@ void toPanel(double percent, bool withPercent, const std::string& text, bool sho
     else
         gProgress->progressWithoutPercent(percent, text, showNow);
 }
+
+// A progress call is a step point of long work (core/workpace.h): the events
+// the panel lets run are not counted as work, and the end of the work
+// starts the count afresh.
+template <typename Call>
+void paced(double percent, Call call) {
+    if (percent >= 100) {
+        workPaceRest();
+        call();
+        return;
+    }
+    workPaceStep();
+    call();
+    workPaceResume();
+}
+
+// A progress call of work run aside is a step point of that work; its end
+// starts the count afresh.
+void paceAside(double percent) {
+    if (percent >= 100)
+        workPaceRest();
+    else
+        workPaceStep();
+}
 }  // namespace
 
 bool ProgressSuppressed = false;
@@ -75,10 +100,11 @@ ProgressService* progressService() { return gProgress; }
 
 void mwProgress(double percent, const std::string& text, bool showNow) {
     if (!uiOnWindowThread()) {
+        paceAside(percent);
         handProgress(percent, true, text, showNow);
         return;
     }
-    toPanel(percent, true, text, showNow);
+    paced(percent, [&] { toPanel(percent, true, text, showNow); });
 }
 
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow) {
@@ -90,11 +116,13 @@ void mwProgress(std::string_view percentText, const std::string& text, bool show
     }
     const std::string_view number =
         leading ? percentText.substr(1) : percentText.substr(0, percentText.size() - 1);
+    const double percent = vbVal(number);
     if (!uiOnWindowThread()) {
-        handProgress(vbVal(number), false, text, showNow);
+        paceAside(percent);
+        handProgress(percent, false, text, showNow);
         return;
     }
-    toPanel(vbVal(number), false, text, showNow);
+    paced(percent, [&] { toPanel(percent, false, text, showNow); });
 }
 
 void mwShowWaiting(const std::string& text) {

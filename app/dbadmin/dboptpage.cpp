@@ -11,6 +11,7 @@
 
 #include "core/progress.h"
 #include "core/textable.h"
+#include "core/workpace.h"
 #include "dbadmin/dboptim.h"
 #include "dbadmin/dbprops.h"
 #include "dbadmin/dbstats.h"
@@ -58,7 +59,10 @@ void DBProps::OptimizeDB(bool SkipCompleteMsg) {
     auto calls = std::make_shared<uint32_t>(0);
     page.stopRequested = [this, sinceEvents, calls] {
         if (++*calls % kClockEvery == 0 && sinceEvents->elapsed() >= kEventsEveryMs) {
+            // A step point of the copy (core/workpace.h).
+            workPaceTurn();
             QApplication::processEvents();
+            workPaceResume();
             sinceEvents->restart();
         }
         return StatButt2Tag == "1";

@@ -21,6 +21,7 @@
 #include "core/stoprun.h"
 #include "core/textable.h"
 #include "core/uithread.h"
+#include "core/workpace.h"
 #include "mainwin/calevents.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -131,7 +132,12 @@ PleaseWaitPanel::PleaseWaitPanel()
     : now(steadySeconds), processEvents([] {
           // No event pass under the database lock or while a client is
           // served (the gate): the panel shows at the next one.
-          if (boxGatePass(GateUse::Progress, "")) QCoreApplication::processEvents();
+          if (!boxGatePass(GateUse::Progress, "")) return;
+          // Each pass is a step point of the work (core/workpace.h): the
+          // panel's own drawing before it counts as work too.
+          workPaceTurn();
+          QCoreApplication::processEvents();
+          workPaceResume();
       }) {
     // Cancel shows or goes as the first stoppable run begins or the last ends.
     setStoppableListener([this](bool) { updateCancel(); });

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/coarseclock.h"
+#include "core/workpace.h"
 #include "persist/folders.h"
 #include "persist/model.h"
 #include "persist/records.h"
@@ -87,6 +88,8 @@ void BulkWrite::commitBatch(bool reopen) {
         return;
     }
     if (failed_) return;
+    // A commit is a step point of the run (core/workpace.h).
+    workPaceStep();
     if (beforeCommit) beforeCommit();
     std::vector<int32_t> changed;
     writeFolderLists(changed);

@@ -16,6 +16,7 @@
 
 #include "actions/recordsets.h"
 #include "core/longwork.h"
+#include "core/workpace.h"
 #include "core/sysnames.h"
 #include "core/memtrim.h"
 #include "core/colours.h"
@@ -337,8 +338,11 @@ void PrinterForm::showProgress(int16_t percent) {
         // Everything but the panel is disabled: the clicks and keys handled
         // here can only reach its Cancel (or Escape and the close box, which
         // ask the same).
+        // A step point of the printout (core/workpace.h).
+        workPaceTurn();
         QCoreApplication::processEvents(PWCancel.isVisible() ? QEventLoop::AllEvents
                                                               : QEventLoop::ExcludeUserInputEvents);
+        workPaceResume();
     } else if (focusBefore_ && focusBefore_->isEnabled() && isVisible()) {
         focusBefore_->setFocus();
     }

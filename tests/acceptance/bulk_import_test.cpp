@@ -2,10 +2,11 @@
 // it through File > Import > Records from an outside database... on the
 // Clients folder: 20,000 rows of an SQLite file arrive with their values and
 // the end says how many were read and imported, the folder lists them at
-// once and the form still takes typing; Cancel part-way keeps whole batches
-// and says how many rows came; a source file with a damaged page stops the
-// run with a warning that gives the counts; and after a failed File > Update
-// the form edits the record it shows. See docs/acceptance.md.
+// once and the form still takes typing; Cancel pressed once a batch is
+// stored keeps the committed rows whole and in order and says how many came;
+// a source file with a damaged page stops the run with a warning that gives
+// the counts; and after a failed File > Update the form edits the record it
+// shows. See docs/acceptance.md.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include "persist/recvalues.h"
 #include "responder.h"
 #include "steps.h"
+#include "workwait.h"
 
 namespace {
 
@@ -231,11 +233,17 @@ TEST(Accept, BulkImportCancelledKeepsWholeBatches) {
     const int32_t clients = RootNow.id;
     const size_t before = storedList(clients).size();
 
+    // Cancel once the store holds a first commit of the run (the folder's
+    // stored list is longer), however many rows were read by then: a batch
+    // is committed at kBatch rows or after a second, whichever comes first.
     const int32_t kept = ImportRowsPerBatch;
     ImportRowsPerBatch = kBatch;
     bool clicked = false;
-    const RunSeen seen = importThroughWindow(source, "bulk-cancel", [&clicked](ImForm& f) {
-        if (f.RunRows < 2 * kBatch + kBatch / 2) return false;
+    int32_t storedAtPress = -1;
+    const RunSeen seen = importThroughWindow(source, "bulk-cancel", [&](ImForm& f) {
+        const int32_t stored = acc::storedRecordCount(clients);
+        if (stored <= static_cast<int32_t>(before)) return false;
+        storedAtPress = stored;
         clicked = true;
         click(f.CancelButt);
         return true;
@@ -243,14 +251,19 @@ TEST(Accept, BulkImportCancelledKeepsWholeBatches) {
     ImportRowsPerBatch = kept;
     ASSERT_TRUE(clicked) << "the run ended before Cancel could be pressed";
 
+    // The commits made before the press stay, the run stops at its next
+    // one: every row kept is whole and in the source's order, and the end
+    // counts them.
     const std::vector<int32_t> ids = storedList(clients);
     const size_t imported = ids.size() - before;
-    EXPECT_GT(imported, 0u);
-    EXPECT_LT(imported, static_cast<size_t>(kRows));
-    EXPECT_EQ(imported % kBatch, 0u) << imported << " rows are not whole batches";
+    EXPECT_GE(ids.size(), static_cast<size_t>(storedAtPress)) << "Cancel took back rows already stored";
+    EXPECT_LT(imported, static_cast<size_t>(kRows)) << "Cancel did not stop the run";
     EXPECT_TRUE(contains(seen.message, txtGet(8112, 1))) << seen.message;
     EXPECT_TRUE(contains(seen.message, glMsgArg(txtGet(7630, 0), std::to_string(imported)))) << seen.message;
-    EXPECT_EQ(rowProblem(ids, before, static_cast<int>(imported) - 1), "");
+    for (int i = 0; i < static_cast<int>(imported); ++i) {
+        const std::string problem = rowProblem(ids, before, i);
+        ASSERT_EQ(problem, "") << "of the " << imported << " rows kept";
+    }
 }
 
 TEST(Accept, BulkImportFromADamagedSourceStopsAndSaysSo) {

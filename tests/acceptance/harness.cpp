@@ -2,6 +2,7 @@
 // the run's folders, the watchdog, the answers to every modal window, and
 // the start of the real program with the checks inside its event loop.
 #include "harness.h"
+#include "workwait.h"
 #include "fake_services.h"
 #include "shard.h"
 
@@ -35,6 +36,7 @@
 #include "actions/dbactions.h"
 #include "core/dblog.h"
 #include "core/services.h"
+#include "core/workpace.h"
 #include "dialogs/launchers.h"
 #include "dialogs/recwindows.h"
 #include "loopwait.h"
@@ -600,6 +602,12 @@ int main(int argc, char** argv) {
                                      "was mapped again: keys and shortcuts will go nowhere (is the window manager "
                                      "running on %s?)\n",
                              qgetenv("DISPLAY").constData());
+        }
+        // A slowed run slows the checks, not the start.
+        if (acc::workPaceAsked() > 1) {
+            std::fprintf(stderr, "acceptance: the program's long work goes %g times slower at its steps "
+                                 "(KZM_TEST_WORK_PACE)\n", acc::workPaceAsked());
+            setWorkPace(acc::workPaceAsked());
         }
         checks = RUN_ALL_TESTS();
         ran = true;

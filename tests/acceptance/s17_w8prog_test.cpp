@@ -1,8 +1,8 @@
 // Acceptance checks of long runs and small windows as a user meets them:
 // - File > Import > Parse records from > Text file on 400,000 lines: the
-//   progress panel offers Cancel; pressed, the run stops at its next
-//   commit, the status line gives the records made, and the store lists
-//   exactly those;
+//   progress panel offers Cancel; pressed once a first commit is stored,
+//   the run stops at its next commit, the status line gives the records
+//   made, and the store lists exactly those;
 // - File > Import > Parse records from > Text file on a 10 MB file of one
 //   line: the panel shows while the run goes, the window answers (a timer
 //   fires, a click is processed) and the record arrives;
@@ -52,6 +52,7 @@
 #include "dialogs/selectfield.h"
 #include "responder.h"
 #include "steps.h"
+#include "workwait.h"
 #include "ui/uitext.h"
 
 namespace {
@@ -69,20 +70,24 @@ std::string storedName(int32_t id) {
     return adGetData(r, nameField());
 }
 
-// Presses the panel's Cancel with the mouse once it shows and the run is
-// past its first twentieth (looked at by a timer that fires while the run
-// lets the window's events run), so that whole batches are stored before:
-// on a loaded machine the panel can show before the first one is.
+// Presses the panel's Cancel with the mouse once it shows and the store
+// holds a first commit of the run (the folder's stored list is longer than
+// before it), looked at by a timer that fires while the run lets the
+// window's events run: what Cancel must keep is there when it is pressed,
+// however far the panel's bar has come.
 struct CancelPresser {
     QTimer timer;
     bool pressed = false;
     bool windowLocked = false;
-    CancelPresser() {
+    int32_t storedAtPress = -1;  // the folder's stored count when pressed
+    CancelPresser(int32_t folder, int32_t before) {
         timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
+        QObject::connect(&timer, &QTimer::timeout, [this, folder, before] {
             QPushButton* b = mwPleaseWait().cancelButton();
             if (pressed || b == nullptr || !b->isVisible() || !b->isEnabled()) return;
-            if (acc::mainWindow().PleaseWaitBar->value() < 5) return;
+            const int32_t stored = acc::storedRecordCount(folder);
+            if (stored <= before) return;
+            storedAtPress = stored;
             windowLocked = !acc::mainWindow().isEnabled();
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
             shot("w8prog-cancel-offered");
@@ -112,7 +117,7 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
     QAction* item = acc::menuItem(
         {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Parse records from Text file...")});
     ASSERT_NE(item, nullptr);
-    CancelPresser cancel;
+    CancelPresser cancel(clients, before);
     std::string told;
     {
         acc::PathResponder path({"SelectFieldForm"});
@@ -137,13 +142,15 @@ TEST(Accept, W8ProgParserRunCancelKeepsWholeBatches) {
         EXPECT_EQ(path.problems(), "");
     }
     shot("w8prog-parser-run-cancelled");
-    EXPECT_TRUE(cancel.pressed) << "the panel offered no Cancel during the run";
+    EXPECT_TRUE(cancel.pressed) << "the panel offered no Cancel while the run had stored records";
     EXPECT_TRUE(cancel.windowLocked) << "Cancel was offered while the window was not locked";
     const QPushButton* b = mwPleaseWait().cancelButton();
     EXPECT_TRUE(b == nullptr || b->isHidden()) << "Cancel stays after the run";
     ASSERT_EQ(RootNow.id, clients);
     const int32_t made = RootNow.recordCount - before;
-    EXPECT_GT(made, 0);
+    ASSERT_GT(made, 0);
+    // The commits stored before the press stay; the run stops at its next.
+    EXPECT_GE(RootNow.recordCount, cancel.storedAtPress) << "Cancel took back records already stored";
     EXPECT_LT(made, kLines) << "Cancel did not stop the run";
     // The last message counts the records made; the store lists exactly
     // those, in order, each with its line's name (whole commits only).

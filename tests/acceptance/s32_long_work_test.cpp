@@ -59,6 +59,7 @@
 #include "sheets/gridlists.h"
 #include "sheets/sheetgrid.h"
 #include "steps.h"
+#include "workwait.h"
 #include "ui/geometry.h"
 #include "views/queryview.h"
 
@@ -110,6 +111,8 @@ struct ManyClients {
 ManyClients& manyClients() {
     static ManyClients made;
     if (made.folder != 0) return made;
+    // Made at full speed in a slowed run too: the folder is not what is checked.
+    const acc::FullPace fullPace;
     const int32_t form = FormsTable[1].id;
     made.name = acc::formFieldId("Clients", "Name");
     made.contact = acc::formFieldId("Clients", "Contact person");

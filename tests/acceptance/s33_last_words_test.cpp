@@ -65,6 +65,7 @@
 #include "sheets/rowfill.h"
 #include "sheets/sheetgrid.h"
 #include "steps.h"
+#include "workwait.h"
 
 namespace {
 
@@ -416,9 +417,13 @@ TEST(Accept, S33FindStoppedSaysWhereItStopped) {
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
     const int32_t clients = RootNow.id;
-    // A large folder: the search runs long enough to be stopped.
-    ASSERT_TRUE(acc::growFolderCopies(clients, 200000));
-    ASSERT_TRUE(acc::reopenDatabase());
+    // A large folder: the search runs long enough to be stopped (made at
+    // full speed in a slowed run too).
+    {
+        const acc::FullPace fullPace;
+        ASSERT_TRUE(acc::growFolderCopies(clients, 200000));
+        ASSERT_TRUE(acc::reopenDatabase());
+    }
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     idle();
     const auto count = static_cast<long long>(recordsOf(clients).size());
@@ -430,7 +435,12 @@ TEST(Accept, S33FindStoppedSaysWhereItStopped) {
         Narrowing() { FindNarrowing = false; }
         ~Narrowing() { FindNarrowing = was; }
     } narrowing;
-    FindForm* find = acc::searchFromFindWindow(QStringLiteral("zzzz-none"));
+    // Run to its end at full speed in a slowed run: the stop is what counts.
+    FindForm* find = nullptr;
+    {
+        const acc::FullPace fullPace;
+        find = acc::searchFromFindWindow(QStringLiteral("zzzz-none"));
+    }
     ASSERT_NE(find, nullptr);
     const std::string finished = find->FindNLab.Caption();
     ASSERT_EQ(finished.find(lead(8119, 0)), std::string::npos) << "a search run to its end says it stopped: " << finished;

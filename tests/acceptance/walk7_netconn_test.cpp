@@ -37,7 +37,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 
@@ -83,6 +82,7 @@
 #include "sheets/rowfill.h"
 #include "startup/login.h"
 #include "steps.h"
+#include "workwait.h"
 #include "testtime.h"
 #include "ui/dialogs.h"
 #include "wizards/netpages.h"
@@ -734,7 +734,8 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
         gaveUp = true;
     });
     host.freeze();
-    QTimer::singleShot(kzmtest::scaledMs(400), [&host] { host.kill(); });
+    // Ended while the program waits for its answer to the edit.
+    const auto end = acc::onServerWait([&host] { host.kill(); });
     box->setFocus();
     QTest::keyClicks(box, "x");
     EXPECT_TRUE(waitFor([&gaveUp] { return gaveUp; }, 60000));

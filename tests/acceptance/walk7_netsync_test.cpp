@@ -50,6 +50,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/statusline.h"
 #include "net/netchange.h"
+#include "net/netqueue.h"
 #include "net/netshare.h"
 #include "net/netstate.h"
 #include "netclock.h"
@@ -68,6 +69,7 @@
 #include "responder.h"
 #include "startup/login.h"
 #include "steps.h"
+#include "workwait.h"
 #include "testtime.h"
 #include "ui/textboxm.h"
 
@@ -409,8 +411,8 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     const std::string notSaved = glMsgArg(txtGet(7751, 0), "127.0.0.1");
     // The server is gone: while the program asks it for the record the user
-    // starts typing into (it stops answering, and is killed 300 ms into the
-    // request), or after the user typed into a record without saving it.
+    // starts typing into (it stops answering, and is killed while the
+    // program waits for its answer), or after the user typed into a record without saving it.
     const struct {
         const char* name;
         bool typedFirst;
@@ -439,7 +441,8 @@ TEST(Accept, W7NetsyncALostServerIsNamedAndNobodyBlamed) {
             peer.kill();
         } else {
             ASSERT_EQ(::kill(static_cast<pid_t>(peer.pid()), SIGSTOP), 0);
-            QTimer::singleShot(300, [&peer] { peer.kill(); });
+            // Ended while the program waits for its answer.
+            const auto end = acc::onServerWait([&peer] { peer.kill(); });
             QTest::keyClicks(box, "X");
         }
         EXPECT_TRUE(syncWaitUntil([&] { return netMode() == kNetLocal; }));
@@ -519,13 +522,20 @@ TEST(Accept, W7NetsyncASaveTheServerAnswersLateIsToldAsItEnded) {
         *resumed = !told;
     });
     resume.start();
+    // The panel offers Cancel while the save waits for its answer.
     bool cancelOffered = false;
-    QTimer::singleShot(kzmtest::scaledMs(3000), [&] {
+    QTimer waiting;
+    waiting.setInterval(50);
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
         const QPushButton* cancel = mwPleaseWait().cancelButton();
-        cancelOffered = cancel && cancel->isVisible() && cancel->isEnabled();
+        if (cancelOffered || netQueueState().waits.empty() || !cancel || !cancel->isVisible() || !cancel->isEnabled())
+            return;
+        cancelOffered = true;
         shot("w7-netsync-late-waiting");
     });
+    waiting.start();
     QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    waiting.stop();
     const qint64 savedAfter = frozen.elapsed();
     idle();
     EXPECT_TRUE(cancelOffered);

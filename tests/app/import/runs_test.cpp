@@ -322,14 +322,13 @@ TEST_F(ExportRunTest, EachEndIsToldInOneMessage) {
             ImForm& form;
             bool armed;
             ProgressService* previous = progressService();
-            int calls = 0;
             CancelAt(ImForm& f, bool a) : form(f), armed(a) { setProgressService(this); }
             ~CancelAt() override { setProgressService(previous); }
-            // The run's own turns only: not the long-work runner's opening
-            // of the panel nor its "..." pumps between them.
+            // Pressed at a turn of the run once it has written a row (the
+            // panel's first showing, without a percentage, comes before).
             void progressWithoutPercent(double, const std::string&, bool) override {}
-            void progress(double percent, const std::string& text, bool) override {
-                if (armed && percent < 100 && text != "..." && ++calls == 3) mwAskStop();
+            void progress(double percent, const std::string&, bool) override {
+                if (armed && percent < 100 && form.RunRows >= 1) mwAskStop();
             }
         } cancel(w, c.cancel);
         const int32_t pace = RunPaceMs;
@@ -392,18 +391,17 @@ TEST_F(ExportRunTest, CancelTakesTheRunsRowsBack) {
     };
     const QByteArray before = fileBytes(db);
     const QStringList besideBefore = QDir(QFileInfo(db).absolutePath()).entryList(QDir::Files | QDir::Hidden);
-    // Cancel pressed at the third turn (after the first row): a turn every row.
+    // Cancel pressed once the first row is written: a turn every row.
     struct CancelAt final : ProgressService {
         ImForm& form;
         ProgressService* previous = progressService();
-        int calls = 0;
         explicit CancelAt(ImForm& f) : form(f) { setProgressService(this); }
         ~CancelAt() override { setProgressService(previous); }
-        // The run's own turns only: not the long-work runner's opening of
-        // the panel nor its "..." pumps between them.
+        // Pressed at a turn of the run once it has written a row (the
+        // panel's first showing, without a percentage, comes before).
         void progressWithoutPercent(double, const std::string&, bool) override {}
-        void progress(double percent, const std::string& text, bool) override {
-            if (percent < 100 && text != "..." && ++calls == 3) mwAskStop();
+        void progress(double percent, const std::string&, bool) override {
+            if (percent < 100 && form.RunRows >= 1) mwAskStop();
         }
     } cancel(w);
     const int32_t pace = RunPaceMs;

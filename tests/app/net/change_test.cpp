@@ -1026,7 +1026,8 @@ TEST_F(NetClientChangeTest, ASaveUnansweredInTimeIsSettledByItsLateAnswer) {
         toServer_.clear();
         netQueueHooks().yield = [this, &c](int ms) {
             clock_ += c.cancel ? 1 : ms / 1000.0;
-            if (c.cancel && clock_ > 3) mwAskStop();
+            // Cancel once the save is sent and waits for its answer.
+            if (c.cancel && !toServer_.empty()) mwAskStop();
         };
         kzmtest::FakeMessageBox box;
         box.answerAllWithDefault();
