@@ -935,12 +935,14 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
         t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
         return t;
     };
+    // The boxes name the port the user chose, not the TCP port it gives.
+    const std::string shownPeer = "127.0.0.1:" + std::to_string(port);
     for (const std::string& text : asked) {
-        EXPECT_NE(text.find(peer), std::string::npos) << text;
+        EXPECT_NE(text.find(shownPeer), std::string::npos) << text;
         EXPECT_NE(plain(text).find(plain(netFingerprintText(firstPrint))), std::string::npos) << text;
         EXPECT_NE(plain(text).find(plain(netFingerprintText(newPrint))), std::string::npos) << text;
     }
-    EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), peer)));
+    EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), shownPeer)));
     netDisconnect();
     idle();
 }
