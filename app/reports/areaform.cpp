@@ -36,6 +36,7 @@
 #include "ui/panels.h"
 #include "ui/reptext.h"
 #include "ui/separator.h"
+#include "ui/storedbox.h"
 #include "ui/subclass.h"
 
 int AreaEditorActivations = 0;
@@ -717,6 +718,10 @@ void AreaForm::FitOptionRow(int32_t room) {
 
 void AreaForm::CloseEditor(bool byUser) {
     if (closing_) return;
+    // A box that holds letters the database lacks (a style's name typed in
+    // another script) was never taken: the editor stays open with that box
+    // focused and says why, rather than closing and dropping what was typed.
+    if (byUser && !NoDatabaseOpen && isVisible() && uiRefuseUnfitIn(*this)) return;
     closing_ = true;
     if (byUser && !NoDatabaseOpen) {
         if (ArNow != -1 && ArNow < static_cast<int32_t>(ReportAreaList.items.size()))
