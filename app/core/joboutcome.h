@@ -29,6 +29,7 @@ enum class JobEnd {
 enum class JobKept {
     NotTold,  // nothing to say (the counts say it, or the job writes nothing)
     Nothing,  // nothing was written: the target is as it was before the job
+    NoFile,   // nothing was written, and the file named was not there before
 };
 
 // One count a job reports: label holds "[*]" for the number ("Rows
@@ -95,7 +96,8 @@ std::string jobName(JobName which);
 //   cancelled.", "<name> stopped because the disk holding <wrote> is full.
 //   ...", "<name> stopped: <error>.";
 // - JobKept::Nothing (on any end but Done) adds "Nothing was written to
-//   <wrote>; it is as it was.";
+//   <wrote>; it is as it was."; JobKept::NoFile "Nothing was written: no
+//   file <wrote> was made." (no file of that name was there to keep);
 // - then the counts ("[*]" filled), "Why: <refusedWhy>" when a refused
 //   count is above 0, and the job's lines.
 // The icon: vbCritical for a full disk or an error, vbExclamation for a job
