@@ -66,8 +66,9 @@ constexpr int32_t kNewHeadWords[4] = {200, 101, 100, 123};
 const char* const kRescuedFolderName = "Rescued records";
 // The icon of the Recycle Bin, by which it is known when the head is lost.
 constexpr const char* kRecycleIcon = "<ico>recycle";
-// The name the program keeps its main folder under.
-constexpr const char* kMainFolderName = "Root";
+// The parent a new database writes for its main folder, for a main folder
+// whose head is lost.
+constexpr int32_t kMainFolderParent = -2;
 // Where the record element keeps its folder id (type, id, form, folder).
 constexpr size_t kRecordFolderAt = 12;
 
@@ -465,13 +466,18 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
     }
     for (auto& [id, planned] : p.folders) {
         FolderRec f;
+        // The main folder keeps the place (parent) and name its head gives;
+        // one whose head is lost gets those of a new database: no name.
+        int32_t mainParent = kMainFolderParent;
         if (planned.sound) {
             neLoadFolderRaw(id, f);
+            mainParent = f.parentId;
         } else {
             neInitNewFolder(f, "0");
             f.id = id;
             const DbFolderHead& h = planned.head;
             if (!h.bad) {
+                mainParent = h.parent;
                 f.name = h.name;
                 f.icon = h.icon;
                 f.props = h.props;
@@ -479,14 +485,14 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
                 f.sequence = h.sequence;
                 f.tableSheetId = h.sheet;
             } else {
-                f.name = id == kMainFolderId ? std::string(kMainFolderName) : "Folder " + std::to_string(id);
+                f.name = id == kMainFolderId ? std::string() : "Folder " + std::to_string(id);
             }
             ++out.foldersRebuilt;
             out.details.push_back("folder " + std::to_string(id) + (f.name.empty() ? "" : " \"" + f.name + "\"") +
                                   ": rebuilt from the folders and records that name it");
         }
         f.hidden = 0;
-        f.parentId = id == kMainFolderId ? -2 : planned.parent;
+        f.parentId = id == kMainFolderId ? mainParent : planned.parent;
         std::vector<int32_t> subfolders = planned.subfolders;
         // A main folder made anew has no order of its own to keep: the
         // Recycle Bin goes below the other folders, where a database keeps
