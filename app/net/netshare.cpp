@@ -1,6 +1,8 @@
 // Sharing, connecting and the network mode (see netshare.h).
 #include "net/netshare.h"
 
+#include <tuple>
+
 #include "persist/sharepass.h"
 
 #include <QTimer>
@@ -338,6 +340,12 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     if (!netWindowHooks().closeDatabase()) return false;
     const bool connected = connectClosed(host, port, login, password, quiet);
     if (connected) netSettleSaveInFlight();
+    // The automatic reconnection (quiet) goes back to where the user was
+    // when the connection was lost; a connection the user asked for starts
+    // afresh.
+    if (connected && quiet && NetState.lostFolderId > 0)
+        netWindowHooks().showPlace(NetState.lostFolderId, NetState.lostRecordId);
+    if (connected || !quiet) NetState.lostFolderId = NetState.lostRecordId = 0;
     if (!connected) {
         // The store reads the local file again only once its client side
         // has ended (event 202); a database opened before that would be
@@ -416,6 +424,8 @@ void closeAfterLoss(bool unsaved, bool inFlight, const std::string& server) {
 }  // namespace
 
 void netConnectionLost() {
+    // Where the user was, for the automatic reconnection to show again.
+    std::tie(NetState.lostFolderId, NetState.lostRecordId) = netWindowHooks().shownPlace();
     // Records this program began to change and has not saved: their change
     // can no longer reach the server, and the user learns so.
     const bool unsaved = !EditLockTable.ownList.empty();
