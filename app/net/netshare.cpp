@@ -18,6 +18,7 @@
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "persist/f2dll.h"
 #include "persist/dbsession.h"
 #include "persist/editlocks.h"
 #include "persist/forms.h"
@@ -71,6 +72,9 @@ constexpr int32_t kLoginCheckWaitMs = 60000;
 // The share failed because another program holds its port ("[*]": the port
 // value and its TCP port).
 constexpr int16_t kPortInUseText = 7810;
+// "The database [*] is shared for reading only ..." (text 7764 line 8).
+constexpr int32_t kReadOnlyShareText = 7764;
+constexpr int16_t kReadOnlyShareLine = 8;
 
 void fail(int16_t id, int16_t line, const std::string& extra = {}) {
     suMsgBox(txtGet(id, line) + extra, 48);
@@ -128,6 +132,10 @@ bool netShare(int32_t port) {
     netTransport().setPublicHead(nePublicHeadImage(Head));
     nePublishForms();
     netShowStatus();
+    // A database open for reading only is shared so: said now, before a
+    // client's first change is refused.
+    if (DbFile.readOnly)
+        suMsgBox(glMsgArg(txtGet(kReadOnlyShareText, kReadOnlyShareLine), netDatabaseFileName()), vbExclamation);
     return true;
 }
 
