@@ -31,6 +31,7 @@
 #include "reports/repmodel.h"
 #include "reports/repprinter.h"
 #include "sheets/mainsurface.h"
+#include "ui/helpkey.h"
 #include "ui/imagelist.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
@@ -234,6 +235,9 @@ AreaForm::AreaForm()
       DragLinePic(&BackPic) {
     setObjectName(QStringLiteral("AreaForm"));
     setModal(true);
+    // F1 here and in the choosers it opens (a group total's list) opens
+    // the editor's page.
+    uiSetHelpTopic(*this, "area_editor.htm");
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
