@@ -287,6 +287,19 @@ TEST(Accept, S32NamesNewDatabaseWizardWritesTheNewDatabasesLetters) {
         for (QTreeWidgetItem* item : m.MainList.findItems(kind, Qt::MatchStartsWith | Qt::MatchRecursive))
             folder = folder || item != nullptr;
         EXPECT_TRUE(folder) << "the tree shows no folder named with the kind's letters";
+        // Its list gives the record's title room for a name (it had 95 px,
+        // the last column taking the rest).
+        if (acc::selectFolder(kind)) {
+            idle();
+            ASSERT_NE(mainSurface().MainGrid, nullptr);
+            const GridStore& grid = mainSurface().MainGrid->Model();
+            const int title = grid.ColumnNumber("-2");
+            ASSERT_GE(title, 0) << "the list has no title column";
+            EXPECT_GE(grid.Column(title).width, 3000) << "the title column is " << grid.Column(title).width << " twips";
+            shot("s32-names-new-database-list");
+        } else {
+            ADD_FAILURE() << "the kind's folder could not be selected";
+        }
     };
     check("made");
     ASSERT_TRUE(acc::reopenDatabase()) << "the new database did not open again";
