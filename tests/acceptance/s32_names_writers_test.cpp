@@ -24,6 +24,7 @@
 #include "designer/designerform.h"
 #include "designerwalk.h"
 #include "forms/hostform.h"
+#include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbopen.h"
