@@ -60,6 +60,16 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     return true;
 }
 
+// The main window's offer to reconnect left out while it lives: the tests
+// below are about the wait and the reconnection they make themselves.
+struct NoReconnectOffer {
+    decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
+    NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
+    ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
+    NoReconnectOffer(const NoReconnectOffer&) = delete;
+    NoReconnectOffer& operator=(const NoReconnectOffer&) = delete;
+};
+
 class NetLostDemoTest : public kzmtest::DemoWindowTest {
 protected:
     void TearDown() override {
@@ -71,6 +81,25 @@ protected:
         kzmtest::DemoWindowTest::TearDown();
     }
     void send(const std::string& line) { host_.write((line + "\n").c_str()); }
+    // A kzm-nethost that shares the copy served on port, "User 1" with the
+    // password "pw-one"; its output goes to outs.back().
+    QProcess& startSharingHost(std::vector<std::unique_ptr<QProcess>>& hosts, std::vector<std::string>& outs,
+                               const QString& served, int32_t port) {
+        hosts.push_back(std::make_unique<QProcess>());
+        outs.emplace_back();
+        QProcess& h = *hosts.back();
+        std::string& out = outs.back();
+        QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
+        h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(h.waitForStarted(kzmtest::scaledMs(5000)));
+        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
+                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
+                    .c_str());
+        EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
+        EXPECT_NE(out.find("PASSWD\nSHARED\n"), std::string::npos) << out;
+        return h;
+    }
     bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
     QProcess host_;
@@ -121,11 +150,7 @@ TEST_F(NetLostDemoTest, ALockWaitEndsAtOnceWhenTheServerIsGone) {
     // The main window offers to reconnect on its next timer tick after the
     // loss; on a busy machine that tick can come inside the wait. This test
     // is about the wait, so the offer is left out.
-    struct NoReconnectOffer {
-        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
-        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
-        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
-    } noOffer;
+    const NoReconnectOffer noOffer;
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(netSendChange(netKindText("rec_change_begin", {"5"}), true, true));
@@ -152,28 +177,8 @@ TEST_F(NetLostDemoTest, ASaveInFlightWhenTheServerDiedIsReadAfterReconnecting) {
     std::vector<std::unique_ptr<QProcess>> hosts;
     std::vector<std::string> outs;
     outs.reserve(8);
-    // A host that shares the served copy on port; its output in outs.back().
-    auto startServer = [&]() -> QProcess& {
-        hosts.push_back(std::make_unique<QProcess>());
-        outs.emplace_back();
-        QProcess& h = *hosts.back();
-        std::string& out = outs.back();
-        QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
-        h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(h.waitForStarted(kzmtest::scaledMs(5000)));
-        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
-                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
-                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
-                    .c_str());
-        EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
-        EXPECT_NE(out.find("PASSWD\nSHARED\n"), std::string::npos) << out;
-        return h;
-    };
-    struct NoReconnectOffer {
-        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
-        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
-        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
-    } noOffer;
+    auto startServer = [&]() -> QProcess& { return startSharingHost(hosts, outs, served, port); };
+    const NoReconnectOffer noOffer;
     kzmtest::FakeMessageBox box;
     box.answerAllWithDefault();
     auto toldSince = [&box](size_t from) {
@@ -244,26 +249,8 @@ TEST_F(NetLostDemoTest, TheAutomaticReconnectionGoesBackToWhereTheUserWas) {
     std::vector<std::unique_ptr<QProcess>> hosts;
     std::vector<std::string> outs;
     outs.reserve(4);
-    auto startServer = [&]() -> QProcess& {
-        hosts.push_back(std::make_unique<QProcess>());
-        outs.emplace_back();
-        QProcess& h = *hosts.back();
-        std::string& out = outs.back();
-        QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
-        h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(h.waitForStarted(kzmtest::scaledMs(5000)));
-        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
-                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
-                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
-                    .c_str());
-        EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
-        return h;
-    };
-    struct NoReconnectOffer {
-        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
-        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
-        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
-    } noOffer;
+    auto startServer = [&]() -> QProcess& { return startSharingHost(hosts, outs, served, port); };
+    const NoReconnectOffer noOffer;
     kzmtest::FakeMessageBox box;
     box.answerAllWithDefault();
     startServer();
