@@ -11,7 +11,8 @@ namespace {
 // How a job ended: 0 done, 1 cancelled, 2 full disk naming what it wrote,
 // 3 full disk, 4 another error, 5 nothing written to what it names,
 // 6 nothing written, 7 why rows were refused, 8 "The job", 9 an error
-// without words of its own, 10 nothing written and no file made.
+// without words of its own, 10 not run (why follows on a line of its own),
+// 11 nothing written and no file made.
 constexpr int16_t kEndTexts = 8114;
 // The jobs' names, by JobName.
 constexpr int16_t kNameTexts = 8115;
@@ -27,6 +28,7 @@ constexpr const char* kEndFallbacks[] = {
     "Why: [*]",
     "The job",
     "[*] stopped.",
+    "[*] was not run.",
     "Nothing was written: no file [*] was made.",
 };
 
@@ -52,6 +54,8 @@ std::string headLine(const JobOutcome& o) {
             // The job's lines say what stopped it when the error has no words.
             if (withoutStop(o.error).empty()) return glMsgArg(endText(9), name);
             return glMsgArgs(endText(4), {name, withoutStop(o.error)});
+        case JobEnd::NotRun:
+            return glMsgArg(endText(10), name);
     }
     return name;
 }
@@ -76,9 +80,11 @@ std::string jobName(JobName which) {
 
 JobMessage jobOutcomeMessage(const JobOutcome& o) {
     std::vector<std::string> lines{headLine(o)};
+    // Why a job was not run is a sentence of its own.
+    if (o.end == JobEnd::NotRun && !o.error.empty()) lines.push_back(o.error);
     if (o.end != JobEnd::Done && o.kept != JobKept::NotTold) {
         if (o.wrote.empty()) lines.push_back(endText(6));
-        else lines.push_back(glMsgArg(endText(o.kept == JobKept::NoFile ? 10 : 5), o.wrote));
+        else lines.push_back(glMsgArg(endText(o.kept == JobKept::NoFile ? 11 : 5), o.wrote));
     }
     for (const JobCount& c : o.counts) lines.push_back(glMsgCount(c.label, c.n));
     const bool refused = anyRefused(o);
@@ -89,7 +95,7 @@ JobMessage jobOutcomeMessage(const JobOutcome& o) {
     for (size_t i = 0; i < lines.size(); ++i) m.text += (i ? "\r\n" : "") + lines[i];
     if (o.end == JobEnd::DiskFull || o.end == JobEnd::Failed)
         m.icon = vbCritical;
-    else if (refused)
+    else if (refused || o.end == JobEnd::NotRun)
         m.icon = vbExclamation;
     else
         m.icon = vbInformation;

@@ -23,6 +23,7 @@ enum class JobEnd {
     Cancelled,  // the user pressed Cancel (or Stop)
     DiskFull,   // a write failed because the disk has no room
     Failed,     // another error stopped it (its text in JobOutcome::error)
+    NotRun,     // refused before it wrote anything (why in JobOutcome::error)
 };
 
 // What a job that did not run to its end left in what it writes.
@@ -54,6 +55,8 @@ struct JobOutcome {
     std::string wrote;
     // Failed: the error in words ("13, database or disk is full"); "" when
     // the job's lines say it (the first line is then "<name> stopped.").
+    // NotRun: why the job was refused ("The open database has no form like
+    // Projects: import the form first.").
     std::string error;
     JobKept kept = JobKept::NotTold;
     // The counts, in the order shown.
@@ -94,14 +97,15 @@ std::string jobName(JobName which);
 // The words and the icon for outcome, built from it alone:
 // - the first line says how the job ended: "<name> is done.", "<name> was
 //   cancelled.", "<name> stopped because the disk holding <wrote> is full.
-//   ...", "<name> stopped: <error>.";
+//   ...", "<name> stopped: <error>.", "<name> was not run." (then the
+//   error, a sentence of its own, on a line of its own);
 // - JobKept::Nothing (on any end but Done) adds "Nothing was written to
 //   <wrote>; it is as it was."; JobKept::NoFile "Nothing was written: no
 //   file <wrote> was made." (no file of that name was there to keep);
 // - then the counts ("[*]" filled), "Why: <refusedWhy>" when a refused
 //   count is above 0, and the job's lines.
 // The icon: vbCritical for a full disk or an error, vbExclamation for a job
-// that ended with refused rows, vbInformation otherwise.
+// that was not run or ended with refused rows, vbInformation otherwise.
 JobMessage jobOutcomeMessage(const JobOutcome& outcome);
 
 // True when outcome is told at all (see JobOutcome::quietWhenDone).

@@ -152,13 +152,23 @@ std::string valueFor(const OldRecord& r, const ElementRec& e, int16_t rank, cons
 constexpr int16_t kOldImportDone = 7636;
 
 // A file that could not be imported (damaged, not of an old version, a
-// wrong password): the import's end says it stopped and why.
-void failMessage(bool passwordAsked) {
+// wrong password): the import's end says it stopped and why. A protected
+// file read with a wrong password reads as noise, which nothing tells from
+// damage: its end names both ("wrong password or damaged file"), never what
+// the noise happened to read as. why: the words of a refusal of an
+// unprotected file ("" for damage).
+void failMessage(bool passwordAsked, const std::string& why = {}) {
     JobOutcome outcome;
     outcome.name = jobName(JobName::Import);
     outcome.end = JobEnd::Failed;
-    outcome.lines = {txtGet(500, 0), txtGet(500, 1)};
-    if (passwordAsked) outcome.lines.push_back(txtGet(500, 2));
+    if (passwordAsked) {
+        outcome.error = txtGet(500, 3);
+        outcome.lines = {txtGet(500, 0), txtGet(500, 2)};
+    } else if (!why.empty()) {
+        outcome.lines = {txtGet(500, 0), why};
+    } else {
+        outcome.lines = {txtGet(500, 0), txtGet(500, 1)};
+    }
     jobTellOutcome(outcome);
 }
 
@@ -217,8 +227,11 @@ bool ieImportOldStream(OldStream& in, int32_t kind, const std::string& path, boo
         const int16_t formCount = in.int16();
         if (formCount < 0) throw OldStreamDamaged("negative form count");
         if (formCount + Head.formCount + 2 > kMaxForms) {
-            suMsgBox(txtGet(349, 0), vbCritical);
-            throw OldStreamDamaged("too many forms");
+            // Read through a password, the count may be noise: told as a
+            // wrong password or damage like any other.
+            if (passwordAsked) throw OldStreamDamaged("too many forms");
+            failMessage(false, txtGet(349, 0));
+            return false;
         }
         const int32_t firstFormId = Head.nextFormId;
         std::vector<OldForm> forms;

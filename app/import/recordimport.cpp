@@ -42,6 +42,7 @@
 #include "persist/recvalues.h"
 #include "persist/recwrite.h"
 #include "persist/recordelem.h"
+#include "records/richvalue.h"
 #include "persist/storedfiles.h"
 #include "persist/textstore.h"
 #include "records/fieldvalues.h"
@@ -216,6 +217,9 @@ struct RecordCounts {
     QString unfitLetters;   // the letters of those refused as the database lacks them
     bool cancelled = false;    // Cancel ended the run at a commit
     bool storeFailed = false;  // the disk refused a commit (the run told it)
+    // Why the run was refused before it wrote anything ("" when it was
+    // not); UTF-8, as it may name letters this database lacks.
+    QString notRunWhy;
 };
 
 // The values of a record from another database checked on their way into
@@ -226,7 +230,8 @@ struct RecordCounts {
 // refuses a value its list lacks (adOutsideComboValue). A value brought
 // into this database's text storage with letters it lacks marked
 // (codecFromQStringMarked) is refused naming them. Files, links, formulas
-// and the program's own fields keep their structure and pass.
+// and the program's own fields keep their structure and pass; a rich text
+// keeps the Chr(8) between its text and its RTF (each part is checked).
 class ValueChecks {
 public:
     explicit ValueChecks(int32_t formId) {
@@ -242,6 +247,7 @@ public:
                 kind != kValueFlag)
                 continue;
             Field f;
+            f.rich = e.kind == ekRichText;
             if (adOwnListCombo(e)) {
                 f.combo = e;
                 f.items = adFixedListItems(e);
@@ -262,11 +268,16 @@ public:
             if (unfit) codecAddUnfit(*unfit, letters);
             return std::nullopt;
         }
-        if (!adOutsideValueFits(value)) {
+        const Field& f = it->second;
+        // A rich text's own Chr(8) parts its text from its RTF: each part is
+        // checked on its own.
+        const size_t cut = f.rich && adIsRichTextStored(value) ? value.find('\x08') : std::string_view::npos;
+        if (cut == std::string_view::npos ? !adOutsideValueFits(value)
+                                           : !adOutsideValueFits(value.substr(0, cut)) ||
+                                                 !adOutsideValueFits(value.substr(cut + 1))) {
             reason = "it holds NUL or Chr(5) to Chr(8)";
             return std::nullopt;
         }
-        const Field& f = it->second;
         if (!f.combo) return std::string(value);
         std::optional<std::string> item = adOutsideComboValue(*f.combo, f.items, std::string(value));
         if (!item) reason = "it is not an item of the list of the field \"" + f.combo->name + "\"";
@@ -329,6 +340,7 @@ private:
     struct Field {
         std::optional<ElementRec> combo;
         std::vector<std::string> items;
+        bool rich = false;  // a rich text: its text, Chr(8) and its RTF
     };
     std::unordered_map<int32_t, Field> fields_;
 };
@@ -434,6 +446,7 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
             if (suSelectFieldForm().CancelButt.Tag == "1") {
                 reading.reset();
                 ieCloseSource();
+                counts.cancelled = true;
                 return false;
             }
             if (picked != chosenId) choose(picked);
@@ -469,9 +482,8 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
     }
     if (targetForm == -1) {
         // The form's name is the source's text, read in its letters.
-        suMsgBoxText(codecToQString(txtGet(kRecordFormTexts, 1))
-                         .replace(QStringLiteral("[*]"), codecToQString(chosen.name, sourcePage)),
-                     vbOKOnly | vbExclamation);
+        counts.notRunWhy = codecToQString(txtGet(kRecordFormTexts, 1))
+                               .replace(QStringLiteral("[*]"), codecToQString(chosen.name, sourcePage));
         return false;
     }
 
@@ -490,8 +502,12 @@ bool runRecordImport(const std::string& mode, RecordCounts& counts) {
             counts.cancelled = true;
             return false;
         }
-        // The source folder's name and settings in this database's letters.
-        if (!ieIntoThisStore(storeMove.fromPage, storeMove.toPage, source)) return false;
+        // The source folder's name and settings in this database's letters;
+        // a name with letters it lacks refuses the run.
+        if (QString unfit; !ieBetweenStores(source, storeMove.fromPage, storeMove.toPage, unfit)) {
+            counts.notRunWhy = QString::fromStdString(codecUnfitMessage(unfit));
+            return false;
+        }
         std::string name = source.name;
         const int32_t made = adNewFolder(parent, CurrentUserIndex, 0, name, -1, "<ico>root");
         if (made < 1) return false;
@@ -659,6 +675,14 @@ void ieImportRecords(const std::string& sourcePath, const std::string& mode) {
     JobOutcome outcome;
     outcome.name = jobName(JobName::Import);
     outcome.end = counts.cancelled ? JobEnd::Cancelled : JobEnd::Done;
+    if (!counts.notRunWhy.isEmpty()) {
+        // Refused before a record was written: not run, and why (which may
+        // name letters this database lacks, so it joins the words as UTF-8).
+        outcome.end = JobEnd::NotRun;
+        const JobMessage message = jobOutcomeMessage(outcome);
+        suMsgBoxText(codecToQString(message.text) + QStringLiteral("\r\n") + counts.notRunWhy, vbOKOnly | message.icon);
+        return;
+    }
     if (counts.added >= 1)
         outcome.counts.push_back({txtGet(kRecordSummary, 0), counts.added});
     else if (counts.synced < 1)

@@ -19,6 +19,7 @@
 #include "persist/recvalues.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/richvalue.h"
 #include "records/typedvalues.h"
 
 namespace {
@@ -112,7 +113,10 @@ ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId) {
         rule.element = element;
     }
     rule.kind = adFieldValueKind(form, elementId, 0);
-    rule.asItCame = !rule.list && !rule.combo && (rule.kind == kValueText || rule.kind == kValueMultiRel);
+    rule.rich = element.id == elementId && element.kind == ekRichText;
+    if (rule.rich) rule.element = element;
+    rule.asItCame =
+        !rule.list && !rule.combo && !rule.rich && (rule.kind == kValueText || rule.kind == kValueMultiRel);
     return rule;
 }
 
@@ -130,6 +134,7 @@ ImportedValue ieConvertImportedValue(const FormRec& /*form: the rule holds what 
     if (text.empty()) return {};
     if (rule.list) return listValue(rule.element, text);
     if (rule.combo) return comboValue(rule.element, text);
+    if (rule.rich) return {adRichTextStored(text, &rule.element.font), ImportValueProblem::None};
     const int16_t kind = rule.kind;
     if (kind == kValueFlag) return yesNo(text);
     if (kind == kValueNumber && !hasDigit(text)) return {"", ImportValueProblem::NotNumber};

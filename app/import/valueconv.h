@@ -5,7 +5,9 @@
 // left empty; nothing is ever replaced by a default silently.
 //
 // The rules:
-// - text, multi-line, rich text, formula: stored as it came;
+// - text, multi-line, formula: stored as it came;
+// - rich text: the text with its RTF, as the form stores what is typed
+//   (records/richvalue.h), so the list and the exports show it too;
 // - combo box with its own list: an item of the list whatever its letter
 //   case ("united kingdom" stores "United Kingdom"); a value the list
 //   lacks is kept as it came when the combo takes values outside its list
@@ -59,8 +61,9 @@ struct ImportFieldRule {
     int32_t elementId = 0;
     bool list = false;   // a list box (element kept for its items)
     bool combo = false;  // a combo box with its own list (element kept)
-    ElementRec element;  // the list or combo box, else empty
+    ElementRec element;  // the list, combo box or rich-text field, else empty
     int16_t kind = 0;    // adFieldValueKind of the field
+    bool rich = false;   // a rich-text field: stored with its RTF
     bool asItCame = false;  // a text kind: every value is stored as it came
 };
 ImportFieldRule ieImportFieldRule(const FormRec& form, int32_t elementId);

@@ -40,12 +40,20 @@
 #include "records/formlookups.h"
 #include "records/outsidevalue.h"
 #include "records/recadd.h"
+#include "records/richvalue.h"
 #include "records/recevents.h"
 #include "records/typedvalues.h"
 
 std::string ParserTestResults;
 
 namespace {
+
+// A rule's field as the log names it: by its name ("the field \"Name\""),
+// or by its number where the record type is not known.
+std::string fieldNamed(const PsRules::Rule& rule) {
+    if (rule.fieldName.empty()) return "field " + std::to_string(rule.fieldId);
+    return "the field \"" + rule.fieldName + "\"";
+}
 
 constexpr int16_t kProgressText = 2082;
 constexpr int16_t kRuleFailText = 2064;
@@ -528,6 +536,11 @@ PsRules psReadRules(const std::string& def) {
         if (form && !out.varsOnly && rule.fieldId > 0) {
             rule.kind = adFieldValueKind(*form, rule.fieldId, 0);
             const ElementRec element = frGetEl(rule.fieldId, *form);
+            if (element.id == rule.fieldId) {
+                rule.fieldName = element.name;
+                rule.rich = element.kind == ekRichText;
+                rule.richFont = element.font;
+            }
             if (element.id == rule.fieldId && adOwnListCombo(element) && !rule.repeatField) rule.combo = element;
         }
         out.rules.push_back(std::move(rule));
@@ -589,7 +602,7 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                 } else {
                     // The letters stay marked: the notification and the log's
                     // list show them as themselves, a log file as code points.
-                    txtDbLog("Parser: a value for field " + std::to_string(rule.fieldId) +
+                    txtDbLog("Parser: a value for " + fieldNamed(rule) +
                                  " was not stored: the database's character set lacks " +
                                  codecFromQStringMarked(codecUnfitShown(unfit)) + ": " + value,
                              "warning", def.refusedValues > 0);
@@ -608,7 +621,7 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                     ParSet(ParserTestResults, index, adShownOutsideValue(value));
                     ParSet(ParserTestResults, "e" + index, "");
                 } else {
-                    txtDbLog("Parser: a value for field " + std::to_string(rule.fieldId) +
+                    txtDbLog("Parser: a value for " + fieldNamed(rule) +
                                  " was not stored: it holds NUL or Chr(5) to Chr(8): " + adShownOutsideValue(value),
                              "warning", def.refusedValues > 0);
                     ++def.refusedValues;
@@ -628,7 +641,7 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                 // value its list lacks and does not take is refused.
                 std::optional<std::string> item = adOutsideComboValue(*rule.combo, value);
                 if (!item) {
-                    txtDbLog("Parser: a value for the field \"" + rule.combo->name + "\" was not stored: \"" +
+                    txtDbLog("Parser: a value for " + fieldNamed(rule) + " was not stored: \"" +
                                  adShownOutsideValue(value) + "\" is not an item of its list",
                              "warning", def.refusedValues > 0);
                     ++def.refusedValues;
@@ -638,18 +651,37 @@ void psExtractFields(const std::string& block, RecordRec& record, PsRules& def, 
                 }
                 value = std::move(*item);
             }
+            if (!test && !def.varsOnly && rule.fieldId > 0 && rule.kind == kValueNumber &&
+                value.find_first_not_of(" \t\r\n") != std::string::npos &&
+                value.find_first_of("0123456789") == std::string::npos) {
+                // Words in a number field are no number: the field is left
+                // empty and named, never given a 0 that looks real.
+                txtDbLog("Parser: a value for " + fieldNamed(rule) + " was not stored: \"" +
+                             adShownOutsideValue(value) + "\" is not a number",
+                         "warning", def.refusedValues > 0);
+                ++def.refusedValues;
+                lost(value);
+                if (def.chained) p = R + right.size();
+                continue;
+            }
             if (!test && !def.varsOnly && rule.fieldId > 0) {
                 const std::string found = value;
                 if (rule.kind >= 0) adNormalizeValueOfKind(rule.kind, value);
-                // A text its field's kind cannot hold (words in a number or
-                // date field) is emptied: the block did not fit there. (A
-                // flag's "no" is emptied too, and fits.)
+                // A text its field's kind cannot hold (a link to no record)
+                // is emptied: the block did not fit there. (A flag's "no" is
+                // emptied too, and fits.)
                 if (value.empty() && rule.kind != kValueFlag) lost(found);
-                // Words in a number field read as 0.
-                if (rule.kind == kValueNumber && found.find_first_of("0123456789") == std::string::npos)
-                    lost(found);
                 storedAny = true;
-                if (rule.repeatField)
+                // A rich text is stored with its RTF; a second rule for it
+                // adds to its text.
+                if (rule.rich)
+                    adSetData(record, rule.fieldId,
+                              adRichTextStored(rule.repeatField
+                                                   ? std::string(adRichTextPlain(adGetData(record, rule.fieldId))) + value
+                                                   : value,
+                                               &rule.richFont),
+                              0, rule.repeatField ? 0 : -1);
+                else if (rule.repeatField)
                     adSetData(record, rule.fieldId, adGetData(record, rule.fieldId) + value, 0, 0);
                 else
                     adSetData(record, rule.fieldId, value, 0, -1);

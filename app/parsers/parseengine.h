@@ -111,6 +111,11 @@ struct PsRules {
         bool fromStart = false;  // the left bound is empty or holds "[BEGIN]"
         bool toEnd = false;      // the right bound is empty or holds "[END]"
         int32_t fieldId = 0;
+        // The field's name, for the log and the notifications ("" when the
+        // record type is not known).
+        std::string fieldName;
+        bool rich = false;         // a rich-text field: stored with its RTF
+        FontRec richFont;          // its element's font, the text's in the RTF
         bool repeatField = false;  // an earlier rule fills the same field: the value is added
         int16_t kind = -1;         // the field's value kind (-1: the record type is not known)
         // The field is a combo box with its own list: a value is matched

@@ -27,10 +27,18 @@
 #include "records/calcfields.h"
 #include "records/fieldplan.h"
 #include "records/formlookups.h"
+#include "records/richvalue.h"
 #include "records/runstate.h"
 #include "records/services.h"
 
 namespace {
+
+// The shown text of a rich-text value: its plain text (a value stored
+// without its RTF by an older import is that text; RTF alone shows none).
+std::string richShown(std::string_view stored) {
+    if (stored.substr(0, 5) == "{\\rtf") return {};
+    return std::string(adRichTextPlain(stored));
+}
 
 // Text 1062 line 2: the value of a field that depends on itself.
 constexpr int16_t kTextSelfReference = 1062;
@@ -229,11 +237,8 @@ std::string elementValue(const RecordRec& record, const FormRec& form, const Ele
                               own ? el.props : outputParSS, own, -1,
                               propNumber(el.props, "link_id"), rawValue);
     }
-    case ekRichText: {
-        const size_t at = stored.find('\x08');
-        if (at == std::string::npos || at < 1) return {};
-        return stored.substr(0, at);
-    }
+    case ekRichText:
+        return richShown(stored);
     default:
         return stored;
     }
@@ -380,6 +385,11 @@ int16_t adFieldValueKind(const FormRec& form, int32_t fieldId, int16_t follow) {
 }
 
 void adNormalizeFieldValue(const FormRec& form, int32_t fieldId, std::string& value) {
+    // A rich text is stored with its RTF, whatever text it was given as.
+    if (const ElementRec* el = elementOf(&form, fieldId); el && el->kind == ekRichText) {
+        value = adRichTextStored(value, &el->font);
+        return;
+    }
     adNormalizeValueOfKind(adFieldValueKind(form, fieldId, 0), value);
 }
 
@@ -590,14 +600,9 @@ void directValue(const FieldValuePlan& plan, const std::string& stored, std::str
     case kPlanFileName:
         out = fileNameOrStored(stored);
         break;
-    case kPlanRichText: {
-        const size_t at = stored.find('\x08');
-        if (at == std::string::npos || at < 1)
-            out.clear();
-        else
-            out.assign(stored, 0, at);
+    case kPlanRichText:
+        out = richShown(stored);
         break;
-    }
     default:
         out = stored;
         break;

@@ -9,7 +9,10 @@
 // below that do, and shows no information message of its own beside), or
 // is in kNotJobs with the reason it is no job of the class. A file that
 // starts doing such work outside both tables fails here, and so does a row
-// whose file or routine is gone.
+// whose file or routine is gone. In a job's file every message box that is
+// no question and not the job's outcome is a refusal or an end told on its
+// own: it is listed in kOwnMessages with why it may stand, else the check
+// fails (a refused job is told as not run through the routine).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -125,6 +128,33 @@ const std::map<std::string, const char*> kNotJobs = {
      "the planned backup: it runs unattended, its end is told on the status line and the Backup page"},
 };
 
+// Messages a job's file shows beside its end that are no refusal of the
+// job told on its own: by a snippet of the call's code (string literals are
+// emptied), with the reason. Questions (Yes/No, OK/Cancel) and the job's
+// own outcome (shown with the icon jobOutcomeMessage chose) need no row.
+// Every other message box in a job's file is a refusal or an end told
+// beside the routine: it goes through jobTellOutcome (a refused job is
+// "not run", with why) or is listed here.
+struct OwnMessage {
+    const char* file;
+    const char* snippet;
+    const char* why;
+};
+const std::vector<OwnMessage> kOwnMessages = {
+    {"app/export/run.cpp", "txtGet(1760, 0)", "the test run of a template shows the text it made"},
+    {"app/import/imform.cpp", "txt(342, 0)", "the window's file chooser: a file that is not there is not taken"},
+    {"app/import/imform.cpp", "ieOpenFailureText(", "the window's file chooser: a file that cannot be opened"},
+    {"app/import/imform.cpp", "txt(337,", "the window's check of its map before a run may start"},
+    {"app/parsers/parsesources.cpp", "told, vbInformation", "a sample's letters the database lacks, before a parser is made"},
+    {"app/dbadmin/dbrestore.cpp", "suMsgBox(text, vbOKOnly)", "a record of an unknown form met by the restore; it goes on"},
+    {"app/dbadmin/dboptim.cpp", "txtGet(611, 3)", "a file the optimisation could not rename; the optimisation tells its end"},
+    // Refusals before these jobs start, told in their own words.
+    {"app/actions/dbactions.cpp", "txtGet(1850, 2)", "a backup copy refused while the database is shared"},
+    {"app/actions/dbactions.cpp", "txtGet(511, 2)", "a backup copy refused onto the database itself"},
+    {"app/reports/printerform.cpp", "kPfTextNoPrinter", "printing refused without a printer"},
+    {"app/dbadmin/dboptim.cpp", "txtGet(431, 4)", "the optimisation refused for lack of disk space"},
+};
+
 // What a job does: long work or a file written for the user.
 const std::regex& jobWork() {
     static const std::regex work(
@@ -177,6 +207,22 @@ std::string bodyOf(const std::string& code, const std::string& routine) {
     return {};
 }
 
+// The argument texts of every message box call in code.
+std::vector<std::string> messageCalls(const std::string& code) {
+    static const std::regex call(R"(\bsuMsgBox(Text)?\s*\()");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
+        size_t i = static_cast<size_t>(it->position(0) + it->length(0));
+        const size_t from = i;
+        for (int depth = 1; i < code.size() && depth > 0; ++i) {
+            if (code[i] == '(') ++depth;
+            if (code[i] == ')') --depth;
+        }
+        out.push_back(code.substr(from, i - from));
+    }
+    return out;
+}
+
 bool callsATeller(const std::string& body) {
     if (std::regex_search(body, tellsEnd())) return true;
     for (const auto& [name, file] : kTellers)
@@ -216,6 +262,27 @@ TEST(JobEndsCheck, EveryJobEndsThroughTheOneRoutineAndEveryLongWorkIsClassified)
         EXPECT_FALSE(std::regex_search(body, std::regex(R"(\bvbInformation\b)")))
             << "the job tells an end of its own beside the routine";
     }
+    // A refusal of a job is told through the routine too ("not run", with
+    // why): no message box in a job's file stands beside it unlisted.
+    static const std::regex question(R"(\bvb(YesNo|OKCancel|YesNoCancel|RetryCancel|AbortRetryIgnore|Question)\b)");
+    static const std::regex outcomeIcon(R"(\.icon\b)");
+    std::set<const OwnMessage*> used;
+    for (const std::string& file : jobFiles) {
+        if (!code.count(file)) continue;
+        for (const std::string& args : messageCalls(code[file])) {
+            if (std::regex_search(args, question) || std::regex_search(args, outcomeIcon)) continue;
+            const OwnMessage* row = nullptr;
+            for (const OwnMessage& m : kOwnMessages)
+                if (file == m.file && ("suMsgBox(" + args).find(m.snippet) != std::string::npos) row = &m;
+            EXPECT_TRUE(row) << file << " shows a message of its own beside the job's end (" << args
+                             << "): a refused job is told through jobTellOutcome as not run, with why; "
+                             << "or say in kOwnMessages why it is no refusal of the job";
+            if (row) used.insert(row);
+        }
+    }
+    for (const OwnMessage& m : kOwnMessages)
+        EXPECT_TRUE(used.count(&m)) << m.file << " no longer shows " << m.snippet << " (" << m.why << "): take it out";
+
     for (const auto& [name, file] : kTellers) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(code.count(file));

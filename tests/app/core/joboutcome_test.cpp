@@ -1,7 +1,7 @@
 // The last message of a job, built from its outcome: each job's name against
 // each end it can meet (done, Cancel, a full disk, another error, a refused
-// row), checking the words and the icon; and the telling through the
-// message service.
+// row, refused before it ran), checking the words and the icon; and the
+// telling through the message service.
 #include "core/joboutcome.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +116,18 @@ TEST_F(JobOutcomeTest, EveryJobSaysHowItEnded) {
          vbCritical},
         {"rescue done", make(JobName::Rescue, JobEnd::Done, "", JobKept::NotTold, {}), "The rescue is done.",
          vbInformation},
+        // A job refused before it wrote anything is not run, with why; no
+        // count follows that would read as if it had run.
+        {"import refused",
+         make(JobName::Import, JobEnd::NotRun, "", JobKept::NotTold, {},
+              "The open database has no form like Projects: import the form first."),
+         "The import was not run.\r\nThe open database has no form like Projects: import the form first.",
+         vbExclamation},
+        {"import of a file with a wrong password",
+         make(JobName::Import, JobEnd::Failed, "", JobKept::NotTold, {}, "wrong password or damaged file"),
+         "The import stopped: wrong password or damaged file.", vbCritical},
+        {"refused without words", make(JobName::ParserRun, JobEnd::NotRun, "", JobKept::NotTold, {}),
+         "The parser run was not run.", vbExclamation},
         // A job that names nothing of itself.
         {"nameless job", JobOutcome{}, "The job is done.", vbInformation},
     };
@@ -142,15 +154,16 @@ TEST_F(JobOutcomeTest, TellingHonoursTheQuietOptionOnlyForAJobDoneWholly) {
     box.expect("The export is done.", vbOK);
     EXPECT_EQ(jobTellOutcome(o), vbOK);
     o.counts.clear();
-    for (const JobEnd end : {JobEnd::Cancelled, JobEnd::DiskFull, JobEnd::Failed}) {
+    for (const JobEnd end : {JobEnd::Cancelled, JobEnd::DiskFull, JobEnd::Failed, JobEnd::NotRun}) {
         o.end = end;
         box.expect("The export", vbOK);
         EXPECT_EQ(jobTellOutcome(o), vbOK);
     }
-    ASSERT_EQ(box.messages().size(), 4u);
+    ASSERT_EQ(box.messages().size(), 5u);
     EXPECT_EQ(box.messages()[0].buttons, vbOKOnly + vbExclamation);
     EXPECT_EQ(box.messages()[1].buttons, vbOKOnly + vbInformation);
     EXPECT_EQ(box.messages()[2].buttons, vbOKOnly + vbCritical);
+    EXPECT_EQ(box.messages()[4].buttons, vbOKOnly + vbExclamation);
 }
 
 }  // namespace

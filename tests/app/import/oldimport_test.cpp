@@ -19,6 +19,7 @@
 #include "grids/gridstore.h"
 #include "import/oldfile.h"
 #include "import/oldimport.h"
+#include "import/oldstream.h"
 #include "import_fixture.h"
 #include "mainwin/mainform.h"
 #include "oldfile/oldwriter.h"
@@ -162,9 +163,10 @@ TEST_F(OldImportTest, FormLimitCountsTheFormsOfTheDatabase) {
     const int32_t before = Head.formCount;
     EXPECT_FALSE(importBytes(oldFileBytes(refused)));
     EXPECT_EQ(Head.formCount, before);
-    ASSERT_GE(box().messages().size(), 2u);
-    EXPECT_EQ(box().messages()[0].text, txtGet(349, 0));
-    EXPECT_NE(box().messages()[1].text.find(txtGet(500, 0)), std::string::npos);
+    // One message, the import's end, naming the limit.
+    ASSERT_EQ(box().messages().size(), 1u);
+    EXPECT_EQ(box().messages()[0].text, "The import stopped.\r\n" + txtGet(500, 0) + "\r\n" + txtGet(349, 0));
+    EXPECT_EQ(box().messages()[0].buttons, vbOKOnly + vbCritical);
 
     OldFileFixture accepted;
     accepted.forms.resize(static_cast<size_t>(room));
@@ -187,22 +189,55 @@ TEST_F(OldImportTest, DamageKeepsWhatWasDoneAndNamesThePassword) {
         EXPECT_EQ(Head.formCount, before + 2);
         ASSERT_EQ(box().messages().size(), shown + 1);
         const std::string& text = box().messages().back().text;
-        // The import's end through the one routine for a job's last message.
-        EXPECT_EQ(text.rfind("The import stopped.\r\n" + txtGet(500, 0) + "\r\n" + txtGet(500, 1), 0), 0u) << text;
+        // The import's end through the one routine for a job's last message:
+        // a protected file's damage cannot be told from a wrong password.
+        if (kind == 12)
+            EXPECT_EQ(text, "The import stopped: wrong password or damaged file.\r\n" + txtGet(500, 0) + "\r\n" +
+                                txtGet(500, 2));
+        else
+            EXPECT_EQ(text, "The import stopped.\r\n" + txtGet(500, 0) + "\r\n" + txtGet(500, 1));
         EXPECT_EQ(box().messages().back().buttons, vbOKOnly + vbCritical);
-        EXPECT_NE(text.find(txtGet(500, 1)), std::string::npos);
-        EXPECT_EQ(text.find(txtGet(500, 2)) != std::string::npos, kind == 12);
     }
 }
 
+// A wrong password reads the file as noise; whatever the noise reads as (a
+// count of forms this database cannot take, a text too long, a stream
+// ending early) the import says "wrong password or damaged file", in one
+// message, and makes nothing. The right password then imports the file.
 TEST_F(OldImportTest, PasswordOfProtectedFiles) {
     OldFileFixture fx = sample();
     fx.kind = 22;
     const QByteArray bytes = oldFileBytes(fx, "right");
     const int32_t before = Head.formCount;
-    EXPECT_FALSE(importBytes(bytes, "wrong"));
-    ASSERT_FALSE(box().messages().empty());
-    EXPECT_NE(box().messages().back().text.find(txtGet(500, 2)), std::string::npos);
+    // A wrong password whose noise reads as more forms than the database
+    // can take (the case a user met), one whose noise reads as a negative
+    // count, and one that reads on into the forms.
+    const auto formCountThrough = [&](const std::string& password) {
+        QByteArray count = bytes.mid(4, 2);
+        ieOldCipher(count, "right", 0);  // the plain count
+        ieOldCipher(count, password, 0);  // as the wrong password reads it
+        return static_cast<int16_t>(static_cast<uint8_t>(count[0]) | (static_cast<uint8_t>(count[1]) << 8));
+    };
+    std::string tooMany, other;
+    for (int i = 0; i < 2000 && (tooMany.empty() || other.empty()); ++i) {
+        const std::string password = "wrong" + std::to_string(i);
+        const int16_t count = formCountThrough(password);
+        if (count + Head.formCount + 2 > 256 && tooMany.empty()) tooMany = password;
+        if (count < 0 && other.empty()) other = password;
+    }
+    ASSERT_FALSE(tooMany.empty());
+    for (const std::string& wrong : {tooMany, other, std::string("wrong")}) {
+        if (wrong.empty()) continue;
+        SCOPED_TRACE(wrong);
+        const size_t shown = box().messages().size();
+        EXPECT_FALSE(importBytes(bytes, wrong));
+        ASSERT_EQ(box().messages().size(), shown + 1);
+        const std::string& text = box().messages().back().text;
+        EXPECT_EQ(text.rfind("The import stopped: wrong password or damaged file.\r\n", 0), 0u) << text;
+        EXPECT_EQ(text.find(txtGet(349, 0)), std::string::npos) << text;
+        EXPECT_EQ(box().messages().back().buttons, vbOKOnly + vbCritical);
+        if (wrong == tooMany) EXPECT_EQ(Head.formCount, before);
+    }
     EXPECT_TRUE(importBytes(bytes, "right"));
     EXPECT_GT(childNamed(3, "Old top"), 0);
     EXPECT_GE(Head.formCount, before + 2);

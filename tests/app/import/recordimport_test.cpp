@@ -229,7 +229,12 @@ TEST_F(RecordImportTest, RecordsOfASecondFormAskOnceAndOnlyThePickedFormComes) {
         ieImportRecords(source_.toStdString(), kImportModeAdd);
         const std::vector<int32_t> now = recordsOf(done);
         ASSERT_EQ(now.size(), before + c.added);
-        EXPECT_EQ(lastMessage(), c.added ? summary(0, static_cast<int>(c.added)) : summary(2, 0));
+        // Cancel at the question is told as such, never as an import done.
+        if (c.pick == 0)
+            EXPECT_EQ(lastMessage(), glMsgArg(txtGet(8114, 1), jobName(JobName::Import)) + "\r\n" +
+                                         glMsgCount(txtGet(2885, 2), 0));
+        else
+            EXPECT_EQ(lastMessage(), summary(0, static_cast<int>(c.added)));
         for (size_t i = before; i < now.size(); ++i) EXPECT_EQ(record(now[i]).formId, c.form);
         if (c.form == translatorsForm) {
             const RecordRec r = record(now.back());
@@ -651,11 +656,18 @@ TEST_F(RecordImportTest, AFormThisDatabaseLacksIsNamedInItsLettersAndTheFolderSt
     ASSERT_GT(RootNow.recordCount, 0);
     const int32_t shownFolder = RootNow.id;
     answerFolder(clients);
+    const size_t shown = box().messages().size();
     ieImportRecords(source_.toStdString(), kImportModeAdd);
     std::string refusal;
     for (const kzmtest::RecordedMessage& m : box().messages())
         if (m.text.find("import the form first") != std::string::npos) refusal = m.text;
     EXPECT_NE(refusal.find(formName), std::string::npos) << "the form is not named in its letters: " << refusal;
+    // The refusal is the import's end, in one message: not run, and why;
+    // never "The import is done." with the information icon.
+    ASSERT_EQ(box().messages().size(), shown + 1);
+    EXPECT_EQ(refusal.rfind("The import was not run.\r\n", 0), 0u) << refusal;
+    EXPECT_EQ(refusal.find("done"), std::string::npos) << refusal;
+    EXPECT_EQ(box().messages().back().buttons, vbOKOnly + vbExclamation);
     EXPECT_EQ(RootNow.id, shownFolder) << "the folder shown before is not shown again";
     EXPECT_GT(RootNow.recordCount, 0) << "the folder shown is not read anew";
 }
@@ -692,13 +704,18 @@ TEST_F(RecordImportTest, ANewFolderTakesTheSourcesNameInThisDatabasesLetters) {
         ImportIdMaps = {};
         answerFolder(clients);
         answerFolder(kMainFolderId);
+        const size_t shown = box().messages().size();
         ieImportRecords(source_.toStdString(), kImportModeNewFolder);
         const int32_t made = txtIdMapGet(ImportIdMaps.FolderIdMap, clients);
         if (c.madeName.empty()) {
             EXPECT_LE(made, 0) << "a folder was made with a name this database cannot hold";
             std::string told;
-            for (const auto& m : box().messages()) told += m.text + "\n";
+            for (size_t i = shown; i < box().messages().size(); ++i) told += box().messages()[i].text + "\n";
             EXPECT_NE(told.find(c.letters), std::string::npos) << told;
+            // Told as the import's end, in one message: not run, and why.
+            EXPECT_EQ(box().messages().size(), shown + 1) << told;
+            EXPECT_EQ(told.rfind("The import was not run.\r\n", 0), 0u) << told;
+            EXPECT_EQ(told.find("The import is done."), std::string::npos) << told;
             FolderRec mainAfter;
             neLoadFolder(kMainFolderId, mainAfter, false, true);
             EXPECT_EQ(mainAfter.subfolderCount, mainBefore.subfolderCount);

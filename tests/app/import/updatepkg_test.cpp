@@ -18,6 +18,7 @@
 #include "import/importpage.h"
 #include "import/source.h"
 #include "import/updatepkg.h"
+#include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/model.h"
 #include "props/optionsform.h"

@@ -11,6 +11,7 @@
 
 #include "actions/variables.h"
 #include "core/partext.h"
+#include "core/services.h"
 #include "core/textable.h"
 #include "parsers/parsechoice.h"
 #include "parsers/parseengine.h"
@@ -19,6 +20,7 @@
 #include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/recvalues.h"
+#include "records/fieldvalues.h"
 #include "forms/formglobals.h"
 #include "forms/formhooks.h"
 #include "persist/editlocks.h"
@@ -594,6 +596,70 @@ TEST_F(ParsersTest, BlankLinesShiftNoBlockAndABlockThatFitsNoColumnIsNamed) {
         EXPECT_NE(told.find(c.named), std::string::npos) << told;
         EXPECT_EQ(icon, QMessageBox::Warning);
     }
+}
+
+// Words where a number belongs ("Rate: twenty") are no number: the block
+// is named as not fitting, the field is left empty (never a 0 shown as
+// "0.00 EUR"), and the log names the field by its name. A number in the
+// next block is stored as usual.
+TEST_F(ParsersTest, WordsInANumberFieldLeaveItEmptyAndNameTheField) {
+    startOnClients("pars_words.zqd");
+    ASSERT_TRUE(openFolder("Translators"));
+    const int32_t folder = RootNow.id;
+    int32_t translators = 0;
+    for (int32_t i = 1; i <= Head.formCount; ++i)
+        if (FormsTable[static_cast<size_t>(i)].name == "Translators") translators = i;
+    ASSERT_GT(translators, 0);
+    const FormRec& form = FormsTable[static_cast<size_t>(translators)];
+    const int32_t name = suFieldIdByName(translators, "Name");
+    const int32_t rate = suFieldIdByName(translators, "Rate per page");
+    std::string def;
+    psDefaults(def, form.id);
+    psFieldAdd(def, name, "Name: ", "[BR]");
+    psFieldAdd(def, rate, "Rate: ", "");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"new_rec", "1"}, {"sep", "1"}, {"sep_text", "[BR][BR]"}})
+        ParSet(def, key, value);
+
+    struct Lines final : DbLogSink {
+        void addLine(const std::string& text, const std::string&) override { lines.push_back(text); }
+        std::vector<std::string> lines;
+    } log;
+    DbLogSink* was = dbLogSink();
+    setDbLogSink(&log);
+    FolderRec before;
+    neLoadFolderRaw(folder, before);
+    ScriptedModals modals;
+    std::string told;
+    modals.expect("QMessageBox", [&](QWidget& w) {
+        told = static_cast<QMessageBox&>(w).text().toStdString();
+        static_cast<QMessageBox&>(w).accept();
+    });
+    VarFrame vars;
+    RecordRec record = RecordNow;
+    const bool ran = psParseText("Name: Ana Ruiz\r\nRate: twenty\r\n\r\nName: Bo Lind\r\nRate: 12", record, def, vars);
+    setDbLogSink(was);
+    ASSERT_TRUE(ran);
+    modals.verifyAllConsumed();
+    EXPECT_NE(told.find("Blocks that did not fit the parser's fields: 1."), std::string::npos) << told;
+    EXPECT_NE(told.find("Ana Ruiz"), std::string::npos) << told;
+
+    neClearRecordCache();
+    neClearFolderCache();
+    FolderRec after;
+    neLoadFolderRaw(folder, after);
+    ASSERT_EQ(after.recordCount, before.recordCount + 2);
+    RecordRec ana, bo;
+    neLoadAdRec(after.recordIds[static_cast<size_t>(before.recordCount)], ana, true, false);
+    neLoadAdRec(after.recordIds[static_cast<size_t>(before.recordCount) + 1], bo, true, false);
+    EXPECT_EQ(adGetData(ana, name), "Ana Ruiz");
+    EXPECT_EQ(adGetData(ana, rate), "") << "words in a number field were stored";
+    EXPECT_EQ(adGetFieldValue(ana, rate, 0, 0, ""), "") << "an empty rate shows a value";
+    EXPECT_EQ(adGetData(bo, rate), "12");
+    bool named = false;
+    for (const std::string& l : log.lines)
+        named = named || l == "Parser: a value for the field \"Rate per page\" was not stored: \"twenty\" is not a number";
+    EXPECT_TRUE(named) << "the log does not name the field";
 }
 
 // The value the editor shows of a rule: whole up to 1,000 bytes, else cut

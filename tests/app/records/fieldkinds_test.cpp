@@ -127,7 +127,8 @@ TEST_F(FieldKinds, NormalizeBringsValuesIntoTheirStoredForm) {
         {2, "x", ""},                         // no value
         {99, "x", ""},                        // unknown field
         {3, " Hi there ", " Hi there "},      // text unchanged
-        {27, "rich", "rich"},
+        // rich text: stored with its RTF, as the form stores what is typed
+        {27, "rich", "rich\x08{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\r\n\\viewkind4\\uc1\\pard rich\\par\r\n}\r\n"},
         {30, "a, b", "a, b"},                 // multi-relational unchanged
         {6, "2024-01-14", "2024-01-14"},      // date
         {6, "45305", "2024-01-14"},

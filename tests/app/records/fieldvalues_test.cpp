@@ -185,7 +185,10 @@ TEST_F(FieldValues, EachKindAsShown) {
     EXPECT_EQ(shown(r, 13), "-");                              // no such folder
     EXPECT_EQ(shown(r, 27), "Hello");                          // rich text: its plain part
     EXPECT_EQ(shown(record({{27, std::string("\x08rtf")}}), 27), "");
-    EXPECT_EQ(shown(record({{27, "no marker"}}), 27), "");
+    // A plain text stored without its RTF (by an older import) shows as the
+    // form shows it: that text. RTF alone shows none.
+    EXPECT_EQ(shown(record({{27, "no marker"}}), 27), "no marker");
+    EXPECT_EQ(shown(record({{27, "{\\rtf1 Hello}"}}), 27), "");
     EXPECT_EQ(shown(r, 8), "3.5");
     EXPECT_EQ(shown(r, 55), "");                               // no element, nothing stored
 
