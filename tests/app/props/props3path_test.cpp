@@ -8,6 +8,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "demowin_fixture.h"
 #include "mainwin/deferred.h"
 #include "mainwin/mainform.h"
