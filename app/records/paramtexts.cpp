@@ -60,8 +60,6 @@ std::string fieldText(int32_t formId, int32_t elementId) {
 // The folder's name, or "???" when the id names no folder.
 std::string folderName(int32_t id) {
     if (!neIsFolderId(id)) return "???";
-    // The top of the tree, which has no name a user knows: every folder.
-    if (id == kMainFolderId) return txtGetOr(1312, 1, "All folders");
     FolderRec folder;
     neLoadFolder(id, folder, true, false);
     return folder.name;

@@ -103,7 +103,7 @@ TEST_F(ParamTexts, ObjectsByIdAndPlainKinds) {
         {108, "99 1", ""},
         {103, "2", "Item"},
         {103, "99999999999", ""},           // outside 32 bits reads 0
-        {101, "3", "All folders"},          // the top of the tree, by what it stands for
+        {101, "3", "Main"},
         {101, "999", "???"},
         {101, "varitotal", "[$total]"},
         {102, "10", "Ann"},
