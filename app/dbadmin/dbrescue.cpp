@@ -466,18 +466,17 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
     }
     for (auto& [id, planned] : p.folders) {
         FolderRec f;
-        // The main folder keeps the place (parent) and name its head gives;
-        // one whose head is lost gets those of a new database: no name.
-        int32_t mainParent = kMainFolderParent;
+        // The main folder keeps the place (parent) its head gives, as
+        // stored (the reading of a folder gives the main folder -1); one
+        // whose head is lost gets a new database's, and no name.
+        const int32_t mainParent = planned.head.bad ? kMainFolderParent : planned.head.parent;
         if (planned.sound) {
             neLoadFolderRaw(id, f);
-            mainParent = f.parentId;
         } else {
             neInitNewFolder(f, "0");
             f.id = id;
             const DbFolderHead& h = planned.head;
             if (!h.bad) {
-                mainParent = h.parent;
                 f.name = h.name;
                 f.icon = h.icon;
                 f.props = h.props;
