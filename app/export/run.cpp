@@ -203,7 +203,9 @@ void runFilePerRecord(RunFrame& r, const std::string& path, const std::string& f
         }
         const std::string line = toEncodeOutput(
             "<a href=\"" + glFileName(file) + "\" target=_blank>" + glFileBaseName(file) + "</a><br>\r\n", charset);
-        index.write(line.data(), static_cast<qint64>(line.size()));
+        // A line the index page could not take ends the run (told once, as
+        // the index page not saved).
+        if (index.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size())) break;
         // A name made from the record's values holds them in the database's
         // text store, the path's own letters marked; the folder and a plain
         // name are the system's.

@@ -5,6 +5,7 @@
 
 #include "actions/actionhooks.h"
 #include "persist/dbsession.h"
+#include "persist/headhooks.h"
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
 #include "persist/sharepass.h"
@@ -47,6 +48,9 @@ void netInstallHooks() {
         if (const auto& publish = netTransport().setPublicElement) publish(2, image);
     };
     dbSessionHooks().netStop = [] { return netStop(); };
+    // A client's database is the server's: neither it nor the one a lost
+    // connection left shown is written here.
+    headHooks().isNetworkClient = [] { return netMode() == kNetClient || NetState.lostDatabaseShown; };
     frontHooks().netConnect = [](const std::string& host, int32_t port, const std::string& login,
                                  const std::string& password, bool quiet) {
         netConnect(host, port, login, password, quiet);

@@ -65,9 +65,10 @@ inline constexpr size_t kNetFindMaxTermBytes = 4096;
 inline constexpr int kNetFindSliceMs = 50;
 // The client's waits: for the server's answer to the request, and for the
 // next message while the search runs (the server sends its progress at
-// every slice).
-inline constexpr int32_t kNetFindAnswerWaitMs = 15000;
-inline constexpr int32_t kNetFindSilenceMs = 30000;
+// every slice). A minute each, as the store library waits for a silent
+// server: a server stopped or busy for less keeps its client's search.
+inline constexpr int32_t kNetFindAnswerWaitMs = 60000;
+inline constexpr int32_t kNetFindSilenceMs = 60000;
 
 // ---- wire ----
 std::string netFindActionText(const NetFindAsk& ask);

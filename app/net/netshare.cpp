@@ -161,6 +161,9 @@ void netStopShare() {
 }
 
 bool netStop() {
+    // The close that calls this has saved what it saves: a lost server's
+    // database it closes no longer holds back anything opened after it.
+    NetState.lostDatabaseShown = false;
     switch (NetState.mode) {
         case kNetServer:
             if (!NetState.clients.empty()) {
@@ -402,6 +405,7 @@ void netDisconnect() {
     pauseFor(1.5, [&text](double s) { mwProgress(20 + 40 * s, text); });
     mwProgress(200, "");
     NetState.mode = kNetLocal;
+    NetState.lostDatabaseShown = false;
     // The server's code page held for its database only.
     neUseServedTextStore(0);
     netShowStatus();
@@ -446,6 +450,10 @@ void netConnectionLost() {
     bool waiting = false;
     for (const NetWait& wait : netQueueState().waits)
         if (wait.code != 202 && !wait.answered) waiting = true;
+    // The database shown stays the server's until it is closed: its close
+    // writes nothing here (a client has no forms, head or folders of its
+    // own to store).
+    NetState.lostDatabaseShown = true;
     NetState.mode = kNetLocal;
     // No reply of the server can come any more: a lock request, an action or
     // a question waiting for one ends now, through this path.

@@ -76,6 +76,10 @@ struct NetStateRec {
     // started: until then its element calls go to the server, not the file.
     bool transportEnded = true;
     bool lostChangeTold = false;           // client: the lost connection said a change was not saved
+    // client: the connection was lost and the server's database it showed
+    // has not been closed yet: it is still the server's, and nothing of it
+    // is written here (not into any file of this computer).
+    bool lostDatabaseShown = false;
     NetSaveInFlight saveInFlight;          // client: a save whose answer the lost connection took
     // client: the last attempt was refused for a changed server certificate
     // and the user did not trust the new one; nothing retries on its own.

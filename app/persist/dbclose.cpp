@@ -29,6 +29,7 @@
 #include "folders.h"
 #include "forms.h"
 #include "head.h"
+#include "headhooks.h"
 #include "model.h"
 #include "nethooks.h"
 #include "records.h"
@@ -107,7 +108,7 @@ bool saveFolderHeadForms(bool closing) {
 }  // namespace
 
 bool neSaveAll(bool keepRecord) {
-    if (NoDatabaseOpen || neNetMode() == kNetClient) return true;
+    if (NoDatabaseOpen || neNetMode() == kNetClient || headHooks().isNetworkClient()) return true;
     if (!saveFolderHeadForms(!keepRecord)) return false;
     if (keepRecord) return dbSessionHooks().saveRecord();
     if (dbSessionHooks().leaveRecord(true)) return true;

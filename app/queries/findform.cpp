@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -405,7 +406,13 @@ void FindForm::runSearch() {
     std::optional<LongWork> work;
     work.emplace(std::string());
 
+    // "Records searched: 388,416": the window's counter and the panel say
+    // what the number counts.
+    const QLocale locale;
     const std::string counterText = txtGet(469, 2);
+    auto searchedText = [&](int64_t n) {
+        return counterText + locale.toString(static_cast<qlonglong>(n)).toStdString();
+    };
     // A record with hits joins the list; false once the list is full.
     auto listHit = [this](const RecordRec& record, const std::string& hitText) {
         fdAppendHitText(RunNow.findMatchTexts, record.id, hitText);
@@ -435,10 +442,10 @@ void FindForm::runSearch() {
             return listHit(record, hitText);
         };
         there.progress = [&](const FindCounts& c) {
-            setCounter(counterText + std::to_string(c.visited));
+            setCounter(searchedText(c.visited));
             const double percent =
                 c.total <= 0 ? 0.0 : std::min(99.0, 100.0 * static_cast<double>(c.visited) / static_cast<double>(c.total));
-            mwProgress(percent, std::to_string(c.visited));
+            mwProgress(percent, searchedText(c.visited));
         };
         there.stopAsked = stopAsked;
         searched = fdElsewhere()(settings_, kFindRowLimit, there, counts);
@@ -447,14 +454,26 @@ void FindForm::runSearch() {
         FindWalk walk(settings_);
         RecordRec record;
         std::string hitText;
+        // The counter follows the walk as often as the panel repaints (a
+        // label set per record cost more than the search).
+        auto shownAt = std::chrono::steady_clock::time_point{};
         while (!stopAsked()) {
             if (!walk.next(record, hitText)) break;
             if (!hitText.empty() && !listHit(record, hitText)) break;
+<<<<<<< HEAD
             const int32_t n = walk.visited;
-            setCounter(counterText + std::to_string(n));
+            if (const auto now = std::chrono::steady_clock::now();
+                now - shownAt >= std::chrono::milliseconds(kLongWorkPumpMs)) {
+                shownAt = now;
+                setCounter(counterText + std::to_string(n));
+            }
+=======
+            const std::string searched = searchedText(walk.visited);
+            setCounter(searched);
+>>>>>>> s34-conn
             // The share of the records searched; the panel stays up to the end.
             const double percent = std::min(walk.percentDone(), 99.0);
-            mwProgress(percent, std::to_string(n) + " - " + walk.folder().name);
+            mwProgress(percent, searched + " - " + walk.folder().name);
             work->step(percent);
         }
         counts.hits = walk.hits;
@@ -472,7 +491,6 @@ void FindForm::runSearch() {
                               glCountForm(txtGet(462, 1), counts.hits) + " " + std::to_string(counts.hitRecords) +
                               " " + glCountForm(txtGet(462, 2), counts.hitRecords);
     if (stopped && counts.total > 0 && counts.visited < counts.total) {
-        const QLocale locale;
         setCounter(glMsgArgs(glCountForm(txtGetOr(kFindStoppedText, 0, "Stopped after [*] of [*] records."), counts.total),
                              {locale.toString(static_cast<qlonglong>(counts.visited)).toStdString(),
                               locale.toString(static_cast<qlonglong>(counts.total)).toStdString()}) +

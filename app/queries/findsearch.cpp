@@ -24,6 +24,7 @@
 #include "records/formlookups.h"
 #include "records/recaccess.h"
 #include "records/selection.h"
+#include "records/services.h"
 #include "records/typedvalues.h"
 #include "codepages.h"
 #include "core/codec.h"
@@ -433,6 +434,39 @@ std::vector<std::string> neededTerms(const FindTerms& terms) {
 
 }  // namespace
 
+namespace {
+
+// Adds the records of the search's folders that set selects (quietly,
+// through adSelectRecordsEx) to ids.
+void addSelected(const FindSettings& settings, const RuleSet& set, std::unordered_set<int32_t>& ids) {
+    int32_t count = 0;
+    std::vector<int32_t> selected;
+    adSelectRecordsEx(settings.folderId, settings.subfolders, set, RecordRec{}, std::vector<std::string>(11), count,
+                      selected, VarFrame{}, true, false, 0);
+    const size_t n = std::min(selected.size(), static_cast<size_t>(std::max(count, 0)));
+    ids.insert(selected.begin(), selected.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+}  // namespace
+
+bool fdFieldCannotMatch(const FindField& field, const FindSettings& settings) {
+    const FieldValuePlan& plan = field.plan;
+    if (adPlanShowsStoredText(plan) || !adPlanIsDirect(plan) || !plan.formatted) return false;
+    // A yes-or-no format shows one of two texts whatever is stored: that of
+    // a true text and that of any other.
+    const size_t lead = plan.format.find_first_not_of(' ');
+    if (lead == std::string::npos || plan.format.compare(lead, 4, "bool") != 0 ||
+        plan.format.find('^') != std::string::npos)
+        return false;
+    for (const char* stored : {"1", ""}) {
+        std::string shown = recordSlots().formatValue(stored, plan.format);
+        std::string context;
+        int32_t start = 1;
+        if (MatchFieldText(shown, settings.terms, settings.options, start, false, {}, context)) return false;
+    }
+    return true;
+}
+
 FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans) {
     FindCandidates out;
     out.restricts = true;
@@ -440,37 +474,46 @@ FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans
     for (int32_t f = 1; f <= forms; ++f) {
         if (settings.formIndex != -1 && settings.formIndex != f) continue;
         const FormRec& form = FormsTable[static_cast<size_t>(f)];
-        const std::vector<FindField>& fields = plans.fieldsOf(form);
-        if (!std::all_of(fields.begin(), fields.end(), fdPlainField)) {
-            out.restricts = false;
-            continue;
+        // The store's engine tests the plain fields; a field that no stored
+        // text can make match is left out; any other field needs the record.
+        std::vector<const FindField*> fields;
+        bool narrows = true;
+        for (const FindField& field : plans.fieldsOf(form)) {
+            if (fdPlainField(field))
+                fields.push_back(&field);
+            else if (!fdFieldCannotMatch(field, settings))
+                narrows = false;
         }
-        out.narrowedForms.insert(form.id);
-        if (fields.empty()) continue;
-        const std::vector<std::string> needed = neededTerms(settings.terms);
         RuleSet set;
         set.id = -1;
         set.formId = form.id;
         Rule comment;
         ParSet(comment.props, "comment", "1");
         set.rules.push_back(comment);
-        for (const FindField& field : fields)
+        if (!narrows) {
+            // Every record of the form is a candidate, searched whole: the
+            // rule set without rules selects the form's records, so that
+            // the walk reads no record of the other forms that cannot hold
+            // a hit.
+            set.ruleCount = 1;
+            addSelected(settings, set, out.ids);
+            continue;
+        }
+        out.narrowedForms.insert(form.id);
+        if (fields.empty()) continue;
+        const std::vector<std::string> needed = neededTerms(settings.terms);
+        for (const FindField* field : fields)
             for (const std::string& term : needed) {
                 Rule r;
                 r.op = kOpContains;
-                r.leftId = field.id;
+                r.leftId = field->id;
                 r.value = kModeLiteral + term;
                 ParSet(r.props, "isor", "1");
                 set.rules.push_back(std::move(r));
             }
         set.rules.back().props.clear();
         set.ruleCount = static_cast<int16_t>(std::min<size_t>(set.rules.size(), INT16_MAX));
-        int32_t count = 0;
-        std::vector<int32_t> ids;
-        adSelectRecordsEx(settings.folderId, settings.subfolders, set, RecordRec{}, std::vector<std::string>(11),
-                          count, ids, VarFrame{}, true, false, 0);
-        const size_t n = std::min(ids.size(), static_cast<size_t>(std::max(count, 0)));
-        out.ids.insert(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(n));
+        addSelected(settings, set, out.ids);
     }
     return out;
 }

@@ -111,6 +111,11 @@ private:
 // format in between), so that the store's engine may test it.
 bool fdPlainField(const FindField& field);
 
+// Whether no stored text can make the field's shown value match the
+// search's terms: a field shown through a yes-or-no format whose two texts
+// hold no match. The candidate selection leaves such fields out.
+bool fdFieldCannotMatch(const FindField& field, const FindSettings& settings);
+
 // Find mode over one record: its hit text (lines "element name: context"
 // with all fields searched, the context alone with one field, joined by
 // CR LF; "" when none) with hits counting every line. A record of a form
@@ -148,15 +153,15 @@ int32_t fdReplaceRecords(const std::vector<int32_t>& ids, const FindSettings& se
 void fdAppendHitText(std::string& parSS, int32_t recordId, const std::string& text);
 
 // The records that may hold a hit: per searched form whose searched fields
-// are all plain, the records selected by one "contains" rule per field and
-// needed term joined by OR (quietly, through adSelectRecordsEx); a form with
-// a field that is not plain leaves every record a candidate. The needed
+// are all plain or cannot match (fdFieldCannotMatch), the records selected by one "contains" rule per field and
+// needed term joined by OR (quietly, through adSelectRecordsEx); every
+// record of a form with a field that is neither is a candidate. The needed
 // terms are those of which every matching text holds one: from the last
 // term back to the first one joined to the term before it by AND (in
 // "a AND b OR c" the terms b and c).
 struct FindCandidates {
-    bool restricts = false;                      // every form narrowed: walk only ids
-    std::unordered_set<int32_t> ids;             // candidates of narrowed forms
+    bool restricts = false;                      // the walk visits only ids
+    std::unordered_set<int32_t> ids;             // the candidates
     std::unordered_set<int32_t> narrowedForms;   // form ids narrowed
 };
 FindCandidates fdSelectCandidates(const FindSettings& settings, FindPlans& plans);

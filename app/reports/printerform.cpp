@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -16,7 +15,6 @@
 #include <cmath>
 
 #include "actions/recordsets.h"
-#include "core/joboutcome.h"
 #include "core/longwork.h"
 #include "core/sysnames.h"
 #include "core/memtrim.h"
@@ -43,6 +41,7 @@
 #include "repprinter.h"
 #include "pdfsetup.h"
 #include "reppdf.h"
+#include "repprintrun.h"
 #include "repvalues.h"
 #include "ui/drawsurface.h"
 #include "ui/geometry.h"
@@ -60,7 +59,7 @@ namespace {
 constexpr int16_t kPfTextCancel = 4, kPfTextHelp = 5, kPfTextChoices = 470, kPfTextZoom = 474, kPfTextCaption = 475,
                   kPfTextPrinterPanel = 477, kPfTextPrint = 479, kPfTextGroups = 485, kPfTextNoPrinter = 767,
                   kPfTextNewStyle = 1502, kPfTextNothing = 1515, kPfTextPdfFile = 7490, kPfTextAskWizard = 1551, kPfTextProgress = 1700,
-                  kPfTextNoGrouping = 8402, kPfTextStopped = 8682;
+                  kPfTextNoGrouping = 8402;
 // The records kind of the selected rows of the last used record grid.
 constexpr int32_t kPfSelectedRowsKind = 3;
 // The right to choose what to print.
@@ -734,7 +733,8 @@ void PrinterForm::PrintButt_Click() {
             : RootNow.name;
     RepPdfJob pdf;
     if (!repPdfBeginJob(s.PrintReport.name, source, pdf)) return;
-    int32_t printed = 0, count = 0;
+    int32_t count = 1;
+    RepPagesRun run;
     {
         PrinterSurface printer(prnCurrentPrinter());
         // A job that cannot start (a PDF file that cannot be written) prints
@@ -749,44 +749,32 @@ void PrinterForm::PrintButt_Click() {
             count = s.PageCount;
             PrintStopAsked = false;
             PWCancel.SetVisible(true);
-            for (int32_t page = 0; page < count; ++page) {
-                s.CurrentPage = page;
-                repProgress(static_cast<int16_t>(std::lround(100.0 * page / count)));
-                if (PrintStopAsked) break;
-                if (page > 0) printer.NewPage();
-                DrawReportPage(printer, page, true, height);
-                ++printed;
-            }
+            run = repPrintPages(
+                printer, count,
+                [&](int32_t page) { DrawReportPage(printer, page, true, height); },
+                [this] { return PrintStopAsked; },
+                [&s, count](int32_t page) {
+                    s.CurrentPage = page;
+                    repProgress(static_cast<int16_t>(std::lround(100.0 * page / count)));
+                });
             PWCancel.SetVisible(false);
         } else {
             DrawReportPage(printer, shown, true, height);
+            run.printed = 1;
         }
         s.CurrentPage = shown;
         printer.EndDoc();
     }
-    const bool cancelled = PrintStopAsked;
     PrintStopAsked = false;
-    // A cancelled PDF leaves no file half-written.
-    if (cancelled && !pdf.file.isEmpty()) QFile::remove(pdf.file);
     sysPrinterApply(s.PrintReport.props);
     DrawPage();
     repProgress(200);
     ShowPreview(true);
     SetZoom();
-    // Told once the progress panel is gone.
-    repPdfEndJob(pdf, !cancelled);
     coReleaseJobMemory();
-    // A cancelled run ends through the one routine for a job's last
-    // message: a PDF says no file was written, paper how far it came.
-    if (cancelled) {
-        JobOutcome outcome;
-        outcome.name = jobName(JobName::Printing);
-        outcome.end = JobEnd::Cancelled;
-        outcome.lines.push_back(
-            pdf.file.isEmpty() ? glMsgArgs(txtGet(kPfTextStopped, 1), {std::to_string(printed), std::to_string(count)})
-                               : glMsgArg(txtGet(kPfTextStopped, 0), glPathText(QFileInfo(pdf.file).absoluteFilePath())));
-        jobTellOutcome(outcome);
-    }
+    // Told once the progress panel is gone. A cancelled PDF leaves the file
+    // of its name as it was (only the temporary file beside it goes).
+    repEndPrintout(pdf, run, count);
 }
 
 // ---- The program's window ------------------------------------------------

@@ -58,6 +58,7 @@ bool writeThroughTempFile(QPrinter& printer, const QString& file, RepPdfJob& job
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(job.out->tempPath());
     job.file = file;
+    job.replaces = QFileInfo::exists(file);
     return true;
 }
 

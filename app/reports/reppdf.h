@@ -20,6 +20,9 @@ struct RepPdfJob {
     // when the job ends whole (core/safewrite.h).
     std::shared_ptr<SafeFile> out;
     QString printerFile;  // the printer's own file name before the job
+    // A file had the name when the job began: it stays byte for byte as it
+    // was unless the job's file is whole.
+    bool replaces = false;
 };
 
 // True when the file at path is a whole PDF file: its end names a cross-
@@ -51,7 +54,8 @@ QString& repPdfChosenFile();
 bool repPdfBeginJob(std::string_view report, std::string_view folder, RepPdfJob& job);
 
 // After the job: the printer's file name is set back, so the next job names
-// its own. When written, the temporary file is synced and checked whole and
+// its own. Not written (Cancel, a job that did not start): the temporary
+// file is removed and the PDF file stays as it was. When written, the temporary file is synced and checked whole and
 // renamed over the PDF file; a file named for this job is then told to the
 // user as saved. A file that did not reach the disk is told as not saved (one
 // plain sentence naming it and the reason), nothing is told as saved, and the

@@ -419,8 +419,6 @@ double PrinterSurface::LeftOffset() const {
     return printer_.pageLayout().paintRect(QPageLayout::Inch).left() * kTwipsPerInch;
 }
 
-void PrinterSurface::NewPage() {
-    if (PainterOpen()) printer_.newPage();
-}
+bool PrinterSurface::NewPage() { return PainterOpen() && printer_.newPage(); }
 
 void PrinterSurface::EndDoc() { EndPainter(); }

@@ -158,8 +158,10 @@ public:
     double Width() const override;
     double Height() const override;
     double LeftOffset() const;
-    // Starts the next page (only once the job is open).
-    void NewPage();
+    // Starts the next page (only once the job is open). False when the
+    // printer refused it: a PDF file's write failed (a full disk), or the
+    // job is not open; the printout is to stop there.
+    bool NewPage();
     // Finishes the job (nothing when nothing was drawn).
     void EndDoc();
 

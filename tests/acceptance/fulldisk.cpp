@@ -26,6 +26,7 @@ std::mutex gLock;
 std::string gFolder;
 std::atomic<bool> gSet{false};
 std::atomic<long> gSeen{0};
+std::atomic<long> gRefused{0};
 
 template <typename Fn>
 Fn real(const char* name) {
@@ -50,7 +51,9 @@ bool refused(int fd, off_t offset, size_t n) {
     struct stat sb {};
     if (::fstat(fd, &sb) != 0) return false;
     if (offset < 0) offset = ::lseek(fd, 0, SEEK_CUR);
-    return offset + static_cast<off_t>(n) > sb.st_size;
+    if (offset + static_cast<off_t>(n) <= sb.st_size) return false;
+    gRefused.fetch_add(1);
+    return true;
 }
 
 size_t total(const iovec* iov, int count) {
@@ -67,7 +70,10 @@ void setFullDiskFolder(const std::string& folder) {
     std::lock_guard<std::mutex> hold(gLock);
     gFolder = folder;
     gSet = !folder.empty();
+    if (gSet) gRefused = 0;
 }
+
+long refusedWriteCount() { return gRefused.load(); }
 
 bool fullDiskStandInsBound() {
     // A write of nothing through the library's binding: the store library

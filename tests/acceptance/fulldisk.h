@@ -24,6 +24,10 @@ void setFullDiskFolder(const std::string& folder);
 // True when the store library's writes reach these stand-ins (they are
 // exported and bound).
 bool fullDiskStandInsBound();
+// How many writes the stand-ins refused since the folder was last set (a
+// writer that stops at its first refused write makes few, one that runs on
+// meets the full disk again at every page or record).
+long refusedWriteCount();
 
 // A tmpfs of the given size mounted at a folder of the run (made when
 // missing) while it lives. KZM_ACCEPTANCE_NO_MOUNT set: not tried, as on a

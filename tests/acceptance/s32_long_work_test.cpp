@@ -415,3 +415,38 @@ TEST(Accept, S33FindPaintsTheProgressAndStopsOnCancel) {
     acc::click(find->CancelButt);
     idle();
 }
+
+// Find over the many clients for a name's beginning that some of them hold,
+// with the clients' form holding a yes-or-no flag (shown as its format's
+// text): the store narrows the search and the window lists exactly the
+// clients whose name holds the text, and says so at the end.
+TEST(Accept, S34FindOverManyClientsListsEveryHit) {
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const ManyClients& many = manyClients();
+    ASSERT_TRUE(showManyClients(many));
+    ASSERT_TRUE(FindNarrowing);
+    const std::string term = "Client 4242";
+    int32_t expected = 0;
+    for (int32_t i = 0; i < kManyClients; ++i) {
+        const uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+        if (("Client " + std::to_string(h % 1000003u)).find(term) != std::string::npos) ++expected;
+    }
+    ASSERT_GT(expected, 0);
+    FindForm* find = acc::searchFromFindWindow(QString::fromStdString(term));
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(acc::waitFor([find] { return find->StartButt.Caption() == txtGet(465, 0); }));
+    idle();
+    shot("s34-find-many-clients");
+    EXPECT_EQ(find->FindGrid.Model().DataRows(), expected) << find->FindNLab.Caption();
+    const std::string counter = find->FindNLab.Caption();
+    EXPECT_EQ(counter.rfind(txtGet(462, 0), 0), 0U) << counter;
+    EXPECT_NE(counter.find(" " + std::to_string(expected) + " "), std::string::npos) << counter;
+    for (int32_t id : grListedRecordIds(find->FindGrid, false)) {
+        RecordRec r;
+        neLoadAdRec(id, r, false, false);
+        EXPECT_NE(adGetData(r, many.name).find(term), std::string::npos) << id;
+    }
+    EXPECT_FALSE(PleaseWaitActive);
+    acc::click(find->CancelButt);
+    idle();
+}

@@ -113,14 +113,24 @@ std::shared_ptr<TlsStream> stream() {
     return cl().alive ? cl().tls : nullptr;
 }
 
-// `flnSendThrottled`: sleeps a pending throttle delay once, then sends.
+// `flnSendThrottled`: sleeps a pending throttle delay once, then sends. A
+// server busy with a long request reads a large frame (a sort's ids) only
+// when it is done: the send waits as a request's reply does, while the
+// server has not been silent (no frame, not even a working notice) for the
+// silence limit since the send began.
 bool sendThrottled(uint8_t type, std::string_view payload) {
     auto tls = stream();
     if (!tls) return false;
     const int32_t delay = cl().throttleMs.exchange(0);
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     const std::string f = flnFrame(type, payload);
-    return tls->writeFrame(f.data(), f.size(), kSendTimeoutMs);
+    const auto began = Clock::now();
+    const auto serverHeard = [began] {
+        auto& c = cl();
+        std::lock_guard lock(c.m);
+        return Clock::now() - std::max(c.heard, began) < std::chrono::milliseconds(c.silenceMs.load());
+    };
+    return tls->writeFrame(f.data(), f.size(), kSendTimeoutMs, serverHeard);
 }
 
 // Ends the connection from this side at once (the receive thread then ends).
@@ -314,11 +324,19 @@ void receiveThread(std::shared_ptr<TlsStream> tls) {
             uint64_t v;
             [[maybe_unused]] auto r = ::read(c.wakeFd, &v, sizeof v);
         }
+        bool heard = false;
         for (int i = 0; i < 256 && open; ++i) {
             long n = tls->readSome(buf, sizeof buf);
             if (n < 0) open = false;
             if (n <= 0) break;
+            heard = true;
             if (!frames.feed(buf, static_cast<size_t>(n), handleFrame)) open = false;
+        }
+        if (heard) {
+            // Bytes of a large answer still on their way show that the
+            // server is there as a whole frame does.
+            std::lock_guard lock(c.m);
+            c.heard = Clock::now();
         }
         if (c.disconnecting && Clock::now() > c.disconnectAt) open = false;
         if (tls->broken()) open = false;

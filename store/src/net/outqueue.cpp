@@ -20,7 +20,6 @@ bool OutQueue::push(std::string frame) {
         full_ = true;
         return false;
     }
-    if (bytes_ == 0) moved_ = Clock::now();
     bytes_ += frame.size();
     if (chunks_.size() >= 2 && chunks_.back().size() + frame.size() <= kPiece)
         chunks_.back().append(frame);
@@ -44,11 +43,17 @@ bool OutQueue::flush(TlsStream& tls) {
         }
         const long r = tls.writeSome(data, n);
         if (r < 0) return false;
-        if (r == 0) return true;
         std::lock_guard lock(m_);
+        if (r == 0) {
+            if (!refused_) {
+                refused_ = true;
+                refusedAt_ = Clock::now();
+            }
+            return true;
+        }
         offset_ += static_cast<size_t>(r);
         bytes_ -= static_cast<size_t>(r);
-        moved_ = Clock::now();
+        refused_ = false;
         if (offset_ == chunks_.front().size()) {
             chunks_.pop_front();
             offset_ = 0;
@@ -66,9 +71,9 @@ bool OutQueue::full() const {
     return full_;
 }
 
-OutQueue::Clock::time_point OutQueue::lastProgress() const {
+OutQueue::Clock::duration OutQueue::refusedFor(Clock::time_point now) const {
     std::lock_guard lock(m_);
-    return moved_;
+    return refused_ && bytes_ > 0 ? now - refusedAt_ : Clock::duration::zero();
 }
 
 }  // namespace strovane

@@ -34,16 +34,20 @@ public:
     // marked full) when the frame would pass kOutQueueLimit while
     // kOutQueueSmall bytes or more are waiting.
     bool push(std::string frame);
-    // Writes what the stream takes now, never waiting; server thread only.
+    // Writes what the stream takes now, never waiting; one thread at a time
+    // (the server thread, or its beat while the server thread works on a
+    // request).
     // false when the stream failed.
     bool flush(TlsStream& tls);
     // Bytes waiting.
     size_t size() const;
     // Whether a push was refused.
     bool full() const;
-    // When the queue last moved: bytes were written, or a frame came while
-    // it was empty.
-    Clock::time_point lastProgress() const;
+    // How long the socket has refused the queue's bytes: from the first
+    // write it did not take since bytes last went out (0 while it takes
+    // them, or while nothing was offered). A queue that no write was
+    // offered to (its server busy elsewhere) is not stalled by its peer.
+    Clock::duration refusedFor(Clock::time_point now) const;
 
 private:
     mutable std::mutex m_;
@@ -54,7 +58,8 @@ private:
     size_t offset_ = 0;  // bytes of the first chunk written
     size_t bytes_ = 0;   // bytes waiting
     bool full_ = false;
-    Clock::time_point moved_{};
+    bool refused_ = false;  // a write was refused since bytes last went out
+    Clock::time_point refusedAt_{};
 };
 
 }  // namespace strovane

@@ -296,56 +296,109 @@ bool canRead(const ServerConn& c) { return (c.level.load() & 1) != 0; }
 std::atomic<int32_t> gWorkingNoticeMs{0};
 std::atomic<int32_t> gRequestDelayMs{0};
 
-// While a long request of c runs on the server thread (a query, a sort),
-// tells its client every few seconds that the server is still working on
-// it, so that the client waits instead of taking the server for gone. The
-// notices are queued and written by a thread of this object's own: the
-// server thread, busy with the request, writes nothing of this connection
-// meanwhile, and the thread has ended before the answer is queued.
-class WorkingNotices {
+// While the server thread works on one request (any request: a query, a
+// sort, an element read waiting for the database lock), the other
+// connections are neither read nor written by it. The server's beat thread
+// covers that time: once a request has run for the notice interval, and
+// then at every interval, it tells the requesting client how long the
+// server has worked on its request, tells every other logged-in client that
+// the server is alive (a notice of 0 ms: its requests wait their turn), and
+// writes out what is queued for every connection. So no client takes a
+// busy server for gone, and no connection's answers seem unread while the
+// server itself was the one not writing them. The beat writes only while
+// it holds the run below, and the server thread ends a run only once the
+// beat lets it go: the two never use a connection's stream at once.
+class BusyRuns {
 public:
-    explicit WorkingNotices(ServerConn& c) : c_(c), start_(Clock::now()) {
-        const int32_t ms = gWorkingNoticeMs.load();
-        if (ms < 0) return;
-        every_ = std::chrono::milliseconds(ms > 0 ? ms : kWorkingNoticeMs);
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (...) {
-            // Without notices the client waits out its silence limit.
-        }
+    // Server thread: a request of c begins / has ended.
+    void begin(const ServerConn& c) {
+        std::lock_guard lock(m_);
+        conn_ = &c;
+        since_ = Clock::now();
+        told_ = 0;
     }
-    ~WorkingNotices() {
+    void end() {
+        std::lock_guard lock(m_);
+        conn_ = nullptr;
+    }
+    // The beat thread's loop: runs until stop() (any thread).
+    void run();
+    void stop() {
         {
             std::lock_guard lock(m_);
-            done_ = true;
+            stopped_ = true;
         }
         cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
     }
-    WorkingNotices(const WorkingNotices&) = delete;
-    WorkingNotices& operator=(const WorkingNotices&) = delete;
+    void restart() {
+        std::lock_guard lock(m_);
+        stopped_ = false;
+        conn_ = nullptr;
+    }
 
 private:
-    void run() {
-        std::unique_lock lock(m_);
-        while (!cv_.wait_for(lock, every_, [this] { return done_; })) {
-            const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
-            std::string d;
-            flnPut32(d, static_cast<int32_t>(std::min<int64_t>(ran, INT32_MAX)));
-            // A queue that cannot take the notice (a peer that reads
-            // nothing) is left to the server thread's own checks.
-            if (!send(c_, kPkWorking, d) || !c_.tls || !c_.out.flush(*c_.tls)) return;
-        }
-    }
+    void beat(Clock::time_point now);
 
-    ServerConn& c_;
-    const Clock::time_point start_;
-    Clock::duration every_{};
     std::mutex m_;
     std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
+    bool stopped_ = false;
+    const ServerConn* conn_ = nullptr;  // the request's connection (none: idle)
+    Clock::time_point since_{};
+    int told_ = 0;  // notices given in this request
 };
+
+BusyRuns& busyRuns() {
+    static auto* b = new BusyRuns;
+    return *b;
+}
+
+// One request handled on the server thread: the beat watches it.
+class BusyRun {
+public:
+    explicit BusyRun(const ServerConn& c) { busyRuns().begin(c); }
+    ~BusyRun() { busyRuns().end(); }
+    BusyRun(const BusyRun&) = delete;
+    BusyRun& operator=(const BusyRun&) = delete;
+};
+
+Clock::duration noticeEvery() {
+    const int32_t ms = gWorkingNoticeMs.load();
+    return std::chrono::milliseconds(ms > 0 ? ms : kWorkingNoticeMs);
+}
+
+void BusyRuns::run() {
+    std::unique_lock lock(m_);
+    while (!stopped_) {
+        // A few looks per interval, so that a notice is never much late.
+        cv_.wait_for(lock, std::max<Clock::duration>(noticeEvery() / 4, std::chrono::milliseconds(5)));
+        if (stopped_) break;
+        if (!conn_ || gWorkingNoticeMs.load() < 0) continue;
+        const auto now = Clock::now();
+        if (now - since_ < noticeEvery() * (told_ + 1)) continue;
+        ++told_;
+        beat(now);
+    }
+}
+
+// Called with m_ held while a request runs: the server thread writes
+// nothing meanwhile.
+void BusyRuns::beat(Clock::time_point now) {
+    std::vector<std::shared_ptr<ServerConn>> list;
+    {
+        std::lock_guard lock(sv().m);
+        for (const auto& c : sv().conns)
+            if (c->handshaken.load() && c->loginOk.load()) list.push_back(c);
+    }
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(now - since_).count();
+    for (const auto& c : list) {
+        std::string d;
+        flnPut32(d, c.get() == conn_ ? static_cast<int32_t>(std::min<int64_t>(ran, INT32_MAX)) : 0);
+        // A queue that cannot take the notice (a peer that reads nothing)
+        // is left to the server thread's own checks.
+        if (!send(*c, kPkWorking, d) || c->out.full() || c->tls->broken()) continue;
+        c->out.flush(*c->tls);
+    }
+}
 
 // The test delay of a query or sort.
 void requestDelay() {
@@ -482,7 +535,6 @@ bool replyQuery(ServerConn& c, std::string_view p) {
     std::vector<int32_t> ids(kServerQueryCapacity), order(kServerQueryCapacity);
     int32_t count = -1;
     {
-        const WorkingNotices working(c);
         requestDelay();
         DbHold hold;
         if (hold.held && flIsOpen()) {
@@ -527,7 +579,6 @@ bool replySort(ServerConn& c, std::string_view p) {
         ids[static_cast<size_t>(i)] = flnGet32(p, at + 4 * static_cast<size_t>(i));
     bool sorted = false;
     {
-        const WorkingNotices working(c);
         requestDelay();
         DbHold hold;
         if (hold.held && flIsOpen()) {
@@ -832,7 +883,9 @@ void closeConn(const std::shared_ptr<ServerConn>& c, std::string_view reason = {
 // Why a connection is dropped now (empty: it stays).
 std::string_view dropReason(const ServerConn& c, Clock::time_point now) {
     if (c.out.full()) return kReasonQueueFull;
-    if (c.out.size() > 0 && now - c.out.lastProgress() > outputStallTime()) return kReasonStalled;
+    // Stalled by its peer: the socket has taken none of the answers offered
+    // to it for the stall time (not: the server had no turn to offer them).
+    if (c.out.refusedFor(now) > outputStallTime()) return kReasonStalled;
     if (!c.atLevel1.load() && now.time_since_epoch().count() > c.deadline.load()) return kReasonNoLogin;
     if (c.giveWay.load()) return kReasonGaveWay;
     return {};
@@ -983,7 +1036,9 @@ bool serveConn(ServerConn& c) {
         if (n == 0) return true;
         if (!c.frames.feed(buf, static_cast<size_t>(n),
                            [&c](uint8_t type, std::string_view p) {
-                               if (!c.closeNow && !c.out.full()) handleFrame(c, type, p);
+                               if (c.closeNow || c.out.full()) return;
+                               const BusyRun busy(c);
+                               handleFrame(c, type, p);
                            }))
             return false;
         if (c.closeNow || c.tls->broken()) return false;
@@ -1001,6 +1056,14 @@ void serverThread() {
         s.gate = std::thread(gateThread);
     } catch (...) {
         // Without its gate the share takes no connection; it ends as asked.
+    }
+    busyRuns().restart();
+    std::thread beat;
+    try {
+        beat = std::thread([] { busyRuns().run(); });
+    } catch (...) {
+        // Without the beat a long request's clients wait out their silence
+        // limit.
     }
     Clock::time_point stopDeadline{};
     std::vector<pollfd> fds;
@@ -1075,6 +1138,8 @@ void serverThread() {
             else if (c->closeRequested.load() && c->out.size() == 0) closeConn(c);
         }
     }
+    busyRuns().stop();
+    if (beat.joinable()) beat.join();
     list.clear();
     ::close(s.listenFd);
     s.listenFd = -1;

@@ -420,9 +420,11 @@ short TlsStream::writeWants() const {
     return writeWant_;
 }
 
-bool TlsStream::writeFrame(const void* data, size_t n, int timeoutMs) {
+bool TlsStream::writeFrame(const void* data, size_t n, int timeoutMs, const std::function<bool()>& peerHeard) {
     std::lock_guard frame(send_);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto limit = std::chrono::milliseconds(timeoutMs);
+    // The time allowed runs from the last bytes the socket took.
+    auto end = std::chrono::steady_clock::now() + limit;
     auto* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
         const int piece = static_cast<int>(std::min<size_t>(n, 16384));
@@ -434,6 +436,7 @@ bool TlsStream::writeFrame(const void* data, size_t n, int timeoutMs) {
             if (r > 0) {
                 p += r;
                 n -= static_cast<size_t>(r);
+                end = std::chrono::steady_clock::now() + limit;
                 continue;
             }
             int e = SSL_get_error(ssl_, r);
@@ -449,6 +452,11 @@ bool TlsStream::writeFrame(const void* data, size_t n, int timeoutMs) {
         // the receiving thread goes on reading) and try the same piece again.
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         end - std::chrono::steady_clock::now()).count();
+        if (left <= 0 && peerHeard && peerHeard()) {
+            // The peer is busy (it said so lately): it reads when done.
+            end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            left = 50;
+        }
         if (left <= 0) {
             std::lock_guard lock(io_);
             broken_ = true;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -74,10 +75,13 @@ public:
     long readSome(uint8_t* buf, size_t n);
     // True when TLS holds decrypted bytes not yet read.
     bool pending();
-    // Writes all n bytes of a frame within timeoutMs; false when the time
-    // ran out or the stream failed (the stream is then unusable: a partial
-    // frame would shift every later one, so it is shut down).
-    bool writeFrame(const void* data, size_t n, int timeoutMs);
+    // Writes all n bytes of a frame; false when the socket took none of them
+    // for timeoutMs while peerHeard (when given) did not say that the peer
+    // still speaks (a busy peer reads later), or when the stream failed.
+    // The stream is then unusable: a partial frame would shift every later
+    // one, so it is shut down.
+    bool writeFrame(const void* data, size_t n, int timeoutMs,
+                    const std::function<bool()>& peerHeard = {});
     // Writes up to n bytes without waiting: >0 bytes written, 0 the socket
     // takes nothing now (see writeWants()), -1 the stream failed. After 0
     // the caller must offer the same bytes again (they may have moved).

@@ -8,6 +8,11 @@
 // of the session, the program's own settings written whole by other means,
 // a buffer in memory, the database file itself. A new writer outside the
 // table fails here, and so does a table row whose writer is gone.
+//
+// The same for removing a file: a job that is cancelled or fails removes
+// only its own temporary file (SafeFile::cancel), never the file it was to
+// replace, which stays as it was. Every other place that removes a file is
+// named in the second table with what it removes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -52,6 +57,38 @@ const std::map<std::string, const char*> kOtherWriters = {
     {"app/wizards/welcomepage.cpp", "the example database copied into the user's folder at the first start"},
 };
 
+// The places that remove files, and what they remove.
+const std::map<std::string, const char*> kRemovers = {
+    {"app/core/safewrite.cpp", "the whole-file writer's own temporary file, on Cancel or a failure"},
+    {"app/core/credstore.cpp", "the saved passwords' own temporary file when it could not be written"},
+    {"app/core/pictures.cpp", "a picture's own temporary file in the session's folder that could not be written"},
+    {"app/core/sysfiles.cpp", "a script's file commands (Kill, a copy over a file) on the file the script names"},
+    {"app/mainwin/toolbarmouse.cpp", "an action's delete of the file it names"},
+    {"app/mainwin/closing.cpp", "the session's temporary folder emptied when the program ends"},
+    {"app/startup/options.cpp", "the program's damaged settings file, put back from the shipped defaults"},
+    {"app/ui/fileutil.cpp", "the empty file the test whether a chosen file may be written made itself"},
+    {"app/actions/extdb.cpp", "a link to an outside database in the session's temporary folder"},
+    {"app/persist/dbclose.cpp", "the program's own backup copy of the open database when it closes"},
+    {"app/persist/f2dll.cpp", "the temporary copies of a stored file in the session's folder"},
+    {"app/persist/dbopen.cpp", "the working copy of an older database being upgraded"},
+    {"app/export/textoutform.cpp", "the template editor's preview file in the session's temporary folder"},
+    {"app/mail/spell.cpp", "the user's unreadable spelling dictionary, put back from the shipped one"},
+    {"app/dbadmin/dboptim.cpp", "the optimisation's own copy when it could not be moved, an old backup of its name"},
+    {"app/dbadmin/dbrescue.cpp", "the rescue's new file (never one that existed) when it could not be written"},
+};
+
+// The ways of removing a file.
+const std::vector<std::pair<const char*, std::regex>>& removePatterns() {
+    static const std::vector<std::pair<const char*, std::regex>> patterns = {
+        {"QFile::remove", std::regex(R"(\bQFile::remove\s*\()")},
+        {"a file object removed", std::regex(R"(\b\w+\.remove\s*\(\s*\))")},
+        {"the system's unlink", std::regex(R"(\bunlink(at)?\s*\()")},
+        {"std::remove of a path", std::regex(R"(\bstd::remove\s*\([^,;]*\)\s*;)")},
+        {"std::filesystem::remove", std::regex(R"(\bstd::filesystem::remove(_all)?\s*\()")},
+    };
+    return patterns;
+}
+
 // The ways of writing a file by its name or handle.
 const std::vector<std::pair<const char*, std::regex>>& writePatterns() {
     static const std::vector<std::pair<const char*, std::regex>> patterns = {
@@ -93,6 +130,39 @@ TEST(FileWritersCheck, EveryFileForTheUserGoesThroughTheWholeFileWriter) {
     for (const auto& [path, why] : kOtherWriters)
         EXPECT_TRUE(writersFound.count(path)) << path << " no longer writes files by other means (" << why
                                               << "): take it out of the table";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileWritersCheck, NoJobRemovesTheFileItWasToReplace) {
+    std::set<std::string> removersFound;
+    std::vector<std::string> unlisted;
+    for (const auto& [path, text] : kzmtest::sourceFiles("app", {".cpp"})) {
+        std::istringstream lines(text);
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number) {
+            const size_t comment = line.find("//");
+            const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+            for (const auto& [what, pattern] : removePatterns()) {
+                if (!std::regex_search(code, pattern)) continue;
+                removersFound.insert(path);
+                if (!kRemovers.count(path))
+                    unlisted.push_back(path + ":" + std::to_string(number) + ": " + what + ": " + line);
+            }
+        }
+    }
+    EXPECT_TRUE(unlisted.empty()) << [&] {
+        std::string s = "files removed outside the table (a job's temporary file goes with SafeFile::cancel; the "
+                        "file a job was to replace stays as it was; else name the place in the table with what "
+                        "it removes):\n";
+        for (const std::string& u : unlisted) s += "  " + u + "\n";
+        return s;
+    }();
+    for (const auto& [path, why] : kRemovers)
+        EXPECT_TRUE(removersFound.count(path)) << path << " no longer removes files (" << why
+                                               << "): take it out of the table";
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ const std::map<std::string, const char*> kTellers = {
     {"tellFileRunEnd", "app/export/run.cpp"},     {"psTellRunEnd", "app/parsers/parseengine.cpp"},
     {"dpCheckOutcome", "app/dbadmin/dbcheck.cpp"}, {"dpRescueOutcome", "app/dbadmin/dbrescue.cpp"},
     {"RunOutcome", "app/import/imform.cpp"},      {"tellPdfNotWritten", "app/reports/reppdf.cpp"},
+    {"repEndPrintout", "app/reports/repprintrun.cpp"},
 };
 
 // Files that do long work or write files and are no job of the class.

@@ -399,8 +399,9 @@ TEST_F(ExportRunTest, EachEndOfAFileRunIsToldInOneMessage) {
         {"one file, failing disk", 2, "ext=txt;noopen=1", "one.txt", {lamp_}, failingSync,
          {"The export stopped: input/output error.\r\nNothing was written: no file " + one + " was made."},
          vbCritical, JobEnd::Failed},
+        // The index page's first line is the first write the disk refuses.
         {"file per record, full disk", 1, "ext=html;noopen=1", "list.html", {lamp_, chair_}, full,
-         {"The export stopped because the disk holding " + out_ + "rec1.html is full.", "Records exported: 0."},
+         {"The export stopped because the disk holding " + out_ + "list.html is full.", "Records exported: 0."},
          vbCritical, JobEnd::DiskFull},
         {"file per record, a record left out", 3, "ext=txt;noopen=1", "[Word]", {evil, lamp_}, none,
          {"The export is done.\r\nRecords exported: 1.\r\nRecords left out: 1.\r\n"

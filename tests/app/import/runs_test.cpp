@@ -2,6 +2,9 @@
 // new records (progress, Null, cut values, dates, subfolders, clearing) and
 // records into new rows (record types, empty values, clearing, the script
 // option, refused rows).
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 #include <gtest/gtest.h>
@@ -377,10 +380,18 @@ TEST_F(ExportRunTest, ARunWhoseTransactionEndsKeepsTheTableAndCountsNothing) {
 // Cancel while the rows are written: the run stops at the next turn of its
 // pace, takes its rows back (the table keeps what it held, the emptying
 // included), counts none, and says so even with the end's message turned off.
+// The outside database's file is byte for byte as it was, with no journal
+// left beside it.
 TEST_F(ExportRunTest, CancelTakesTheRunsRowsBack) {
     const QString db = makeDb("cancel.db", {"CREATE TABLE o (ord TEXT)", "INSERT INTO o VALUES ('old')"});
     ImForm& w = importInto(db, "o", "Orders", folderId("Open"), {{0, "Order"}}, false);
     w.ClearCheck.SetValue(1);
+    const auto fileBytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes(db);
+    const QStringList besideBefore = QDir(QFileInfo(db).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     // Cancel pressed at the third turn (after the first row): a turn every row.
     struct CancelAt final : ProgressService {
         ImForm& form;
@@ -406,8 +417,10 @@ TEST_F(ExportRunTest, CancelTakesTheRunsRowsBack) {
     EXPECT_TRUE(w.RunCancelled);
     EXPECT_EQ(w.RunRows, 0);
     EXPECT_EQ(w.ExportedN, 0);
-    EXPECT_EQ(rows(db, "SELECT ord FROM o"), (std::vector<std::vector<std::string>>{{"old"}}));
     EXPECT_FALSE(ExtDb.connected);
+    EXPECT_EQ(fileBytes(db), before) << "the cancelled export changed the file";
+    EXPECT_EQ(QDir(QFileInfo(db).absolutePath()).entryList(QDir::Files | QDir::Hidden), besideBefore);
+    EXPECT_EQ(rows(db, "SELECT ord FROM o"), (std::vector<std::vector<std::string>>{{"old"}}));
 }
 
 // The window starts on the database of its mode's last use: an export does

@@ -8,7 +8,7 @@ kzm_add_gtest(filewriters_test
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_db.cpp
           ${PROJECT_SOURCE_DIR}/tests/app/records/records_fixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/acceptance/fulldisk.cpp
-  LIBS kzm_mainwin kzm_mail kzm_test_support_gui kzm_test_persist Qt6::Test Qt6::PrintSupport
+  LIBS kzm_mainwin kzm_dbadmin kzm_mail kzm_test_support_gui kzm_test_persist Qt6::Test Qt6::PrintSupport
   MAIN gui
   LABEL mainwin)
 add_dependencies(filewriters_test Strovane)

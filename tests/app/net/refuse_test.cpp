@@ -8,6 +8,8 @@
 // "User 1" from 10.0.0.1, client 2 "User 2" from 10.0.0.2.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -438,6 +440,36 @@ TEST_F(NetRefuseTest, AConnectionLostDuringTheLoginEndsItsWaitAtOnce) {
     EXPECT_LT(clock_ - start, 1.0);
     box.verifyAllConsumed();
     EXPECT_EQ(NetState.mode, kNetLocal);
+}
+
+// A client's database is the server's: when its connection is lost, the
+// database closes without writing anything here, and nothing is said about
+// forms or the database password (a client never enters that password and
+// keeps no forms of its own); the user hears of the loss alone.
+TEST_F(NetRefuseTest, ALostConnectionClosesTheServersDatabaseWritingNothing) {
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    NetState.mode = kNetClient;
+    NetState.transportEnded = false;
+    Head.passwordProtected = 1;
+    Head.enteredPassword.clear();
+    kzmtest::FakeDbLog log;
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    netHandleEvent(202, 0, "Disconnect");
+    EXPECT_TRUE(NoDatabaseOpen);
+    EXPECT_EQ(NetState.mode, kNetLocal);
+    EXPECT_FALSE(NetState.lostDatabaseShown) << "the closed database still counts as the server's";
+    for (const auto& l : log.lines()) {
+        EXPECT_EQ(l.text.find("forms"), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find("password"), std::string::npos) << l.text;
+        EXPECT_NE(l.category, "error") << l.text;
+    }
+    for (const auto& m : box.messages()) EXPECT_EQ(m.text.find("password"), std::string::npos) << m.text;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before) << "the close after the loss wrote into a file here";
 }
 
 // The server closes a connection that has not logged in within its

@@ -449,6 +449,41 @@ TEST_F(FindWindowTest, NarrowingListsTheSameRecordsAsTheFullWalk) {
     const auto flagHits = run(shown, true, true, false);
     EXPECT_FALSE(flagHits.empty());
     EXPECT_EQ(flagHits, run(shown, false, true, false));
+    // The same in the Clients folder alone, ten records or fewer: the
+    // program selects the form's records itself.
+    EXPECT_EQ(run(shown, true, true, true), run(shown, false, true, true));
+
+    // A term that neither of the flag's two shown texts holds leaves the
+    // flag out: the engine narrows the clients, every record of the forms
+    // it cannot test (a formatted number, a relation) is a candidate, and
+    // the walk reads the candidates alone, fewer than the tree's records,
+    // listing what the whole walk lists.
+    FindSettings settings;
+    settings.terms = fdSplitTerms("manual", 1252);
+    settings.folderId = kMainFolderId;
+    settings.subfolders = true;
+    ASSERT_TRUE(fdFieldCannotMatch(FindField{regular.id, regular.name, adPlanFieldValue(clients, regular.id, 0)},
+                                   settings));
+    settings.terms = fdSplitTerms(shown, 1252);
+    EXPECT_FALSE(fdFieldCannotMatch(FindField{regular.id, regular.name, adPlanFieldValue(clients, regular.id, 0)},
+                                    settings));
+    settings.terms = fdSplitTerms("manual", 1252);
+    FindNarrowing = true;
+    FindWalk narrowed(settings);
+    RecordRec record;
+    std::string hitText;
+    std::vector<int32_t> narrowHits;
+    while (narrowed.next(record, hitText))
+        if (!hitText.empty()) narrowHits.push_back(record.id);
+    FindNarrowing = false;
+    FindWalk whole(settings);
+    std::vector<int32_t> wholeHits;
+    while (whole.next(record, hitText))
+        if (!hitText.empty()) wholeHits.push_back(record.id);
+    EXPECT_EQ(narrowHits, wholeHits);
+    EXPECT_FALSE(narrowHits.empty());
+    EXPECT_LT(narrowed.visited, whole.visited) << "the narrowed walk read every record";
+    EXPECT_EQ(narrowed.total, narrowed.visited);
 }
 
 }  // namespace

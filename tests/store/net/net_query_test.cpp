@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,13 +192,17 @@ std::vector<int32_t> runSort(const SortCase& c) {
     return order;
 }
 
+// Messages the server child answers the message "find" with.
+constexpr int kFindHits = 20;
+
 // The server child: shares the database, grants every client level 1,
-// stops on the message "stop" and exits 0 once stopped.
+// answers the message "find" with kFindHits messages "hit <k>", stops on the
+// message "stop" and exits 0 once stopped.
 // noticeMs and delayMs: the server's working-notice interval (below 0:
 // none) and a delay before each query and sort (0: the defaults).
 [[noreturn]] void serverChild(const std::string& db, const std::string& folder, int32_t port,
                               int readyFd, int32_t noticeMs = 0, int32_t delayMs = 0) {
-    alarm(60);
+    alarm(static_cast<unsigned>(kzmtest::scaledMs(60000) / 1000));
     strovane::flnSetWorkingNoticeMs(noticeMs);
     strovane::flnSetRequestDelayMs(delayMs);
     int code = 4;
@@ -224,6 +229,14 @@ std::vector<int32_t> runSort(const SortCase& c) {
                 ffnSetAccessLevel(&id, &level, &r);
             } else if (e->code == 300 && e->data == "stop") {
                 ffnDisShare(&r);
+            } else if (e->code == 300 && e->data == "find") {
+                // A search's answers, as the program sends them: messages
+                // from its own thread, one per hit.
+                for (int k = 0; k < kFindHits; ++k) {
+                    const std::string hit = "hit " + std::to_string(k);
+                    int32_t len = static_cast<int32_t>(hit.size());
+                    ffnToClient(&id, hit.c_str(), &len, &r);
+                }
             } else if (e->code == 104) {
                 code = 0;
             }
@@ -403,9 +416,93 @@ TEST(NetQuery, ALongQueryWaitsWhileTheServerSaysItWorks) {
     }
 }
 
-// ---- hostile requests (server in this process) ----
-
 std::string text(const std::string& s) { return le32(static_cast<int32_t>(s.size())) + s; }
+
+// The server works on one request at a time. While it works on another
+// client's long query, this client's query, its sort of a million ids (a
+// frame of 4 MB, which the busy server reads only when it is done) and its
+// Find (a message answered by the server's program with a message per hit)
+// wait their turn and keep their connection, although the other request
+// takes twice this client's silence limit: the server tells every
+// logged-in client that it is alive while it works, not only the one whose
+// request it runs, and the client's send and reply wait take that as life.
+TEST(NetQuery, ClientsBehindAnotherClientsLongRequestKeepTheirConnection) {
+    TempDir dir;
+    const std::string db = dir.path + "/busy.zqd";
+    mkdir((dir.path + "/server").c_str(), 0700);
+    mkdir((dir.path + "/client").c_str(), 0700);
+    const Data data = makeQueryDatabase(db);
+    const QueryCase query = queryCases(data)[0];
+    const QueryAnswer localQuery = runQuery(query);
+    ASSERT_GT(localQuery.ids.size(), 100u);
+    // A million ids: every 50th a record, the others no element at all.
+    // Without keys the server's sort is quick (the test is about the frame
+    // of 4 MB, not the sort): the ids keep their order.
+    SortCase big{"a million ids", storefix::sortText(kForm, {}), {}};
+    big.ids.reserve(1000000);
+    for (int32_t i = 0; i < 1000000; ++i)
+        big.ids.push_back(i % 50 == 0 ? data.recordsA[static_cast<size_t>(i / 50) % data.recordsA.size()]
+                                      : 2000000 + i);
+    const std::vector<int32_t> localSort = runSort(big);
+    ffClose();
+
+    const int32_t silence = kzmtest::scaledMs(400);
+    const int32_t port = freeSharePort();
+    const pid_t pid = startQueryServer(db, dir.path + "/server", port, silence / 5, silence * 2);
+    ASSERT_GT(pid, 0);
+    auto otherPeer = std::make_unique<RawPeer>();
+    RawPeer& other = *otherPeer;
+    ASSERT_TRUE(other.connect(tcpPortOf(port)));
+    ASSERT_TRUE(other.login(kQueryPassword));
+    auto level = other.readFrame();
+    ASSERT_TRUE(level && level->first == 8 && level->second == "lev1");
+    // The other client's query; the server has begun it once it says that
+    // it works on it.
+    const auto otherQueryRuns = [&] {
+        if (!other.sendFrame(16, text(query.sort) + text(query.text) + le32(0))) return false;
+        for (;;) {
+            auto f = other.readFrame(silence * 2);
+            if (!f) return false;
+            if (f->first == 20) return true;
+        }
+    };
+
+    MessageLog messages;
+    {
+        EventLog events;
+        ASSERT_NO_FATAL_FAILURE(connectToQueryServer(dir.path + "/client", port, events));
+        strovane::flnSetReplyWaitMs(silence);
+        ASSERT_TRUE(otherQueryRuns());
+        EXPECT_EQ(runQuery(query), localQuery);
+        EXPECT_TRUE(strovane::st().clientMode);
+        ASSERT_TRUE(otherQueryRuns());
+        EXPECT_EQ(runSort(big), localSort);
+        EXPECT_TRUE(strovane::st().clientMode);
+        // A Find: the request is a message, the hits come as messages that
+        // the server's program sends while the server works on another's
+        // request.
+        ASSERT_TRUE(otherQueryRuns());
+        int32_t findLen = 4, sent = 1;
+        ffnToServer("find", &findLen, &sent);
+        EXPECT_EQ(sent, 0);
+        int hits = 0;
+        EXPECT_TRUE(events.waitUntil(
+            [&hits](const Event& e) { return e.code == 300 && e.data.rfind("hit ", 0) == 0 && ++hits == kFindHits; },
+            20000, "the find's hits"));
+        strovane::flnSetReplyWaitMs(0);
+        // The connection stood throughout: it ends only now, as asked.
+        for (const Event& e : events.all()) EXPECT_NE(e.code, 202) << "the connection was lost";
+        otherPeer.reset();
+        int32_t len = 4, r = 0;
+        ffnToServer("stop", &len, &r);
+        EXPECT_TRUE(events.waitFor(202));
+        EXPECT_TRUE(strovane::flnJoinClient(kzmtest::scaledMs(5000)));
+    }
+    EXPECT_TRUE(messages.take().empty());
+    expectQueryServerEnded(pid);
+}
+
+// ---- hostile requests (server in this process) ----
 
 class NetQueryHostile : public ServerFixture {
 protected:
