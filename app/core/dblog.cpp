@@ -12,6 +12,7 @@
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/uithread.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ std::unique_ptr<QFile> gDebugFile;  // open while the debug log is open
 
 void txtDbLog(const std::string& text, const std::string& category, bool quiet) {
     if (category == "debug") return;
+    // The log list and the notifications are the window's thread's: a line
+    // from another thread (a store hook on a worker) is handed to it.
+    if (!uiOnWindowThread()) {
+        uiHandToWindow([text, category, quiet] { txtDbLog(text, category, quiet); });
+        return;
+    }
     bool alarm = category == "error" || category == "warning";
     if (DbLogSink* sink = dbLogSink())
         sink->addLine(text, category);
@@ -61,6 +68,11 @@ bool txtDebugLogWanted(const QString& commandLine) {
 
 void txtDebugLog(const std::string& text, const std::string& category) {
     if (!gDebugFile) return;
+    // One writer of the file: the window's thread.
+    if (!uiOnWindowThread()) {
+        uiHandToWindow([text, category] { txtDebugLog(text, category); });
+        return;
+    }
     std::string line = txtDebugLogLine(QTime::currentTime(), category, text);
     line += "\r\n";
     // Flushed per line, so that the log is complete up to a crash.

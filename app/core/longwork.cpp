@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/progress.h"
+#include "core/uithread.h"
 #include "core/waitservice.h"
 
 namespace {
@@ -85,6 +86,12 @@ void LongWork::pumpIfDue(double percent, bool withPercent) {
 }
 
 bool LongWork::step(double percent) {
+    if (!uiOnWindowThread()) {
+        // A piece run aside tells its share to the waiting loop, which
+        // shows it; the windows are that loop's to pump.
+        asidePercent_.store(percent, std::memory_order_relaxed);
+        return !stopSeen_.load(std::memory_order_relaxed);
+    }
     pumpIfDue(percent);
     return !stopAsked();
 }
@@ -93,6 +100,8 @@ WorkEnd LongWork::runAside(const std::function<bool()>& job, const std::function
                            const std::function<void()>& stop) {
     std::atomic<bool> finished{false};
     bool ok = false;
+    asidePercent_.store(-1, std::memory_order_relaxed);
+    stopSeen_.store(false, std::memory_order_relaxed);
     std::thread worker([&] {
         ok = job();
         finished.store(true, std::memory_order_release);
@@ -109,18 +118,28 @@ WorkEnd LongWork::runAside(const std::function<bool()>& job, const std::function
             pumpEvents(kAsideSliceMs);
         if (!stopSent && stopAsked()) {
             stopSent = true;
+            stopSeen_.store(true, std::memory_order_relaxed);
             if (stop) stop();
         }
+        // What the job's hooks handed over (a wait for the server, a
+        // share done) is shown by this thread, the window's.
+        mwShowHandedOver();
         if (finished.load(std::memory_order_acquire)) break;
         // Without a share from the job the bar moves with the time taken,
         // never reaching its end, and shows no percentage.
-        const double p = percent ? percent() : 95.0 * (1.0 - 1.0 / (1.0 + (nowSeconds() - start) / 2.0));
-        pumpIfDue(p, static_cast<bool>(percent));
+        const double told = asidePercent_.load(std::memory_order_relaxed);
+        const bool given = percent || told >= 0;
+        const double p = percent  ? percent()
+                         : given ? told
+                                 : 95.0 * (1.0 - 1.0 / (1.0 + (nowSeconds() - start) / 2.0));
+        pumpIfDue(p, given);
         // A wait that lets no time pass (a test's) does not spin the
         // processor.
         if (nowSeconds() - before < kAsideSliceMs / 2000.0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker.join();
+    // The job's last words (the end of a wait) before the run goes on.
+    mwShowHandedOver();
     if (stopAsked()) return WorkEnd::Cancelled;
     return ok ? WorkEnd::Done : WorkEnd::Failed;
 }

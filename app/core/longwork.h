@@ -22,6 +22,7 @@
 // nothing and lets no events through. User-interface thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -80,6 +81,8 @@ public:
     // Tells the share of the work done (0 to 100) and, every
     // kLongWorkPumpMs, lets the windows process their events. False once
     // Cancel was pressed: the job stops and leaves things as they were.
+    // Called by a job run aside (on its worker), it only hands the share
+    // to runAside's loop, which shows it.
     bool step(double percent);
     // Runs job on a worker thread; meanwhile this thread shows percent()
     // (when given) and keeps the windows alive. When Cancel is pressed stop()
@@ -87,6 +90,9 @@ public:
     // Returns once the job has ended: Done when it returned true and Cancel
     // was not pressed, Cancelled when Cancel was pressed, Failed when the job
     // returned false. The job must touch nothing this thread uses meanwhile.
+    // What the job's hooks hand over to the window's thread meanwhile
+    // (mwProgress, mwShowWaiting: a wait for the server) is shown by this
+    // loop.
     WorkEnd runAside(const std::function<bool()>& job, const std::function<double()>& percent = {},
                      const std::function<void()>& stop = {});
     // Whether Cancel was pressed during this run.
@@ -111,4 +117,8 @@ private:
     // Opened while the panel is held off (ProgressSuppressed): no panel,
     // no events let through.
     bool quiet_ = false;
+    // A job run aside: the share it told through step() (-1 none) and
+    // whether Cancel was heard, read by the job's thread.
+    std::atomic<double> asidePercent_{-1};
+    std::atomic<bool> stopSeen_{false};
 };

@@ -33,13 +33,29 @@ public:
 void setProgressService(ProgressService* service);
 ProgressService* progressService();
 
-// Drives the panel through the registered service.
+// Drives the panel through the registered service. From any thread: off
+// the window's thread the call is handed over (the newest state of the
+// panel is kept, "..." keeping the text handed before) and shown by the
+// window's thread at its next pass or by mwShowHandedOver.
 void mwProgress(double percent, const std::string& text, bool showNow = false);
 // The same with the percentage given as text. A number after a leading "?"
 // ("?45") or before a trailing "?" ("45?") is the "?" form: the panel shows
 // it on its bar but no percentage in its caption. Any other text is read as
 // the number it starts with (vbVal; no number reads as 0).
 void mwProgress(std::string_view percentText, const std::string& text, bool showNow = false);
+
+// A wait during which no event may run (ProgressService::showWaiting), from
+// any thread: on the window's thread the panel draws it at once; off it
+// the text is handed over as mwProgress's calls are. mwEndWaiting: the
+// wait ended.
+void mwShowWaiting(const std::string& text);
+void mwEndWaiting();
+
+// On the window's thread: shows what other threads handed over since the
+// last pass (the newest progress call, then the wait's text or end).
+// Called by the queued call each hand-over makes and by the runner of long
+// work while it waits for its worker.
+void mwShowHandedOver();
 
 // How deep the user-interface thread is in delivering events, counted by the
 // program's application object: 1 while a handler the main event loop runs

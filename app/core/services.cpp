@@ -4,11 +4,13 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <functional>
 
 #include "core/boxgate.h"
 #include "core/codec.h"
 #include "core/dblog.h"
 #include "core/textable.h"
+#include "core/uithread.h"
 #include "strovane.h"
 
 namespace {
@@ -29,7 +31,31 @@ bool boxMayOpen(const std::string& text, int buttons) {
 }
 }  // namespace
 
+namespace {
+// A box asked for on a thread other than the window's (a store hook called
+// on a worker of long work or on the store's own thread): a message is
+// shown by the window's thread at its next pass, and answered OK at once; a
+// question is answered by its default button, since the thread that asks
+// must not wait for the window's, which may be waiting for it. The question
+// goes to the log. show: the box on the window's thread.
+int handBoxOver(const std::string& text, int buttons, const std::string& title, std::function<void()> show) {
+    if ((buttons & 7) == 0) {
+        uiHandToWindow(std::move(show));
+        return strovaneDefaultAnswer(buttons);
+    }
+    const int answer = strovaneDefaultAnswer(buttons);
+    std::fprintf(stderr, "%s%s%s (answered %d: asked on a worker thread)\n", title.c_str(), title.empty() ? "" : ": ",
+                 text.c_str(), answer);
+    uiHandToWindow([text, answer] {
+        txtDebugLog(text + " (answered " + std::to_string(answer) + ": asked on a worker thread)", "MSGBOX");
+    });
+    return answer;
+}
+}  // namespace
+
 int suMsgBox(const std::string& text, int buttons, const std::string& title, bool insist) {
+    if (!uiOnWindowThread())
+        return handBoxOver(text, buttons, title, [=] { suMsgBox(text, buttons, title, insist); });
     txtDebugLog(text, "MSGBOX");  // every message, whoever answers it
     // A message raised under the database lock is shown once it is free
     // (while a client is served it goes where the gate sends it).
@@ -49,6 +75,8 @@ int MessageBoxService::msgBoxText(const QString& text, int buttons, const std::s
 }
 
 int suMsgBoxText(const QString& text, int buttons, const std::string& title, bool insist) {
+    if (!uiOnWindowThread())
+        return handBoxOver(text.toStdString(), buttons, title, [=] { suMsgBoxText(text, buttons, title, insist); });
     txtDebugLog(text.toStdString(), "MSGBOX");
     if ((buttons & 7) == 0 && !boxGateServing() && boxGateLockHeld()) {
         boxGateHold([text, buttons, title, insist] { suMsgBoxText(text, buttons, title, insist); });
@@ -69,6 +97,11 @@ constexpr int16_t kOpenLogText = 4920;
 }  // namespace
 
 void suReportFault(const std::string& where, const std::string& what) {
+    // The log list and the notification are the window's thread's.
+    if (!uiOnWindowThread()) {
+        uiHandToWindow([where, what] { suReportFault(where, what); });
+        return;
+    }
     try {
         txtDbLog(where + " failed: " + what, "error", true);
         static std::string lastFault;
@@ -94,6 +127,8 @@ InputBoxService* inputBoxService() { return gInputBox; }
 
 std::string suInputBox(const std::string& prompt, const std::string& defaultText, bool password,
                        const std::string& browseFilter, bool multiLine) {
+    // Nothing run aside asks for input: a fault, answered as cancelled.
+    if (!uiThreadCheck("the input box \"" + prompt + "\"")) return defaultText;
     LastDialogCancel.clear();
     if (PendingInputAnswer.count > 0) {
         --PendingInputAnswer.count;
@@ -113,6 +148,7 @@ std::string suInputBox(const std::string& prompt, const std::string& defaultText
 }
 
 std::string suInputBoxFor(int textPage, const std::string& prompt, const std::string& defaultText) {
+    if (!uiThreadCheck("the input box \"" + prompt + "\"")) return defaultText;
     LastDialogCancel.clear();
     if (PendingInputAnswer.count > 0) {
         --PendingInputAnswer.count;

@@ -56,6 +56,11 @@ MessageBoxService* messageBoxService();
 
 // Shows a message through the registered service. With no service registered
 // the text goes to standard error and the box's default answer is returned.
+// From a thread other than the window's (a store hook on a worker): a
+// message (an OK button alone) is shown by the window's thread at its next
+// pass and answered OK at once; a question is answered by its default
+// button at once (the asking thread must not wait for the window's) and
+// goes to the log.
 int suMsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = {},
              bool insist = false);
 // The same for a Unicode text (see MessageBoxService::msgBoxText).
@@ -68,7 +73,8 @@ int suMsgBoxText(const QString& text, int buttons = vbOKOnly, const std::string&
 // reads the log, and the user gets one notification in plain words (text
 // 9737) whose link opens the log; the same fault repeated within a burst
 // (every event of a mouse move) is told once, the log keeps each. No
-// message box is shown. Never throws.
+// message box is shown. Never throws. From another thread than the
+// window's, handed to it.
 void suReportFault(const std::string& where, const std::string& what);
 
 // The input box: a prompt, a text field and OK / Cancel (and Browse when a

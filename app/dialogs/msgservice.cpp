@@ -6,6 +6,7 @@
 #include "core/partext.h"
 #include "core/recorder.h"
 #include "core/textable.h"
+#include "core/uithread.h"
 #include "core/vbnum.h"
 #include "dialogs/options.h"
 #include "dialogs/product.h"
@@ -13,6 +14,7 @@
 #include "persist/dbclose.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
+#include "strovane.h"
 #include "ui/msgbox.h"
 
 namespace {
@@ -60,6 +62,9 @@ int DialogMessageBox::msgBoxText(const QString& text, int buttons, const std::st
 
 int DialogMessageBox::show(const std::string& text, const QString* unicode, int buttons,
                            const std::string& title, bool insist) {
+    // suMsgBox hands a box from another thread to the window's: one that
+    // comes here from there went round it.
+    if (!uiThreadCheck("the message box \"" + text + "\"")) return strovaneDefaultAnswer(buttons);
     if (ieUpdateReplay("msgbox")) return vbCLng(ccVal(ReplayAnswer, 0));
 
     const int32_t option = ParGetNum(Head.props, "nomessages");

@@ -20,6 +20,7 @@
 #include "core/dblog.h"
 #include "core/stoprun.h"
 #include "core/textable.h"
+#include "core/uithread.h"
 #include "mainwin/calevents.h"
 #include "mainwin/mainform.h"
 #include "persist/dbclose.h"
@@ -92,6 +93,7 @@ QImage mwStatusHelpIcon() {
 }
 
 void mwStatusTick() {
+    if (!uiThreadCheck("the status line's tick")) return;
     if (!StatusNow.Message.empty()) {
         if (StatusNow.StepsLeft == StatusNow.FirstStep) {
             // A new message replaces what the bar shows (the hint or a
@@ -116,6 +118,10 @@ void suSetStatusIcon(int n) {
 }
 
 void mwShowStatus(const std::string& text) {
+    if (!uiThreadCheck("the status line's message \"" + text + "\"")) {
+        uiHandToWindow([text] { mwShowStatus(text); });
+        return;
+    }
     StatusNow.Message = text;
     StatusNow.StepsLeft = StatusNow.FirstStep = 100;
     mwStatusTick();
@@ -137,13 +143,17 @@ PleaseWaitPanel& mwPleaseWait() {
 }
 
 void PleaseWaitPanel::reset() {
+    if (!uiThreadCheck("the please-wait panel's reset")) return;
     LastText.clear();
+    waitingShown_ = waitingHid_ = false;
+    waitingText_.clear();
     StartTime = ShowTime = LastRefresh = 0;
     PleaseWaitActive = PleaseWaitShown = false;
     updateCancel();
 }
 
 void PleaseWaitPanel::endIfLeft() {
+    if (!uiThreadCheck("the please-wait panel's end of a left run")) return;
     if ((!PleaseWaitActive && StartTime == 0) || UiDeliveryDepth != 1 ||
         QThread::currentThread()->loopLevel() != 1)
         return;
@@ -214,6 +224,9 @@ void PleaseWaitPanel::progressWithoutPercent(double percent, const std::string& 
 }
 
 void PleaseWaitPanel::showWaiting(const std::string& text) {
+    // Other threads hand their wait over (mwShowWaiting): the panel is
+    // drawn by the window's thread alone.
+    if (!uiThreadCheck("the please-wait panel's wait \"" + text + "\"")) return;
     MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
     if (!m) return;
     if (!waitingShown_) {
@@ -221,6 +234,7 @@ void PleaseWaitPanel::showWaiting(const std::string& text) {
         waitingHid_ = m->PleaseWaitPic.isHidden();
         captionBefore_ = QString::fromStdString(m->PleaseWaitText.Caption());
     }
+    waitingText_ = text;
     m->PleaseWaitText.SetCaption(text + ". " + txtGet(815, 0));
     if (m->PleaseWaitPic.isHidden()) {
         m->PleaseWaitPic.show();
@@ -234,17 +248,22 @@ void PleaseWaitPanel::showWaiting(const std::string& text) {
 }
 
 void PleaseWaitPanel::endWaiting() {
+    if (!uiThreadCheck("the please-wait panel's end of a wait")) return;
     MainForm* m = mwMainFormLoaded() ? &mwMainForm() : nullptr;
     if (!waitingShown_ || !m) return;
     waitingShown_ = false;
+    waitingText_.clear();
     m->PleaseWaitText.SetCaption(captionBefore_.toStdString());
-    if (waitingHid_) {
+    // A run that showed the panel meanwhile keeps it.
+    const bool runShows = PleaseWaitActive && ShowTime == 0;
+    if (waitingHid_ && !runShows) {
         m->PleaseWaitPic.hide();
         m->PleaseWaitText.hide();
     }
 }
 
 void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, bool showNow) {
+    if (!uiThreadCheck("the please-wait panel's progress \"" + text + "\"")) return;
     if (ProgressSuppressed) return;
     // 1.
     if (percent < 0) percent = 1;
@@ -314,6 +333,12 @@ void PleaseWaitPanel::run(double& percent, bool withPercent, std::string text, b
         caption = withPercent ? text + ". " + p + ". " + t0 : text + ". " + t0;
     else
         caption = withPercent ? p + ". " + t0 : t0;
+    if (waitingShown_) {
+        // A wait for the server goes on under this run: its text stays, the
+        // bar moves on; the run's own caption comes back when it ends.
+        captionBefore_ = QString::fromStdString(caption);
+        caption = waitingText_ + ". " + t0;
+    }
     m->PleaseWaitText.SetCaption(caption);
     updateCancel();
     processEvents();

@@ -91,6 +91,8 @@ private:
     bool waitingShown_ = false;
     bool waitingHid_ = false;
     QString captionBefore_;
+    // The wait's text while one is shown: the run's refreshes keep it.
+    std::string waitingText_;
 };
 // The panel of the run (registered as the progress service by the main
 // window).

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "core/services.h"
 #include "core/txtutil.h"
+#include "core/uithread.h"
 #include "net/netstate.h"
 
 namespace {
@@ -16,7 +17,15 @@ std::function<void()> gListener;
 
 class LogSink final : public DbLogSink {
 public:
-    void addLine(const std::string& text, const std::string& category) override { netLogAdd(text, category); }
+    void addLine(const std::string& text, const std::string& category) override {
+        // The list and its window are the window's thread's (txtDbLog hands
+        // a line from another thread over).
+        if (!uiThreadCheck("the log line \"" + text + "\"")) {
+            uiHandToWindow([text, category] { netLogAdd(text, category); });
+            return;
+        }
+        netLogAdd(text, category);
+    }
 };
 LogSink gSink;
 

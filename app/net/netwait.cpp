@@ -1,6 +1,8 @@
 // The program's side of a request's wait for the server (see netwait.h).
 #include "net/netwait.h"
 
+#include <atomic>
+
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/textable.h"
@@ -15,7 +17,9 @@ constexpr int32_t kWaitTexts = 7758;
 // Silence that the text names (the server usually answers within it).
 constexpr int32_t kSilenceShownMs = 5000;
 
-bool gShown = false;
+// Whether the panel shows a wait now (the hook runs on the requesting
+// thread, a worker of long work among them).
+std::atomic<bool> gShown{false};
 
 }  // namespace
 
@@ -29,17 +33,16 @@ std::string netRequestWaitText(const std::string& server, int32_t elapsedMs, int
 }
 
 int32_t netRequestWaitHook(void*, int32_t elapsedMs, int32_t silentMs, int32_t workingMs) {
-    ProgressService* panel = progressService();
-    if (!panel) return 0;
     if (elapsedMs < 0) {
-        if (gShown) panel->endWaiting();
-        gShown = false;
+        if (gShown.exchange(false)) mwEndWaiting();
         return 0;
     }
     const std::string text =
         netRequestWaitText(ParGet(NetConnectionParSS, "address"), elapsedMs, silentMs, workingMs);
     if (text.empty()) return 0;
-    panel->showWaiting(text);
+    // Drawn at once on the window's thread (no event runs while it waits
+    // itself); handed to it from any other.
+    mwShowWaiting(text);
     gShown = true;
     return 0;
 }

@@ -1,7 +1,10 @@
 // How the program shows a request of the store library to the server that
 // waits for its answer: the library calls its wait hook on the waiting
-// thread, which holds the database lock, so the hook only draws the
-// please-wait panel's text (no event runs meanwhile) and never asks.
+// thread, which holds the database lock, so the hook only tells the
+// please-wait panel its text and never asks. On the window's thread the
+// panel draws it at once (no event runs meanwhile); from a worker of long
+// work the text is handed to the window's thread, whose waiting loop shows
+// it (mwShowWaiting).
 #pragma once
 
 #include <cstdint>

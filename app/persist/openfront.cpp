@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/uithread.h"
 #include "core/vbnum.h"
 #include "dbclose.h"
 #include "dbopen.h"
@@ -135,7 +136,12 @@ void neDefragProgress(int32_t& answer, int32_t percent) {
         sinceClock = 0;
         const double now = hooks.now();
         if (now - gLastRedraw > 0.3) {
-            hooks.defragShowProgress(percent);
+            // The optimisation's window is drawn by the window's thread: a
+            // copy made on another thread hands its percentage over.
+            if (uiOnWindowThread())
+                hooks.defragShowProgress(percent);
+            else
+                uiHandToWindow([percent] { frontHooks().defragShowProgress(percent); });
             gLastRedraw = now;
         }
     }

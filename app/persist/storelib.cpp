@@ -1,6 +1,8 @@
 // Loads libStrovane.so by absolute path at first use and resolves its exports.
 #include "persist/storelib.h"
 
+#include <QCoreApplication>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "core/services.h"
 #include "core/dblog.h"
 #include "core/dynlib.h"
+#include "core/uithread.h"
 #include "persist/dbdamage.h"
 #include "persist/nethooks.h"
 #include "persist/storewatch.h"
@@ -41,13 +44,24 @@ std::string programFolder() {
     return slash == std::string::npos ? std::string{} : path.substr(0, slash);
 }
 
-// The library's own message boxes. On the program's thread they go to the
-// message-box service; a library thread must not block, so there the text is
-// written to standard error and the box's default button answers.
+// The library's own message boxes. On the window's thread they go to the
+// message-box service. A library thread, or a worker of long work that made
+// the store call, must not block: a message is handed to the window's
+// thread and shown there by this same hook, a question is answered by its
+// default button (suMsgBox's rule for other threads).
 int32_t libraryMessage(void*, const char* text, const char* title, int32_t style) {
     std::string t = text ? text : "";
     std::string c = title ? title : "";
-    if (std::this_thread::get_id() != gProgramThread) {
+    if (!uiOnWindowThread()) {
+        if ((style & 7) == 0) {
+            uiHandToWindow([t, c, style] { libraryMessage(nullptr, t.c_str(), c.c_str(), style); });
+            return strovaneDefaultAnswer(style);
+        }
+        return suMsgBox(t, style, c, true);
+    }
+    if (!QCoreApplication::instance() && std::this_thread::get_id() != gProgramThread) {
+        // Without an application (no windows), another thread than the
+        // program's writes the text and takes the default button.
         std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
         return strovaneDefaultAnswer(style);
     }
@@ -102,6 +116,8 @@ void strovanePreload() {
 }
 
 std::string strovaneLoadedPath() { return gLoadedPath; }
+
+StrovaneMessageHook strovaneMessageHook() { return &libraryMessage; }
 
 bool strovaneLoadFrom(const std::vector<std::string>& paths, StrovaneApi& api,
                       std::string& loadedPath, std::string& error) {

@@ -48,6 +48,12 @@ void strovanePreload();
 // The path the library was loaded from ("" when it is not loaded).
 std::string strovaneLoadedPath();
 
+// The message hook the program gives the library (ffSetMessageHook): on
+// the window's thread the message-box service; from another thread a
+// message is handed to the window's thread, a question answered by its
+// default button without waiting.
+StrovaneMessageHook strovaneMessageHook();
+
 // Opens the first of paths that loads and resolves every export into api.
 // On failure returns false with the dlerror() texts in error.
 bool strovaneLoadFrom(const std::vector<std::string>& paths, StrovaneApi& api,

@@ -460,17 +460,12 @@ void FindForm::runSearch() {
         while (!stopAsked()) {
             if (!walk.next(record, hitText)) break;
             if (!hitText.empty() && !listHit(record, hitText)) break;
-<<<<<<< HEAD
-            const int32_t n = walk.visited;
+            const std::string searched = searchedText(walk.visited);
             if (const auto now = std::chrono::steady_clock::now();
                 now - shownAt >= std::chrono::milliseconds(kLongWorkPumpMs)) {
                 shownAt = now;
-                setCounter(counterText + std::to_string(n));
+                setCounter(searched);
             }
-=======
-            const std::string searched = searchedText(walk.visited);
-            setCounter(searched);
->>>>>>> s34-conn
             // The share of the records searched; the panel stays up to the end.
             const double percent = std::min(walk.percentDone(), 99.0);
             mwProgress(percent, searched + " - " + walk.folder().name);

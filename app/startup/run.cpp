@@ -13,6 +13,7 @@
 
 #include "core/progress.h"
 #include "core/services.h"
+#include "core/uithread.h"
 #include "designer/designerform.h"
 #include "dialogs/product.h"
 #include "dialogs/recwindows.h"
@@ -68,6 +69,10 @@ public:
     GuardedApplication& operator=(const GuardedApplication&) = delete;
 
     bool notify(QObject* receiver, QEvent* event) override {
+        // A widget's event sent from another thread than the window's is
+        // a fault of the program; it is told and dropped (paints from two
+        // threads at once end the program).
+        if (!uiThreadCheckEvent(receiver, event)) return false;
         const bool ui = QThread::currentThread() == thread();
         if (ui) ++UiDeliveryDepth;
         const bool handled =

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/uithread.h"
 #include "ui/labelmarks.h"
 #include "ui/modal.h"
 #include "ui/uitext.h"
@@ -105,6 +106,7 @@ int UiMessageBox::msgBox(const std::string& text, int buttons, const std::string
 
 int UiMessageBox::msgBoxText(const QString& text, int buttons, const std::string& title, bool) {
     MsgBoxPlan plan = uiMsgBoxPlan(buttons);
+    if (!uiThreadCheck("the message box \"" + text.toStdString() + "\"")) return plan.defaultAnswer;
     // A box asked for again while the same box is still open comes from an
     // event that repeats under it (a timer, a repaint, a focus change): the
     // user sees the box once, and the repeat gets the answer of closing it.

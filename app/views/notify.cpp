@@ -14,6 +14,7 @@
 #include "core/partext.h"
 #include "core/services.h"
 #include "core/textable.h"
+#include "core/uithread.h"
 #include "dialogs/help.h"
 #include "dialogs/msgservice.h"
 #include "forms/formglobals.h"
@@ -99,6 +100,12 @@ class NotifyPanelSink final : public NotificationSink {
 public:
     void notify(const std::string& text, const std::string& sourceKind, const std::string& linkText,
                 const std::string& linkAction, bool noLog) override {
+        // txtDbLog and suReportFault hand a notice from another thread to
+        // the window's: one that comes here from there went round them.
+        if (!uiThreadCheck("the notification \"" + text + "\"")) {
+            uiHandToWindow([=] { frNotify(text, sourceKind, linkText, linkAction, noLog); });
+            return;
+        }
         frNotify(text, sourceKind, linkText, linkAction, noLog);
     }
 };

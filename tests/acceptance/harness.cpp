@@ -529,6 +529,10 @@ int main(int argc, char** argv) {
     // A box or nested event loop opened under the database lock or while a
     // client's request is served fails the check that caused it.
     kzmtest::installBoxGateFailure();
+    // A widget touched from a thread other than the window's, or the
+    // toolkit's warning that widgets were painted from two threads at once,
+    // fails the check that caused it.
+    kzmtest::installWindowThreadGuard();
     QString source;
     bool inPlace = false;
     for (int i = 1; i < argc; ++i) {

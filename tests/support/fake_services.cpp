@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <memory>
 
 #include "callstack.h"
 #include "core/boxgate.h"
+#include "core/uithread.h"
 #include "strovane.h"
 
 namespace kzmtest {
@@ -30,6 +32,7 @@ void FakeMessageBox::verifyAllConsumed() const {
 
 int FakeMessageBox::msgBox(const std::string& text, int buttons, const std::string& title,
                            bool insist) {
+    if (!uiThreadCheck("the message box \"" + text + "\"")) return strovaneDefaultAnswer(buttons);
     messages_.push_back({text, buttons, title, insist});
     if (!script_.empty() && text.find(script_.front().fragment) != std::string::npos) {
         int answer = script_.front().answer;
@@ -55,6 +58,10 @@ void FakeInputBox::verifyAllConsumed() const {
 
 std::string FakeInputBox::inputBox(const std::string& prompt, const std::string& defaultText,
                                    bool, const std::string&, bool, bool& cancelled) {
+    if (!uiThreadCheck("the input box \"" + prompt + "\"")) {
+        cancelled = true;
+        return defaultText;
+    }
     asked_.push_back({prompt, defaultText});
     if (!script_.empty()) {
         Scripted s = std::move(script_.front());
@@ -73,7 +80,18 @@ FakeProgress::FakeProgress() : previous_(progressService()) { setProgressService
 FakeProgress::~FakeProgress() { setProgressService(previous_); }
 
 void FakeProgress::progress(double percent, const std::string& text, bool showNow) {
+    if (!uiThreadCheck("the progress panel \"" + text + "\"")) return;
     calls_.push_back({percent, text, showNow});
+}
+
+void FakeProgress::showWaiting(const std::string& text) {
+    if (!uiThreadCheck("the progress panel's wait \"" + text + "\"")) return;
+    waits_.push_back(text);
+}
+
+void FakeProgress::endWaiting() {
+    if (!uiThreadCheck("the progress panel's end of a wait")) return;
+    waits_.emplace_back();
 }
 
 FakeDbLog::FakeDbLog() : previous_(dbLogSink()) { setDbLogSink(this); }
@@ -81,6 +99,7 @@ FakeDbLog::FakeDbLog() : previous_(dbLogSink()) { setDbLogSink(this); }
 FakeDbLog::~FakeDbLog() { setDbLogSink(previous_); }
 
 void FakeDbLog::addLine(const std::string& text, const std::string& category) {
+    if (!uiThreadCheck("the log line \"" + text + "\"")) return;
     lines_.push_back({text, category});
 }
 
@@ -93,6 +112,7 @@ FakeNotifications::~FakeNotifications() { setNotificationSink(previous_); }
 void FakeNotifications::notify(const std::string& text, const std::string& sourceKind,
                                const std::string& linkText, const std::string& linkAction,
                                bool noLog) {
+    if (!uiThreadCheck("the notification \"" + text + "\"")) return;
     notes_.push_back({text, sourceKind, linkText, linkAction, noLog});
 }
 
@@ -124,11 +144,38 @@ QString FakeFolders::writeProgramFile(const QString& relativePath, const std::st
 void StrictServicesEnvironment::SetUp() {
     box_ = std::make_unique<FakeMessageBox>();
     installBoxGateFailure();
+    installWindowThreadGuard();
 }
 
 void StrictServicesEnvironment::TearDown() {
     boxGateSetFaultHandler({});
+    uiThreadSetFaultHandler({});
     box_.reset();
+}
+
+namespace {
+QtMessageHandler gQtHandlerBefore = nullptr;
+
+void failThreadWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (uiIsThreadWarning(message))
+        ADD_FAILURE() << "The toolkit warns of widgets used from two threads: " << message.toStdString()
+                      << "\nCall stack:\n"
+                      << callStackText(1);
+    if (gQtHandlerBefore)
+        gQtHandlerBefore(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+}  // namespace
+
+void installWindowThreadGuard() {
+    uiThreadSetFaultHandler([](const std::string& what) {
+        ADD_FAILURE() << what << "\nCall stack:\n" << callStackText(1);
+    });
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    gQtHandlerBefore = qInstallMessageHandler(failThreadWarnings);
 }
 
 void installBoxGateFailure() {

@@ -108,6 +108,9 @@ private:
 };
 
 // Records every call of the progress panel. Registers itself for its lifetime.
+// Like the fakes of the message box, the log list and the notifications, it
+// stands for widgets: a call from a thread other than the window's fails
+// the test (core/uithread.h) and is not recorded.
 class FakeProgress final : public ProgressService {
 public:
     struct Call {
@@ -122,10 +125,15 @@ public:
     FakeProgress& operator=(const FakeProgress&) = delete;
 
     void progress(double percent, const std::string& text, bool showNow) override;
+    void showWaiting(const std::string& text) override;
+    void endWaiting() override;
     const std::vector<Call>& calls() const { return calls_; }
+    // The waits' texts in order, "" for each end of a wait.
+    const std::vector<std::string>& waits() const { return waits_; }
 
 private:
     std::vector<Call> calls_;
+    std::vector<std::string> waits_;
     ProgressService* previous_ = nullptr;
 };
 
@@ -207,9 +215,20 @@ private:
 // naming the call stack.
 void installBoxGateFailure();
 
+// Makes the guard of the window's thread fail the test that caused a fault
+// (core/uithread.h: a widget used or sent an event from a thread other than
+// the window's), naming the call stack; and so the toolkit's warnings that
+// widgets were used from two threads at once ("Recursive repaint
+// detected", "endPaint() called with active painter", "Cannot create
+// children for a parent that is in a different thread"). Other messages go
+// where they went.
+void installWindowThreadGuard();
+
 // Registers a strict FakeMessageBox for the whole run, so that code that
 // shows a message no test scripted fails that test, and makes the gate of
-// boxes fail a test that opens a box under the lock or in a request.
+// boxes fail a test that opens a box under the lock or in a request, and
+// the guard of the window's thread a test that touches a widget from
+// another thread.
 class StrictServicesEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override;

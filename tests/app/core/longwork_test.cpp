@@ -8,11 +8,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include <QCoreApplication>
+
+#include "core/dblog.h"
 #include "core/progress.h"
+#include "core/services.h"
 #include "core/stoprun.h"
 #include "fake_services.h"
+#include "testtime.h"
 
 namespace {
 
@@ -22,12 +28,15 @@ struct Windows {
     int settles = 0;
     int pumps = 0;
     bool pressCancelAtPump = false;
+    // What the windows look at on each pass (on the window's thread).
+    std::function<void()> onPump;
     Windows() {
         LongWorkHooks& h = longWorkHooks();
         h.settle = [this] { ++settles; };
         h.pump = [this](int) {
             ++pumps;
             if (pressCancelAtPump) mwAskStop();
+            if (onPump) onPump();
         };
     }
     ~Windows() { longWorkHooksReset(); }
@@ -121,6 +130,61 @@ TEST(LongWork, APieceRunsBesideTheWindowUntilItEndsOrCancel) {
         EXPECT_EQ(end, WorkEnd::Cancelled);
         EXPECT_EQ(stops, 1);
     }
+}
+
+// A piece run aside calls into the program through the hooks the store
+// calls on its thread: a wait for the server, a share done, a message, a
+// question, a log line. Each reaches the window's side on the window's
+// thread (the fakes fail a call from any other): the wait's text while the
+// piece still waits, shown by the loop that waits for it; a message once
+// the window's thread turns; a question is answered at once by its default
+// button, so that the piece never waits for the thread that waits for it.
+TEST(LongWork, WhatAPieceRunAsideTellsIsShownByTheWindowsThread) {
+    kzmtest::FakeProgress panel;
+    kzmtest::FakeDbLog log;
+    kzmtest::FakeMessageBox box;
+    box.expect("The copy was not made", vbOK);
+    Windows windows;
+    const std::string waitText = "Waiting for the server 192.0.2.7: 2 s";
+    std::atomic<bool> waitShown{false};
+    windows.onPump = [&] {
+        if (!panel.waits().empty() && panel.waits().back() == waitText) waitShown = true;
+    };
+    int question = 0;
+    int message = 0;
+    bool shownWhileWaiting = false;
+    {
+        LongWork work("Sorting the records");
+        const WorkEnd end = work.runAside([&] {
+            mwShowWaiting(waitText);
+            shownWhileWaiting = kzmtest::waitUntil("the wait's text on the panel", [&] { return waitShown.load(); },
+                                                   5000);
+            mwProgress(40, "...");
+            mwEndWaiting();
+            question = suMsgBox("Wait longer for the database?", vbYesNo | vbQuestion);
+            message = suMsgBox("The copy was not made");
+            txtDbLog("The server did not answer", "warning", true);
+            return true;
+        });
+        EXPECT_EQ(end, WorkEnd::Done);
+    }
+    EXPECT_TRUE(shownWhileWaiting) << "the wait's text did not reach the panel while the piece waited";
+    ASSERT_EQ(panel.waits().size(), 2u);
+    EXPECT_EQ(panel.waits()[0], waitText);
+    EXPECT_EQ(panel.waits()[1], "") << "the wait's end did not reach the panel";
+    bool share = false;
+    for (const auto& call : panel.calls()) share = share || call.percent == 40;
+    EXPECT_TRUE(share) << "the share the piece told was not shown";
+    EXPECT_EQ(question, vbYes) << "the question was not answered by its default button";
+    EXPECT_EQ(message, vbOK);
+    // The message and the log line come with the window's thread's next turn.
+    EXPECT_TRUE(kzmtest::waitUntil("the message and the log line", [&] {
+        QCoreApplication::processEvents();
+        return box.messages().size() == 1 && log.lines().size() == 1;
+    }, 5000));
+    box.verifyAllConsumed();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, "The server did not answer");
 }
 
 TEST(LongWork, HeldOffPanelShowsNothingAndLetsNoEventsThrough) {
