@@ -13,7 +13,8 @@ namespace {
 // How a job ended: 0 done, 1 cancelled, 2 full disk naming what it wrote,
 // 3 full disk, 4 another error, 5 nothing written to what it names,
 // 6 nothing written, 7 why rows were refused, 8 "The job", 9 an error
-// without words of its own, 10 not run (why follows on a line of its own).
+// without words of its own, 10 not run (why follows on a line of its own),
+// 11 nothing written and no file made.
 constexpr int16_t kEndTexts = 8114;
 // The jobs' names, by JobName.
 constexpr int16_t kNameTexts = 8115;
@@ -45,6 +46,7 @@ constexpr const char* kEndFallbacks[] = {
     "The job",
     "[*] stopped.",
     "[*] was not run.",
+    "Nothing was written: no file [*] was made.",
 };
 
 std::string endText(int16_t line) { return txtGetOr(kEndTexts, line, kEndFallbacks[line]); }
@@ -114,8 +116,10 @@ JobMessage jobOutcomeMessage(const JobOutcome& o) {
     std::vector<std::string> lines{headLine(o)};
     // Why a job was not run is a sentence of its own.
     if (o.end == JobEnd::NotRun && !o.error.empty()) lines.push_back(o.error);
-    if (o.end != JobEnd::Done && o.kept == JobKept::Nothing)
-        lines.push_back(o.wrote.empty() ? endText(6) : glMsgArg(endText(5), o.wrote));
+    if (o.end != JobEnd::Done && o.kept != JobKept::NotTold) {
+        if (o.wrote.empty()) lines.push_back(endText(6));
+        else lines.push_back(glMsgArg(endText(o.kept == JobKept::NoFile ? 11 : 5), o.wrote));
+    }
     for (const JobCount& c : o.counts) lines.push_back(glMsgCount(c.label, c.n));
     const bool refused = anyRefused(o);
     if (refused && !o.refusedWhy.empty()) lines.push_back(glMsgArg(endText(7), withoutStop(o.refusedWhy)));

@@ -223,7 +223,10 @@ void dpOptimizeDb(bool skipCompleteMsg, const OptimizePage& page) {
             // The closing message says where the old file was kept: it stays
             // beside the database until the user deletes it.
             if (replaceWithCopy(copy, backup) && !skipCompleteMsg) {
-                outcome.lines.push_back(glMsgArg(txtGet(kKeptBackupText, 1), glPathText(backup)));
+                // The path on a line of its own: inside a sentence the box
+                // broke it after its first "/".
+                outcome.lines.push_back(txtGet(kKeptBackupText, 1));
+                outcome.lines.push_back(glPathText(backup));
                 tell = true;
             }
             break;

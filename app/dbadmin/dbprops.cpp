@@ -885,6 +885,13 @@ void DBProps::Apply() {
         neLoadGroupAbilities();
         if (dbSessionHooks().prepareWorkMode) dbSessionHooks().prepareWorkMode(true);
         if (loginHooks().applyMenuRights) loginHooks().applyMenuRights();
+        {
+            // The work mode laid out anew leaves the panes unarranged until
+            // the window is arranged, as OK does: Apply arranges it too, so
+            // that the main window behind keeps its list and form panes.
+            int16_t skip = 0;
+            frArrangeMain(skip);
+        }
         break;
     case 3:
         if (mainSurface().mwDrawUserToolbar) mainSurface().mwDrawUserToolbar(tbarINow);

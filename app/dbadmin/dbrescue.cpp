@@ -67,8 +67,9 @@ constexpr int32_t kNewHeadWords[4] = {200, 101, 100, 123};
 const char* const kRescuedFolderName = "Rescued records";
 // The icon of the Recycle Bin, by which it is known when the head is lost.
 constexpr const char* kRecycleIcon = "<ico>recycle";
-// The name the program keeps its main folder under.
-constexpr const char* kMainFolderName = "Root";
+// The parent a new database writes for its main folder, for a main folder
+// whose head is lost.
+constexpr int32_t kMainFolderParent = -2;
 // The names of elements ("record [*]", "of [*]").
 constexpr int16_t kElementNames = 7554;
 // Where the record element keeps its folder id (type, id, form, folder).
@@ -536,6 +537,10 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
     }
     for (auto& [id, planned] : p.folders) {
         FolderRec f;
+        // The main folder keeps the place (parent) its head gives, as
+        // stored (the reading of a folder gives the main folder -1); one
+        // whose head is lost gets a new database's, and no name.
+        const int32_t mainParent = planned.head.bad ? kMainFolderParent : planned.head.parent;
         if (planned.sound) {
             neLoadFolderRaw(id, f);
         } else {
@@ -550,14 +555,14 @@ bool writeFolders(const StrovaneApi& api, Plan& p, DbRescueResult& out) {
                 f.sequence = h.sequence;
                 f.tableSheetId = h.sheet;
             } else {
-                f.name = id == kMainFolderId ? std::string(kMainFolderName) : "Folder " + std::to_string(id);
+                f.name = id == kMainFolderId ? std::string() : "Folder " + std::to_string(id);
             }
             ++out.foldersRebuilt;
             out.details.push_back("folder " + std::to_string(id) + (f.name.empty() ? "" : " \"" + f.name + "\"") +
                                   ": rebuilt from the folders and records that name it");
         }
         f.hidden = 0;
-        f.parentId = id == kMainFolderId ? -2 : planned.parent;
+        f.parentId = id == kMainFolderId ? mainParent : planned.parent;
         std::vector<int32_t> subfolders = planned.subfolders;
         // A main folder made anew has no order of its own to keep: the
         // Recycle Bin goes below the other folders, where a database keeps

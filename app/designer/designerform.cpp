@@ -363,6 +363,8 @@ void DesignerForm::SetLanguageTexts() {
         // The edit commands are disabled only while there is nothing to act on.
         EditorBar[b.bar].SetToolTip(b.key, txtGet(b.text, b.line));
     }
+    // The edit bar's Delete says that nothing takes a delete back.
+    EditorBar[4].SetToolTip("del", txtGet(1607, 4));
     // Name row, note, multi-selection bar, help links.
     NameLab.Cls();
     NameLab.SetCurrentX(0);
@@ -380,6 +382,10 @@ void DesignerForm::SetLanguageTexts() {
     mnuDBMode->setText(codecToQString(txtGet(23, 1)));
     mnuFrEdit->setTitle(codecToQString(txtGet(1620, 0)));
     for (int i = 0; i < 4; ++i) mnuFrEdit2->SetCaption(i, txtGet(1607, static_cast<int16_t>(i)));
+    // Delete says where a user looks that nothing takes it back.
+    mnuFrEdit2->Item(3).setToolTip(codecToQString(txtGet(1607, 4)));
+    mnuFrEdit2->Item(3).setStatusTip(codecToQString(txtGet(1607, 4)));
+    mnuFrEdit->setToolTipsVisible(true);
     mnuForms->setTitle(codecToQString(txtGet(73, 0)));
     for (int i = 0; i < 3; ++i) mnuForm2->SetCaption(i, txtGet(75, static_cast<int16_t>(i + 1)));
     mnuEditOpt->setTitle(codecToQString(txtGet(50, 0)));

@@ -31,6 +31,7 @@
 #include "dialogs/scriptlaunch.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
+#include "ui/helpkey.h"
 #include "ui/geometry.h"
 #include "ui/storedbox.h"
 #include "ui/modal.h"
@@ -147,6 +148,9 @@ std::unique_ptr<TFForm>& sharedInstance() {
 TFForm::TFForm() {
     setObjectName(QStringLiteral("TFForm"));
     setModal(true);
+    // F1 here and in the choosers it opens (the HTML action's list) opens
+    // this editor's page.
+    uiSetHelpTopic(*this, kHelpTopic);
     setWindowTitle(uiToWidget(txtGet(2290, 0)));
     resize(uiTwipsToPx(kTfDesignWidth), uiTwipsToPx(kTfDesignHeight));
     setMinimumSize(uiTwipsToPx(kMinWidth), uiTwipsToPx(kMinHeight));

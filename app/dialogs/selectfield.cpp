@@ -211,7 +211,8 @@ SelectFieldForm::SelectFieldForm() {
     CancelButt.Move(3420, 4800, 1200, 375);
     OkButt.SetCaption(txtGetOr(3, 0, "OK"));
     CancelButt.SetCaption(txtGetOr(4, 0, "Cancel"));
-    SortCheck.SetCaption(txtGetOr(179, 3, "Sort"));
+    // Says what it sorts by: a bare "Sort" left users guessing.
+    SortCheck.SetCaption(txtGetOr(8117, 1, "Sort by name"));
     // What the tick does, where a user points at it.
     SortCheck.setToolTip(uiToWidget(txtGetOr(8117, 0, "Lists the items by name; clear, in their own order.")));
     for (QPushButton* b : {static_cast<QPushButton*>(&OkButt), static_cast<QPushButton*>(&CancelButt)}) {

@@ -427,7 +427,10 @@ JobOutcome fileRunOutcome(const RunFrame& r, bool testMode) {
     o.error = r.error;
     if (!r.file.isEmpty()) o.wrote = glPathText(QDir::toNativeSeparators(QFileInfo(r.file).absoluteFilePath()));
     // The unfit letters' sentence says itself that nothing was written.
-    if (o.end != JobEnd::Done && r.unfit.isEmpty()) o.kept = JobKept::Nothing;
+    // Nothing written, no file of that name now means none was there
+    // before either: there is nothing "as it was" to speak of.
+    if (o.end != JobEnd::Done && r.unfit.isEmpty())
+        o.kept = r.file.isEmpty() || QFileInfo::exists(r.file) ? JobKept::Nothing : JobKept::NoFile;
     o.counts.push_back({txtGetOr(kFileRunTexts, 0, "Records exported: [*]."), r.exported});
     if (r.leftOut > 0) {
         o.counts.push_back({txtGetOr(kFileRunTexts, 1, "Records left out: [*]."), r.leftOut, true});

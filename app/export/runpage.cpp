@@ -2,6 +2,7 @@
 #include "export/runpage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -28,6 +29,7 @@
 #include "export/templatelist.h"
 #include "export/templates.h"
 #include "persist/access.h"
+#include "persist/dbopen.h"
 #include "persist/filecheck.h"
 #include "persist/lookups.h"
 #include "records/attachments.h"
@@ -160,6 +162,14 @@ void ExportRunPage::SetUp() {
     sources.SetListIndex(0);
     --quiet_;
     toComboClick(0);
+    // The path kept from an earlier run belongs to the database it was
+    // chosen in, and holds only while its folder is there.
+    const QString kept = QString::fromStdString(toText.Tag);
+    if (pathDatabase_ != DbPath || !QFileInfo(kept).absoluteDir().exists()) {
+        toText.Tag = defaultOutputPath().toStdString();
+        toComboClick(2);  // the template's extension
+    }
+    pathDatabase_ = DbPath;
     toText.Tag = txtFreeFileName(QString::fromStdString(toText.Tag)).toStdString();
     showPath();
 }

@@ -84,6 +84,9 @@ private:
     void takeTypedPath();
 
     int quiet_ = 0;  // lists filled by code: their clicks are not the user's
+    // The database the output path was chosen in: another database, or a
+    // folder that is gone, starts again from the Documents folder.
+    QString pathDatabase_;
 };
 
 // The wizard type 7: the page above in the window, with the window's

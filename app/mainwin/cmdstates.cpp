@@ -174,6 +174,6 @@ void mwGreyFolderCommands(MainForm& m) {
     mwGreyByAccess(m.mnuRootAct.Item(kRootActAccess), AccessCmd::FolderAccess);
     mwGreyByAccess(m.mnuRootAct.Item(kRootActProperties), AccessCmd::FolderProperties);
     mwGreyByAccess(m.mnuRootAct.Item(kRootActClone), AccessCmd::CloneFolder);
-    mwGreyByAccess(m.mnuAddFolder.Item(0), AccessCmd::AddFolderBeside);
+    for (int i = 0; i < 3; ++i) mwGreyByAccess(m.mnuAddFolder.Item(i), AccessCmd::AddFolderBeside);
     if (m.mnuFolderAdd2.Exists(0)) mwGreyByAccess(m.mnuFolderAdd2.Item(0), AccessCmd::AddSubfolder);
 }

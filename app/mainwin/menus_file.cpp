@@ -202,7 +202,9 @@ void mwAddRecordClick(MainForm& m, int index) {
 
 void mwEnableAddItems(MainForm& m) {
     m.mnuAdd->setToolTipsVisible(true);
-    mwGreyByAccess(m.mnuAddFolder.Item(0), AccessCmd::AddFolderBeside);
+    // Every way to add a folder beside the shown one: the plain one, a
+    // special folder and the wizard follow the same right.
+    for (int i = 0; i < 3; ++i) mwGreyByAccess(m.mnuAddFolder.Item(i), AccessCmd::AddFolderBeside);
     for (int i = 0; m.mnuAddRec2.Exists(i); ++i) {
         QAction& item = m.mnuAddRec2.Item(i);
         if (!item.isVisible()) continue;

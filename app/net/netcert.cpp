@@ -6,6 +6,7 @@
 #include "core/services.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "net/netport.h"
 #include "net/netstate.h"
 
 namespace {
@@ -32,6 +33,19 @@ std::optional<NetCertRefusal> netParseCertRefusal(const std::string& line) {
     return r;
 }
 
+std::string netPeerShown(const std::string& peer) {
+    const size_t colon = peer.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= peer.size() || peer.size() - colon > 6) return peer;
+    uint32_t tcp = 0;
+    for (size_t i = colon + 1; i < peer.size(); ++i) {
+        if (peer[i] < '0' || peer[i] > '9') return peer;
+        tcp = tcp * 10 + static_cast<uint32_t>(peer[i] - '0');
+    }
+    if (tcp > 65535) return peer;
+    // The swap of the two bytes is its own inverse (see netport.h).
+    return peer.substr(0, colon + 1) + std::to_string(netTcpPort(static_cast<int32_t>(tcp)));
+}
+
 std::string netFingerprintText(const std::string& hex) {
     std::string out;
     for (size_t i = 0; i < hex.size(); ++i) {
@@ -42,7 +56,7 @@ std::string netFingerprintText(const std::string& hex) {
 }
 
 std::string netCertRefusalText(const NetCertRefusal& r) {
-    return glMsgArg(txtGet(kCertTexts, 0), r.peer) + "\r\n\r\n" + txtGet(kCertTexts, 1) + "\r\n" +
+    return glMsgArg(txtGet(kCertTexts, 0), netPeerShown(r.peer)) + "\r\n\r\n" + txtGet(kCertTexts, 1) + "\r\n" +
            netFingerprintText(r.pinned) + "\r\n\r\n" + txtGet(kCertTexts, 2) + "\r\n" +
            netFingerprintText(r.presented) + "\r\n\r\n" + txtGet(kCertTexts, 3);
 }
@@ -56,7 +70,7 @@ bool netHandleCertRefusal() {
     // Both answers default to No: a changed certificate is also what a
     // computer posing as the server shows.
     if (suMsgBox(netCertRefusalText(*r), vbYesNo + vbExclamation + vbDefaultButton2) != vbYes) return false;
-    if (suMsgBox(glMsgArg(txtGet(kCertTexts, 4), r->peer), vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
+    if (suMsgBox(glMsgArg(txtGet(kCertTexts, 4), netPeerShown(r->peer)), vbYesNo + vbExclamation + vbDefaultButton2) != vbYes)
         return false;
     const auto& trust = netTransport().trustRefusedServer;
     if (!trust || trust() != 0) return false;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -63,6 +64,9 @@ constexpr int16_t kNotUnicodeText = 8191;
 // "The clients' changes are being refused: the disk holding [*] is full..."
 // (line 4) and "... could not be written ..." (line 5).
 constexpr int32_t kClientsRefusedTexts = 7752;
+// "... the database [*] is open for reading only ..." (text 7764 line 7).
+constexpr int32_t kReadOnlyTexts = 7764;
+constexpr int16_t kClientsReadOnlyLine = 7;
 
 // Set by a client's change the disk refused, cleared by one it stored.
 bool gRefusingClients = false;
@@ -658,8 +662,11 @@ void netTellClientChangeNotStored(const std::string& what, int error) {
     gRefusingClients = true;
     const std::string reason = error != 0 ? std::strerror(error) : std::string("a write failed");
     txtDbLog(what + " was not stored: writing " + Head.dbPath + " failed (" + reason + ")", "error", !first);
-    netWindowHooks().showStatus(
-        glMsgArg(txtGet(kClientsRefusedTexts, neIsDiskFullError(error) ? 4 : 5), netDatabaseFileName()));
+    // A file opened for reading only is named as such, not as a disk fault.
+    const bool readOnly = error == EROFS && DbFile.readOnly;
+    netWindowHooks().showStatus(glMsgArg(readOnly ? txtGet(kReadOnlyTexts, kClientsReadOnlyLine)
+                                                  : txtGet(kClientsRefusedTexts, neIsDiskFullError(error) ? 4 : 5),
+                                         netDatabaseFileName()));
 }
 
 void netNoteClientChangeStored() { gRefusingClients = false; }

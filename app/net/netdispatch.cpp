@@ -63,18 +63,17 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     } else if (code == kShareLoginRefused || code == kShareLoginTaken) {
         // The store's words say "password" only: the log says which one, as
         // a user's own password is checked later and logged apart.
-        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " +
-                     txtGet(kShareLoginTexts, code == kShareLoginRefused ? 0 : 1),
-                 "net");
+        txtDbLog(netLogWho(value, true) + ": " + txtGet(kShareLoginTexts, code == kShareLoginRefused ? 0 : 1), "net");
     } else if (code != 107) {
-        // A message of megabytes is logged by its start and its length: its
-        // readable form would cost the server's main thread (and the log)
-        // as much as the message.
-        const std::string logged =
-            data.size() > kNetLogRowBytes
-                ? netLogText(data.substr(0, kNetLogRowBytes)) + "... (" + std::to_string(data.size()) + " bytes)"
-                : netLogText(data);
-        txtDbLog(std::to_string(value) + " " + std::to_string(code) + " " + logged, "net");
+        // In plain words; a message of megabytes is described by its start
+        // only (reading it whole would cost the server's main thread as
+        // much as the message). Its readable form goes to the debug log.
+        txtDbLog(netEventLogLine(code, value, std::string_view(data).substr(0, kNetLogRowBytes),
+                                 NetState.mode == kNetServer),
+                 "net");
+        txtDebugLog(std::to_string(value) + " " + std::to_string(code) + " " +
+                        netLogText(std::string_view(data).substr(0, kNetLogRowBytes)),
+                    "NET");
     }
     netAnswerWaits(code, value, data);
     // Nothing a client sends or does shows a box on the server's screen:

@@ -1,6 +1,8 @@
 // Sharing, connecting and the network mode (see netshare.h).
 #include "net/netshare.h"
 
+#include <tuple>
+
 #include "persist/sharepass.h"
 
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "persist/access.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
+#include "persist/f2dll.h"
 #include "persist/dbsession.h"
 #include "persist/editlocks.h"
 #include "persist/forms.h"
@@ -69,6 +72,9 @@ constexpr int32_t kLoginCheckWaitMs = 60000;
 // The share failed because another program holds its port ("[*]": the port
 // value and its TCP port).
 constexpr int16_t kPortInUseText = 7810;
+// "The database [*] is shared for reading only ..." (text 7764 line 8).
+constexpr int32_t kReadOnlyShareText = 7764;
+constexpr int16_t kReadOnlyShareLine = 8;
 
 void fail(int16_t id, int16_t line, const std::string& extra = {}) {
     suMsgBox(txtGet(id, line) + extra, 48);
@@ -126,6 +132,10 @@ bool netShare(int32_t port) {
     netTransport().setPublicHead(nePublicHeadImage(Head));
     nePublishForms();
     netShowStatus();
+    // A database open for reading only is shared so: said now, before a
+    // client's first change is refused.
+    if (DbFile.readOnly)
+        suMsgBox(glMsgArg(txtGet(kReadOnlyShareText, kReadOnlyShareLine), netDatabaseFileName()), vbExclamation);
     return true;
 }
 
@@ -341,6 +351,12 @@ bool netConnect(const std::string& host, int32_t port, const std::string& login,
     if (!netWindowHooks().closeDatabase()) return false;
     const bool connected = connectClosed(host, port, login, password, quiet);
     if (connected) netSettleSaveInFlight();
+    // The automatic reconnection (quiet) goes back to where the user was
+    // when the connection was lost; a connection the user asked for starts
+    // afresh.
+    if (connected && quiet && NetState.lostFolderId > 0)
+        netWindowHooks().showPlace(NetState.lostFolderId, NetState.lostRecordId);
+    if (connected || !quiet) NetState.lostFolderId = NetState.lostRecordId = 0;
     if (!connected) {
         // The store reads the local file again only once its client side
         // has ended (event 202); a database opened before that would be
@@ -420,6 +436,8 @@ void closeAfterLoss(bool unsaved, bool inFlight, const std::string& server) {
 }  // namespace
 
 void netConnectionLost() {
+    // Where the user was, for the automatic reconnection to show again.
+    std::tie(NetState.lostFolderId, NetState.lostRecordId) = netWindowHooks().shownPlace();
     // Records this program began to change and has not saved: their change
     // can no longer reach the server, and the user learns so.
     const bool unsaved = !EditLockTable.ownList.empty();

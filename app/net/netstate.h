@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One connected client, on the server (in connection order).
@@ -84,6 +85,9 @@ struct NetStateRec {
     // and the user did not trust the new one; nothing retries on its own.
     bool certificateRefused = false;
     std::string userName;                  // client: the login in use
+    // client: the folder and record shown when the connection was lost; the
+    // automatic reconnection shows them again (0: none kept).
+    int32_t lostFolderId = 0, lostRecordId = 0;
     std::string folderViewChoices;         // client: per-folder view choices
     // The failed logins of the last minute, oldest first.
     std::vector<NetLoginFailure> loginFailures;
@@ -169,6 +173,10 @@ struct NetWindowHooks {
     std::function<double()> secondsSinceMidnight;
     // Shows a sentence (stored bytes) on the main window's status line.
     std::function<void(const std::string& text)> showStatus = [](const std::string&) {};
+    // The folder and record the main window shows (0 none), and showing a
+    // folder at a record again (nothing when the folder is not there).
+    std::function<std::pair<int32_t, int32_t>()> shownPlace = [] { return std::pair<int32_t, int32_t>{0, 0}; };
+    std::function<void(int32_t folderId, int32_t recordId)> showPlace = [](int32_t, int32_t) {};
 };
 NetWindowHooks& netWindowHooks();
 void netWindowHooksReset();

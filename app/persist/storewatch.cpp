@@ -10,6 +10,7 @@
 #include "persist/f2dll.h"
 #include "persist/folders.h"
 #include "persist/model.h"
+#include "persist/nethooks.h"
 #include "persist/records.h"
 #include "persist/storelib.h"
 
@@ -33,9 +34,11 @@ struct ServerRefusals {
 } gServer;
 
 // "The database [*] is open for reading only: nothing was saved." for a
-// change refused because the open database may not be written; "" else.
+// change refused because the open database may not be written: here, or,
+// as a client, on the server that shares a file it may not write; "" else.
 std::string readOnlyText(int error, const std::string& file) {
-    if (error != EROFS || !DbFile.readOnly || DbFile.open == 0) return {};
+    if (error != EROFS) return {};
+    if (neNetMode() != kNetClient && (!DbFile.readOnly || DbFile.open == 0)) return {};
     return glMsgArg(txtGet(7764, 4), file);
 }
 

@@ -33,14 +33,15 @@ constexpr char kReconnectPassText[] = "ReconnectPassText";
 TextBox& passBox(OptionsForm& f) { return *f.ReconnectFrame.findChild<TextBox*>(QLatin1String(kReconnectPassText)); }
 Label& passNote(OptionsForm& f) { return *f.ReconnectFrame.findChild<Label*>(QLatin1String(kReconnectPassLab)); }
 
-// Whether the page counts down to the next attempt: the line "The program
-// will connect again in" shows only then (and while an attempt runs), never
-// above the share password's box or after a refusal that ends the count.
-void showCounting(OptionsForm& f, bool counting) { f.ReconnectLab[2]->SetVisible(counting); }
+// The count line is one sentence, "The program will connect again in 19
+// seconds." ("1 second." at the last), on the count line itself; the
+// second label, which the page keeps for its layout, stays hidden.
+std::string countSentence(int32_t n) {
+    return n == 1 ? txtGet(4210, 2) : glMsgArg(txtGet(4210, 1), std::to_string(n));
+}
 
 // The page asks for the share password (asked) or counts down as usual.
 void showSharePasswordAsked(OptionsForm& f, bool asked) {
-    showCounting(f, !asked);
     f.ReconnectLab[3]->SetVisible(!asked);
     passNote(f).SetCaption(asked ? txtGet(1858, 4) : std::string());
     passNote(f).SetVisible(asked);
@@ -61,9 +62,11 @@ void OptionsForm::buildReconnectPage() {
         ReconnectLab[i]->setAlignment(Qt::AlignCenter);
     }
     ReconnectLab[1]->SetVisible(false);
+    ReconnectLab[2]->SetVisible(false);
     ReconnectLab[0]->Move(240, 360, 6375, 900);
     ReconnectLab[2]->Move(240, 1500, 6375, 500);
-    ReconnectLab[3]->Move(240, 2100, 6375, 600);
+    // The count sentence and the state lines may take two lines.
+    ReconnectLab[3]->Move(240, 1500, 6375, 1100);
     for (size_t i = 0; i < ReconnectButt.size(); ++i) {
         ReconnectButt[i] = new CommandButton(&ReconnectFrame);
         ReconnectButt[i]->Move(i == 0 ? 600 : 3615, 3300, 2640, 495);
@@ -89,7 +92,7 @@ void OptionsForm::buildReconnectPage() {
 void OptionsForm::initReconnect() {
     setWindowTitle(uiToWidget(txtGet(4200, 0)));
     ReconnectLab[0]->SetCaption(glMsgArg(txtGet(4210, 0), ParGet(NetConnectionParSS, "address")));
-    ReconnectLab[2]->SetCaption(txtGet(4210, 1));
+    ReconnectLab[2]->SetCaption(std::string());
     ReconnectButt[0]->SetCaption(txtGet(4220, 0));
     ReconnectButt[1]->SetCaption(txtGet(4220, 1));
     // A tab under the frame, so that the frame's common tail has one.
@@ -106,7 +109,7 @@ void OptionsForm::ReconnectTimerTick() {
     const auto n = static_cast<int32_t>(ccVal(ReconnectTimer.Tag) - 1);
     ReconnectTimer.Tag = std::to_string(n);
     if (n >= 1) {
-        ReconnectLab[3]->SetCaption(std::to_string(n) + " " + txtGet(4210, 2));
+        ReconnectLab[3]->SetCaption(countSentence(n));
         return;
     }
     ReconnectTimer.Tag.clear();
@@ -127,7 +130,6 @@ void OptionsForm::ReconnectTimerTick() {
     // another attempt would only be refused (and asked about) again, so the
     // count stops; "Reconnect now" still tries.
     if (frontHooks().netCertificateRefused && frontHooks().netCertificateRefused()) {
-        showCounting(*this, false);
         ReconnectLab[3]->SetCaption(txtGet(7274, 5));
         return;
     }

@@ -13,6 +13,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "core/vbnum.h"
+#include "persist/folders.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/help.h"
 #include "dialogs/launchers.h"
@@ -38,6 +39,13 @@
 #include "views/queryview.h"
 
 namespace {
+
+// The Folder button's text: the folder's name, or "All folders" for the top
+// of the tree, whose inner name means nothing to a user.
+std::string folderButtonText(const std::string& value) {
+    if (ccVal(value) == kMainFolderId) return txtGetOr(1312, 1, "All folders");
+    return tfParamValueText(101, value);
+}
 
 // The most queries the table keeps (one slot of the table stays free).
 constexpr int16_t kMaxQueries = 1024;
@@ -165,7 +173,7 @@ void QueryForm::LoadQueryPage() {
     loading_ = true;
     QueryRec& q = *query();
     NameText.SetText(q.name);
-    FolderButt.SetCaption(buttonText(tfParamValueText(101, ParGet(q.props, "folder"))));
+    FolderButt.SetCaption(buttonText(folderButtonText(ParGet(q.props, "folder"))));
     SubCheck.SetValue(q.includeSubfolders == -1 ? 1 : 0);
     SortButt.SetCaption(buttonText(tfParamValueText(130, ParGet(q.props, "sort"))));
     PrintCheck.SetValue(ccVal(ParGet(q.props, "auto_print")) > 0 ? 1 : 0);

@@ -31,11 +31,13 @@
 #include "reports/repmodel.h"
 #include "reports/repprinter.h"
 #include "sheets/mainsurface.h"
+#include "ui/helpkey.h"
 #include "ui/imagelist.h"
 #include "ui/modal.h"
 #include "ui/panels.h"
 #include "ui/reptext.h"
 #include "ui/separator.h"
+#include "ui/storedbox.h"
 #include "ui/subclass.h"
 
 int AreaEditorActivations = 0;
@@ -233,6 +235,9 @@ AreaForm::AreaForm()
       DragLinePic(&BackPic) {
     setObjectName(QStringLiteral("AreaForm"));
     setModal(true);
+    // F1 here and in the choosers it opens (a group total's list) opens
+    // the editor's page.
+    uiSetHelpTopic(*this, "area_editor.htm");
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -717,6 +722,10 @@ void AreaForm::FitOptionRow(int32_t room) {
 
 void AreaForm::CloseEditor(bool byUser) {
     if (closing_) return;
+    // A box that holds letters the database lacks (a style's name typed in
+    // another script) was never taken: the editor stays open with that box
+    // focused and says why, rather than closing and dropping what was typed.
+    if (byUser && !NoDatabaseOpen && isVisible() && uiRefuseUnfitIn(*this)) return;
     closing_ = true;
     if (byUser && !NoDatabaseOpen) {
         if (ArNow != -1 && ArNow < static_cast<int32_t>(ReportAreaList.items.size()))

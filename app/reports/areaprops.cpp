@@ -237,7 +237,8 @@ void AreaPanel::Layout(int w, int h) {
     const int bw = (fw - 180) / 4;
     for (int i = 0; i < 8; ++i) AlignButt2[i].Move(60 + (i % 4) * bw, 420 + (i / 4) * (row + gap), bw - 30, row);
     // Content: the type's control in the first rows, then the format row.
-    taLabel3.Move(60, 420, fw - 120, 270);
+    // A chart's label wraps (see the fill) and takes the room above its buttons.
+    taLabel3.Move(60, 420, fw - 120, taLabel3.wordWrap() ? 1110 - 420 - 30 : 270);
     taTextText.Move(60, 720, fw - 180, 330);
     taFieldButt.Move(60, 720, fw - 180, row);
     taMathButt.Move(60, 720, fw - 180, row);
@@ -587,6 +588,11 @@ void AreaForm::ShowElProps() {
             p.taLabel3.SetCaption(txtGet(1500, type) + " " + name);
             p.taLabel3.SetVisible(!name.empty());
         }
+        // A chart's label names its fields and may take several lines: it
+        // has the room down to the chart's buttons, wrapped at words. The
+        // other kinds' one-line label stays above their control.
+        p.taLabel3.setWordWrap(type == kRepItemChart);
+        p.taLabel3.SetHeight(type == kRepItemChart ? 1110 - 420 - 30 : 270);
         p.taTextText.SetVisible(type == kRepItemText);
         for (Control* c : std::initializer_list<Control*>{&p.taFieldButt, &p.taRecCombo, &p.taRecLab})
             c->SetVisible(type == kRepItemData);

@@ -2,6 +2,8 @@
 // that the lower layers call upward, in the order they depend on each other.
 #include "startup/install.h"
 
+#include <cstdlib>
+
 #include "actions/actionhooks.h"
 #include "actions/dispatcher.h"
 #include "actions/install.h"
@@ -70,6 +72,9 @@
 #include "views/cmdinstall.h"
 #include "designer/install.h"
 #include "charts/install.h"
+#include "dbadmin/dbrestore.h"
+#include "startup/instancelock.h"
+#include "startup/handover.h"
 #include "dbadmin/dbinstall.h"
 #include "dbadmin/dboptim.h"
 #include "export/install.h"
@@ -222,6 +227,14 @@ void suInstallProgram() {
     // The database properties window.
     dpInstallProperties();
     mwSetWindowUnloader("DBProps", dpUnloadProperties);
+    // The restore ends the program at once, with the database closed: the
+    // hand-over socket and the instance lock go first, as they do at Quit,
+    // so that neither is left in the user's runtime folder.
+    restoreHooks().endProgram = [] {
+        suReleaseDatabase();
+        suReleaseInstanceLock();
+        std::_Exit(0);
+    };
     // FTP, the web download and hidden browser, the spell check; the
     // closing steps save the user's word list.
     mlInstallMail();

@@ -19,6 +19,7 @@
 #include "net/netstate.h"
 #include "persist/dbclose.h"
 #include "persist/folders.h"
+#include "persist/lookups.h"
 #include "persist/model.h"
 #include "persist/openfront.h"
 #include "views/dbcmds.h"
@@ -46,6 +47,13 @@ void suInstallNetwork() {
     w.prepareWorkMode = [] { mwPrepareWorkMode(false); };
     w.setNoDatabaseState = [] { mwSetNoDatabaseState(); };
     w.closeDatabase = [] { return cmdCloseDatabase(); };
+    w.shownPlace = [] {
+        return std::pair<int32_t, int32_t>{NoDatabaseOpen ? 0 : RootNow.id, RecordNow.id > 0 ? RecordNow.id : 0};
+    };
+    w.showPlace = [](int32_t folderId, int32_t recordId) {
+        if (NoDatabaseOpen || folderId <= 0 || !neIsFolderId(folderId)) return;
+        if (RootNow.id != folderId || RecordNow.id != recordId) frSetRoot(folderId, recordId, 0);
+    };
     // A connection that does not come about gives back the database it
     // closed: its user, folder and record as they were.
     FrontHooks& front = frontHooks();

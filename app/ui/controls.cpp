@@ -241,7 +241,14 @@ void TextBox::SetText(std::string_view text) {
         return;
     }
     QString t = uiToWidget(text, uiTargetPage(*this));
-    if (uiTextBoxEndStart(*this) || t != this->text()) setText(t);
+    if (uiTextBoxEndStart(*this) || t != this->text()) {
+        setText(t);
+        // A text set by code shows its start, as a box a user has not
+        // entered yet does: Qt leaves the cursor at the end, which scrolls a
+        // text wider than the box to its last words. A box the user types
+        // in keeps its cursor where Qt put it.
+        if (!hasFocus()) setCursorPosition(0);
+    }
 }
 
 int TextBox::SelStart() const {

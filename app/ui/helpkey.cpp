@@ -102,9 +102,16 @@ void uiInheritHelpTopic(QWidget& window, QWidget* opener) {
         window.setProperty(kOpenerTopicProperty, QString::fromStdString(scopedTopic()));
         return;
     }
-    if (!opener || opener->window() == &window) return;
-    std::string topic = uiHelpTopicFor(opener);
-    if (topic.empty()) topic = opener->window()->property(kOpenerTopicProperty).toString().toStdString();
+    // Shown again from itself: it keeps the topic of its opening.
+    if (opener && opener->window() == &window) return;
+    // Each opening names its own opener's topic: a window kept between
+    // openings (a shared chooser) never keeps the topic of an earlier one,
+    // such as the calendar's scope.
+    std::string topic;
+    if (opener) {
+        topic = uiHelpTopicFor(opener);
+        if (topic.empty()) topic = opener->window()->property(kOpenerTopicProperty).toString().toStdString();
+    }
     window.setProperty(kOpenerTopicProperty, QString::fromStdString(topic));
 }
 

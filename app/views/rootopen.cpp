@@ -24,6 +24,7 @@
 #include "grids/gridview.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
+#include "persist/nethooks.h"
 #include "records/queries.h"
 #include "records/recaccess.h"
 #include "records/recevents.h"
@@ -207,6 +208,15 @@ void frSetRoot(int32_t folderId, int32_t recordId, int16_t listOnly) {
         neSaveFolder(previous.id, previous, false);
     }
     RecordNow.id = -1;
+    // As a client the new folder's records may be long in coming while the
+    // server is busy or silent: the record of the folder left must not
+    // stand beside the new folder's heading meanwhile, so its form goes now
+    // (the new folder's first record brings its own).
+    if (neNetMode() == kNetClient) {
+        if (HostForm* shown = frMainHost()) frUnloadEls(*shown);
+        ShownFormI = -1;
+        ShownFormID = 0;
+    }
     logLine("frSetRoot Begin B:" + std::to_string(folderId));
     {
         FolderRec loaded;

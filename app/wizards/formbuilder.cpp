@@ -41,6 +41,10 @@ constexpr int32_t kFbMinValueWidth = 1000;
 constexpr int32_t kFbMinDesignHeight = 1000;
 constexpr int32_t kFbBottomBand = 700;
 constexpr int32_t kFbButtonWidth = 1500;
+// The list column of the record's title and its width in a new form's
+// table sheet (twips; the sheet's default, 1500, cut most names).
+constexpr int32_t kFbTitleColumnId = -2;
+constexpr int32_t kFbTitleColumnWidth = 3300;
 constexpr int32_t kFbButtonBottom = 300;
 constexpr int kFbHintLeftPx = 15, kFbHintMarginPx = 30, kFbHintHeightPx = 40;
 constexpr int kFbButtonLeftPx = 20, kFbButtonGapPx = 5;
@@ -282,5 +286,9 @@ void wzBuildFirstForm(int32_t formIndex, const FirstFormInput& input, const Firs
     if (sheet < 0 || sheet >= TableSheetList.count ||
         ParGetNum(TableSheetList.texts[static_cast<size_t>(sheet)], "ts_form_id") != form().id)
         sheet = -1;
-    tsNewDefaultSheet(formIndex, sheet);
+    if (!tsNewDefaultSheet(formIndex, sheet)) return;
+    // The record's title (a name, a subject) gets room for its words beside
+    // the last column, which takes the rest of the list's width.
+    std::string& made = TableSheetList.texts[static_cast<size_t>(sheet >= 0 ? sheet : TableSheetList.count - 1)];
+    ParSet(made, tsColKey("ts_col_width", kFbTitleColumnId), std::to_string(kFbTitleColumnWidth));
 }

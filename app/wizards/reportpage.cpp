@@ -201,7 +201,10 @@ ReportPage::ReportPage(WizardHost& host)
 }
 
 void ReportPage::setUp() {
-    tmpNamText.SetText(txtGet(12, 4) + " " + std::to_string(std::max<int32_t>(ReportTemplateList.count, 0)));
+    // The first free "Report n", counting from 1 after the styles there are.
+    int32_t n = std::max<int32_t>(ReportTemplateList.count, 0) + 1;
+    while (wzStyleNameTaken(txtGet(12, 4) + " " + std::to_string(n))) ++n;
+    tmpNamText.SetText(txtGet(12, 4) + " " + std::to_string(n));
     host_.setChoiceCaptions(txtGet(1950, 1), txtGet(1950, 2));
     FFLab[0].SetCaption(txtGet(1950, 0));
     FFLab[1].SetCaption(txtGet(1952, tmpOpt[0].Value() ? 0 : 1));

@@ -5,6 +5,7 @@
 // equals the golden one. Then the export template editor's New makes a
 // template through the new-template wizard, and the editor selects it. See
 // docs/acceptance.md.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +104,71 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
     EXPECT_EQ(written.readAll(), golden.readAll());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], target);
+}
+
+// A path typed into a folder that does not exist: Finish says the export
+// stopped and that no file of that name was made (not that it "is as it
+// was"); the wizard opened again offers the Documents folder, not the path
+// whose folder is missing.
+TEST(Accept, ExportWizardOffersNoPathWhoseFolderIsGone) {
+    MainForm& m = acc::mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    idle();
+    QAction& item = m.mnuEx2.Item(2);
+    acc::prepareMenu(*m.mnuEx2Menu);
+    ASSERT_TRUE(ACC_EVENTUALLY(item.isEnabled())) << "the export menu's text-file entry is disabled";
+    QTemporaryDir out;
+    const QString typed = out.filePath("nodir/k.txt");
+    acc::AnswerEverything& all = acc::AnswerEverything::current();
+    std::string failures, offered;
+    {
+        acc::PathResponder path;
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wiz = static_cast<WizardForm&>(w);
+            ExportRunPage& page = dynamic_cast<ExportRunWizard*>(wiz.Page())->page;
+            idle();
+            if (!glSelectByItemData(page.toCombo[0], kSetCurrentFolder)) failures += "\nno folder source";
+            idle();
+            page.toText.setFocus();
+            page.toText.selectAll();
+            QTest::keyClicks(&page.toText, typed);
+            all.clear();
+            QTest::mouseClick(&wiz.FinButt, Qt::LeftButton);
+            idle();
+            shot("s34-export-wizard-no-folder");
+            QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
+        });
+        item.trigger();
+        idle();
+        for (const std::string& f : path.faults) failures += "\n" + f;
+    }
+    std::vector<acc::ModalSeen> told;
+    for (const acc::ModalSeen& s : all.seen)
+        if (s.message) told.push_back(s);
+    ASSERT_EQ(told.size(), 1u) << failures;
+    EXPECT_NE(told[0].text.find("does not exist"), std::string::npos) << told[0].text;
+    EXPECT_NE(told[0].text.find("Nothing was written: no file " + QDir::toNativeSeparators(typed).toStdString() +
+                                " was made."),
+              std::string::npos)
+        << told[0].text;
+    EXPECT_EQ(told[0].text.find("as it was"), std::string::npos) << told[0].text;
+    {
+        acc::PathResponder path;
+        path.expect(kWizardObjectName, [&](QWidget& w) {
+            auto& wiz = static_cast<WizardForm&>(w);
+            idle();
+            offered = dynamic_cast<ExportRunWizard*>(wiz.Page())->page.toText.Tag;
+            shot("s34-export-wizard-offered-again");
+            QTest::mouseClick(&wiz.CancelButt, Qt::LeftButton);
+        });
+        acc::prepareMenu(*m.mnuEx2Menu);
+        item.trigger();
+        idle();
+        EXPECT_EQ(path.problems(), "");
+    }
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(offered.find("nodir"), std::string::npos) << offered;
+    EXPECT_FALSE(QDir(out.filePath("nodir")).exists());
 }
 
 TEST(Accept, TextOutEditorNewMakesATemplate) {

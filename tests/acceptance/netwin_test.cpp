@@ -96,7 +96,7 @@ TEST(Accept, NetWindowFollowsAClient) {
     bool sawLogin = false;
     for (const NetLogRow& row : netLogRows()) {
         EXPECT_EQ(row.desc.find(kPassword), std::string::npos) << row.desc;
-        if (row.type == "net" && row.desc.find("CINF") != std::string::npos) sawLogin = true;
+        if (row.type == "net" && row.desc.find(" signs in as ") != std::string::npos) sawLogin = true;
     }
     EXPECT_TRUE(sawLogin);
 

@@ -72,6 +72,9 @@ TEST(Accept, S22RightsReadOnlyUserFolderCommands) {
         {"Properties", &m.mnuRootAct.Item(4), "Clients", "full access"},
         {"Clone the folder", &m.mnuRootAct.Item(6), "top level", "change"},
         {"Add a folder", &m.mnuAddFolder.Item(0), "top level", "change"},
+        // Every way to add one follows the same right.
+        {"Special folder", &m.mnuAddFolder.Item(1), "top level", "change"},
+        {"Add a folder with the wizard", &m.mnuAddFolder.Item(2), "top level", "change"},
         {"Save the record", m.mnuRecSave, "Clients", "read"},
     };
     std::string failures;

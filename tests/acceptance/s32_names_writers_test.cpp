@@ -24,6 +24,7 @@
 #include "designer/designerform.h"
 #include "designerwalk.h"
 #include "forms/hostform.h"
+#include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbopen.h"
@@ -104,12 +105,15 @@ std::string itemText(int32_t areaId, int32_t itemId) {
 }
 
 // Tools > Report styles..., "Raport 東京" pasted into the Name box: the two
-// letters are named, the box keeps the name, the style keeps its own.
+// letters are named, the box keeps the name, the style keeps its own; Quit
+// keeps the editor open and says why until the name is one the database
+// holds.
 TEST(Accept, S32NamesReportStyleNameRefusesLettersTheDatabaseLacks) {
     const QString typed = QString::fromUtf8("Raport 東京");
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
     int32_t styleId = 0;
-    std::string before, whileOpen;
+    std::string before, whileOpen, toldAtQuit;
+    bool stayedOpen = false;
     QString kept;
     std::vector<std::string> messages;
     inReportEditor([&](AreaForm& f) {
@@ -121,7 +125,20 @@ TEST(Accept, S32NamesReportStyleNameRefusesLettersTheDatabaseLacks) {
         kept = f.RepNameText.text();
         whileOpen = f.Rep().name;
         shot("s32-names-report-style-refused");
+        // Editor > Quit (the close box) with the refused name in the box:
+        // the editor stays open and says why, rather than dropping it.
+        answers.clear();
+        f.close();
+        idle();
+        stayedOpen = f.isVisible();
+        toldAtQuit = refusalsIn(messagesSeen());
+        shot("s32-names-report-style-quit-refused");
+        // The user puts the style's name back; now the editor closes.
+        f.RepNameText.SetText(before);
+        idle();
     });
+    EXPECT_TRUE(stayedOpen) << "the editor closed and dropped the refused name";
+    EXPECT_TRUE(namesAll(toldAtQuit, {"東", "京"})) << "Quit did not say why the editor stays open:\n" << toldAtQuit;
     EXPECT_TRUE(namesAll(refusalsIn(messages), {"東", "京"})) << "the name was not refused naming 東 京:\n"
                                                             << refusalsIn(messages);
     const std::string told = refusalsIn(messages);
@@ -271,6 +288,19 @@ TEST(Accept, S32NamesNewDatabaseWizardWritesTheNewDatabasesLetters) {
         for (QTreeWidgetItem* item : m.MainList.findItems(kind, Qt::MatchStartsWith | Qt::MatchRecursive))
             folder = folder || item != nullptr;
         EXPECT_TRUE(folder) << "the tree shows no folder named with the kind's letters";
+        // Its list gives the record's title room for a name (it had 95 px,
+        // the last column taking the rest).
+        if (acc::selectFolder(kind)) {
+            idle();
+            ASSERT_NE(mainSurface().MainGrid, nullptr);
+            const GridStore& grid = mainSurface().MainGrid->Model();
+            const int title = grid.ColumnNumber("-2");
+            ASSERT_GE(title, 0) << "the list has no title column";
+            EXPECT_GE(grid.Column(title).width, 3000) << "the title column is " << grid.Column(title).width << " twips";
+            shot("s32-names-new-database-list");
+        } else {
+            ADD_FAILURE() << "the kind's folder could not be selected";
+        }
     };
     check("made");
     ASSERT_TRUE(acc::reopenDatabase()) << "the new database did not open again";

@@ -72,7 +72,8 @@ TEST(Accept, TemplateExportEndsInOneMessage) {
                                  0),
               0u)
         << told[0].text;
-    EXPECT_NE(told[0].text.find("Nothing was written to " + missing.toStdString() + "; it is as it was."),
+    // No file of that name was there: nothing is said to be "as it was".
+    EXPECT_NE(told[0].text.find("Nothing was written: no file " + missing.toStdString() + " was made."),
               std::string::npos)
         << told[0].text;
     EXPECT_EQ(told[0].text.find("done"), std::string::npos) << told[0].text;

@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QWindow>
@@ -189,8 +190,8 @@ TEST(Accept, W6RepEditStyleEditorNamesAndBoxes) {
 TEST(Accept, W6RepEditChartWizardAndContentPage) {
     QAction* entry = reportStylesItem();
     ASSERT_NE(entry, nullptr);
-    std::string failures, label;
-    bool labelShown = false;
+    std::string failures, label, labelRoom;
+    bool labelShown = false, labelFits = false;
     std::vector<std::string> tips, captions;
     acc::PathResponder path({kWizardObjectName});
     path.expect("AreaForm", [&](QWidget& w) {
@@ -219,6 +220,19 @@ TEST(Accept, W6RepEditChartWizardAndContentPage) {
         shot("w6-repedit-chart-content");
         label = f.Panel->taLabel3.Caption();
         labelShown = f.Panel->taLabel3.isVisible();
+        {
+            // The whole label shows: its text, wrapped at words, fits its
+            // box, and the box lies inside the page above the chart's buttons.
+            const QLabel& l = f.Panel->taLabel3;
+            const QRect need = l.fontMetrics().boundingRect(QRect(0, 0, l.width(), 100000),
+                                                            Qt::TextWordWrap | int(l.alignment()), l.text());
+            labelRoom = "needs " + std::to_string(need.height()) + " px, has " + std::to_string(l.height()) +
+                        " px; bottom " + std::to_string(l.geometry().bottom()) + " of " +
+                        std::to_string(l.parentWidget()->height());
+            labelFits = l.wordWrap() && need.height() <= l.height() &&
+                        l.geometry().bottom() < l.parentWidget()->height() &&
+                        l.geometry().bottom() < f.Panel->ChartPic.geometry().top();
+        }
         f.close();
         idle();
     });
@@ -249,6 +263,8 @@ TEST(Accept, W6RepEditChartWizardAndContentPage) {
     EXPECT_TRUE(labelShown);
     EXPECT_EQ(label.rfind("Chart: Number of records by ", 0), 0u) << label;
     EXPECT_GT(label.size(), std::string("Chart: Number of records by ").size()) << label;
+    // "Chart: Number of records by Record Title" takes two lines: both show.
+    EXPECT_TRUE(labelFits) << label << ": " << labelRoom;
 }
 
 // Pixels of a rectangle of the screen in data set 0's strong blue and in

@@ -256,7 +256,10 @@ TEST(Accept, W6RestoreOptimiseSaysWhereTheOldFileIs) {
     for (const acc::ModalSeen& seen : all.seen)
         if (seen.message && seen.text.find(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation))) != std::string::npos) message = seen.text;
     ASSERT_FALSE(message.empty()) << "no closing message";
-    EXPECT_NE(message.find(glMsgArg(txtGet(7590, 1), kept)), std::string::npos) << message;
+    // The sentence, then the kept copy's path whole on a line of its own
+    // (the box may show the line end as LF alone).
+    EXPECT_NE(message.find(txtGet(7590, 1)), std::string::npos) << message;
+    EXPECT_TRUE(message.find("\n" + kept) != std::string::npos) << message;
     EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
                                        QRegularExpression::escape(QFileInfo(DbPath).completeBaseName()) +
                                        " \\(before optimising \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\)\\.zqd"))

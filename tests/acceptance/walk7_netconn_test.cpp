@@ -696,7 +696,8 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerIsAsClosed) {
 
 // The same while the user types into a record (the lock request waits for a
 // server that is gone; what the program says then is not this check's), and
-// after the reconnect page's own attempt failed.
+// after the reconnect page's own attempt failed and its count, told in one
+// sentence, came down to "1 second".
 TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
     MainForm& m = acc::mainWindow();
     acc::prepareMenu(*m.mnuFile);
@@ -730,6 +731,13 @@ TEST(Accept, W7NetconnGivingUpAfterALostServerDuringAnEdit) {
         // The page's own attempt to reconnect fails first.
         EXPECT_TRUE(waitFor([&form] { return form.ReconnectLab[3]->Caption() == txtGet(4230, 1); }, 40000));
         shot("w7-netconn-lost-edit-retry");
+        // Then it counts down in one sentence, to "1 second" at the last.
+        EXPECT_TRUE(waitFor([&form] { return form.ReconnectLab[3]->Caption() == "The program will connect again in 14 seconds."; }, 40000))
+            << form.ReconnectLab[3]->Caption();
+        EXPECT_TRUE(waitFor([&form] { return form.ReconnectLab[3]->Caption() == "The program will connect again in 1 second."; }, 40000))
+            << form.ReconnectLab[3]->Caption();
+        shot("w7-netconn-lost-edit-one-second");
+        EXPECT_FALSE(form.ReconnectLab[2]->isVisible());
         acc::click(*form.ReconnectButt[0]);
         gaveUp = true;
     });
@@ -936,12 +944,14 @@ TEST(Accept, W7NetconnAChangedCertificateIsAskedOnceAndCanBeTrusted) {
         t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
         return t;
     };
+    // The boxes name the port the user chose, not the TCP port it gives.
+    const std::string shownPeer = "127.0.0.1:" + std::to_string(port);
     for (const std::string& text : asked) {
-        EXPECT_NE(text.find(peer), std::string::npos) << text;
+        EXPECT_NE(text.find(shownPeer), std::string::npos) << text;
         EXPECT_NE(plain(text).find(plain(netFingerprintText(firstPrint))), std::string::npos) << text;
         EXPECT_NE(plain(text).find(plain(netFingerprintText(newPrint))), std::string::npos) << text;
     }
-    EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), peer)));
+    EXPECT_EQ(plain(confirmation), plain(glMsgArg(txtGet(7274, 4), shownPeer)));
     netDisconnect();
     idle();
 }

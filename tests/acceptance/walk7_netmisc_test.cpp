@@ -276,6 +276,9 @@ TEST(Accept, W7NetmiscAFieldTheFormLacksIsNoDamage) {
     EXPECT_TRUE(checked.readable && checked.damaged.empty()) << dpCheckSummary(checked);
 }
 
+// File > Database log...: the network's lines are plain sentences (who
+// signed in as whom, which record a client saved in which folder, its
+// values by field name), never a password.
 TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
     MainForm& m = acc::mainWindow();
     const std::string password = "pw-w7-log-9";
@@ -307,7 +310,7 @@ TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
     ASSERT_TRUE(waitFor([&] { return host.saw("SAVED\n"); })) << host.out;
     EXPECT_TRUE(waitFor([] {
         for (const NetLogRow& row : netLogRows())
-            if (row.desc.find("rec_changed") != std::string::npos) return true;
+            if (row.desc.find(" saved record ") != std::string::npos) return true;
         return false;
     })) << host.out;
     idle();
@@ -337,18 +340,20 @@ TEST(Accept, W7NetmiscLogShowsMessagesReadably) {
         SCOPED_TRACE(d);
         for (char c : d) EXPECT_FALSE(static_cast<unsigned char>(c) < 32) << "a control byte is shown";
         EXPECT_EQ(d.find(password), std::string::npos) << "the password is shown";
-        if (d.find(" 300 CINF ") != std::string::npos) login = d;
-        if (d.find(" 300 DBCH rec_changed ") != std::string::npos) changed = d;
+        if (d.find(" signs in as ") != std::string::npos) login = d;
+        if (d.find(" saved record ") != std::string::npos) changed = d;
+        // Plain sentences: no command words or field separators.
+        EXPECT_EQ(d.find(" | "), std::string::npos) << d;
+        EXPECT_EQ(d.find("CINF"), std::string::npos) << d;
+        EXPECT_EQ(d.find("DBCH"), std::string::npos) << d;
     }
-    // The login: its fields, the user, the password as "***".
-    EXPECT_NE(login.find("CINF basic | "), std::string::npos) << login;
-    EXPECT_NE(login.find(" | User 1 | ***"), std::string::npos) << login;
-    // The changed record: its id as a number, the new value as its text.
+    // The login: who signs in as whom, nothing of the password.
+    EXPECT_NE(login.find("Client "), std::string::npos) << all;
+    EXPECT_NE(login.find(" signs in as User 1."), std::string::npos) << all;
+    // The changed record: its id and folder, the new value by its field's name.
     const std::string id = std::to_string(record);
-    // (A client's save carries its request number after "False".)
-    EXPECT_NE(changed.find("DBCH rec_changed | " + id + " | False"), std::string::npos) << all;
-    EXPECT_NE(changed.find(" | record " + id + ", folder "), std::string::npos) << all;
-    EXPECT_NE(changed.find(std::to_string(contact) + "=Readable Rosa"), std::string::npos) << changed;
+    EXPECT_NE(changed.find(" saved record " + id + " in folder "), std::string::npos) << all;
+    EXPECT_NE(changed.find("Contact person = Readable Rosa"), std::string::npos) << changed;
     EXPECT_EQ(changed.find("??"), std::string::npos) << changed;
 
     f->hide();

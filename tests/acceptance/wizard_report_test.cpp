@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "core/partext.h"
@@ -111,6 +113,7 @@ TEST(Accept, WizardReportStyleFromTheReportEditor) {
 
     std::vector<std::string> layout;
     int32_t shownAfter = 0;
+    std::string proposed;
     acc::PathResponder path({kWizardObjectName});
     path.expect("AreaForm", [&](QWidget& w) {
         auto& f = static_cast<AreaForm&>(w);
@@ -145,6 +148,7 @@ TEST(Accept, WizardReportStyleFromTheReportEditor) {
         shot("wizard-report-template");
         click(wizard.NextButt);
         chooseText(page.tmpGroupCombo, "Source language");
+        proposed = page.tmpNamText.Text();
         page.tmpNamText.SetText("Orders by language");
         idle();
         shot("wizard-report-options");
@@ -157,6 +161,14 @@ TEST(Accept, WizardReportStyleFromTheReportEditor) {
     ASSERT_EQ(ReportTemplateList.count, before + 1);
     const ReportTemplate& made = ReportTemplateList.items[static_cast<size_t>(before)];
     EXPECT_EQ(made.name, "Orders by language");
+    // The name proposed counts on from the styles there were, from 1 up
+    // ("Report 0" for a database's first style was a fault), and no style
+    // had it.
+    EXPECT_EQ(proposed.rfind("Report ", 0), 0u) << proposed;
+    const int proposedNumber = std::atoi(proposed.c_str() + 7);
+    EXPECT_GE(proposedNumber, before + 1) << proposed;
+    for (int32_t i = 0; i < before; ++i)
+        EXPECT_NE(ReportTemplateList.items[static_cast<size_t>(i)].name, proposed);
     EXPECT_EQ(shownAfter, made.id);
     EXPECT_EQ(ParGet(made.props, "formid"), std::to_string(orders));
     EXPECT_NE(ParGet(made.props, "group_by"), "");

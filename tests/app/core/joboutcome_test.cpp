@@ -57,6 +57,12 @@ TEST_F(JobOutcomeTest, EveryJobSaysHowItEnded) {
          "The export stopped because the disk holding /t/out.db is full. Free some space and run it again.\r\n"
          "Nothing was written to /t/out.db; it is as it was.\r\nRows exported: 0.",
          vbCritical},
+        {"export into a folder that does not exist",
+         make(JobName::Export, JobEnd::Failed, "/t/nodir/k.csv", JobKept::NoFile, {none},
+              "the folder /t/nodir does not exist"),
+         "The export stopped: the folder /t/nodir does not exist.\r\nNothing was written: no file /t/nodir/k.csv "
+         "was made.\r\nRows exported: 0.",
+         vbCritical},
         {"export with a refused row",
          make(JobName::Export, JobEnd::Done, "/t/out.db", JobKept::NotTold, {exported, refused}, {},
               "19, UNIQUE constraint failed: o.ord."),

@@ -102,7 +102,8 @@ TEST_F(DbOptim, CompleteRunKeepsTheOldFileAndReopensTheCopy) {
     ASSERT_EQ(messageTexts(box).size(), 1u);
     const std::string told = messageTexts(box)[0];
     EXPECT_EQ(told.rfind(glMsgArg(txtGet(8114, 0), jobName(JobName::Optimisation)), 0), 0u) << told;
-    EXPECT_NE(told.find(glMsgArg(txtGet(7590, 1), codecFromQString(backupPath()))), std::string::npos) << told;
+    // The kept copy's path stands on a line of its own, whole.
+    EXPECT_NE(told.find(txtGet(7590, 1) + "\r\n" + codecFromQString(backupPath())), std::string::npos) << told;
     // Success is told as information, once the page is back to rest.
     EXPECT_EQ(box.messages()[0].buttons & 0x70, vbInformation);
     EXPECT_EQ(layouts, (std::vector<bool>{true, false}));

@@ -282,6 +282,10 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
              return b.left(f);
          }},
     };
+    // The main folder's place and name in the sound file (it has no name).
+    f2OpenDB(source_);
+    const FolderRec soundMain = storedFolder(3);
+    f2CloseDB();
     for (const RescueCase& c : cases) {
         SCOPED_TRACE(c.name);
         qsizetype from = 0, to = 0;
@@ -409,6 +413,12 @@ TEST_F(DbRescue, EveryDamagedCopyGivesBackEveryUntouchedRecord) {
             const FolderRec f = storedFolder(id);
             EXPECT_EQ(f.hidden, 0) << "folder " << id;
             if (id != 3) EXPECT_EQ(f.parentId, node.first) << "folder " << id;
+            // The main folder keeps its place and its name, unless the
+            // damage took its own head.
+            if (id == 3 && std::string(c.name) != "main folder") {
+                EXPECT_EQ(f.parentId, soundMain.parentId);
+                EXPECT_EQ(f.name, soundMain.name);
+            }
             for (const int32_t sub : node.second)
                 EXPECT_NE(std::find(f.subfolderIds.begin(), f.subfolderIds.begin() + f.subfolderCount, sub),
                           f.subfolderIds.begin() + f.subfolderCount)
@@ -901,7 +911,9 @@ TEST_F(DbRescue, ALostHeadAndMainFolderGiveDefaultIconsAndTheBinLast) {
         EXPECT_TRUE(neIsFileElement(Head.iconIds[static_cast<size_t>(at - Head.iconCodes.begin())])) << code;
     }
     const FolderRec main = storedFolder(3);
-    EXPECT_EQ(main.name, "Root");
+    // A lost main folder comes back as a new database has it: no name (the
+    // stored parent, -2, reads as -1 for the main folder).
+    EXPECT_EQ(main.name, "");
     ASSERT_EQ(main.subfolderCount, 2);
     EXPECT_EQ(main.subfolderIds[0], 5);
     EXPECT_EQ(main.subfolderIds[1], 4);

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 
 #include "core/partext.h"
 #include "core/services.h"
+#include "core/sysfiles.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "demowin_fixture.h"
@@ -130,6 +132,42 @@ TEST_F(ExportWizardDemoTest, TheExportMenuRunsTheClientListIntoTheChosenFile) {
     EXPECT_EQ(written.readAll(), golden.readAll());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], target);
+}
+
+// A path typed into a folder that does not exist is refused; the next
+// opening of the wizard offers the Documents folder again, not the path
+// whose folder is missing (it used to come back, also in another database).
+TEST_F(ExportWizardDemoTest, APathWhoseFolderIsGoneIsNotOfferedAgain) {
+    copyDemo("wizard-nodir.zqd");
+    MainForm& m = start();
+    ASSERT_TRUE(openFolder("Clients"));
+    QTemporaryDir out;
+    const QString typed = out.filePath("nodir/k.txt");
+    std::string offeredAgain;
+    modals.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        ExportRunPage& page = runPage(w);
+        ASSERT_TRUE(glSelectByItemData(page.toCombo[0], kSetCurrentFolder));
+        page.toText.selectAll();
+        QTest::keyClicks(&page.toText, typed);
+        modals.expectMessage("does not exist", vbOK);
+        wiz.FinButt.Press();
+        EXPECT_EQ(QString::fromStdString(page.toText.Tag), typed);
+        wiz.CancelButt.Press();
+    });
+    m.mnuEx2.Item(2).trigger();
+    modals.verifyAllConsumed();
+    modals.expect(kWizardObjectName, [&](QWidget& w) {
+        auto& wiz = static_cast<WizardForm&>(w);
+        offeredAgain = runPage(w).toText.Tag;
+        wiz.CancelButt.Press();
+    });
+    m.mnuEx2.Item(2).trigger();
+    modals.verifyAllConsumed();
+    EXPECT_EQ(offeredAgain.find("nodir"), std::string::npos) << offeredAgain;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(offeredAgain)).absolutePath(),
+              QFileInfo(sysSpecialFolder(kFolderDocuments) + "x").absolutePath())
+        << offeredAgain;
 }
 
 TEST_F(ExportWizardDemoTest, ThePageFollowsTheSourceTheRecordTypeAndTheTemplatesKind) {

@@ -142,6 +142,18 @@ TEST_P(NameWritersTest, TheReportStyleEditorKeepsOrRefusesEachName) {
                 EXPECT_EQ(refusals(box), fit ? 0u : 2u + k) << "label " << k << ": the refusal is not told";
             }
             f.close();
+            if (!fit) {
+                // Closing with a refused text in a box keeps the editor
+                // open, says why once more and drops nothing typed.
+                EXPECT_TRUE(f.isVisible()) << "the editor closed and dropped what was typed";
+                EXPECT_EQ(refusals(box), 4u);
+                EXPECT_EQ(f.RepNameText.text(), name);
+                // The user puts the texts back; now it closes.
+                f.RepNameText.SetText(oldName);
+                f.Panel->taTextText.SetText(oldSecond);
+                f.close();
+            }
+            EXPECT_FALSE(f.isVisible());
         });
         m.mnuDesigner.Item(4).trigger();
         modals.verifyAllConsumed();

@@ -985,12 +985,18 @@ TEST_F(NetClientChangeTest, ASaveWaitsForTheServersAnswer) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text, neSaveFailureText(ENOSPC, "changes.zqd"));
     EXPECT_NE(told[0].text.find("changes.zqd"), std::string::npos) << told[0].text;
+    // A server whose database file may not be written refused it: the
+    // cause is named as a local read-only database's, not as a disk fault.
+    EXPECT_EQ(save(std::string("DRES3       disk\x08") + std::to_string(EROFS) + "\x08" "changes.zqd", told), EROFS);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, glMsgArg(txtGet(7764, 4), "changes.zqd"));
+    EXPECT_EQ(told[0].text.find("disk"), std::string::npos) << told[0].text;
     // A refusal is told too (the client keeps its edit).
-    EXPECT_EQ(save("DRES3       " + std::to_string(records_[0]), told), -1);
+    EXPECT_EQ(save("DRES4       " + std::to_string(records_[0]), told), -1);
     EXPECT_EQ(told.size(), 1u);
     // The server's own sentence is told as it came.
     const std::string why = "The record was not saved: the field \"Name\" holds text that is not Unicode.";
-    EXPECT_EQ(save(netDresMessageText(4, why), told), -1);
+    EXPECT_EQ(save(netDresMessageText(5, why), told), -1);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text, why);
 }

@@ -24,6 +24,7 @@
 #include "actions/changegate.h"
 #include "core/textable.h"
 #include "core/textroutines.h"
+#include "persist/folders.h"
 #include "persist/lookups.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
@@ -38,6 +39,7 @@
 #include "startup/login.h"
 #include "startup/netinstall.h"
 #include "testtime.h"
+#include "views/rootopen.h"
 #include "ui_harness.h"
 #include "demowin_fixture.h"
 #include "fake_services.h"
@@ -58,6 +60,16 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 20) {
     return true;
 }
 
+// The main window's offer to reconnect left out while it lives: the tests
+// below are about the wait and the reconnection they make themselves.
+struct NoReconnectOffer {
+    decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
+    NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
+    ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
+    NoReconnectOffer(const NoReconnectOffer&) = delete;
+    NoReconnectOffer& operator=(const NoReconnectOffer&) = delete;
+};
+
 class NetLostDemoTest : public kzmtest::DemoWindowTest {
 protected:
     void TearDown() override {
@@ -69,6 +81,25 @@ protected:
         kzmtest::DemoWindowTest::TearDown();
     }
     void send(const std::string& line) { host_.write((line + "\n").c_str()); }
+    // A kzm-nethost that shares the copy served on port, "User 1" with the
+    // password "pw-one"; its output goes to outs.back().
+    QProcess& startSharingHost(std::vector<std::unique_ptr<QProcess>>& hosts, std::vector<std::string>& outs,
+                               const QString& served, int32_t port) {
+        hosts.push_back(std::make_unique<QProcess>());
+        outs.emplace_back();
+        QProcess& h = *hosts.back();
+        std::string& out = outs.back();
+        QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
+        h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
+        EXPECT_TRUE(h.waitForStarted(kzmtest::scaledMs(5000)));
+        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
+                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
+                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
+                    .c_str());
+        EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
+        EXPECT_NE(out.find("PASSWD\nSHARED\n"), std::string::npos) << out;
+        return h;
+    }
     bool saw(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
     QProcess host_;
@@ -119,11 +150,7 @@ TEST_F(NetLostDemoTest, ALockWaitEndsAtOnceWhenTheServerIsGone) {
     // The main window offers to reconnect on its next timer tick after the
     // loss; on a busy machine that tick can come inside the wait. This test
     // is about the wait, so the offer is left out.
-    struct NoReconnectOffer {
-        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
-        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
-        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
-    } noOffer;
+    const NoReconnectOffer noOffer;
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(netSendChange(netKindText("rec_change_begin", {"5"}), true, true));
@@ -150,28 +177,8 @@ TEST_F(NetLostDemoTest, ASaveInFlightWhenTheServerDiedIsReadAfterReconnecting) {
     std::vector<std::unique_ptr<QProcess>> hosts;
     std::vector<std::string> outs;
     outs.reserve(8);
-    // A host that shares the served copy on port; its output in outs.back().
-    auto startServer = [&]() -> QProcess& {
-        hosts.push_back(std::make_unique<QProcess>());
-        outs.emplace_back();
-        QProcess& h = *hosts.back();
-        std::string& out = outs.back();
-        QObject::connect(&h, &QProcess::readyReadStandardOutput, [&h, &out] { out += h.readAllStandardOutput().toStdString(); });
-        h.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
-        EXPECT_TRUE(h.waitForStarted(kzmtest::scaledMs(5000)));
-        h.write(("texts " + std::string(KZM_TEXTS_FILE) + "\nlabel " + netWindowHooks().buildLabel() +
-                 "\nsecurity " + home_.filePath("hostpins").toStdString() + "\nopen " + served.toStdString() +
-                 "\tAdmin\t\npasswd User 1\tpw-one\nshare " + std::to_string(port) + "\n")
-                    .c_str());
-        EXPECT_TRUE(waitUntil([&out] { return out.find("SHARED") != std::string::npos; })) << out;
-        EXPECT_NE(out.find("PASSWD\nSHARED\n"), std::string::npos) << out;
-        return h;
-    };
-    struct NoReconnectOffer {
-        decltype(NetWindowHooks::setShowAutoReconnect) kept = netWindowHooks().setShowAutoReconnect;
-        NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = [](int32_t) {}; }
-        ~NoReconnectOffer() { netWindowHooks().setShowAutoReconnect = kept; }
-    } noOffer;
+    auto startServer = [&]() -> QProcess& { return startSharingHost(hosts, outs, served, port); };
+    const NoReconnectOffer noOffer;
     kzmtest::FakeMessageBox box;
     box.answerAllWithDefault();
     auto toldSince = [&box](size_t from) {
@@ -225,6 +232,55 @@ TEST_F(NetLostDemoTest, ASaveInFlightWhenTheServerDiedIsReadAfterReconnecting) {
         EXPECT_NE(told.find(line.substr(line.find("[*]") + 3)), std::string::npos) << told;
         // Told once: a later connection says nothing of it.
         EXPECT_EQ(NetState.saveInFlight.recordId, 0);
+    }
+    netDisconnect();
+}
+
+// The server goes silent and comes back: the automatic reconnection (quiet)
+// shows the folder and record the user was at, not the first folder; a
+// connection the user asks for anew starts at the first folder.
+TEST_F(NetLostDemoTest, TheAutomaticReconnectionGoesBackToWhereTheUserWas) {
+    copyDemo("netplace.zqd");
+    suInstallNetwork();
+    start();
+    const QString served = home_.copyDemo("netplaceserved.zqd");
+    const int32_t port = freeShareValue();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<QProcess>> hosts;
+    std::vector<std::string> outs;
+    outs.reserve(4);
+    auto startServer = [&]() -> QProcess& { return startSharingHost(hosts, outs, served, port); };
+    const NoReconnectOffer noOffer;
+    kzmtest::FakeMessageBox box;
+    box.answerAllWithDefault();
+    startServer();
+    ASSERT_TRUE(netConnect("127.0.0.1", port, "User 1", "pw-one", false)) << outs.back();
+    const int32_t first = RootNow.id;
+    // A folder other than the first, at its second record.
+    int32_t folder = 0, record = 0;
+    for (int32_t id = 4; id < 3000 && folder == 0; ++id) {
+        if (id == first || !neIsFolderId(id)) continue;
+        FolderRec f;
+        neLoadFolder(id, f, false, false);
+        if (f.recordCount >= 2) {
+            folder = id;
+            record = f.recordIds[1];
+        }
+    }
+    ASSERT_GT(folder, 0);
+    frSetRoot(folder, record, 0);
+    ASSERT_EQ(RootNow.id, folder);
+    ASSERT_EQ(RecordNow.id, record);
+
+    for (const bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet ? "the automatic reconnection" : "a connection asked anew");
+        frSetRoot(folder, record, 0);
+        hosts.back()->kill();
+        ASSERT_TRUE(waitUntil([] { return NoDatabaseOpen; })) << outs.back();
+        startServer();
+        ASSERT_TRUE(netConnect("127.0.0.1", port, "User 1", "pw-one", quiet)) << outs.back();
+        EXPECT_EQ(RootNow.id, quiet ? folder : first);
+        if (quiet) EXPECT_EQ(RecordNow.id, record);
     }
     netDisconnect();
 }

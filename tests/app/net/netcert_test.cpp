@@ -5,6 +5,7 @@
 // server, in the credential store's file.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ TEST(NetCert, TheRefusalLineIsReadOnlyWhenWhole) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(netParseCertRefusal(bad).has_value());
     }
+    // The port the user chose (6488) reaches the socket with its bytes in
+    // network order: the library names TCP port 22553. The boxes name the
+    // user's number; anything else is shown as it is.
+    for (const auto& [peer, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"127.0.0.1:22553", "127.0.0.1:6488"}, {"server.lan:6488", "server.lan:22553"},
+             {"10.0.0.9", "10.0.0.9"}, {"10.0.0.9:", "10.0.0.9:"}, {"h:99999", "h:99999"}, {"h:12x", "h:12x"}}) {
+        SCOPED_TRACE(peer);
+        EXPECT_EQ(netPeerShown(peer), shown);
+    }
     EXPECT_EQ(netFingerprintText(kPresented),
               "0123 4567 89ab cdef 0123 4567 89ab cdef\r\n0123 4567 89ab cdef 0123 4567 89ab cdef");
 }
@@ -56,7 +66,7 @@ protected:
         netStateReset();
     }
     kzmtest::FakeMessageBox box;
-    std::string refusal = "127.0.0.1:5145 " + kPinned + " " + kPresented;
+    std::string refusal = "127.0.0.1:22553 " + kPinned + " " + kPresented;
     int trusted = 0;
 };
 
@@ -73,14 +83,14 @@ TEST_F(NetCertTest, TrustingTakesTwoAnswers) {
         SCOPED_TRACE(c.name);
         trusted = 0;
         box.expect(txtGet(7274, 3), c.answers[0]);
-        if (c.answers.size() > 1) box.expect(glMsgArg(txtGet(7274, 4), "127.0.0.1:5145"), c.answers[1]);
+        if (c.answers.size() > 1) box.expect(glMsgArg(txtGet(7274, 4), "127.0.0.1:6488"), c.answers[1]);
         const size_t before = box.messages().size();
         EXPECT_EQ(netHandleCertRefusal(), c.trusted);
         EXPECT_EQ(trusted, c.trusted ? 1 : 0);
         EXPECT_EQ(NetState.certificateRefused, c.refused);
         ASSERT_EQ(box.messages().size(), before + c.answers.size());
         const auto& first = box.messages()[before];
-        EXPECT_NE(first.text.find(glMsgArg(txtGet(7274, 0), "127.0.0.1:5145")), std::string::npos);
+        EXPECT_NE(first.text.find(glMsgArg(txtGet(7274, 0), "127.0.0.1:6488")), std::string::npos);
         EXPECT_NE(first.text.find(netFingerprintText(kPinned)), std::string::npos);
         EXPECT_NE(first.text.find(netFingerprintText(kPresented)), std::string::npos);
         for (size_t i = before; i < box.messages().size(); ++i)
@@ -97,10 +107,10 @@ TEST_F(NetCertTest, NoRefusalAsksNothingAndAFailedPinIsNotTrusted) {
     EXPECT_FALSE(NetState.certificateRefused);
     EXPECT_TRUE(box.messages().empty());
 
-    refusal = "127.0.0.1:5145 " + kPinned + " " + kPresented;
+    refusal = "127.0.0.1:22553 " + kPinned + " " + kPresented;
     netTransport().trustRefusedServer = [] { return int32_t{1}; };
     box.expect(txtGet(7274, 3), vbYes);
-    box.expect(glMsgArg(txtGet(7274, 4), "127.0.0.1:5145"), vbYes);
+    box.expect(glMsgArg(txtGet(7274, 4), "127.0.0.1:6488"), vbYes);
     EXPECT_FALSE(netHandleCertRefusal());
     EXPECT_TRUE(NetState.certificateRefused);
 }

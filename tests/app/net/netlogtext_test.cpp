@@ -3,13 +3,17 @@
 // " | ", a packed record as its ids and texts), and the secrets hidden.
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <string>
 
+#include "core/textable.h"
 #include "net/netlogtext.h"
 #include "net/netsend.h"
 #include "net/netwire.h"
 #include "persist/model.h"
 #include "persist/recordpack.h"
+#include "testpaths.h"
 
 namespace {
 
@@ -96,6 +100,50 @@ TEST(NetLogText, LongTextsAreCut) {
     const std::string shown = netLogText(message);
     EXPECT_LT(shown.size(), kNetLogMax + 40);
     EXPECT_NE(shown.find("(" + std::to_string(message.size()) + " bytes)"), std::string::npos) << shown;
+}
+
+// The database log's lines in plain words: who did what, a saved record
+// by its folder and its fields' values (the program's own fields left
+// out), and never a password.
+TEST(NetLogText, TheLogSpeaksInSentences) {
+    static const bool loaded =
+        txtLoad(QString::fromStdString(kzmtest::programData() + "/Texts/main_eng.txt"), false);
+    ASSERT_TRUE(loaded);
+    const std::string packed = netRecordToData(smith());
+    struct Case {
+        const char* name;
+        int32_t code, value;
+        std::string data;
+        bool server;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a client connects", 101, 2, "127.0.0.1", true, "Client 2 connected from 127.0.0.1."},
+        {"a client leaves", 102, 1, "", true, "Client 1 left."},
+        {"the first login", 300, 2, "CINF" + netCinfBasic("#05670", "", "User 1", "s3cret"), true,
+         "Client 2 signs in as User 1."},
+        {"a login typed again", 300, 2, "CINF" + netCinfLogin("Anna", "s3cret"), true, "Client 2 signs in again as Anna."},
+        {"a saved record", 300, 1, "DBCH" + netDbchRecSaved(83, packed, 4), true,
+         "Client 1 saved record 83 in folder 12: 1 = Smith; 2 = Line one??line two."},
+        {"the server's notice on a client", 300, 0, "DBCH" + netDbchRecChanged(83, packed), false,
+         "The server saved record 83 in folder 12: 1 = Smith; 2 = Line one??line two."},
+        {"a lock asked", 300, 3, "DBCH" + netDbchRecChangeBegin("12 13", 5), true, "Client 3 begins to change record 12 13."},
+        {"a lock given back", 300, 3, "DBCH" + netDbchRecFree(12), true, "Client 3 has finished with record 12."},
+        {"a password changed", 300, 1, "DBCH" + netKindText("new_pass", {"1", "s3cret"}), true,
+         "Client 1 sent a message of the kind DBCH new_pass."},
+        {"another message", 300, 1, "TIME", true, "Client 1 sent a message of the kind TIME."},
+        {"not a message", 300, 1, "\x01\x02", true, "Client 1 sent a message of the kind ?."},
+        {"the share ends", 104, 0, "Server closed.", true, "Sharing has ended."},
+        {"connected, on a client", 200, 0, "Connected", false, "Connected to the server."},
+        {"the connection ends, on a client", 202, 0, "Disconnect", false, "The connection to the server has ended."},
+        {"another event", 108, 1, "x", true, "Client 1: network event 108."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = netEventLogLine(c.code, c.value, c.data, c.server);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(line.find("s3cret"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -262,11 +262,11 @@ protected:
                                     folder.recordIds.begin() + std::min<size_t>(folder.recordIds.size(),
                                                                                 static_cast<size_t>(std::max(folder.recordCount, 0))));
     }
-    // The server's "net" log rows holding " code " (the dispatcher writes
-    // "value code data").
-    static int events(const std::string& code) {
-        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&code](const NetLogRow& r) {
-            return r.type == "net" && r.desc.find(" " + code + " ") != std::string::npos;
+    // The server's "net" log rows of an event, by the words of its line
+    // ("connected from", "left.").
+    static int events(const std::string& words) {
+        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&words](const NetLogRow& r) {
+            return r.type == "net" && r.desc.find(words) != std::string::npos;
         }));
     }
     static bool connected(const std::string& out) { return out.find("CONNECTED\n") != std::string::npos; }
@@ -313,13 +313,13 @@ TEST_F(NetSuiteTest, ARecordingRelaySeesNeitherThePasswordNorARecordsText) {
 TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
     const int32_t port = share();
     ASSERT_NE(port, 0);
-    // The server's events as the log list shows them ("value code data").
-    auto events = [](const std::string& code) {
-        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&code](const NetLogRow& r) {
-            return r.type == "net" && r.desc.find(" " + code + " ") != std::string::npos;
+    // The server's events as the log list words them.
+    auto events = [](const std::string& words) {
+        return static_cast<int>(std::count_if(netLogRows().begin(), netLogRows().end(), [&words](const NetLogRow& r) {
+            return r.type == "net" && r.desc.find(words) != std::string::npos;
         }));
     };
-    const int accepted = events("101");
+    const int accepted = events(" connected from ");
     constexpr int kIdle = 200;
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < kIdle; ++i) {
@@ -353,11 +353,11 @@ TEST_F(NetSuiteTest, ConnectionsThatNeverLogInAreClosedWhileAClientLogsIn) {
         60))
         << std::count_if(idle.begin(), idle.end(),
                          [](const auto& s) { return s->state() != QAbstractSocket::UnconnectedState; })
-        << " idle still connected; 101: " << events("101") - accepted << ", 102: " << events("102")
+        << " idle still connected; 101: " << events(" connected from ") - accepted << ", 102: " << events(" left.")
         << ", table " << NetState.clients.size();
     ASSERT_TRUE(waitUntil([] { return NetState.clients.size() == 1; }, 10)) << NetState.clients.size();
     // Connections that never start TLS never reach the program.
-    EXPECT_EQ(events("101") - accepted, 1);
+    EXPECT_EQ(events(" connected from ") - accepted, 1);
     EXPECT_EQ(loggedIn(), 1);
     EXPECT_EQ(netMode(), kNetServer);
 }
@@ -390,9 +390,9 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
 
     // The holder dies before it saves: its departure frees the lock, the
     // other client hears it and locks the record; nothing was written.
-    const int departed = events("102");
+    const int departed = events(" left.");
     a.kill();
-    ASSERT_TRUE(waitUntil([&] { return events("102") == departed + 1; })) << events("102");
+    ASSERT_TRUE(waitUntil([&] { return events(" left.") == departed + 1; })) << events(" left.");
     EXPECT_LE(neRecordLockUser(id), 0);
     const std::string freed = "DBCHrec_free?" + std::to_string(id) + "?";
     ASSERT_TRUE(waitUntil([&] { return outB.find(freed) != std::string::npos; })) << outB;
@@ -408,7 +408,7 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
     // serving, and the record is as it was. Its handshake never ended, so
     // the program never heard of it.
     {
-        const int accepted = events("101"), gone = events("102");
+        const int accepted = events(" connected from "), gone = events(" left.");
         QTcpSocket raw;
         raw.connectToHost(QHostAddress::LocalHost, tcpPortOf(port));
         ASSERT_TRUE(raw.waitForConnected(kzmtest::scaledMs(5000)));
@@ -418,8 +418,8 @@ TEST_F(NetSuiteTest, AKilledHolderFreesItsLockAndAPeerKilledMidFrameChangesNothi
         // connection holds no unread bytes.
         ASSERT_TRUE(waitUntil([&] { return unreadBytes(tcpPortOf(port), raw.localPort()) == 0; }));
         raw.abort();
-        EXPECT_EQ(events("101"), accepted);
-        EXPECT_EQ(events("102"), gone);
+        EXPECT_EQ(events(" connected from "), accepted);
+        EXPECT_EQ(events(" left."), gone);
     }
     EXPECT_EQ(netMode(), kNetServer);
     b.write("send TIME\t\n");
@@ -455,8 +455,9 @@ TEST_F(NetSuiteTest, StoppingTheShareClosesEveryClientThenTheShare) {
         codes.clear();
         const auto& rows = netLogRows();
         for (size_t i = mark; i < rows.size(); ++i)
-            for (const char* code : {" 102 ", " 104 "})
-                if (rows[i].type == "net" && rows[i].desc.find(code) != std::string::npos) codes += code + 1;
+            for (const auto& [words, code] : {std::pair<const char*, const char*>{" left.", "102 "},
+                                              std::pair<const char*, const char*>{"Sharing has ended.", "104 "}})
+                if (rows[i].type == "net" && rows[i].desc.find(words) != std::string::npos) codes += code;
         return codes.find("104") != std::string::npos;
     }, 10)) << codes;
     EXPECT_EQ(codes, "102 102 102 104 ");

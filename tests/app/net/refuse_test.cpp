@@ -572,8 +572,8 @@ TEST_F(NetRefuseTest, TheLogSaysASharePasswordWasWrong) {
         int32_t code;
         const char* data;
         std::string logged;
-    } cases[] = {{105, "Wrong password", "1 105 " + txtGet(7276, 0)},
-                 {106, "Password OK", "1 106 " + txtGet(7276, 1)}};
+    } cases[] = {{105, "Wrong password", "Client 1: " + txtGet(7276, 0)},
+                 {106, "Password OK", "Client 1: " + txtGet(7276, 1)}};
     for (const Case& c : cases) {
         kzmtest::FakeDbLog log;
         netHandleEvent(c.code, 1, c.data);

@@ -506,7 +506,10 @@ protected:
 };
 
 TEST_F(ReconnectTest, TheCountGoesDownAndRetriesFifteenSecondsAfterAFailure) {
-    const std::string seconds = " " + txtGet(4210, 2);
+    // One sentence, with "1 second" at the last.
+    const auto count = [](int n) { return n == 1 ? txtGet(4210, 2) : glMsgArg(txtGet(4210, 1), std::to_string(n)); };
+    EXPECT_EQ(count(19), "The program will connect again in 19 seconds.");
+    EXPECT_EQ(count(1), "The program will connect again in 1 second.");
     std::vector<std::string> shown;
     modals_->expect("OptionsForm", [&](QWidget& w) {
         auto& f = static_cast<OptionsForm&>(w);
@@ -514,7 +517,7 @@ TEST_F(ReconnectTest, TheCountGoesDownAndRetriesFifteenSecondsAfterAFailure) {
         EXPECT_EQ(f.ReconnectLab[0]->Caption(), glMsgArg(txtGet(4210, 0), "server.test"));
         EXPECT_FALSE(f.ReconnectFrame.isHidden());
         EXPECT_EQ(f.ReconnectLab[3]->font().pointSizeF(), 14.25);
-        EXPECT_EQ(line(f), "19" + seconds);
+        EXPECT_EQ(line(f), count(19));
         for (int i = 0; i < 18; ++i) {
             uiTimersAdvance(1000);
             shown.push_back(line(f));
@@ -525,7 +528,7 @@ TEST_F(ReconnectTest, TheCountGoesDownAndRetriesFifteenSecondsAfterAFailure) {
         EXPECT_EQ(line(f), txtGet(4230, 1));
         EXPECT_EQ(f.ReconnectTimer.Tag, "15");
         uiTimersAdvance(1000);
-        EXPECT_EQ(line(f), "14" + seconds);
+        EXPECT_EQ(line(f), count(14));
         // Reconnect now: the attempt at once; success hides the dialog.
         succeed = true;
         f.ReconnectButt[1]->Press();
@@ -533,8 +536,9 @@ TEST_F(ReconnectTest, TheCountGoesDownAndRetriesFifteenSecondsAfterAFailure) {
     });
     suShowReconnectDialog();
     ASSERT_EQ(shown.size(), 18u);
-    EXPECT_EQ(shown.front(), "18" + seconds);
-    EXPECT_EQ(shown.back(), "1" + seconds);
+    EXPECT_EQ(shown.front(), count(18));
+    EXPECT_EQ(shown.back(), count(1));
+    EXPECT_EQ(shown[16], count(2));
     ASSERT_EQ(attempts.size(), 2u);
     EXPECT_EQ(attempts[1], "server.test:4711:anna:pw:quiet");
     // Hidden after success: no further ticks connect.
@@ -564,7 +568,7 @@ TEST_F(ReconnectTest, ARefusedCertificateStopsTheCount) {
         f.ReconnectButt[1]->Press();
         EXPECT_EQ(attempts.size(), 2u);
         EXPECT_EQ(f.ReconnectTimer.Tag, "15");
-        EXPECT_FALSE(f.ReconnectLab[2]->isHidden());
+        EXPECT_EQ(line(f), txtGet(4230, 1));
         f.ReconnectButt[0]->Press();
     });
     suShowReconnectDialog();
@@ -621,7 +625,7 @@ TEST_F(ReconnectTest, GivingUpOrTheCloseBoxStopsTheCountAndTheNextOpeningStartsA
         modals_->expect("OptionsForm", [&](QWidget& w) {
             auto& f = static_cast<OptionsForm&>(w);
             uiTimersAdvance(5000);
-            EXPECT_EQ(line(f), "14 " + txtGet(4210, 2));
+            EXPECT_EQ(line(f), glMsgArg(txtGet(4210, 1), "14"));
             if (how == 0) f.ReconnectButt[0]->Press();
             else f.close();
             EXPECT_EQ(f.ReconnectTimer.Tag, "");

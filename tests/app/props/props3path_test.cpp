@@ -8,6 +8,7 @@
 
 #include "core/partext.h"
 #include "core/textable.h"
+#include "core/textroutines.h"
 #include "demowin_fixture.h"
 #include "mainwin/deferred.h"
 #include "mainwin/mainform.h"
@@ -140,7 +141,7 @@ TEST_F(Props3PathTest, ALostConnectionOpensTheReconnectPageAtTheNextHousekeeping
     mwDeferredTick();
     modals_.verifyAllConsumed();
     EXPECT_EQ(m.ShowAutoReconnectForm, 0);
-    EXPECT_EQ(lines, (std::vector<std::string>{"19 " + txtGet(4210, 2), "16 " + txtGet(4210, 2)}));
+    EXPECT_EQ(lines, (std::vector<std::string>{glMsgArg(txtGet(4210, 1), "19"), glMsgArg(txtGet(4210, 1), "16")}));
     EXPECT_EQ(attempts, (std::vector<std::string>{"127.0.0.1:4711 quiet"}));
     frontHooks().netConnect = previousConnect;
     netHooks().netMode = previousMode;

@@ -82,8 +82,12 @@ protected:
 };
 
 TEST_F(QueryFormTest, OpeningListsByRecordType) {
+    // The first query looks in the whole tree: its Folder button says so in
+    // a user's words, not by the top folder's inner name.
+    ParSet(Head.queries[0].props, "folder", "3");
     // An id no query has: the query at index 0.
     open(999);
+    EXPECT_NE(form->FolderButt.Caption().find("All folders"), std::string::npos) << form->FolderButt.Caption();
     // Nodes in the order they were added (each query under its type).
     EXPECT_EQ(keys(), (std::vector<std::string>{"form10", "repr0", "form20", "repr1", "repr2"}));
     EXPECT_EQ(form->RepList.Node("repr2").Parent().Key(), "form10");

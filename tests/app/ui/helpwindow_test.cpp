@@ -308,6 +308,28 @@ TEST_F(HelpKeyTest, AScopeNamesThePageOfTheChoosersOpenedInIt) {
     EXPECT_EQ(runModal(nullptr), "folders.htm#tree") << "past the scope";
 }
 
+// A chooser kept between openings (the shared list of "HTML action" and
+// "Group total") takes its page from each opening: one opened in the
+// calendar's scope does not make F1 open "Calendar folders" later.
+TEST_F(HelpKeyTest, AChooserKeptBetweenOpeningsForgetsTheEarlierOpenersPage) {
+    QDialog chooser;
+    auto* edit = new QLineEdit(&chooser);
+    (new QVBoxLayout(&chooser))->addWidget(edit);
+    {
+        const HelpTopicScope scope(kCalendarHelpTopic);
+        uiInheritHelpTopic(chooser, nullptr);
+    }
+    // Opened again by code, with no window in front to take the page of.
+    uiInheritHelpTopic(chooser, nullptr);
+    chooser.show();
+    QApplication::setActiveWindow(&chooser);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "") << "the calendar's page of an earlier opening";
+    chooser.hide();
+}
+
 TEST_F(HelpKeyTest, OnlyThePlainKeyIsTaken) {
     Dialog d(false);
     uiSetHelpTopic(d.window, "printing.htm");

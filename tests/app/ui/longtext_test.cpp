@@ -22,6 +22,20 @@ std::string longText(size_t n) {
     return s;
 }
 
+// A text wider than the box but short enough to be held whole, set by code
+// into a box without the focus, shows its start: "Monthly technical
+// manuals, every month." in a narrow box read "ical manuals, every month.".
+TEST(TextBoxLongText, ATextWiderThanTheBoxShowsItsStart) {
+    TextBox box;
+    box.SetMaxLength(0);
+    box.resize(80, 24);
+    box.show();
+    box.SetText("Monthly technical manuals, every month.");
+    EXPECT_FALSE(uiTextBoxShowsStart(box));
+    EXPECT_EQ(box.cursorPosition(), 0) << "the box is scrolled to the text's end";
+    EXPECT_EQ(box.Text(), "Monthly technical manuals, every month.");
+}
+
 TEST(TextBoxLongText, ShowsTheStartReadOnlyAndKeepsTheWhole) {
     struct Case {
         const char* what;

@@ -97,7 +97,8 @@ TEST_F(ReportWizardDemoTest, TheReportEditorWithoutStylesMakesAGroupedTableFromT
         auto& f = static_cast<WizardForm&>(w);
         auto& p = *static_cast<ReportPage*>(f.Page());
         EXPECT_EQ(f.WizTypeI, kReportStyleWizard);
-        EXPECT_EQ(p.tmpNamText.Text(), txtGet(12, 4) + " 0");
+        // The first style of a database is "Report 1", not "Report 0".
+        EXPECT_EQ(p.tmpNamText.Text(), txtGet(12, 4) + " 1");
         EXPECT_FALSE(p.TmpEditCheck.isVisibleTo(&p.tmpFrame1));
         EXPECT_TRUE(p.FFCombo.isEnabled());
         // The table templates, the first one previewed.

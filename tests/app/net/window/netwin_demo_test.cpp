@@ -116,7 +116,7 @@ TEST_F(NetWinDemoTest, TheLogWindowFollowsALoggedInClient) {
     }
     EXPECT_GE(netRows, 2);
     EXPECT_NE(std::find_if(netLogRows().begin(), netLogRows().end(),
-                           [](const NetLogRow& r) { return r.type == "net" && r.desc.find("CINF") != std::string::npos; }),
+                           [](const NetLogRow& r) { return r.type == "net" && r.desc.find(" signs in as ") != std::string::npos; }),
               netLogRows().end());
 
     // The Clients tab lists the host's user; its count grows with each
