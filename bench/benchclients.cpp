@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QFile>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +17,9 @@
 #include "core/partext.h"
 #include "forms/formglobals.h"
 #include "grids/gridview.h"
+#include "mainwin/mainform.h"
+#include "persist/dbclose.h"
+#include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/defaults.h"
 #include "persist/forms.h"
@@ -28,6 +35,7 @@
 #include "records/rulesets.h"
 #include "sheets/gridlists.h"
 #include "sheets/sheetgrid.h"
+#include "views/rootopen.h"
 
 namespace benchclients {
 
@@ -256,6 +264,38 @@ std::string makeArgument(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--make=", 7) == 0) return argv[i] + 7;
     return {};
+}
+
+int keepMadeDatabase(const QString& path, const std::string& makeOnly, int32_t n) {
+    QFile::remove(QString::fromStdString(makeOnly));
+    if (!QFile::copy(path, QString::fromStdString(makeOnly))) {
+        std::fprintf(stderr, "cannot write %s\n", makeOnly.c_str());
+        return 1;
+    }
+    std::printf("%s: the demo with the folder \"Many clients\" of %d clients\n", makeOnly.c_str(), n);
+    return 0;
+}
+
+bool showClients(const QString& path, int32_t folder, const Fields& f, int32_t n, int& nameCol, int& numberCol) {
+    MainForm& m = mwMainForm();
+    m.resize(1400, 900);
+    m.show();
+    if (!neOpenDB(path, 0, "Admin", "") || NoDatabaseOpen) {
+        std::fprintf(stderr, "the database does not open\n");
+        return false;
+    }
+    QApplication::processEvents();
+    frSetRoot(folder, 0, 0);
+    QApplication::processEvents();
+    const Grid& grid = m.MainGrid;
+    nameCol = columnOf(grid, f.name);
+    numberCol = columnOf(grid, f.number);
+    if (RootNow.id != folder || grid.Model().DataRows() != n || nameCol == 0 || numberCol == 0) {
+        std::fprintf(stderr, "folder %d shown, %d rows, Name column %d, Client number column %d\n", RootNow.id,
+                     grid.Model().DataRows(), nameCol, numberCol);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace benchclients

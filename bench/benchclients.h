@@ -62,6 +62,16 @@ int columnOf(const Grid& grid, int32_t fieldId);
 // stored texts (ascending, case folded; numbers as numbers).
 bool listedInOrder(const Grid& grid, int32_t fieldId, bool numbers);
 
+// The --make option: the made database at path copied to makeOnly, told
+// on standard output; 0 when written, 1 when it cannot be (told).
+int keepMadeDatabase(const QString& path, const std::string& makeOnly, int32_t n);
+
+// The main window as a user has it, opened on the database at path with
+// folder shown; the columns of the Name and Client number fields. False
+// (told on standard error) when the database does not open or the folder
+// does not show its n rows with both columns.
+bool showClients(const QString& path, int32_t folder, const Fields& f, int32_t n, int& nameCol, int& numberCol);
+
 // The system's load average over the last minute.
 double loadAverage();
 

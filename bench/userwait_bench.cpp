@@ -194,37 +194,16 @@ int main(int argc, char** argv) {
         folder = madeFolder();
     }
     neCloseDB();
-    if (!makeOnly.empty()) {
-        QFile::remove(QString::fromStdString(makeOnly));
-        if (!QFile::copy(path, QString::fromStdString(makeOnly))) {
-            std::fprintf(stderr, "cannot write %s\n", makeOnly.c_str());
-            return 1;
-        }
-        std::printf("%s: the demo with the folder \"Many clients\" of %d clients\n", makeOnly.c_str(), n);
-        return 0;
-    }
+    if (!makeOnly.empty()) return keepMadeDatabase(path, makeOnly, n);
     QTemporaryDir liteDir;
     sqlite3* lite = makeSqlite(liteDir.filePath("clients.sqlite"), n);
 
     // The program as a user has it: the main window on the database, the
     // folder shown.
+    int nameCol = 0, numberCol = 0;
+    if (!showClients(path, folder, f, n, nameCol, numberCol)) return 1;
     MainForm& m = mwMainForm();
-    m.resize(1400, 900);
-    m.show();
-    if (!neOpenDB(path, 0, "Admin", "") || NoDatabaseOpen) {
-        std::fprintf(stderr, "the database does not open\n");
-        return 1;
-    }
-    QApplication::processEvents();
-    frSetRoot(folder, 0, 0);
-    QApplication::processEvents();
     Grid& grid = m.MainGrid;
-    const int nameCol = columnOf(grid, f.name), numberCol = columnOf(grid, f.number);
-    if (RootNow.id != folder || grid.Model().DataRows() != n || nameCol == 0 || numberCol == 0) {
-        std::fprintf(stderr, "folder %d shown, %d rows, Name column %d, Client number column %d\n", RootNow.id,
-                     grid.Model().DataRows(), nameCol, numberCol);
-        return 1;
-    }
     const int64_t austria = sqliteRows(lite, "SELECT id FROM clients WHERE country = ? ORDER BY name", "Austria");
     const std::string pattern = std::string("%") + kRareWord + "%";
     const int64_t rare = sqliteRows(lite, kLikeSql, pattern.c_str());

@@ -17,6 +17,7 @@
 #include "net/netfind.h"
 #include "net/netlog.h"
 #include "net/netlogin.h"
+#include "net/netlogline.h"
 #include "net/netlogtext.h"
 #include "net/netqueue.h"
 #include "net/netrefuse.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/textable.h"
+#include "net/netlogline.h"
 #include "net/netlogtext.h"
 #include "net/netsend.h"
 #include "net/netwire.h"
