@@ -135,17 +135,9 @@ std::string bbDescribeActionLineText(const std::string& line) {
         return target.find('[') != std::string::npos ? target + "] = " + value : "??? = " + value;
     }
     std::string out = name + " (";
-    bool first = true;
     for (int16_t k = 0; k < 4; ++k) {
         if (def.paramCaption[static_cast<size_t>(k)].empty()) continue;
-        // A parameter left empty shows nothing: its description is the
-        // editor's hint ("Title (empty: the program's)"), not a value. An
-        // empty choice shows the default it stands for.
-        if (txtTrimBlanks(p[static_cast<size_t>(k)]).empty() && def.paramKind[static_cast<size_t>(k)] != kParChoice &&
-            def.paramKind[static_cast<size_t>(k)] != kParUserFunction)
-            continue;
-        if (!first) out += ", ";
-        first = false;
+        if (k > 0) out += ", ";
         if (def.paramKind[static_cast<size_t>(k)] == kParUserFunction) {
             out += bbDescribeUserFunctionCall(suUserFunctionIndex(wholeNumber(p[static_cast<size_t>(k)])),
                                               static_cast<int16_t>(k + 1), p);

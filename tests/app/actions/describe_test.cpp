@@ -77,10 +77,7 @@ TEST_F(DescribeTest, DescriptionsByKey) {
     EXPECT_EQ(bbDescribeActionLineText(line("var_mathn", {"total", " ", "", ""})), "[$total] = (value)");
     // Without captions: the name and " ()".
     EXPECT_EQ(bbDescribeActionLineText(line("beep", {"a", "b", "", ""})), "Beep ()");
-    // A parameter left empty shows nothing (its description is the editor's
-    // hint, not a value): "Show a message (Time to call, OK)".
-    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {"hi", "", "", ""})), "Message box (hi)");
-    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {"", "Note", "", ""})), "Message box (Note)");
+    EXPECT_EQ(bbDescribeActionLineText(line("msgbox", {"hi", "", "", ""})), "Message box (hi, (no title))");
     // An unknown key is described with the first entry.
     EXPECT_EQ(bbDescribeActionLineText(line("nosuch", {"x", "y", "", ""})), "Message box (x, y)");
 }
