@@ -46,7 +46,7 @@ constexpr const char* kEndFallbacks[] = {
     "The job",
     "[*] stopped.",
     "[*] was not run.",
-    "Nothing was written: no file [*] was made.",
+    "Nothing was written: there is no file [*].",
 };
 
 std::string endText(int16_t line) { return txtGetOr(kEndTexts, line, kEndFallbacks[line]); }

@@ -121,8 +121,8 @@ std::string jobName(JobName which);
 //   ...", "<name> stopped: <error>.", "<name> was not run." (then the
 //   error, a sentence of its own, on a line of its own);
 // - JobKept::Nothing (on any end but Done) adds "Nothing was written to
-//   <wrote>; it is as it was."; JobKept::NoFile "Nothing was written: no
-//   file <wrote> was made." (no file of that name was there to keep);
+//   <wrote>; it is as it was."; JobKept::NoFile "Nothing was written:
+//   there is no file <wrote>." (no file of that name was there to keep);
 // - a job done that lost records to the damage says so instead: "<name>
 //   is done, but 9 records were lost to the damage." (other parts alone:
 //   "<name> is done, but parts of the database were lost to the damage.");

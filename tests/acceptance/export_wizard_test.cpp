@@ -107,7 +107,7 @@ TEST(Accept, ExportWizardRunsATemplateIntoAFile) {
 }
 
 // A path typed into a folder that does not exist: Finish says the export
-// stopped and that no file of that name was made (not that it "is as it
+// stopped and that there is no file of that name (not that it "is as it
 // was"); the wizard opened again offers the Documents folder, not the path
 // whose folder is missing.
 TEST(Accept, ExportWizardOffersNoPathWhoseFolderIsGone) {
@@ -147,8 +147,8 @@ TEST(Accept, ExportWizardOffersNoPathWhoseFolderIsGone) {
         if (s.message) told.push_back(s);
     ASSERT_EQ(told.size(), 1u) << failures;
     EXPECT_NE(told[0].text.find("does not exist"), std::string::npos) << told[0].text;
-    EXPECT_NE(told[0].text.find("Nothing was written: no file " + QDir::toNativeSeparators(typed).toStdString() +
-                                " was made."),
+    EXPECT_NE(told[0].text.find("Nothing was written: there is no file " + QDir::toNativeSeparators(typed).toStdString() +
+                                "."),
               std::string::npos)
         << told[0].text;
     EXPECT_EQ(told[0].text.find("as it was"), std::string::npos) << told[0].text;

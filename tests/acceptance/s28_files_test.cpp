@@ -228,7 +228,7 @@ TEST(Accept, S28FilesImportedFolderNameKeptOrRefusedWithItsLetters) {
     QAction* item = acc::menuItem({QStringLiteral("File"), QStringLiteral("Import"),
                                    QStringLiteral("From another database of this program...")});
     ASSERT_NE(item, nullptr);
-    std::string told, summary;
+    std::string told;
     {
         acc::PathResponder path({kWizardObjectName});
         acc::onImportPage(path, [](ImportPage& page) {
@@ -241,12 +241,14 @@ TEST(Accept, S28FilesImportedFolderNameKeptOrRefusedWithItsLetters) {
         acc::pickKey(path, "ffff0");
         acc::pickFolder(path, "Klienci");
         acc::pickFolder(path, "Orders");
+        // The refusal is the import's last word: one message, "The import
+        // was not run." and why.
         acc::readMessage(path, told, "s28-files-import-refused");
-        acc::readMessage(path, summary);
         item->trigger();
         idle();
         EXPECT_EQ(path.problems(), "");
     }
+    EXPECT_NE(told.find("was not run"), std::string::npos) << told;
     for (const char* letter : {"\xC5\x81", "\xC5\xBA", "\xE9\xA1\xA7", "\xE5\xAE\xA2"})
         EXPECT_NE(told.find(letter), std::string::npos) << "the refusal does not name " << letter << ": " << told;
     FolderRec after;

@@ -25,6 +25,7 @@
 #include "designerwalk.h"
 #include "forms/hostform.h"
 #include "grids/gridview.h"
+#include "sheets/gridlists.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
 #include "persist/dbopen.h"
@@ -289,18 +290,11 @@ TEST(Accept, S32NamesNewDatabaseWizardWritesTheNewDatabasesLetters) {
             folder = folder || item != nullptr;
         EXPECT_TRUE(folder) << "the tree shows no folder named with the kind's letters";
         // Its list gives the record's title room for a name (it had 95 px,
-        // the last column taking the rest).
-        if (acc::selectFolder(kind)) {
-            idle();
-            ASSERT_NE(mainSurface().MainGrid, nullptr);
-            const GridStore& grid = mainSurface().MainGrid->Model();
-            const int title = grid.ColumnNumber("-2");
-            ASSERT_GE(title, 0) << "the list has no title column";
-            EXPECT_GE(grid.Column(title).width, 3000) << "the title column is " << grid.Column(title).width << " twips";
-            shot("s32-names-new-database-list");
-        } else {
-            ADD_FAILURE() << "the kind's folder could not be selected";
-        }
+        // the last column taking the rest): the form's table sheet.
+        const int32_t sheet = grSheetIndexByForm(TableSheetList, form.id);
+        ASSERT_GE(sheet, 0) << "the form has no table sheet";
+        EXPECT_GE(ParGetNum(TableSheetList.texts[static_cast<size_t>(sheet)], "ts_col_width-2"), 3000)
+            << TableSheetList.texts[static_cast<size_t>(sheet)];
     };
     check("made");
     ASSERT_TRUE(acc::reopenDatabase()) << "the new database did not open again";

@@ -73,7 +73,7 @@ TEST(Accept, TemplateExportEndsInOneMessage) {
               0u)
         << told[0].text;
     // No file of that name was there: nothing is said to be "as it was".
-    EXPECT_NE(told[0].text.find("Nothing was written: no file " + missing.toStdString() + " was made."),
+    EXPECT_NE(told[0].text.find("Nothing was written: there is no file " + missing.toStdString() + "."),
               std::string::npos)
         << told[0].text;
     EXPECT_EQ(told[0].text.find("done"), std::string::npos) << told[0].text;

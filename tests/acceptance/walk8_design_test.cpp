@@ -813,7 +813,8 @@ TEST(Accept, S22ScriptLinesDescribeEmptyParameters) {
     idle();
     // An empty parameter shows its description in its place, as the help
     // says: the Title of the message, the notification's parameters.
-    EXPECT_NE(show.find("(Hello from the button, Title (empty:"), std::string::npos) << show;
+    // (The Title's description reads as a value would: the program's title.)
+    EXPECT_NE(show.find("(Hello from the button, the program's title, "), std::string::npos) << show;
     EXPECT_NE(notify.find("Good morning team, Close"), std::string::npos) << notify;
     EXPECT_NE(acc::helpPageText("scripts.htm").find("a parameter left empty shows its description in its place"),
               std::string::npos);

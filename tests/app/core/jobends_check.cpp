@@ -74,6 +74,8 @@ const std::map<std::string, const char*> kNotJobs = {
     {"app/dbadmin/dbcheckwin.cpp", "the check window itself; its jobs tell their end"},
     {"app/persist/dbclose.cpp", "the copy of the database; its callers tell how it ended"},
     {"app/export/docwriter.cpp", "the document writer of the export run"},
+    {"app/mainwin/menus_print.cpp", "opening a database from the recent list shows the panel while it opens; "
+                                    "the opening tells its own refusals"},
     // Parts of a job that the job's own end tells.
     {"app/dbadmin/dboptpage.cpp", "the optimisation's page (dpOptimizeDb tells the end)"},
     {"app/dbadmin/dbpurge.cpp", "the first phase of the optimisation (dpOptimizeDb tells the end)"},

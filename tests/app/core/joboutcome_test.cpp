@@ -60,8 +60,8 @@ TEST_F(JobOutcomeTest, EveryJobSaysHowItEnded) {
         {"export into a folder that does not exist",
          make(JobName::Export, JobEnd::Failed, "/t/nodir/k.csv", JobKept::NoFile, {none},
               "the folder /t/nodir does not exist"),
-         "The export stopped: the folder /t/nodir does not exist.\r\nNothing was written: no file /t/nodir/k.csv "
-         "was made.\r\nRows exported: 0.",
+         "The export stopped: the folder /t/nodir does not exist.\r\nNothing was written: there is no file "
+         "/t/nodir/k.csv.\r\nRows exported: 0.",
          vbCritical},
         {"export with a refused row",
          make(JobName::Export, JobEnd::Done, "/t/out.db", JobKept::NotTold, {exported, refused}, {},

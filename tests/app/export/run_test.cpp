@@ -394,10 +394,10 @@ TEST_F(ExportRunTest, EachEndOfAFileRunIsToldInOneMessage) {
         {"one file, done and opened", 0, "ext=txt", "one.txt", {lamp_, chair_}, none, {}, 0, JobEnd::Done},
         {"one file, full disk", 0, "ext=txt;noopen=1", "one.txt", {lamp_, chair_}, full,
          {"The export stopped because the disk holding " + one + " is full. Free some space and run it again.\r\n"
-          "Nothing was written: no file " + one + " was made.\r\nRecords exported: 0."},
+          "Nothing was written: there is no file " + one + ".\r\nRecords exported: 0."},
          vbCritical, JobEnd::DiskFull},
         {"one file, failing disk", 2, "ext=txt;noopen=1", "one.txt", {lamp_}, failingSync,
-         {"The export stopped: input/output error.\r\nNothing was written: no file " + one + " was made."},
+         {"The export stopped: input/output error.\r\nNothing was written: there is no file " + one + "."},
          vbCritical, JobEnd::Failed},
         // The index page's first line is the first write the disk refuses.
         {"file per record, full disk", 1, "ext=html;noopen=1", "list.html", {lamp_, chair_}, full,

@@ -336,10 +336,14 @@ TEST_F(FileWritersTest, EveryWriterTellsAFailureOnceAndLeavesTheFolderAsItWas) {
                           std::string::npos)
                     << sentence;
                 // A writer of several files names the one that stopped it.
-                EXPECT_NE(sentence.find("Nothing was written to " +
-                                        (w.files > 1 ? folder.toStdString() + "/" : target.toStdString() + ";")),
-                          std::string::npos)
-                    << sentence;
+                // (A file that was not there before is named as not there.)
+                const bool named =
+                    sentence.find("Nothing was written to " +
+                                  (w.files > 1 ? folder.toStdString() + "/" : target.toStdString() + ";")) !=
+                        std::string::npos ||
+                    (w.files <= 1 && sentence.find("Nothing was written: there is no file " + target.toStdString() +
+                                                   ".") != std::string::npos);
+                EXPECT_TRUE(named) << sentence;
             } else {
                 EXPECT_EQ(sentence.rfind("The file " + folder.toStdString() + "/", 0), 0u) << sentence;
                 EXPECT_NE(sentence.find(" was not saved: " + reason + "."), std::string::npos) << sentence;
