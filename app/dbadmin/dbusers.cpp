@@ -295,7 +295,7 @@ void DBProps::DeleteShown() {
             suMsgBox(glMsgArg(txtGet(2454, 0), user->login), vbOKOnly | vbInformation);
             return;
         }
-        if (suMsgBox(glMsgArg(txtGet(2454, 2), user->login), vbYesNo | vbQuestion) == vbYes) {
+        if (suMsgBox(glMsgArg(txtGet(2454, 2), user->login), vbYesNoCancel | vbQuestion) == vbYes) {
             const SignedIn before = signedIn();
             ugList.RemoveNode("user" + std::to_string(user->id));
             trimTable(UserList);
@@ -320,7 +320,7 @@ void DBProps::DeleteShown() {
             return;
         }
     }
-    if (suMsgBox(glMsgArg(txtGet(2454, 2), group->name), vbYesNo | vbQuestion) == vbYes) {
+    if (suMsgBox(glMsgArg(txtGet(2454, 2), group->name), vbYesNoCancel | vbQuestion) == vbYes) {
         const SignedIn before = signedIn();
         ugList.RemoveNode("grou" + std::to_string(group->id));
         trimTable(GroupList);

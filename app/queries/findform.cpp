@@ -526,7 +526,7 @@ void FindForm::ReplaceChosen(const std::string& key) {
     if (ids.size() < chosen.size())
         question += "\r\n" + glMsgCount(txtGet(kReplaceTexts, kReplaceReadOnlyLine),
                                           static_cast<int64_t>(chosen.size() - ids.size()));
-    if (suMsgBox(question, vbYesNo + vbQuestion) != vbYes) return;
+    if (suMsgBox(question, vbYesNoCancel + vbQuestion) != vbYes) return;
     // The main window's current record is saved first (its pending edits
     // taken over, its edit copy released), so that the replace writes the
     // stored record and nothing writes the old text back over it. A record

@@ -268,7 +268,7 @@ void ScriptForm::runTreeCommand(const std::string& command) {
                 UFDelete();
                 return;
             }
-            if (suMsgBox(glMsgArg(txtGet(2206, 1), f->name), vbYesNo + vbQuestion) == vbYes) {
+            if (suMsgBox(glMsgArg(txtGet(2206, 1), f->name), vbYesNoCancel + vbQuestion) == vbYes) {
                 deleteFunction(n);
                 if (UserFunctionID > 0) UserFunctionIndex = suUserFunctionIndex(UserFunctionID);
             }
@@ -311,7 +311,7 @@ void ScriptForm::UFProps() {
 void ScriptForm::UFDelete() {
     const UserFunctionRec* f = functionAt(UserFunctionIndex);
     if (UserFunctionID <= 0 || !f) return;
-    if (suMsgBox(glMsgArg(txtGet(2206, 1), f->name), vbYesNo + vbQuestion) != vbYes) return;
+    if (suMsgBox(glMsgArg(txtGet(2206, 1), f->name), vbYesNoCancel + vbQuestion) != vbYes) return;
     CancelButt.Tag = "del";
     hide();
 }

@@ -392,7 +392,7 @@ void TimerForm::AddTimer() {
 void TimerForm::DeleteTimer() {
     TimerDef* t = shown();
     if (!t) return;
-    if (suMsgBox(glMsgArg(txtGet(2180, 1), t->name), vbYesNo + vbQuestion) != vbYes) return;
+    if (suMsgBox(glMsgArg(txtGet(2180, 1), t->name), vbYesNoCancel + vbQuestion) != vbYes) return;
     TimerList.items.erase(TimerList.items.begin() + TimerIndexNow);
     --TimerList.count;
     TimerIndexNow = -1;

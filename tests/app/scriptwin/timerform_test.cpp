@@ -209,8 +209,7 @@ TEST_F(TimerFormTest, DeletingAsksAndKeepsTheIdCounter) {
     EXPECT_EQ(TimerList.nextId, 9);
     EXPECT_EQ(form.tList.SelectedItem().Key(), "timr9");
     EXPECT_EQ(messages_->messages()[0].text, "Delete the timer First?");
-    // A question of two answers offers two buttons.
-    EXPECT_EQ(messages_->messages()[0].buttons, vbYesNo + vbQuestion);
+    EXPECT_EQ(messages_->messages()[0].buttons, vbYesNoCancel + vbQuestion);
     messages_->expect("Second", vbYes);
     form.tButt.Press("1");
     EXPECT_EQ(TimerList.count, 0);
