@@ -341,8 +341,9 @@ TEST_F(FileWritersTest, EveryWriterTellsAFailureOnceAndLeavesTheFolderAsItWas) {
                     sentence.find("Nothing was written to " +
                                   (w.files > 1 ? folder.toStdString() + "/" : target.toStdString() + ";")) !=
                         std::string::npos ||
-                    (w.files <= 1 && sentence.find("Nothing was written: there is no file " + target.toStdString() +
-                                                   ".") != std::string::npos);
+                    sentence.find("Nothing was written: there is no file " +
+                                  (w.files > 1 ? folder.toStdString() + "/" : target.toStdString() + ".")) !=
+                        std::string::npos;
                 EXPECT_TRUE(named) << sentence;
             } else {
                 EXPECT_EQ(sentence.rfind("The file " + folder.toStdString() + "/", 0), 0u) << sentence;
