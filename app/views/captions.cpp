@@ -22,6 +22,7 @@
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
 #include "ui/uitext.h"
+#include "views/panels.h"
 #include "views/viewhooks.h"
 #include "views/viewstate.h"
 
@@ -33,7 +34,7 @@ std::string productTitle() {
     return AppTitle.empty() ? codecFromQString(QCoreApplication::applicationName()) : AppTitle;
 }
 
-// The text with its first character upper-cased in the code page in use.
+// The text with its first character upper-cased.
 QString upperFirst(QString text) {
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
@@ -54,18 +55,31 @@ void updateRecordNav() {
 
 }  // namespace
 
+namespace {
+
+// The counter's text: it stands on the folder strip, whose name stops
+// before it, so the strip is drawn again when the counter's new width
+// moved it.
+void setCounter(Label& label, const std::string& text) {
+    label.SetCaption(text);
+    if (frInfoPanelOutdated()) frDrawInfoPanel();
+}
+
+}  // namespace
+
 void frUpdateRecordCount() {
     updateRecordNav();
     Label* label = mainSurface().RecNLab;
     if (!label) return;
     if (RootNow.hidden != 0) {
-        label->SetCaption(txtGet(253, 0));
+        // Red after the strip is drawn, which gives the counter its colour.
+        setCounter(*label, txtGet(253, 0));
         label->SetForeColor(kCounterHiddenColour);
         return;
     }
     const std::string subfolders = txtGet(90, 0) + " " + std::to_string(RootNow.subfolderCount);
     if (RootNow.recordCount <= 0) {
-        label->SetCaption(subfolders);
+        setCounter(*label, subfolders);
         return;
     }
     std::string text = txtGet(90, 1) + " ";
@@ -80,7 +94,7 @@ void frUpdateRecordCount() {
         if (rows != RootNow.recordCount) text += "(" + std::to_string(rows) + ")";
     }
     if (RootNow.subfolderCount > 0) text += ", " + subfolders;
-    label->SetCaption(text);
+    setCounter(*label, text);
 }
 
 void frUpdateRecordCountFor(int32_t) { frUpdateRecordCount(); }
@@ -91,7 +105,9 @@ QString frCaptionText() {
         caption = codecToQString(productTitle());
     } else {
         // The file's name as the system keeps it (UTF-8), whatever the
-        // database's character set.
+        // database's character set, and with its letters as they are: file
+        // names tell upper from lower case, so "Demo.zqd" would name another
+        // file than demo.zqd.
         caption = QFileInfo(DbPath).fileName();
         const std::string version = ParGet(Head.props, "update_ver");
         if (!version.empty()) caption += QStringLiteral(" (") + codecToQString(version) + QLatin1Char(')');
@@ -111,6 +127,7 @@ QString frCaptionText() {
         }
         if (!caption.isEmpty()) caption += QStringLiteral(" - ");
         caption += codecToQString(productTitle());
+        if (neNetMode() != kNetClient) return caption;
     }
     return upperFirst(caption);
 }

@@ -177,7 +177,7 @@ TEST(Accept, W4TitlesCarryOneProductName) {
         if (title.contains(QStringLiteral("KZM_VN")) || title.trimmed().isEmpty())
             failures += "\n" + where + ": the title is \"" + title.toStdString() + "\"";
     };
-    const QString dbTitle = QStringLiteral("Demo.zqd - ") + product;
+    const QString dbTitle = QStringLiteral("demo.zqd - ") + product;
     EXPECT_EQ(m.windowTitle(), dbTitle);
 
     // Paths that show a message box or a window; every title seen is checked.

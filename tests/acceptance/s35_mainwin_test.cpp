@@ -1,0 +1,196 @@
+// Acceptance checks of the main window as a user meets it after reopening a
+// database and after adding a record of another form:
+// - a folder with a long name, the database closed and opened again from
+//   the recent files: the folder strip shows the whole name at once, ending
+//   before the record counter, and the window's title names the file with
+//   its letters as they are;
+// - Add > Translators while Clients is shown: the new translator is filed in
+//   Clients, and its row there shows its name in the Name column (the
+//   other columns are the clients' fields, which it lacks), also after the
+//   database is opened again;
+// - File > New database... finished as offered: the new database's tool bar
+//   holds no button.
+// See docs/acceptance.md.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/codec.h"
+#include "core/services.h"
+#include "core/toolbar.h"
+#include "dialogs/inputdlg.h"
+#include "grids/gridstore.h"
+#include "grids/gridview.h"
+#include "harness.h"
+#include "mainwin/mainform.h"
+#include "persist/dbopen.h"
+#include "persist/folders.h"
+#include "persist/lookups.h"
+#include "persist/model.h"
+#include "responder.h"
+#include "sheets/rowfill.h"
+#include "startup/welcome.h"
+#include "steps.h"
+#include "ui/geometry.h"
+#include "views/panestate.h"
+#include "views/viewstate.h"
+
+namespace {
+
+using acc::idle;
+using acc::mainWindow;
+using acc::shot;
+
+// A name far wider than the record counter leaves room for in a narrow
+// pane, and narrower than the strip of the window at its size.
+const QString kLongName = QStringLiteral("Stammkunden Z\u00fcrich, K\u00f6ln und Umgebung");
+
+// What the folder strip shows wrong ("" when the folder's name shows whole,
+// on the strip and before the record counter).
+std::string stripFault(const MainForm& m) {
+    const QString name = codecToQString(RootNow.name);
+    if (m.RootInfPic.accessibleName() != name)
+        return "the folder strip shows \"" + m.RootInfPic.accessibleName().toStdString() + "\" for \"" +
+               name.toStdString() + "\"";
+    const int titleRight = 24 + uiTwipsToPx(InfoTitleWidth);
+    if (m.RecNLab.isVisible() && titleRight > m.RecNLab.x())
+        return "the folder's name reaches " + std::to_string(titleRight) + " px, under the record counter at " +
+               std::to_string(m.RecNLab.x()) + " px";
+    if (titleRight > m.RootInfPic.width())
+        return "the folder's name reaches past the strip's end (" + std::to_string(m.RootInfPic.width()) + " px)";
+    return {};
+}
+
+// The first visible one-line text box of the form pane that the user may
+// type into.
+QLineEdit* firstFormBox() {
+    for (QLineEdit* box : mainWindow().MainPic.findChildren<QLineEdit*>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly()) return box;
+    return nullptr;
+}
+
+// The text pasted over the box's text with Ctrl+V, then Ctrl+S.
+void pasteAndSave(QLineEdit& box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    idle();
+    QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
+    idle();
+}
+
+// The text the record list shows for the record in the column of the field
+// (the column's key is the field's id); "(no row)" when the record has no
+// row, "(no column)" when the list has no such column.
+std::string shownCell(int32_t recordId, int32_t fieldId) {
+    Grid& grid = mainWindow().MainGrid;
+    const int32_t row = grRowOfRecord(grid, recordId);
+    if (row <= 0) return "(no row)";
+    const int col = grid.Model().ColumnNumber(std::to_string(fieldId));
+    if (col <= 0) return "(no column)";
+    return grid.Model().CellText(row, col);
+}
+
+// Finishes File > New database... as offered.
+class FinishNewDatabase final : public acc::ScopedResponder {
+public:
+    void modalOpened(QWidget& window) override {
+        if (auto* welcome = dynamic_cast<WelcomeForm*>(&window)) {
+            idle();
+            welcome->NewDBOkButt.Press();
+            if (welcome->isVisible()) welcome->hide();
+            return;
+        }
+        passOn(window);
+    }
+};
+
+}  // namespace
+
+TEST(Accept, S35FolderNameWholeOnItsStripAfterReopening) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const int32_t clients = RootNow.id;
+    // Folder > Rename... with the long name.
+    PendingInputAnswer.count = 1;
+    PendingInputAnswer.text = codecFromQString(kLongName);
+    acc::prepareMenu(*m.mnuFolder);
+    m.mnuRootAct.Item(1).trigger();
+    idle();
+    PendingInputAnswer.count = 0;
+    ASSERT_EQ(codecToQString(RootNow.name), kLongName) << "the folder was not renamed";
+    EXPECT_EQ(stripFault(m), "");
+
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients)) << "the database opened on another folder";
+    idle();
+    shot("s35-strip-after-reopening");
+    EXPECT_EQ(stripFault(m), "");
+    // The title names the file as it is named.
+    const QString file = QFileInfo(acc::runPaths().db).fileName();
+    EXPECT_TRUE(m.windowTitle().startsWith(file + QStringLiteral(" - "))) << m.windowTitle().toStdString();
+
+    // And so after going to another folder and back.
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    ASSERT_TRUE(acc::selectFolder(kLongName));
+    EXPECT_EQ(stripFault(m), "");
+}
+
+TEST(Accept, S35RecordOfAnotherFormShowsItsTitleInTheList) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    const int32_t clients = RootNow.id;
+    const int32_t name = suFieldIdByName(1, "Name");
+    ASSERT_GT(name, 0);
+    acc::prepareMenu(*m.mnuAdd);
+    QAction* add = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Translators")});
+    ASSERT_NE(add, nullptr) << "the Add menu has no entry for the form Translators";
+    add->trigger();
+    idle();
+    QLineEdit* box = firstFormBox();
+    ASSERT_NE(box, nullptr) << "the new translator's form shows no text box";
+    const QString zoe = QStringLiteral("Kawiarnia Zo\u00eb");
+    pasteAndSave(*box, zoe);
+    const int32_t id = RecordNow.id;
+    ASSERT_GT(id, 0) << "the new translator was not saved";
+    EXPECT_NE(RecordNow.formId, FormsTable[1].id) << "the new record is a client";
+    // Filed in the folder shown, as the help says.
+    EXPECT_EQ(RecordNow.folderId, clients);
+    shot("s35-other-form-row");
+    EXPECT_EQ(codecToQString(shownCell(id, name)), zoe) << "the translator's row in Clients";
+
+    // Opened again: the row is filled anew when it comes into view.
+    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
+    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients));
+    idle();
+    shot("s35-other-form-row-reopened");
+    EXPECT_EQ(codecToQString(shownCell(id, name)), zoe) << "the translator's row in Clients after reopening";
+    // A client's row is as before.
+    EXPECT_EQ(shownCell(RootNow.recordIds[0], name).empty(), false);
+}
+
+TEST(Accept, S35NewDatabaseHasAnEmptyToolBar) {
+    MainForm& m = mainWindow();
+    const QString demo = DbPath;
+    {
+        FinishNewDatabase answer;
+        QAction* newDb = acc::menuItem({QStringLiteral("File"), QStringLiteral("New database...")});
+        ASSERT_NE(newDb, nullptr) << "File > New database... is missing";
+        newDb->trigger();
+        idle();
+    }
+    ASSERT_NE(DbPath, demo) << "the new database was not opened";
+    shot("s35-new-database-toolbar");
+    EXPECT_EQ(UserToolbars[0].count, 0);
+    EXPECT_TRUE(!m.ubPic[0].isVisible() || m.ubPic[0].height() == 0)
+        << "the tool bar strip shows, " << m.ubPic[0].height() << " px high";
+}
