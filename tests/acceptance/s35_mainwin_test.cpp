@@ -1,9 +1,10 @@
 // Acceptance checks of the main window as a user meets it after reopening a
 // database and after adding a record of another form:
-// - a folder with a long name, the database closed and opened again from
-//   the recent files: the folder strip shows the whole name at once, ending
-//   before the record counter, and the window's title names the file with
-//   its letters as they are;
+// - a folder with a long name, the database closed, the program started
+//   again on it and the database opened again from the recent files: the
+//   folder strip shows the whole name at once, ending before the record
+//   counter, and the window's title names the file with its letters as they
+//   are;
 // - Add > Translators while Clients is shown: the new translator is filed in
 //   Clients, and its row there shows its name in the Name column (the
 //   other columns are the clients' fields, which it lacks), also after the
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -26,10 +29,12 @@
 #include "core/services.h"
 #include "core/toolbar.h"
 #include "dialogs/inputdlg.h"
+#include "forms/formglobals.h"
 #include "grids/gridstore.h"
 #include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "persist/lookups.h"
@@ -129,19 +134,55 @@ TEST(Accept, S35FolderNameWholeOnItsStripAfterReopening) {
     ASSERT_EQ(codecToQString(RootNow.name), kLongName) << "the folder was not renamed";
     EXPECT_EQ(stripFault(m), "");
 
-    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
+    // File > Close the database; the program started again on it (a copy
+    // in a folder of its own) opens on the folder, its name whole.
+    m.mnuQuit.Item(1).trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(NoDatabaseOpen)) << "the database did not close";
+    const QString folder = acc::runPaths().home + QStringLiteral("/started-again");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = QDir(folder).filePath(QFileInfo(acc::runPaths().db).fileName());
+    ASSERT_TRUE(QFile::copy(acc::runPaths().db, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    // The run below has the screen to itself.
+    m.showMinimized();
+    idle();
+    {
+        acc::ProgramRun again(copy, "S35FolderNameWholeAtTheStart");
+        ASSERT_TRUE(acc::waitFor([&again] { return again.ended(); }, 60000)) << "the run did not end:\n"
+                                                                             << again.out();
+        EXPECT_EQ(again.process().exitCode(), 0) << again.out();
+        EXPECT_TRUE(again.said("[  PASSED  ] 1 test")) << again.out();
+    }
+    m.showNormal();
+    idle();
+
+    // Opened again from the recent files in this run.
+    acc::prepareMenu(*m.mnuFile);
+    m.mnuRecent.Item(0).trigger();
+    ASSERT_TRUE(ACC_EVENTUALLY(!NoDatabaseOpen)) << "the database did not open again";
     ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients)) << "the database opened on another folder";
     idle();
     shot("s35-strip-after-reopening");
     EXPECT_EQ(stripFault(m), "");
-    // The title names the file as it is named.
-    const QString file = QFileInfo(acc::runPaths().db).fileName();
-    EXPECT_TRUE(m.windowTitle().startsWith(file + QStringLiteral(" - "))) << m.windowTitle().toStdString();
-
     // And so after going to another folder and back.
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
     ASSERT_TRUE(acc::selectFolder(kLongName));
     EXPECT_EQ(stripFault(m), "");
+}
+
+// The run S35FolderNameWholeOnItsStripAfterReopening starts on the database
+// it left: the folder it opens on shows its long name whole at once, and
+// the title names the file as it is named.
+TEST(Accept, S35FolderNameWholeAtTheStart) {
+    if (!acc::runPaths().inPlace) GTEST_SKIP() << "the second run of S35FolderNameWholeOnItsStripAfterReopening";
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(ACC_EVENTUALLY(codecToQString(RootNow.name) == kLongName))
+        << "the program opened on \"" << RootNow.name << "\"";
+    idle();
+    shot("s35-strip-at-the-start");
+    EXPECT_EQ(stripFault(m), "");
+    const QString file = QFileInfo(acc::runPaths().db).fileName();
+    EXPECT_TRUE(m.windowTitle().startsWith(file + QStringLiteral(" - "))) << m.windowTitle().toStdString();
 }
 
 TEST(Accept, S35RecordOfAnotherFormShowsItsTitleInTheList) {
