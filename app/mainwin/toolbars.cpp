@@ -51,9 +51,9 @@ void mwToolbarsReset() {
 }
 
 void mwDrawButtonFace(PicBox& picture, int32_t k, double x, double y, double w, double hgt, int16_t style) {
-    if (style < 1 || style > 3) return;
-    const int32_t fill = glColorShift(k, style == 1 ? 20 : style == 2 ? -20 : 8);
-    const int32_t outline = style == 1 ? glColorShift(k, -20) : style == 2 ? k : glColorShift(k, -45);
+    if (style != 1 && style != 2) return;
+    const int32_t fill = glColorShift(k, style == 1 ? 20 : -20);
+    const int32_t outline = style == 1 ? glColorShift(k, -20) : k;
     picture.Line(x, y, x + w, y + hgt, fill, PicBox::LineKind::FilledBox);
     picture.Line(x + tbPx, y + tbPy, x + w - tbPx, y + hgt - tbPy, outline, PicBox::LineKind::Box);
     picture.PSet(x, y, k);
@@ -97,9 +97,8 @@ void mwDrawToolbarButton(int16_t t, int16_t s, int16_t i) {
     }
     // 5. The arrow.
     if (place.hasMenu) width += 9 * tbPx;
-    // 6 to 9. Face, icon, caption, arrow. At rest the button shows its
-    // face as a button too (style 3), not its bare caption on the strip.
-    mwDrawButtonFace(back, k, x0, ft, width, fh, s == 0 ? kFaceAtRest : s);
+    // 6 to 9. Face, icon, caption, arrow.
+    mwDrawButtonFace(back, k, x0, ft, width, fh, s);
     if (!b.icon.empty()) m.MenuIm.Draw(back, b.icon, x0 + 3 * tbPx, ft + 3 * tbPx + 5 * tbPy, true);
     if (!b.caption.empty())
         repDrawText(back, x0 + captionColumn + 2 * tbPx, ft + 4 * tbPx + 5 * tbPy, b.caption, "", captionColour,

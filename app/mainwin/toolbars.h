@@ -58,10 +58,7 @@ void mwDrawToolbarButton(int16_t t, int16_t s, int16_t i);
 // Draws a button face on picture at (x, y), w x hgt (the picture's units) in
 // strip colour k: style 0 nothing; 1 (raised) filled in k + 20 with an
 // outline one pixel inside in k - 20; 2 (sunken) filled in k - 20 with the
-// inner outline in k; 3 (at rest, a tool bar button not under the mouse)
-// filled in k + 8 with the inner outline in k - 45. Styles 1 to 3 then set
-// the four corner pixels to k.
-inline constexpr int16_t kFaceAtRest = 3;
+// inner outline in k. Styles 1 and 2 then set the four corner pixels to k.
 void mwDrawButtonFace(PicBox& picture, int32_t k, double x, double y, double w, double hgt, int16_t style);
 
 // Copies item i's rectangle of row state from strip t's back picture onto the

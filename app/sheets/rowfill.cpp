@@ -224,75 +224,6 @@ void fillPlannedRow(GridStore& m, const RecordRec& record, int32_t number, const
 
 bool noRules(const Grid& grid) { return txtIdMapGet(GridNoRules, grid.hWnd()) == 1; }
 
-// The form of the grid's sheet as FormsTable holds it; nullptr when the
-// sheet names no form (or one that is gone).
-const FormRec* sheetFormOf(const Grid& grid) {
-    const int32_t fi = frFormIndex(txtIdMapGet(GridFormIds, grid.hWnd()));
-    return fi >= 1 && static_cast<size_t>(fi) < FormsTable.size() ? &FormsTable[static_cast<size_t>(fi)] : nullptr;
-}
-
-// The column that names a record of another form than the sheet's by its
-// title: such a record has none of the fields the sheet's columns show, so
-// its row would be blank in every column. None (0) when the sheet shows the
-// title column (-2), which every record fills through its own form;
-// otherwise the shown column of the sheet form's title element, or else the
-// first shown text column of a field.
-int otherFormTitleColumn(const GridStore& m, const FormRec& sheetForm) {
-    int titleField = 0, first = 0;
-    for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) {
-        const GridColumn& column = m.Column(col);
-        if (column.hidden || column.listPictures || column.valueType == gtPicture) continue;
-        const int32_t shows = grColumnElementId(column.key);
-        if (shows == kSpecialTitle) return 0;
-        if (shows <= 0) continue;
-        if (shows == sheetForm.titleElementId && titleField == 0) titleField = col;
-        if (first == 0 && column.valueType != gtDouble) first = col;
-    }
-    return titleField != 0 ? titleField : first;
-}
-
-// A filled row of a record of another form than the sheet's shows the
-// record's title in otherFormTitleColumn.
-void titleOtherFormRow(Grid& grid, int32_t number, const RecordRec& record) {
-    const FormRec* form = sheetFormOf(grid);
-    if (form == nullptr || record.formId == form->id) return;
-    GridStore& m = grid.Model();
-    if (!m.RowExists(number)) return;
-    const int col = otherFormTitleColumn(std::as_const(m), *form);
-    if (col > 0) m.SetCell(number, col, GridValue{viewsRecordTitle(record)});
-}
-
-// grFillRecordRow without the title of a record of another form.
-void fillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
-    GridStore& m = grid.Model();
-    std::string noted;
-    {
-        Recording recording(record.id, {});
-        const std::shared_ptr<SheetFillPlan>& entry = grSheetFillPlanEntry(grid);
-        // The default locale of the row's dates, fetched once for the row.
-        std::optional<QLocale> locale;
-        if (entry->showsDates) locale.emplace();
-        if (entry->direct && m.RowExists(number)) {
-            // Nothing fills rows of the grid meanwhile: the entry stays.
-            fillPlannedRow(m, record, number, *entry, locale ? &*locale : nullptr);
-            return;
-        }
-        // A cell's value may fill rows of this grid and so replace the
-        // entry: the row keeps its plan whole.
-        const std::shared_ptr<const SheetFillPlan> plan = entry;
-        int col = kGridFirstSheetCol;
-        for (size_t k = 0; k < plan->columns.size(); ++k) {
-            if (col > m.Cols() || !m.RowExists(number)) break;
-            fillPlannedCell(grid, record, number, col++, *plan, k, locale ? &*locale : nullptr);
-        }
-        noted = recording.text();
-    }
-    m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
-    // A row that read nothing else leaves an empty dependency cell as it is.
-    if (!noted.empty() || !emptyCell(m, number, kGridDepCol))
-        m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
-}
-
 }  // namespace
 
 void grRefreshRows(Grid& grid, bool scrollToTop) {
@@ -358,8 +289,33 @@ void grFillRowIfNeeded(Grid& grid, int32_t index) {
 }
 
 void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record) {
-    fillRecordRow(grid, number, record);
-    titleOtherFormRow(grid, number, record);
+    GridStore& m = grid.Model();
+    std::string noted;
+    {
+        Recording recording(record.id, {});
+        const std::shared_ptr<SheetFillPlan>& entry = grSheetFillPlanEntry(grid);
+        // The default locale of the row's dates, fetched once for the row.
+        std::optional<QLocale> locale;
+        if (entry->showsDates) locale.emplace();
+        if (entry->direct && m.RowExists(number)) {
+            // Nothing fills rows of the grid meanwhile: the entry stays.
+            fillPlannedRow(m, record, number, *entry, locale ? &*locale : nullptr);
+            return;
+        }
+        // A cell's value may fill rows of this grid and so replace the
+        // entry: the row keeps its plan whole.
+        const std::shared_ptr<const SheetFillPlan> plan = entry;
+        int col = kGridFirstSheetCol;
+        for (size_t k = 0; k < plan->columns.size(); ++k) {
+            if (col > m.Cols() || !m.RowExists(number)) break;
+            fillPlannedCell(grid, record, number, col++, *plan, k, locale ? &*locale : nullptr);
+        }
+        noted = recording.text();
+    }
+    m.SetCell(number, kGridFillCol, GridValue{int32_t{kRowFilled}});
+    // A row that read nothing else leaves an empty dependency cell as it is.
+    if (!noted.empty() || !emptyCell(m, number, kGridDepCol))
+        m.SetCell(number, kGridDepCol, GridValue{std::move(noted)});
 }
 
 void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col) {
@@ -379,10 +335,7 @@ bool grRefreshRecordRow(Grid& grid, const RecordRec& record, int32_t elementId) 
     const int32_t titleId = fi >= 1 && static_cast<size_t>(fi) < FormsTable.size()
                                 ? FormsTable[static_cast<size_t>(fi)].titleElementId
                                 : 0;
-    // A record of another form than the sheet's fills no field column; its
-    // title's column is filled with the whole row.
-    const FormRec* sheetForm = sheetFormOf(grid);
-    if (elementId == -1 || (sheetForm != nullptr && record.formId != sheetForm->id)) {
+    if (elementId == -1) {
         grFillRecordRow(grid, number, record);
     } else {
         for (int col = kGridFirstSheetCol; col <= m.Cols(); ++col) {

@@ -48,10 +48,7 @@ void grFillRowIfNeeded(Grid& grid, int32_t index);
 
 // Computes every sheet column of row number for record with dependency
 // recording on, then sets the fill state to 1 and the dependency cell to
-// what was noted. A record of another form than the sheet's (its field
-// columns stay empty) shows its title in the column of the sheet form's
-// title element, or else in the first shown text column of a field, unless
-// the sheet has a title column (-2) of its own.
+// what was noted.
 void grFillRecordRow(Grid& grid, int32_t number, const RecordRec& record);
 
 // Computes the cell of column col (4 and above) in row number: empty for an
@@ -65,8 +62,7 @@ void grFillCell(Grid& grid, const RecordRec& record, int32_t number, int col);
 // Appends an unfilled row for the record id; then grUpdateHeaderVisibility.
 void grAddRecordRow(Grid& grid, int32_t recordId);
 
-// Refreshes the record's row: elementId -1, or a record of another form
-// than the sheet's, refills the whole row; another
+// Refreshes the record's row: elementId -1 refills the whole row; another
 // id refills the columns of that element (and the title column -2 when it
 // is the form's title element) and the columns noted as reading it. False
 // when no row shows the record.

@@ -34,7 +34,7 @@ std::string productTitle() {
     return AppTitle.empty() ? codecFromQString(QCoreApplication::applicationName()) : AppTitle;
 }
 
-// The text with its first character upper-cased.
+// The text with its first character upper-cased in the code page in use.
 QString upperFirst(QString text) {
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
@@ -105,9 +105,7 @@ QString frCaptionText() {
         caption = codecToQString(productTitle());
     } else {
         // The file's name as the system keeps it (UTF-8), whatever the
-        // database's character set, and with its letters as they are: file
-        // names tell upper from lower case, so "Demo.zqd" would name another
-        // file than demo.zqd.
+        // database's character set.
         caption = QFileInfo(DbPath).fileName();
         const std::string version = ParGet(Head.props, "update_ver");
         if (!version.empty()) caption += QStringLiteral(" (") + codecToQString(version) + QLatin1Char(')');
@@ -127,7 +125,6 @@ QString frCaptionText() {
         }
         if (!caption.isEmpty()) caption += QStringLiteral(" - ");
         caption += codecToQString(productTitle());
-        if (neNetMode() != kNetClient) return caption;
     }
     return upperFirst(caption);
 }

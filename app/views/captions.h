@@ -29,9 +29,8 @@ void frUpdateRecordCountFor(int32_t firstRecordId);
 // database file's name (with " (" update_ver ")" when that is set); a server
 // adds " - Server(" clients "):" and the server-ready text; a client shows
 // the server's address ("Localhost" when empty) instead; then " - " and the
-// product title. The first character is upper-cased unless it is the
-// file's: the file's name is shown as the system keeps it, its letters
-// neither changed in case nor by the database's character set.
+// product title. The first character is upper-cased. The file's name keeps
+// its letters whatever the database's character set.
 QString frCaptionText();
 // Sets the main window's caption to frCaptionText, then its status labels.
 void frSetCaption();

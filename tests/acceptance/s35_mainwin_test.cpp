@@ -3,12 +3,12 @@
 // - a folder with a long name, the database closed, the program started
 //   again on it and the database opened again from the recent files: the
 //   folder strip shows the whole name at once, ending before the record
-//   counter, and the window's title names the file with its letters as they
-//   are;
+//   counter, and the window's title names the file with its first letter a
+//   capital;
 // - Add > Translators while Clients is shown: the new translator is filed in
-//   Clients, and its row there shows its name in the Name column (the
-//   other columns are the clients' fields, which it lacks), also after the
-//   database is opened again;
+//   Clients, where its row's cells are all empty (the list's columns are the
+//   clients' fields, which it lacks), the record counter counts it, and a
+//   double-click on the row shows it in its own form;
 // - File > New database... finished as offered: the new database's tool bar
 //   holds no button.
 // See docs/acceptance.md.
@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/codec.h"
@@ -34,6 +35,7 @@
 #include "grids/gridview.h"
 #include "harness.h"
 #include "mainwin/mainform.h"
+#include "pagesteps.h"
 #include "persist/dbclose.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
@@ -41,6 +43,7 @@
 #include "persist/model.h"
 #include "responder.h"
 #include "sheets/rowfill.h"
+#include "sheets/sheetgrid.h"
 #include "startup/welcome.h"
 #include "steps.h"
 #include "ui/geometry.h"
@@ -90,18 +93,6 @@ void pasteAndSave(QLineEdit& box, const QString& text) {
     idle();
     QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier);
     idle();
-}
-
-// The text the record list shows for the record in the column of the field
-// (the column's key is the field's id); "(no row)" when the record has no
-// row, "(no column)" when the list has no such column.
-std::string shownCell(int32_t recordId, int32_t fieldId) {
-    Grid& grid = mainWindow().MainGrid;
-    const int32_t row = grRowOfRecord(grid, recordId);
-    if (row <= 0) return "(no row)";
-    const int col = grid.Model().ColumnNumber(std::to_string(fieldId));
-    if (col <= 0) return "(no column)";
-    return grid.Model().CellText(row, col);
 }
 
 // Finishes File > New database... as offered.
@@ -172,7 +163,8 @@ TEST(Accept, S35FolderNameWholeOnItsStripAfterReopening) {
 
 // The run S35FolderNameWholeOnItsStripAfterReopening starts on the database
 // it left: the folder it opens on shows its long name whole at once, and
-// the title names the file as it is named.
+// the title names the file with its first letter a capital (the file's name
+// starts with a small letter).
 TEST(Accept, S35FolderNameWholeAtTheStart) {
     if (!acc::runPaths().inPlace) GTEST_SKIP() << "the second run of S35FolderNameWholeOnItsStripAfterReopening";
     MainForm& m = mainWindow();
@@ -181,16 +173,18 @@ TEST(Accept, S35FolderNameWholeAtTheStart) {
     idle();
     shot("s35-strip-at-the-start");
     EXPECT_EQ(stripFault(m), "");
-    const QString file = QFileInfo(acc::runPaths().db).fileName();
+    QString file = QFileInfo(acc::runPaths().db).fileName();
+    ASSERT_TRUE(file.front().isLower()) << file.toStdString();
+    file.front() = file.front().toUpper();
     EXPECT_TRUE(m.windowTitle().startsWith(file + QStringLiteral(" - "))) << m.windowTitle().toStdString();
 }
 
-TEST(Accept, S35RecordOfAnotherFormShowsItsTitleInTheList) {
+TEST(Accept, S35RecordOfAnotherFormShowsAnEmptyRow) {
     MainForm& m = mainWindow();
     ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
     const int32_t clients = RootNow.id;
-    const int32_t name = suFieldIdByName(1, "Name");
-    ASSERT_GT(name, 0);
+    const int32_t before = RootNow.recordCount;
+    ASSERT_GT(before, 0);
     acc::prepareMenu(*m.mnuAdd);
     QAction* add = acc::menuItem({QStringLiteral("Add"), QStringLiteral("Translators")});
     ASSERT_NE(add, nullptr) << "the Add menu has no entry for the form Translators";
@@ -203,20 +197,57 @@ TEST(Accept, S35RecordOfAnotherFormShowsItsTitleInTheList) {
     const int32_t id = RecordNow.id;
     ASSERT_GT(id, 0) << "the new translator was not saved";
     EXPECT_NE(RecordNow.formId, FormsTable[1].id) << "the new record is a client";
-    // Filed in the folder shown, as the help says.
+    // Filed in the folder shown, as the help says, and counted there.
     EXPECT_EQ(RecordNow.folderId, clients);
+    EXPECT_EQ(RootNow.recordCount, before + 1);
+    const std::string total = "/" + std::to_string(before + 1);
+    EXPECT_TRUE(ACC_EVENTUALLY(m.RecNLab.Caption().find(total) != std::string::npos)) << m.RecNLab.Caption();
     shot("s35-other-form-row");
-    EXPECT_EQ(codecToQString(shownCell(id, name)), zoe) << "the translator's row in Clients";
 
-    // Opened again: the row is filled anew when it comes into view.
-    ASSERT_TRUE(acc::reopenDatabase()) << "the database did not open again";
-    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Clients")));
-    ASSERT_TRUE(ACC_EVENTUALLY(RootNow.id == clients));
+    // Its row in the clients' list: every cell of a client's field empty,
+    // the name included.
+    Grid& grid = m.MainGrid;
+    const int32_t row = grRowOfRecord(grid, id);
+    ASSERT_GT(row, 0) << "the translator has no row in Clients";
+    int fieldColumns = 0;
+    for (int col = kGridFirstSheetCol; col <= grid.Model().Cols(); ++col) {
+        const GridColumn& column = grid.Model().Column(col);
+        if (column.hidden || std::atoi(column.key.c_str()) <= 0) continue;
+        ++fieldColumns;
+        EXPECT_EQ(grid.Model().CellText(row, col), "") << "column " << column.key;
+    }
+    EXPECT_GT(fieldColumns, 0) << "the list shows no field's column";
+
+    // Another row chosen, then a double-click on the translator's row (its
+    // first click, then the second as the double-click): its form shows it,
+    // with its name, and the typing goes on there.
+    const int32_t index = grid.Model().RowIndexOfNumber(row);
+    const int32_t first = grid.Model().HeaderRows();
+    ASSERT_TRUE(acc::clickRow(index == first ? first + 1 : first));
+    ASSERT_TRUE(ACC_EVENTUALLY(RecordNow.id != id)) << "a click on a client's row left the translator shown";
+    const QRect cell = grid.CellRect(index, kGridFirstSheetCol);
+    ASSERT_FALSE(cell.isEmpty()) << "the translator's row is not in view";
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     idle();
-    shot("s35-other-form-row-reopened");
-    EXPECT_EQ(codecToQString(shownCell(id, name)), zoe) << "the translator's row in Clients after reopening";
-    // A client's row is as before.
-    EXPECT_EQ(shownCell(RootNow.recordIds[0], name).empty(), false);
+    ASSERT_TRUE(ACC_EVENTUALLY(RecordNow.id == id)) << "the double-click did not open the translator";
+    EXPECT_TRUE(ACC_EVENTUALLY(QApplication::focusWidget() != nullptr &&
+                               m.MainPic.isAncestorOf(QApplication::focusWidget())))
+        << "the typing does not go on in the translator's form";
+    shot("s35-other-form-row-opened");
+    bool shown = false;
+    for (const QLineEdit* b : m.MainPic.findChildren<QLineEdit*>())
+        if (b->isVisible() && b->text() == zoe) shown = true;
+    EXPECT_TRUE(shown) << "the form does not show \"Kawiarnia Zo\u00eb\"";
+
+    // As the help's folders page says.
+    const std::string page = acc::helpPageText("folders.htm");
+    for (const char* sentence : {"so it shows as a row whose cells are all empty, its name too; the record counter "
+                                 "counts it all the same",
+                                 "Double-click the row (or choose it and press Return) to open it",
+                                 "a translator added while Clients is shown is filed in Clients"})
+        EXPECT_NE(page.find(sentence), std::string::npos) << sentence;
 }
 
 TEST(Accept, S35NewDatabaseHasAnEmptyToolBar) {

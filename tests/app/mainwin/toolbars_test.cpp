@@ -241,27 +241,17 @@ TEST_F(ToolbarsTest, RowsShowNormalHoveredAndPressedFacesInTheStripColours) {
         EXPECT_EQ(ToolbarHeight[static_cast<size_t>(c.t)], c.h * kTbPx) << c.what;
         EXPECT_EQ(m.ubPic[c.t].Height(), c.h * kTbPx) << c.what;
         EXPECT_EQ(back(m, c.t, 0, 5), c.k) << c.what;
-        // Button 1 starts at x 23. Row 0 at rest (a button's face, so that
-        // it reads as a button), row 1 hovered, row 2 pressed.
-        struct Face {
-            int32_t outline, fill;
-        };
-        const Face faces[] = {{glColorShift(c.k, -45), glColorShift(c.k, 8)},
-                              {glColorShift(c.k, -20), glColorShift(c.k, 20)},
-                              {c.k, glColorShift(c.k, -20)}};
-        for (int s = 0; s <= 2; ++s) {
-            // The folder strip's rest face starts above the picture.
-            if (s == 0 && c.faceTop < 0) continue;
+        // Button 1 starts at x 23. Row 1 hovered, row 2 pressed.
+        for (int s = 1; s <= 2; ++s) {
             const int top = s * c.h + c.faceTop;
-            const Face& f = faces[s];
             EXPECT_EQ(back(m, c.t, 23, top), c.k) << c.what << ": corner, row " << s;
-            EXPECT_EQ(back(m, c.t, 24, top + 1), f.outline) << c.what << ": inner outline, row " << s;
-            EXPECT_EQ(back(m, c.t, 25, top + 2), f.fill) << c.what << ": fill, row " << s;
+            EXPECT_EQ(back(m, c.t, 24, top + 1), s == 1 ? glColorShift(c.k, -20) : c.k)
+                << c.what << ": inner outline, row " << s;
+            EXPECT_EQ(back(m, c.t, 25, top + 2), glColorShift(c.k, s == 1 ? 20 : -20)) << c.what << ": fill, row " << s;
             EXPECT_EQ(back(m, c.t, 23 + 4, top + 8), 0) << c.what << ": the icon at (3, 8), row " << s;
         }
-        // The strip shows row 0: the face at rest.
-        EXPECT_EQ(strip(m, c.t, 25, 12), glColorShift(c.k, 8)) << c.what;
-        EXPECT_EQ(strip(m, c.t, 24, c.h / 2), glColorShift(c.k, -45)) << c.what << ": its left edge";
+        // Row 0 has no face; the strip shows row 0.
+        EXPECT_EQ(strip(m, c.t, 25, 12), c.k) << c.what;
         EXPECT_EQ(strip(m, c.t, 27, c.faceTop + 8), 0) << c.what << ": the icon on the strip";
     }
     // The folder strip's faces start 2 pixels above their row: the bottom two
@@ -325,7 +315,7 @@ TEST_F(ToolbarsTest, PointerClicksDropDownRightClickHotKeysAndAccessWord) {
     ASSERT_EQ(place(0, 3), std::make_pair(52, 31));
     ASSERT_EQ(place(0, 8), std::make_pair(90, 22));
     const int32_t k = glColorShift(glColorToRgb(kFace), 5);
-    const int32_t hoverFill = glColorShift(k, 20), pressedFill = glColorShift(k, -20), restFill = glColorShift(k, 8);
+    const int32_t hoverFill = glColorShift(k, 20), pressedFill = glColorShift(k, -20);
     // A pixel of the strip, probed inside the face of a button.
     const auto faceOf = [&](int leftPx) { return strip(m, 0, leftPx + 3, 4); };
     const auto tip = [&] { return uiFromWidget(m.ubPic[0].toolTip()); };
@@ -352,19 +342,19 @@ TEST_F(ToolbarsTest, PointerClicksDropDownRightClickHotKeysAndAccessWord) {
              move(12, 20, 0);
          },
          0, "Open  (Ctrl+O)", {}, 1, 255},
-        {"a's right edge is the gap: a normal again, no tip", [&] { move(23, 10, 0); }, -1, "", {}, 1, restFill},
+        {"a's right edge is the gap: a normal again, no tip", [&] { move(23, 10, 0); }, -1, "", {}, 1, k},
         {"hover b: a tip without a hot key", [&] { move(30, 10, 0); }, 1, "Plain", {}, 23, hoverFill},
-        {"below the strip is outside", [&] { move(30, 35, 0); }, -1, "", {}, 23, restFill},
+        {"below the strip is outside", [&] { move(30, 35, 0); }, -1, "", {}, 23, k},
         {"above the strip is inside: no lower bound", [&] { move(30, -50, 0); }, 1, "Plain", {}, 23, hoverFill},
         {"press on b: pressed", [&] { move(30, 10, 1); }, 1, "Plain", {}, 23, pressedFill},
-        {"release over d clicks d", [&] { release(95, 10); }, 8, "", {"d"}, 23, restFill},
+        {"release over d clicks d", [&] { release(95, 10); }, 8, "", {"d"}, 23, k},
         {"d shows hovered after the release", [] {}, 8, "", {"d"}, 90, hoverFill},
         {"press on a, release over a gap: nothing",
          [&] {
              move(10, 10, 1);
              release(48, 10);
          },
-         -1, "", {"d"}, 1, restFill},
+         -1, "", {"d"}, 1, k},
         {"a click while the please-wait panel shows runs nothing",
          [&] {
              PleaseWaitShown = true;
@@ -416,7 +406,7 @@ TEST_F(ToolbarsTest, PointerClicksDropDownRightClickHotKeysAndAccessWord) {
              EXPECT_EQ(mwRunToolbarHotkey(0x800 + 80), 0);
          },
          3, "  (Ctrl+O)", {"d", "m2", "a"}, -1, 0},
-        {"leaving ends the hover", [&] { mwClearToolbarHover(0); }, -1, "", {"d", "m2", "a"}, 52, restFill},
+        {"leaving ends the hover", [&] { mwClearToolbarHover(0); }, -1, "", {"d", "m2", "a"}, 52, k},
     };
     for (const Step& st : steps) {
         st.act();

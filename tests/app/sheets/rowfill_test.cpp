@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -131,67 +130,10 @@ TEST_F(RowFill, CellOfAnotherFormIsEmptyAndPasswordsMasked) {
     grAddRecordRow(grid, 15);
     show();
     grRefreshRows(grid, false);
-    EXPECT_EQ(cell(1, "1"), "");    // the title has its own column here
+    EXPECT_EQ(cell(1, "1"), "");
     EXPECT_EQ(cell(1, "-2"), "x");  // special columns are the record's own
     EXPECT_EQ(cell(2, "30"), "******");
     EXPECT_EQ(RunNow.passwordMaskOnce, 0);
-}
-
-// A record of another form has none of the fields the sheet's columns show;
-// its row names it by its title, in the column of the sheet form's title
-// element, or else in the first text column of a field, unless the sheet
-// shows the title column of its own. The row keeps its title when the
-// record changes, whichever field changed.
-TEST_F(RowFill, ARecordOfAnotherFormShowsItsTitle) {
-    putRecord(16, kItem, kMain, {{1, "z"}, {2, "4"}});
-    putRecord(15, kPerson, kMain, {{1, "Pat"}, {5, "1999-12-31"}});
-    forgetCaches();
-    struct Case {
-        const char* name;
-        std::vector<int32_t> columns;
-        int32_t personTitle;   // the sheet form's title element
-        const char* titled;    // the column that shows the item's title
-    };
-    const Case cases[] = {
-        {"the title element first", {1, 5}, 1, "1"},
-        {"the title element after a date", {5, 1}, 1, "1"},
-        {"a formula column beside it", {5, 6, 1}, 1, "1"},
-        {"no title element: the first text column", {5, 6}, 0, "5"},
-        {"the title element not shown", {5, 6}, 1, "5"},
-        {"the sheet's own title column", {1, -2}, 1, "-2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FormsTable[1].titleElementId = c.personTitle;
-        forgetCaches();
-        setUp(kPerson, c.columns);
-        grid.Model().RemoveAllRows();
-        grAddRecordRow(grid, 16);
-        grAddRecordRow(grid, 15);
-        show();
-        grRefreshRows(grid, false);
-        for (int32_t col : c.columns) {
-            const std::string key = std::to_string(col);
-            EXPECT_EQ(cell(1, key.c_str()), key == c.titled ? "z" : "") << "column " << key;
-        }
-        // The person's own row is as before.
-        const auto shows = [&c](int32_t field) {
-            return std::find(c.columns.begin(), c.columns.end(), field) != c.columns.end();
-        };
-        if (shows(5)) EXPECT_EQ(cell(2, "5"), adGetFieldValue(load(15), 5, 0, 0, {}));
-        if (shows(1)) EXPECT_EQ(cell(2, "1"), "Pat");
-        // Retitled, refreshed by the item's title field (whose id a column
-        // of the sheet's form also has) and by another of its fields.
-        putRecord(16, kItem, kMain, {{1, "zz"}, {2, "4"}});
-        forgetCaches();
-        EXPECT_TRUE(grRefreshRecordRow(grid, load(16), 1));
-        EXPECT_EQ(cell(1, c.titled), "zz");
-        EXPECT_TRUE(grRefreshRecordRow(grid, load(16), 2));
-        EXPECT_EQ(cell(1, c.titled), "zz");
-        putRecord(16, kItem, kMain, {{1, "z"}, {2, "4"}});
-        forgetCaches();
-    }
-    FormsTable[1].titleElementId = 1;
 }
 
 // A file link's name with letters the database's code page lacks: its cell
@@ -368,8 +310,7 @@ TEST_F(RowFill, RowsReadingOnlyTheRecordAreWhatCellByCellFillWrites) {
     compare("first fill");
     EXPECT_EQ(cell(3, "30"), "******");
     EXPECT_EQ(cell(3, "32"), "0.00|7.125");
-    EXPECT_EQ(cell(2, "1"), "x");  // the item's title, in the title element's column
-    EXPECT_EQ(cell(2, "5"), "");
+    EXPECT_EQ(cell(2, "1"), "");
     EXPECT_EQ(cell(3, "5"), adGetFieldValue(load(15), 5, 0, 0, {}));
     EXPECT_EQ(deps(3), "");
     // Column 32 becomes a number column: the value without its format.
@@ -519,9 +460,7 @@ TEST_F(RowFill, PlanFollowsEveryChangeItWasMadeFrom) {
         const bool sameForm = txtIdMapGet(GridFormIds, grid.hWnd()) == ann.formId;
         for (int32_t field : {1, 5, 9}) {
             RunNow.passwordMaskOnce = -1;
-            // Of another form, Ann is named in the column of the Item's
-            // title field (1).
-            const std::string expected = sameForm ? adGetFieldValue(ann, field, 0, 0, {}) : field == 1 ? "Ann" : "";
+            const std::string expected = sameForm ? adGetFieldValue(ann, field, 0, 0, {}) : "";
             RunNow.passwordMaskOnce = 0;
             EXPECT_EQ(cell(1, std::to_string(field).c_str()), expected) << c.what << ", field " << field;
         }
