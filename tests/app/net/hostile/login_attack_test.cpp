@@ -209,7 +209,8 @@ TEST_F(HostileLoginTest, MadeUpNamesFromSixtyAddressesHoldUpNoLogin) {
     Guessers guessers;
     guessers.madeUpNames = true;
     const int guessMs = scaledNowMs(60000);
-    guessers.start(tcpPort(), netConnectionPassword(), netWindowHooks().buildLabel(), 100, 60, 1, 600, guessMs);
+    // The names keep coming until the last honest login is answered.
+    guessers.start(tcpPort(), netConnectionPassword(), netWindowHooks().buildLabel(), 100, 60, 1, 1000000, guessMs);
     QElapsedTimer attack;
     attack.start();
     std::vector<long> honest;
