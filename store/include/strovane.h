@@ -315,6 +315,9 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     presented (its line in "known-servers" replaced); result 1 when there
  *     is no such refusal or the file cannot be written.
  *   ffnDisConnect(&result), ffnToServer(data, &len, &result).
+ *   ffnClientConnected(&result): 1 while this process's connection to a
+ *     server stands, 0 once it ended (also before the program has handled
+ *     event 202) or when there is none.
  *   ffnSetWaitHook(fn, ctx): see StrovaneWaitHook.
  *   ffnFileOperation(&op, fileName, &id, &result): 1 creates, 2 rewrites
  *     element id from the file, in chunks of 10,000 bytes, one per call:
@@ -524,6 +527,7 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                          const char* password, int32_t* passwordLength,           \
                          int32_t* port, int32_t* result))                         \
     X(void, ffnDisConnect, (int32_t* result))                                    \
+    X(void, ffnClientConnected, (int32_t* result))                               \
     X(void, ffnToServer, (const char* data, int32_t* length, int32_t* result))   \
     X(void, ffnFileOperation, (int32_t* operation, const char* fileName,          \
                                int32_t* id, int32_t* result))                     \

@@ -522,6 +522,11 @@ bool flnClientRunning() {
     return !cl().threadDone;
 }
 
+bool flnClientConnected() {
+    std::lock_guard lock(cl().m);
+    return cl().alive;
+}
+
 int32_t flnToServer(std::string_view data) { return sendThrottled(kPkUser, data) ? 0 : 1; }
 
 ReadStatus flnReadEl(int32_t id, uint32_t& size) {

@@ -110,6 +110,11 @@ STROVANE_API void ffnDisConnect(int32_t* result) {
     guarded("ffnDisConnect", [&] { *result = flnDisConnect(); });
 }
 
+STROVANE_API void ffnClientConnected(int32_t* result) {
+    *result = 0;
+    guarded("ffnClientConnected", [&] { *result = flnClientConnected() ? 1 : 0; });
+}
+
 STROVANE_API void ffnToServer(const char* data, int32_t* length, int32_t* result) {
     *result = 1;
     guarded("ffnToServer", [&] { *result = flnToServer(bytesOf(data, length)); });

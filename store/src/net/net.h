@@ -70,6 +70,9 @@ int32_t flnTrustRefusedServer();
 int32_t flnToServer(std::string_view data);
 int32_t flnFileOperation(int32_t operation, const std::string& fileName, int32_t id);
 bool flnClientRunning();
+// Whether the client's connection stands (false once it ended, before the
+// program has handled event 202).
+bool flnClientConnected();
 
 // Client requests, used in client mode under the database lock held by
 // the calling export. A failed wait or an empty reply gives size 0 /
