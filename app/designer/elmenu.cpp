@@ -18,6 +18,7 @@
 #include "designer/panelapply.h"
 #include "designer/paneldialogs.h"
 #include "designer/panelpages.h"
+#include "designer/selection.h"
 #include "designer/snapgrid.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/options.h"
@@ -282,5 +283,7 @@ void edAlignButtonClick(int index) {
     edAlignElements(form, flagged, AlignBox{b.left, b.top, b.right, b.bottom}, d.AlignButt2[index].Tag,
                     TwipsPerPixel);
     frPlaceEls(d, fi, -1);
+    // The frame follows the members where the alignment put them.
+    edFitSelectionFrame();
     edDrawSelectionFrame();
 }
