@@ -154,7 +154,8 @@ TEST(RtfBarTop, NextToTheBoxAboveItsFirstLineOrOutOfSight) {
 
 TEST_F(RtfBar, PlacedNextToTheBoxWithGreyEdges) {
     make(HostKind::Main);
-    host->BackPic.Move(300, 450, 9000, 6000);
+    // A form area wide enough for the full bar beside the box.
+    host->BackPic.Move(300, 450, 12000, 6000);
     box().Move(990, 990, 4500, 1995);
     // Shown while the box is edited: the box has the focus.
     QApplication::setActiveWindow(host.get());
