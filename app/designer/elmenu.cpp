@@ -18,7 +18,6 @@
 #include "designer/panelapply.h"
 #include "designer/paneldialogs.h"
 #include "designer/panelpages.h"
-#include "designer/selection.h"
 #include "designer/snapgrid.h"
 #include "dialogs/dlgutil.h"
 #include "dialogs/options.h"
@@ -283,7 +282,7 @@ void edAlignButtonClick(int index) {
     edAlignElements(form, flagged, AlignBox{b.left, b.top, b.right, b.bottom}, d.AlignButt2[index].Tag,
                     TwipsPerPixel);
     frPlaceEls(d, fi, -1);
-    // The frame follows the members where the alignment put them.
-    edFitSelectionFrame();
+    // The box stays where the selection was made: every alignment lines the
+    // elements up on that same box, so the frame keeps its place and size.
     edDrawSelectionFrame();
 }

@@ -163,26 +163,6 @@ void edSelectElementList(const std::vector<ElementRec>& elements) {
     edUpdateEditButtons();
 }
 
-void edFitSelectionFrame() {
-    DesignerForm& d = edDesignerForm();
-    const FormRec* form = designedForm(d);
-    if (!form) return;
-    DesignerState::Box box{kBoxStart, kBoxStart, -kBoxStart, -kBoxStart};
-    bool any = false;
-    for (size_t i = 0; i < DesState.MultiSelFlags.size() && i < form->elements.size(); ++i) {
-        if (DesState.MultiSelFlags[i] == 0) continue;
-        const ElementRec& el = form->elements[i];
-        box.left = std::min(box.left, el.left);
-        box.top = std::min(box.top, el.top);
-        box.right = std::max(box.right, el.left + el.width);
-        box.bottom = std::max(box.bottom, el.top + el.height);
-        any = true;
-    }
-    if (!any) return;
-    DesState.MultiSelBox = box;
-    placeSelectionFrame(d);
-}
-
 void edSelectionChanged() {
     DesignerForm& d = edDesignerForm();
     const FormRec* form = designedForm(d);

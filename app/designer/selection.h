@@ -21,10 +21,6 @@ void edSelectElement(int16_t kind, int16_t controlIndex);
 // read from the records passed): none selects the form, one selects it as
 // edSelectElement does, two or more make the multi-selection.
 void edSelectElementList(const std::vector<ElementRec>& elements);
-// Sets the multi-selection's box to the smallest left and top and the
-// largest right and bottom of the flagged elements' records, and puts the
-// frame on it (snapped to the grid). Nothing without a flagged element.
-void edFitSelectionFrame();
 // Binds the panel to the selection and places the handles.
 void edSelectionChanged();
 // Stores the panel into what it showed (only when that still exists),

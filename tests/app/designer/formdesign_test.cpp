@@ -463,19 +463,13 @@ TEST_F(FormDesignTest, AlignButtonsMoveOnlyTheFlaggedElements) {
     EXPECT_EQ(el(1).left, boxBefore.right - 1000);
     EXPECT_EQ(el(2).left, boxBefore.right - 2000);
     EXPECT_EQ(el(3).left, 6000) << "an unflagged element stays";
-    // The box and its frame follow the flagged members where they now are:
-    // from B's left to the common right edge.
-    EXPECT_EQ(DesState.MultiSelBox.left, boxBefore.right - 2000);
+    d.AlignButt2[0].Press();  // left
+    EXPECT_EQ(el(1).left, boxBefore.left);
+    EXPECT_EQ(frElObj(d, 0)->Left(), kzmtest::shown(boxBefore.left)) << "the control follows its record";
+    EXPECT_EQ(DesState.MultiSelBox.left, boxBefore.left);
     EXPECT_EQ(DesState.MultiSelBox.right, boxBefore.right);
-    EXPECT_EQ(DesState.MultiSelBox.top, boxBefore.top);
-    EXPECT_EQ(d.msSelPic.Width(), kzmtest::shown(2000)) << "the frame keeps its old width";
-    d.AlignButt2[0].Press();  // left, on the box as it now is
-    EXPECT_EQ(el(1).left, boxBefore.right - 2000);
-    EXPECT_EQ(frElObj(d, 0)->Left(), kzmtest::shown(boxBefore.right - 2000)) << "the control follows its record";
-    d.AlignButt2[6].Press();  // stretched to the full height
-    EXPECT_EQ(el(1).top, boxBefore.top);
-    EXPECT_EQ(el(1).height, 800) << "from A's top to B's bottom";
-    EXPECT_EQ(d.msSelPic.Height(), kzmtest::shown(800));
+    EXPECT_EQ(d.msSelPic.Width(), kzmtest::shown(boxBefore.right - boxBefore.left))
+        << "aligning keeps the frame where the selection was made";
     EXPECT_TRUE(edMultiSelectionShown());
 }
 
