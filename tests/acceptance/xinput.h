@@ -26,4 +26,8 @@ void xClickAt(QPoint global, int button);
 // A double click of the left button at a point of the screen.
 void xDoubleClickAt(QPoint global);
 
+// notches turns of the mouse wheel at a point of the screen, towards the
+// user (down) or away from the user (up).
+void xWheelAt(QPoint global, int notches, bool down);
+
 }  // namespace acc
