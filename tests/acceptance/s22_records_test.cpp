@@ -183,7 +183,7 @@ TEST(Accept, S22RecycleBinAsTheHelpSays) {
 // Clients with Folder > Layout > List only: Add > Clients stores an empty
 // row that is chosen and has the focus; Return opens it in the record
 // window, where a name is typed and OK stores it. The help says so, and
-// that a record of another form shows an empty row.
+// that a record of another form shows a row of empty cells.
 TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -229,7 +229,7 @@ TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
 
     const std::string page = acc::helpPageText("folders.htm");
     EXPECT_TRUE(says(page, "is stored at once as an empty row, which is chosen and takes the focus")) << page;
-    EXPECT_TRUE(says(page, "A record of another form in the folder (a translator among orders) shows an empty row"))
+    EXPECT_TRUE(says(page, "so it shows as a row whose cells are all empty, its name too"))
         << page;
 }
 
