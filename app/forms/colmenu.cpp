@@ -240,8 +240,9 @@ bool elPlaceSavedRecords(const std::vector<int32_t>& savedIds) {
     }
     // Each record saved meanwhile goes to its place by the list's sort (no
     // sort of the whole list); the mark stays.
-    if (misplaced.empty() || !adKeepFolderSorted(RootNow.id, misplaced)) return false;
-    adShowFolderOrder();
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    if (misplaced.empty() || !adKeepFolderSorted(RootNow.id, misplaced, &moves)) return false;
+    adShowFolderMoves(moves);
     return true;
 }
 

@@ -241,6 +241,58 @@ void GridCells::erase(int32_t row) {
     }
 }
 
+void GridCells::move(int32_t from, int32_t to) {
+    if (from == to || from < 0 || to < 0) return;
+    const int32_t lo = std::min(from, to), hi = std::max(from, to);
+    if (!general_) {
+        if (size_t(lo) >= ints_.size()) return;  // every cell of the range is empty
+        if (size_t(hi) >= ints_.size()) ints_.resize(size_t(hi) + 1, kEmpty);
+        const auto at = [this](int32_t r) { return ints_.begin() + r; };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else
+            std::rotate(at(to), at(from), at(from + 1));
+        return;
+    }
+    if (lo >= stored_) return;
+    // The cell of row r taken out (empty when none is stored), and a value
+    // put at row r (nothing stored for an empty one where none was).
+    const auto take = [this](int32_t r) {
+        GridValue* v = find(r);
+        return v ? std::exchange(*v, GridValue{}) : GridValue{};
+    };
+    const auto place = [this](int32_t r, GridValue&& value) {
+        if (GridValue* v = find(r))
+            *v = std::move(value);
+        else if (!std::holds_alternative<std::monostate>(value))
+            put(r, std::move(value));
+    };
+    GridValue carry = take(from);
+    // Each row between takes its neighbour's cell (toward from), block by
+    // block. A block holding no cells gives nothing to its own rows: only
+    // its row next to the neighbouring block takes a cell. A list filled
+    // where it was shown holds few such blocks, so a move over a million
+    // rows walks only those.
+    const int32_t step = from > to ? -1 : 1;
+    for (int32_t r = from; r != to;) {
+        const int32_t b = r >> kBlockShift;
+        const int32_t first = b << kBlockShift;
+        const int32_t edge = step < 0 ? std::max(to + 1, first) : std::min(to - 1, first + kBlockRows - 1);
+        const bool empty = size_t(b) >= blocks_.size() || blocks_[size_t(b)].empty();
+        if (empty) {
+            place(edge, take(edge + step));
+        } else {
+            for (int32_t row = r;; row += step) {
+                place(row, take(row + step));
+                if (row == edge) break;
+            }
+        }
+        r = edge + step;
+        if (step < 0 ? r <= to : r >= to) break;
+    }
+    place(to, std::move(carry));
+}
+
 void GridCells::resize(int32_t rows) {
     if (general_) {
         if (rows >= stored_) return;
@@ -489,6 +541,35 @@ void GridStore::RemoveRow(int32_t number) {
     --dataRows_;
     selection_.clear();
     calcsDirty_ = true;
+    orderChanged();
+    calcsDirty_ = true;
+}
+
+void GridStore::MoveRow(int32_t number, int32_t toNumber) {
+    const int32_t from = checkRow(number), to = checkRow(toNumber);
+    if (from == to) return;
+    for (auto& c : columns_) c.cells.move(from, to);
+    const int32_t lo = std::min(from, to), hi = std::max(from, to);
+    // A data row's new place: from goes to to, the rows between shift by
+    // one toward from's place.
+    const auto moved = [&](int32_t r) {
+        if (r == from) return to;
+        if (r < lo || r > hi) return r;
+        return from < to ? r - 1 : r + 1;
+    };
+    std::map<int32_t, int> heights;
+    for (const auto& [r, h] : heights_) heights.emplace(moved(r), h);
+    heights_.swap(heights);
+    std::set<int32_t> hidden;
+    for (int32_t r : hidden_) hidden.insert(moved(r));
+    hidden_.swap(hidden);
+    std::set<uint64_t> ro;
+    for (uint64_t k : readOnly_) ro.insert(cellKey(moved(int32_t(k >> 16)), int(k & 0xFFFF)));
+    readOnly_.swap(ro);
+    std::unordered_map<uint64_t, GridStyle> styles;
+    for (auto& [k, st] : cellStyles_) styles.emplace(cellKey(moved(int32_t(k >> 16)), int(k & 0xFFFF)), st);
+    cellStyles_.swap(styles);
+    selection_.clear();
     orderChanged();
     calcsDirty_ = true;
 }

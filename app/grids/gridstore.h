@@ -155,6 +155,9 @@ public:
     // Makes room for integer cells up to rows (a fill of that many rows).
     void reserveInts(int32_t rows);
     void erase(int32_t row);
+    // Moves the cell of row from to row to; the cells between shift by one
+    // toward from's place. Blocks of empty cells are passed over whole.
+    void move(int32_t from, int32_t to);
     void resize(int32_t rows);  // drops cells at rows >= rows
     void clear();
     size_t bytes() const;  // heap bytes held
@@ -309,6 +312,11 @@ public:
     // Appends a row whose first column holds id (the fast path of AddRow).
     int32_t AddIdRow(int32_t id);
     void RemoveRow(int32_t number);
+    // Moves data row number, with its cells, height, hidden flag, read-only
+    // cells and cell styles, to row toNumber; the rows between shift by one
+    // (a record put at its place in a sorted list). Throws GridError for a
+    // row that does not exist.
+    void MoveRow(int32_t number, int32_t toNumber);
     void RemoveAllRows();
     bool RowExists(int32_t number) const { return number >= 1 && number <= dataRows_; }
 

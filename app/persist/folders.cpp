@@ -288,6 +288,33 @@ bool patchFolderAppend(int32_t id, FolderRec& folder, int32_t oldCount) {
     return ok != 0;
 }
 
+// Writes the part of a folder's list from position lo to hi (inclusive),
+// the rest of the element unchanged, as one change of the store; false
+// (nothing written) when the store refuses the patch.
+bool patchFolderRange(int32_t id, FolderRec& folder, int32_t lo, int32_t hi) {
+    const StrovaneApi* a = strovaneApi();
+    if (!a || lo < 0 || hi < lo || hi >= folder.recordCount ||
+        folder.recordIds.size() < static_cast<size_t>(folder.recordCount) || folder.subfolderCount < 0)
+        return false;
+    std::string head;
+    {
+        F2Capture capture;
+        int32_t type = kTypeFolder;
+        f2Do4(type);
+        neSerializeFolder(kStreamWrite, folder, true);
+        head = std::move(capture.bytes());
+    }
+    // The subfolder ids and then the list follow the head.
+    const int64_t listAt = static_cast<int64_t>(head.size()) + 4 * int64_t(folder.subfolderCount);
+    const int64_t size = listAt + 4 * int64_t(folder.recordCount);
+    if (size > std::numeric_limits<int32_t>::max()) return false;
+    int32_t target = id, oldSize = static_cast<int32_t>(size), count = 1, ok = 0;
+    const int32_t offsets[1] = {static_cast<int32_t>(listAt + 4 * int64_t(lo))};
+    const int32_t lengths[1] = {4 * (hi - lo + 1)};
+    a->ffPatchEl(&target, &oldSize, &count, offsets, lengths, folder.recordIds.data() + lo, &ok);
+    return ok != 0;
+}
+
 // Writes the folder held in memory (already changed and cached) and
 // announces it, as neSaveFolder does after its cache put. appendedFrom is
 // the record count before ids were appended (the only change), -1 for any
@@ -571,6 +598,68 @@ const FolderRec* neRemoveFolderRecords(int32_t id, const std::vector<int32_t>& i
     }
     writeHeldFolder(id, folder, root, noRelay);
     return &folder;
+}
+
+bool neMoveFolderRecords(int32_t id, const std::vector<std::pair<int32_t, int32_t>>& moves, bool noRelay) {
+    if (id <= 0 || moves.empty()) return false;
+    const auto movedIn = [&moves](FolderRec& folder) {
+        const int32_t n = heldCount(folder);
+        for (const auto& [from, to] : moves)
+            if (from < 0 || to < 0 || from >= n || to >= n) return false;
+        const auto first = folder.recordIds.begin();
+        for (const auto& [from, to] : moves) {
+            if (from < to)
+                std::rotate(first + from, first + from + 1, first + to + 1);
+            else if (to < from)
+                std::rotate(first + to, first + from, first + from + 1);
+        }
+        return true;
+    };
+    // A folder no cache holds (an import source open, the cache full), or
+    // a client's (the server stores it), is reordered as a copy and saved
+    // plainly.
+    const auto plainSave = [&](FolderRec folder) {
+        if (folder.hidden != 0 || !movedIn(folder)) return false;
+        neSaveFolder(id, folder, noRelay);
+        return true;
+    };
+    if (ImportSourceOpen || netHooks().netMode() == kNetClient) {
+        FolderRec folder;
+        neLoadFolderRaw(id, folder);
+        return plainSave(std::move(folder));
+    }
+    if (id != RootNow.id && folderSlot(id) < 0) {
+        FolderRec read;
+        neLoadFolderRaw(id, read);
+        if (read.hidden != 0) return false;
+        if (folderSlot(id) < 0) return plainSave(std::move(read));
+    }
+    const bool root = id == RootNow.id;
+    FolderRec& folder = root ? RootNow : FolderCache.entries[static_cast<size_t>(folderSlot(id))];
+    if (folder.hidden != 0) return false;
+    // RootNow's cached copy moves with it when the two hold the same list;
+    // otherwise the cache takes RootNow's folder whole, as a save would.
+    const int32_t slot = root ? folderSlot(id) : -1;
+    const bool cacheAlike = slot >= 0 && neFoldersEqual(FolderCache.entries[static_cast<size_t>(slot)], folder);
+    if (!movedIn(folder)) return false;
+    if (root) {
+        if (cacheAlike)
+            movedIn(FolderCache.entries[static_cast<size_t>(slot)]);
+        else
+            neFolderCachePut(folder, false);
+    }
+    int32_t lo = std::numeric_limits<int32_t>::max(), hi = -1;
+    for (const auto& [from, to] : moves) {
+        lo = std::min({lo, from, to});
+        hi = std::max({hi, from, to});
+    }
+    const std::string notice = neFolderNotice(folder);
+    if (strovaneApi()) {
+        if (!patchFolderRange(id, folder, lo, hi)) writeFolderElement(id, folder);
+        if (!noRelay) netHooks().netToOther(0, "DBCH", notice);
+    }
+    if (root) folderHooks().updateFolderMenu();
+    return true;
 }
 
 bool neFolderCachePut(const FolderRec& folder, bool compare) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/idmap.h"
@@ -158,6 +159,16 @@ std::vector<int32_t> neFolderRecordPositions(const FolderRec& folder, const std:
 // nullptr when it is not held (the plain save wrote it) or nothing was
 // saved (a hidden folder, an id not listed, an empty ids).
 const FolderRec* neRemoveFolderRecords(int32_t id, const std::vector<int32_t>& ids, bool noRelay);
+
+// Moves listed records of folder id, each move (from, to) in turn taking
+// the record at position from to position to (the records between shift by
+// one), and saves it as neSaveFolder would save the reordered folder: the
+// copies held in memory change in place (RootNow and its cached copy both),
+// only the part of the element's list the moves changed is written, and the
+// change is announced. A folder not held, or one whose element cannot be
+// patched so, is saved whole. False when nothing was saved (a hidden folder,
+// a position outside the list).
+bool neMoveFolderRecords(int32_t id, const std::vector<std::pair<int32_t, int32_t>>& moves, bool noRelay);
 
 // Equality of every stored field of the two folders (texts byte by byte),
 // the used subfolder and record ids included; the hidden flag is ignored.

@@ -166,8 +166,10 @@ constexpr size_t kPlaceOneByOneMax = 200;
 // it among the others, taken as sorted: a binary search that compares it
 // with one listed record at a time (some twenty comparisons for a million
 // records), then the records between its old and its new place move by
-// one. False when the sort cannot compare the two (nothing moved).
-bool placeOne(std::vector<int32_t>& list, int32_t n, int32_t at, const std::string& sortText, bool& moved) {
+// one. The move made is added to moves (none when it stands in its place).
+// False when the sort cannot compare the two (nothing moved).
+bool placeOne(std::vector<int32_t>& list, int32_t n, int32_t at, const std::string& sortText,
+              std::vector<std::pair<int32_t, int32_t>>& moves) {
     const int32_t id = list[static_cast<size_t>(at)];
     // The others, without the record itself.
     const auto other = [&](int32_t j) { return list[static_cast<size_t>(j < at ? j : j + 1)]; };
@@ -187,54 +189,67 @@ bool placeOne(std::vector<int32_t>& list, int32_t n, int32_t at, const std::stri
         std::rotate(first + lo, first + at, first + at + 1);
     else if (lo > at)
         std::rotate(first + at, first + at + 1, first + lo + 1);
-    moved = moved || lo != at;
+    if (lo != at) moves.emplace_back(at, lo);
     return true;
 }
 
 }  // namespace
 
-bool adKeepFolderSorted(int32_t folderId, const std::vector<int32_t>& arrived) {
+bool adKeepFolderSorted(int32_t folderId, const std::vector<int32_t>& arrived,
+                        std::vector<std::pair<int32_t, int32_t>>* moves) {
+    if (moves) moves->clear();
     if (!neIsFolderId(folderId)) return false;
-    FolderRec folder;
-    if (const FolderRec* held = neFolderHeld(folderId)) folder = *held;
-    else neLoadFolderRaw(folderId, folder);
-    const std::string sortText = ParGet(folder.props, kFolderSortedBy);
-    const int32_t n = std::min<int32_t>(recordCount(folder), static_cast<int32_t>(folder.recordIds.size()));
-    if (sortText.empty() || n < 2 || folder.hidden != 0) return false;
-    std::vector<int32_t>& list = folder.recordIds;
-    bool changed = false;
-    // A few arrivals go to their places in the sorted rest, one by one;
-    // otherwise (or when the sort cannot compare them one by one) the whole
-    // list sorts.
+    const FolderRec* held = neFolderHeld(folderId);
+    FolderRec read;
+    if (!held) {
+        neLoadFolderRaw(folderId, read);
+        held = neFolderHeld(folderId);
+        if (!held) held = &read;
+    }
+    const std::string sortText = ParGet(held->props, kFolderSortedBy);
+    const int32_t n = std::min<int32_t>(recordCount(*held), static_cast<int32_t>(held->recordIds.size()));
+    if (sortText.empty() || n < 2 || held->hidden != 0) return false;
+    // The list as it is, to work on: the folder keeps its own until saved.
+    std::vector<int32_t> list(held->recordIds.begin(), held->recordIds.begin() + n);
+    // A few arrivals go to their places in the sorted rest, one by one, and
+    // only the part of the list they moved over is written; otherwise (or
+    // when the sort cannot compare them one by one) the whole list sorts.
+    std::vector<std::pair<int32_t, int32_t>> made;
     bool placed = !arrived.empty() && arrived.size() <= kPlaceOneByOneMax;
     if (placed) {
-        const std::vector<int32_t> before(list.begin(), list.begin() + n);
         for (int32_t id : arrived) {
-            const auto at = std::find(list.begin(), list.begin() + n, id);
-            if (at == list.begin() + n) continue;
-            if (!placeOne(list, n, static_cast<int32_t>(at - list.begin()), sortText, changed)) {
-                std::copy(before.begin(), before.end(), list.begin());
-                changed = false;
+            const auto at = std::find(list.begin(), list.end(), id);
+            if (at == list.end()) continue;
+            if (!placeOne(list, n, static_cast<int32_t>(at - list.begin()), sortText, made)) {
+                // The whole list sorts instead (the list worked on holds the
+                // same records).
+                made.clear();
                 placed = false;
                 break;
             }
         }
-    }
-    if (!placed) {
-        const std::vector<int32_t> old(list.begin(), list.begin() + n);
-        std::vector<int32_t> order;
-        if (!neSortTold(neSortRecordIds(old, n, sortText, order, false), n, true)) return false;
-        for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i) {
-            const int32_t id = old[static_cast<size_t>(order[static_cast<size_t>(i)])];
-            if (list[static_cast<size_t>(i)] != id) changed = true;
-            list[static_cast<size_t>(i)] = id;
+        if (placed) {
+            if (made.empty() || !neMoveFolderRecords(folderId, made, false)) return false;
+            if (moves) *moves = std::move(made);
+            return true;
         }
+    }
+    // The folder as it stands before the sort, which may let the windows
+    // run meanwhile.
+    FolderRec folder = *held;
+    std::vector<int32_t> order;
+    if (!neSortTold(neSortRecordIds(list, n, sortText, order, false), n, true)) return false;
+    bool changed = false;
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < order.size(); ++i) {
+        const int32_t id = list[static_cast<size_t>(order[static_cast<size_t>(i)])];
+        if (folder.recordIds[static_cast<size_t>(i)] != id) changed = true;
+        folder.recordIds[static_cast<size_t>(i)] = id;
     }
     if (!changed) return false;
     neSaveFolder(folder.id, folder, false);
     // The shown folder's list in memory follows.
     if (folder.id == RootNow.id && RootNow.recordIds.size() >= static_cast<size_t>(n))
-        std::copy(list.begin(), list.begin() + n, RootNow.recordIds.begin());
+        std::copy(folder.recordIds.begin(), folder.recordIds.begin() + n, RootNow.recordIds.begin());
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persist/model.h"
@@ -34,11 +35,15 @@ void adFolderRemoveFlagged(FolderRec& folder, const std::vector<int16_t>& flags)
 // the rest of the list by a binary search over the sort (some twenty
 // comparisons for a million records, no sort of the whole list); without
 // arrived the whole list is sorted again by that sort text. The list is
-// saved (and the shown folder's list in memory follows). True when the
-// order changed; false (nothing written) for a folder without that sort,
-// one already in order, or a list the sort cannot take (a warning of the
-// database log says so).
-bool adKeepFolderSorted(int32_t folderId, const std::vector<int32_t>& arrived = {});
+// saved (and the shown folder's list in memory follows): records put in
+// their places one by one write only the part of the list they moved
+// over. True when the order changed; false (nothing written) for a folder
+// without that sort, one already in order, or a list the sort cannot take
+// (a warning of the database log says so). With moves given, it receives
+// the moves made, (from, to) positions in turn, or stays empty when the
+// whole list was sorted again.
+bool adKeepFolderSorted(int32_t folderId, const std::vector<int32_t>& arrived = {},
+                        std::vector<std::pair<int32_t, int32_t>>* moves = nullptr);
 
 // Moves the records to folder targetId. sourceId -1: taken from the
 // records, split into runs of one folder (the result is the last run's);

@@ -134,6 +134,18 @@ void adShowFolderOrder() {
     adAfterFolderChange(folder);
 }
 
+void adShowFolderMoves(const std::vector<std::pair<int32_t, int32_t>>& moves) {
+    RecordViewsService* views = recordViewsService();
+    RuleSet filter;
+    if (moves.empty() || !views || views->folderFilter(RootNow.id, filter) || !views->moveRecordRows(moves)) {
+        adShowFolderOrder();
+        return;
+    }
+    views->refreshRowsKeepCurrent();
+    // The records are the same: the counter names the current one's place.
+    views->folderOrderChanged(RootNow);
+}
+
 void adOpenTreeSelection() {
     RecordViewsService* views = recordViewsService();
     if (!views) return;

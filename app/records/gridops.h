@@ -31,6 +31,11 @@ bool adSortCurrentFolder(const std::string& sortText, int16_t progress);
 // refilled (through the folder's filter when it has one), the current
 // record's row shown again and the counter naming its place.
 void adShowFolderOrder();
+// The same after the shown folder's list changed only by these moves
+// ((from, to) positions in turn, as adKeepFolderSorted made them): the
+// grid's rows move with the records, nothing else of it is filled again
+// (the whole refill where the grid lists the folder otherwise).
+void adShowFolderMoves(const std::vector<std::pair<int32_t, int32_t>>& moves);
 // The folder property that keeps the sort text its list was last sorted by
 // (adSortCurrentFolder writes it with the list), so that the list's
 // heading shows the order again when the folder is shown again; a list

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/varframe.h"
@@ -96,6 +97,10 @@ public:
     // After the records of folder changed: the record count shown and, for
     // the shown folder, the empty-folder picture. Default: nothing.
     virtual void folderChanged(const FolderRec& folder) { (void)folder; }
+    // After the shown folder's records changed their order only (none came
+    // or went): the counter's place of the current record. Default:
+    // folderChanged.
+    virtual void folderOrderChanged(const FolderRec& folder) { folderChanged(folder); }
     // After records were moved between folders (not into or out of the
     // Recycle Bin) or an edit of them was saved: the query result lists
     // that show them follow. Default: nothing.
@@ -184,6 +189,16 @@ public:
     virtual void focusGrid(int32_t grid) { (void)grid; }
     // Fills the main grid with these records. Default: nothing.
     virtual void fillRecordIds(const std::vector<int32_t>& ids) { (void)ids; }
+    // Moves rows of the main grid, which lists the shown folder's records
+    // one to a row in the list's order, as the list's records moved: each
+    // (from, to) in turn, positions in the list. False (nothing done or the
+    // grid left for a refill) when the grid does not list the folder so
+    // (groups, a filter, another count) or its rows then do not stand as
+    // the list does. Default: false.
+    virtual bool moveRecordRows(const std::vector<std::pair<int32_t, int32_t>>& moves) {
+        (void)moves;
+        return false;
+    }
     // True when the record menu was opened for the current record alone
     // ("onlyone"). Default: false.
     virtual bool recordMenuOnlyOne() { return false; }

@@ -24,6 +24,7 @@
 #include "sheets/grouprows.h"
 #include "sheets/mainsurface.h"
 #include "sheets/rowfill.h"
+#include "sheets/sheetgrid.h"
 #include "ui/controls.h"
 #include "ui/imagelist.h"
 #include "ui/picbox.h"
@@ -168,6 +169,10 @@ void FolderViewsService::folderChanged(const FolderRec& folder) {
     empty->SetVisible(noRecords || RootNow.viewFlag != 0);
 }
 
+// The query results list the same records whatever the folder's order:
+// only the counter follows.
+void FolderViewsService::folderOrderChanged(const FolderRec&) { frUpdateRecordCount(); }
+
 void FolderViewsService::recordsChanged(const std::vector<int32_t>& ids) { frResultsRecordsChanged(ids); }
 
 int32_t FolderViewsService::currentRecordId() { return RecordNow.id > 0 ? RecordNow.id : 0; }
@@ -201,6 +206,28 @@ bool FolderViewsService::refreshRowsKeepCurrent() {
 
 void FolderViewsService::fillRecordIds(const std::vector<int32_t>& ids) {
     if (Grid* grid = mainGrid()) grFillRecords(*grid, ids, false);
+}
+
+bool FolderViewsService::moveRecordRows(const std::vector<std::pair<int32_t, int32_t>>& moves) {
+    Grid* grid = mainGrid();
+    if (!grid) return false;
+    GridStore& m = grid->Model();
+    const int32_t n = std::min<int32_t>(RootNow.recordCount, static_cast<int32_t>(RootNow.recordIds.size()));
+    if (m.GroupLevels() > 0 || m.DataRows() != n || m.ColumnNumber("-1") != kGridIdCol) return false;
+    for (const auto& [from, to] : moves)
+        if (from < 0 || to < 0 || from >= n || to >= n) return false;
+    RedrawOff off(grid);
+    for (const auto& [from, to] : moves) m.MoveRow(from + 1, to + 1);
+    // Each moved row and its neighbours now list what the folder lists there.
+    const auto stands = [&](int32_t at) {
+        if (at < 0 || at >= n) return true;
+        const GridValue id = m.Cell(at + 1, kGridIdCol);
+        const int32_t* value = std::get_if<int32_t>(&id);
+        return value && *value == RootNow.recordIds[static_cast<size_t>(at)];
+    };
+    for (const auto& [from, to] : moves)
+        if (!stands(to - 1) || !stands(to) || !stands(to + 1) || !stands(from)) return false;
+    return true;
 }
 
 bool FolderViewsService::folderFilter(int32_t folderId, RuleSet& set) {

@@ -58,6 +58,7 @@ public:
     // the empty-folder picture RootsPic is visible exactly when the folder
     // has no records or was opened without its list.
     void folderChanged(const FolderRec& folder) override;
+    void folderOrderChanged(const FolderRec& folder) override;
     void recordsChanged(const std::vector<int32_t>& ids) override;
     int32_t currentRecordId() override;
     // The record's row index in the main grid (as gridRowRecordId counts),
@@ -68,6 +69,7 @@ public:
     void fillRecords(const FolderRec& folder) override;
     bool refreshRowsKeepCurrent() override;
     void fillRecordIds(const std::vector<int32_t>& ids) override;
+    bool moveRecordRows(const std::vector<std::pair<int32_t, int32_t>>& moves) override;
     bool folderFilter(int32_t folderId, RuleSet& set) override;
     int32_t selectFolder(int32_t startFolderId) override;
 

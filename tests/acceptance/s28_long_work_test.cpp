@@ -220,6 +220,51 @@ struct ExportSeen {
     int rowsAtCancel = -1;
 };
 
+// The run's turns, as the window's please-wait panel gets them: with
+// cancelAt >= 0, the window's Cancel is clicked at the first turn once that
+// many rows are written (the state the check needs, whatever the pace of
+// the run against the clock), then the panel goes on as it would.
+class CancelOnceRowsWritten final : public ProgressService {
+public:
+    CancelOnceRowsWritten(ImForm& form, int cancelAt, ExportSeen& seen, std::string prefix)
+        : form_(form), cancelAt_(cancelAt), seen_(seen), prefix_(std::move(prefix)) {
+        setProgressService(this);
+    }
+    ~CancelOnceRowsWritten() override { setProgressService(panel_); }
+    CancelOnceRowsWritten(const CancelOnceRowsWritten&) = delete;
+    CancelOnceRowsWritten& operator=(const CancelOnceRowsWritten&) = delete;
+
+    void progress(double percent, const std::string& text, bool showNow) override {
+        turn(percent);
+        if (panel_) panel_->progress(percent, text, showNow);
+    }
+    void progressWithoutPercent(double percent, const std::string& text, bool showNow) override {
+        turn(percent);
+        if (panel_) panel_->progressWithoutPercent(percent, text, showNow);
+    }
+    void showWaiting(const std::string& text) override {
+        if (panel_) panel_->showWaiting(text);
+    }
+    void endWaiting() override {
+        if (panel_) panel_->endWaiting();
+    }
+
+private:
+    void turn(double percent) {
+        if (cancelAt_ < 0 || seen_.rowsAtCancel >= 0 || percent >= 100 || !form_.WaitFrame.isVisible() ||
+            form_.RunRows < cancelAt_)
+            return;
+        seen_.rowsAtCancel = form_.RunRows;
+        shot(prefix_ + "-running");
+        QTest::mouseClick(&form_.CancelButt, Qt::LeftButton);
+    }
+    ImForm& form_;
+    int cancelAt_;
+    ExportSeen& seen_;
+    std::string prefix_;
+    ProgressService* panel_ = progressService();
+};
+
 // File > Export > Records to an outside database... of the Clients folder
 // into target's table; with cancelAt >= 0 Cancel is clicked once that many
 // rows are written.
@@ -236,20 +281,19 @@ ExportSeen exportClients(const QString& target, int32_t clients, int cancelAt, c
         f.WhereButt.Tag = std::to_string(clients);
         doubleClickRow(f, 1);
         shot(prefix + "-mapped");
+        // The wait label as each pass of events paints it.
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!f.WaitFrame.isVisible()) return;
             const std::string caption = f.WaitLab.Caption();
             if (seen.waitCaptions.empty() || seen.waitCaptions.back() != caption) seen.waitCaptions.push_back(caption);
-            if (cancelAt >= 0 && seen.rowsAtCancel < 0 && f.RunRows >= cancelAt) {
-                seen.rowsAtCancel = f.RunRows;
-                shot(prefix + "-running");
-                QTest::mouseClick(&f.CancelButt, Qt::LeftButton);
-            }
         });
         watch.start();
-        click(f.ImExButt);
+        {
+            const CancelOnceRowsWritten cancel(f, cancelAt, seen, prefix);
+            click(f.ImExButt);
+        }
         watch.stop();
         idle();
         click(f.CancelButt);
@@ -301,7 +345,8 @@ TEST(Accept, S28ExportShowsProgressAndCancelWritesNothing) {
 
     const QString target = dir.path() + "/target.db";
     acc::makeSqliteFile(target, {"CREATE TABLE clients (name TEXT)"});
-    // A turn of events every row: Cancel is heard after the rows it waits for.
+    // A turn of the run every row: Cancel is clicked once 5 rows are written
+    // and heard at the next row.
     Lowered<int32_t> pace(RunPaceMs, 0);
     const ExportSeen cancelled = exportClients(target, clients, 5, "s28-export-cancel");
     EXPECT_NE(cancelled.startDb, codecFromQString(source)) << "the export starts on the import's source";

@@ -1,6 +1,6 @@
 // The cells of one grid column: integers until the first other value, then
 // general values in blocks of rows. Checked against a plain vector of values
-// through sets, erases and shrinks that cross block borders.
+// through sets, erases, shrinks and row moves that cross block borders.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -27,6 +27,12 @@ struct Reference {
     }
     void resize(int32_t rows) {
         if (cells.size() > size_t(rows)) cells.resize(size_t(rows));
+    }
+    void move(int32_t from, int32_t to) {
+        if (cells.size() <= size_t(std::max(from, to))) cells.resize(size_t(std::max(from, to)) + 1);
+        const GridValue v = cells[size_t(from)];
+        cells.erase(cells.begin() + from);
+        cells.insert(cells.begin() + to, v);
     }
 };
 
@@ -87,6 +93,38 @@ TEST(GridCells, SparseSetsErasesAndShrinksMatchAVector) {
     cells.setInt(2000, 7);  // an integer column again after clear
     EXPECT_EQ(cells.get(2000), GridValue(7));
     EXPECT_EQ(cells.get(1999), GridValue{});
+}
+
+// A row moved up or down over many blocks, in a column filled only here and
+// there (as a long list fills the rows it shows): every cell ends where a
+// vector's erase and insert put it, in integer and in general columns.
+TEST(GridCells, RowMovesOverSparseBlocksMatchAVector) {
+    std::mt19937 random(189);
+    for (const bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "integers");
+        GridCells cells;
+        Reference ref;
+        // Filled rows at the start, around 3,000 and at the end of 9,000.
+        for (const int32_t from : {0, 2990, 8950})
+            for (int32_t r = from; r < from + 40; ++r) {
+                const GridValue v = general && r % 2 ? GridValue("r" + std::to_string(r)) : GridValue(r + 1);
+                cells.set(r, v);
+                ref.set(r, v);
+            }
+        const std::vector<std::pair<int32_t, int32_t>> fixed = {
+            {8989, 5}, {3, 8989}, {8960, 3000}, {2995, 8999}, {1023, 1024}, {1024, 1023}, {9100, 2}, {1, 9100}, {7, 7}};
+        for (const auto& [from, to] : fixed) {
+            cells.move(from, to);
+            ref.move(from, to);
+            expectSame(cells, ref, 9200, "move " + std::to_string(from) + " to " + std::to_string(to));
+        }
+        for (int step = 0; step < 60; ++step) {
+            const auto from = int32_t(random() % 9100), to = int32_t(random() % 9100);
+            cells.move(from, to);
+            ref.move(from, to);
+            expectSame(cells, ref, 9200, "random move " + std::to_string(step));
+        }
+    }
 }
 
 TEST(GridCells, IntegerColumnTurningGeneralKeepsItsEmptyTail) {

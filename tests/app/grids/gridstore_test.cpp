@@ -85,6 +85,33 @@ TEST_F(Store, RemovingARowRenumbersTheRowsAfterItWithTheirSparseState) {
     EXPECT_EQ(g.RowIndexCount(), 1);
 }
 
+TEST_F(Store, MovingARowTakesItsSparseStateAlongAndShiftsTheRowsBetween) {
+    for (int id : {10, 20, 30, 40, 50}) g.AddIdRow(id);
+    g.SetCell(5, 4, GridValue(std::string("fifty")));
+    g.SetRowHidden(2, true);
+    g.SetRowHeight(5, 600);
+    g.SetCellReadOnly(5, 4, true);
+    g.CellStyleRef(3, 4).backColor = 255;
+    g.AddSelection(1, 2);
+    g.MoveRow(5, 2);  // the last row to the second place: 10 50 20 30 40
+    EXPECT_EQ(g.DataRows(), 5);
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(g.Cell(r, 1), GridValue(std::vector<int>{10, 50, 20, 30, 40}[size_t(r - 1)]));
+    EXPECT_EQ(g.Cell(2, 4), GridValue(std::string("fifty")));
+    EXPECT_EQ(g.Cell(5, 4), GridValue{});
+    EXPECT_TRUE(g.RowHidden(3));
+    EXPECT_FALSE(g.RowHidden(2));
+    EXPECT_EQ(g.RowHeight(2), 600);
+    EXPECT_TRUE(g.CellReadOnly(2, 4));
+    EXPECT_EQ(g.CellStyle(4, 4).backColor, 255);
+    EXPECT_TRUE(g.Selection().empty());
+    g.MoveRow(2, 5);  // and back
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(g.Cell(r, 1), GridValue(10 * r));
+    EXPECT_EQ(g.Cell(5, 4), GridValue(std::string("fifty")));
+    EXPECT_TRUE(g.RowHidden(2));
+    EXPECT_EQ(g.RowHeight(5), 600);
+    EXPECT_THROW(g.MoveRow(6, 1), GridError);
+}
+
 TEST_F(Store, SearchesFindTheFirstMatchFromARowIndex) {
     g.AddRow("10;0;;Anna;0");
     g.AddRow("20;1;&5:7&*44:8*;bob;3");
