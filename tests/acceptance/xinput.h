@@ -26,4 +26,9 @@ void xClickAt(QPoint global, int button);
 // A double click of the left button at a point of the screen.
 void xDoubleClickAt(QPoint global);
 
+// A double click of the left button at a point of the screen with pauseMs
+// between the two clicks, the program running on meanwhile (its timers
+// fire between the clicks), as a user's hand makes it.
+void xDoubleClickLiveAt(QPoint global, int pauseMs);
+
 }  // namespace acc
