@@ -60,9 +60,7 @@ void HtmlView::showPage(const QString& source, const std::vector<HtmlKnownLink>&
     commands_ = std::move(page.commands);
     activeLink_.clear();
     // What a link of the page before asked for goes with it.
-    heldTimer_.stop();
-    heldClick_.reset();
-    followUp_.clear();
+    dropPending();
     document()->setBaseUrl(location_);
     setHtml(page.html);
     emit DocumentComplete();
@@ -149,9 +147,7 @@ void HtmlView::runClick(const QUrl& url, bool mayDoubleClick) {
         if (!cmd) return;
         // A user's latest click on a link decides: what an earlier one left
         // waiting is dropped.
-        heldTimer_.stop();
-        heldClick_.reset();
-        followUp_.clear();
+        dropPending();
         if (mayDoubleClick && !cmd->click.empty() && !cmd->dblclick.empty()) {
             heldClick_ = cmd->click;
             heldTimer_.start(QApplication::doubleClickInterval());
@@ -161,6 +157,12 @@ void HtmlView::runClick(const QUrl& url, bool mayDoubleClick) {
         return;
     }
     if (uiIsWebOrMailUrl(url)) uiOpenUrl(url);
+}
+
+void HtmlView::dropPending() {
+    heldTimer_.stop();
+    heldClick_.reset();
+    followUp_.clear();
 }
 
 void HtmlView::releaseHeldClick() {
@@ -173,9 +175,7 @@ void HtmlView::releaseHeldClick() {
 bool HtmlView::DoubleClickActiveLink() {
     const HtmlLinkCommand* cmd = commandOf(activeLink_);
     if (!cmd) return false;
-    heldTimer_.stop();
-    heldClick_.reset();
-    followUp_.clear();
+    dropPending();
     apply(cmd->dblclick);
     return true;
 }
@@ -246,9 +246,7 @@ void HtmlView::mouseDoubleClickEvent(QMouseEvent* event) {
     // has run (the follow-up); the second click's release is not taken as
     // a further click.
     activeLink_ = url;
-    heldTimer_.stop();
-    heldClick_.reset();
-    followUp_.clear();
+    dropPending();
     if (cmd->click.empty()) {
         apply(cmd->dblclick);
     } else {

@@ -109,6 +109,8 @@ private:
     void linkClicked(const QUrl& url);
     void runClick(const QUrl& url, bool mayDoubleClick);
     void releaseHeldClick();
+    // Forgets a held click and a double click's follow-up.
+    void dropPending();
     const HtmlLinkCommand* commandOf(const QUrl& url) const;
     void apply(const std::vector<HtmlChannelWrite>& writes);
 
