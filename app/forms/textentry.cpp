@@ -139,10 +139,13 @@ void teMaskSteps(TextBox& box, const ElementRec& e, int16_t elementIndex, int32_
 // edit began (nothing typed is stored), the box shows the text red and
 // remembers the refusal's message for the commit, which tells the user.
 // The message is kept as Unicode text: one that names letters the
-// database's code page lacks must show them.
+// database's code page lacks must show them. The record is opened for
+// changing all the same (typing began an edit), so that its header reads
+// "Editing" until it is saved or left, not only while the box is red.
 void teRefuseTypedText(TextBox& box, RecordRec& record, const ElementRec& e, const QString& message) {
     const QVariant entry = box.property(kEntryValueProperty);
     teStoreTyped(record, e.id, entry.isValid() ? entry.toByteArray().toStdString() : adGetData(record, e.id));
+    if (!neIsRecordEditedHere(record.id)) recValueHooks().beginRecordChange(std::to_string(record.id));
     box.SetForeColor(kInvalidTextColour);
     box.setProperty(kRefusedProperty, message);
 }

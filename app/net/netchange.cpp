@@ -35,6 +35,7 @@
 #include "persist/userpass.h"
 #include "records/fieldvalues.h"
 #include "records/formlookups.h"
+#include "records/gridops.h"
 #include "records/recaccess.h"
 #include "records/services.h"
 #include "net/netdone.h"
@@ -522,15 +523,46 @@ void onRootChanged(int32_t source, const std::string& data, const std::vector<st
 
 }  // namespace
 
+namespace {
+
+// Whether a folder notice f ("root_changed" and its fields) leaves the
+// stored folder id as it is but for the sort kept with it.
+bool onlySortOrLeave(int32_t id, const std::vector<std::string>& f) {
+    FolderRec stored;
+    neLoadFolder(id, stored, false, true);
+    if (stored.id != id || stored.hidden != 0) return false;
+    // The pairs of both, in order, without the sort.
+    const auto pairsBesideSort = [](std::string_view props) {
+        std::vector<std::string> names, values;
+        ParParse(props, names, values);
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] != kFolderSortedBy) kept.emplace_back(names[i], values[i]);
+        return kept;
+    };
+    return f[2] == stored.name && f[3] == std::to_string(stored.backColour) && f[4] == stored.icon &&
+           pairsBesideSort(txtDecode(f[5])) == pairsBesideSort(stored.props);
+}
+
+}  // namespace
+
 bool netStoreClientFolderChange(int32_t source, const std::string& data) {
     const std::vector<std::string> f = netSplitFields(data);
     const auto id = f.size() >= 6 && f[0] == "root_changed" ? netNumberIn(f[1], 1, INT32_MAX) : std::nullopt;
     // A folder's properties carry its rights and scripts: only a user with
     // full rights on it changes them.
     const int32_t u = actingUser(source);
-    if (!id || !neIsFolderId(*id) || adFolderAccessCached(*id, u, kAccessFull) < kAccessFull ||
-        txtEncode(txtDecode(f[5])) != f[5] || !netTextIsClean(f[2]) || !netTextIsClean(f[4])) {
+    if (!id || !neIsFolderId(*id) || txtEncode(txtDecode(f[5])) != f[5] || !netTextIsClean(f[2]) ||
+        !netTextIsClean(f[4])) {
         refuse(source, "a folder's properties it may not change");
+        return false;
+    }
+    if (adFolderAccessCached(*id, u, kAccessFull) < kAccessFull) {
+        // Our own program sends it too, for a user who may read the folder
+        // but not change it: its list sorted (the sort kept with the
+        // folder), or the folder left as it was. Such a notice is not
+        // stored and is no fault of the connection; any other change is.
+        refuse(source, "a folder's properties it may not change", !onlySortOrLeave(*id, f));
         return false;
     }
     FolderRec folder;

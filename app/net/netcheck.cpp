@@ -48,6 +48,18 @@ struct Waiting {
     uint64_t order = 0;  // arrival
 };
 
+using Clock = std::chrono::steady_clock;
+
+// A login that names no user: refused once as long as a check takes has
+// passed (see netcheck.h).
+struct Timed {
+    NetCheckResult result;
+    Clock::time_point due;
+};
+
+// The time a verification is taken to last until one was measured.
+constexpr auto kVerifyGuess = std::chrono::milliseconds(500);
+
 class CheckPool {
 public:
     ~CheckPool() { stopWorkers(); }
@@ -58,6 +70,16 @@ public:
         if (!receiver_ && QCoreApplication::instance()) receiver_ = std::make_unique<QObject>();
         startWorkers();
         job.ticket = ++lastTicket_;
+        if (job.candidates.empty()) {
+            // Nothing to verify: no worker is taken, the refusal only waits
+            // as long as a verification lasts.
+            NetCheckResult r;
+            r.clientId = job.clientId;
+            r.ticket = job.ticket;
+            timed_.push_back({std::move(r), Clock::now() + verifyTime_});
+            wake_.notify_all();
+            return job.ticket;
+        }
         if (waiting_.size() >= kNetCheckQueueMax) {
             // The worst-placed waiting check (the newest among equals)
             // gives way to a better one; otherwise the new one is refused.
@@ -90,6 +112,7 @@ public:
     void cancel(int32_t clientId) {
         std::lock_guard lock(mutex_);
         std::erase_if(waiting_, [clientId](const Waiting& w) { return w.job.clientId == clientId; });
+        std::erase_if(timed_, [clientId](const Timed& t) { return t.result.clientId == clientId; });
         wake_.notify_all();
     }
 
@@ -120,6 +143,7 @@ public:
         stopWorkers();
         std::lock_guard lock(mutex_);
         waiting_.clear();
+        timed_.clear();
         done_.clear();
         running_.clear();
         failures_.clear();
@@ -131,7 +155,7 @@ public:
     bool settle(int timeoutMs) {
         std::unique_lock lock(mutex_);
         const bool idle = idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
-            return (waiting_.empty() || paused_) && runningTotal_ == 0;
+            return (waiting_.empty() || paused_) && timed_.empty() && runningTotal_ == 0;
         });
         lock.unlock();
         deliver();
@@ -212,7 +236,14 @@ private:
         NetCheckResult r;
         r.clientId = job.clientId;
         r.ticket = job.ticket;
-        auto verifyOnce = [&](std::string_view stored) { return verify && verify(stored, job.entered); };
+        auto verifyOnce = [&](std::string_view stored) {
+            const auto start = Clock::now();
+            const bool ok = verify && verify(stored, job.entered);
+            const auto took = Clock::now() - start;
+            std::lock_guard lock(mutex_);
+            verifyTime_ = took;
+            return ok;
+        };
         // A name that is no user costs one verification as well.
         if (job.candidates.empty()) verifyOnce(dummyHash());
         for (const NetCheckCandidate& c : job.candidates) {
@@ -243,19 +274,53 @@ private:
         return best;
     }
 
+    // Hands on the refusals whose time has come (under the lock); the
+    // earliest time still to come, or max when none.
+    Clock::time_point releaseTimed() {
+        const auto now = Clock::now();
+        auto next = Clock::time_point::max();
+        bool released = false;
+        for (auto it = timed_.begin(); it != timed_.end();) {
+            if (it->due > now) {
+                next = std::min(next, it->due);
+                ++it;
+                continue;
+            }
+            done_.push_back(std::move(it->result));
+            it = timed_.erase(it);
+            released = true;
+        }
+        if (released) {
+            if (const auto& wake = netCheckHooks().wake)
+                wake();
+            else
+                postDeliver();
+            idle_.notify_all();
+        }
+        return next;
+    }
+
     void work(bool reserved) {
         // Linux gives each thread a niceness of its own; a failure leaves
         // the worker at the process's.
         if (!reserved) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBulkNice);
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] {
-                if (stopping_) return true;
-                if (paused_ || waiting_.empty()) return false;
-                if (reserved) forgetOldFailures();
-                return pick(reserved) != waiting_.end();
-            });
-            if (stopping_) return;
+            // The refusals of names that are no user are handed on by
+            // whichever worker is free when their time comes (the reserved
+            // one, unless a lone login keeps it).
+            for (;;) {
+                if (stopping_) return;
+                const auto next = releaseTimed();
+                if (!paused_ && !waiting_.empty()) {
+                    if (reserved) forgetOldFailures();
+                    if (pick(reserved) != waiting_.end()) break;
+                }
+                if (next == Clock::time_point::max())
+                    wake_.wait(lock);
+                else
+                    wake_.wait_until(lock, next);
+            }
             forgetOldFailures();
             const auto best = pick(reserved);
             if (best == waiting_.end()) continue;
@@ -286,8 +351,10 @@ private:
     std::condition_variable idle_;
     std::vector<std::thread> threads_;
     std::vector<Waiting> waiting_;
+    std::vector<Timed> timed_;
+    // How long the last verification took.
+    Clock::duration verifyTime_ = kVerifyGuess;
     std::vector<NetCheckResult> done_;
-    using Clock = std::chrono::steady_clock;
     std::map<std::string, int64_t> running_;
     // The failed logins of the last minute per address.
     std::map<std::string, std::deque<Clock::time_point>> failures_;

@@ -5,10 +5,12 @@
 // on checks in flight), and the result comes back to the main thread, which
 // never waits for one.
 //
-// Every check costs the same: each candidate user costs one verification,
-// and a login that names no user (or a user without a password hash) is
-// verified against a dummy hash, so that the time of a refusal does not tell
-// whether a user exists.
+// Every check takes about as long: each candidate user costs one
+// verification, a user without a password hash is verified against a dummy
+// hash, and a login that names no user who may log in is refused once as
+// long as the last verification took has passed, without taking a worker,
+// so that the time of a refusal does not tell whether a user exists and a
+// flood of made-up names holds up no login of a user.
 //
 // The queue serves first the address with the fewest failed logins in the
 // last minute and other checks waiting or running (the oldest among

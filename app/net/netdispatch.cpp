@@ -129,13 +129,27 @@ void netHandleEvent(int32_t code, int32_t value, const std::string& data) {
     }
 }
 
+std::span<const NetClientCommand> netClientCommands() {
+    // The largest frame a client sends; a few fields take far less.
+    constexpr int32_t kBulk = 16 << 20, kFields = 4096;
+    static const NetClientCommand known[] = {{"CINF", kFields}, {"DBAC", kBulk}, {"DBCH", kBulk},
+                                             {"FNDC", kFields}, {"PING", kFields}, {"TIME", kFields},
+                                             {"DATE", kFields}, {"CNAM", kFields}};
+    return known;
+}
+
+void netSetClientMessageLimits() {
+    const auto& set = netTransport().setMessageLimit;
+    if (!set) return;
+    for (const NetClientCommand& k : netClientCommands()) set(k.command, k.most);
+}
+
 namespace {
 
 // The commands a client sends its server.
 bool clientCommand(const std::string& command) {
-    static const char* const known[] = {"CINF", "DBAC", "DBCH", "FNDC", "PING", "TIME", "DATE", "CNAM"};
-    for (const char* k : known)
-        if (command == k) return true;
+    for (const NetClientCommand& k : netClientCommands())
+        if (command == k.command) return true;
     return false;
 }
 

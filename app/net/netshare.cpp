@@ -30,6 +30,7 @@
 #include "records/recevents.h"
 #include "net/netchange.h"
 #include "net/netcheck.h"
+#include "net/netdispatch.h"
 #include "net/netfind.h"
 #include "net/netcert.h"
 #include "net/netport.h"
@@ -114,6 +115,7 @@ bool netShare(int32_t port) {
     // Every share says where it listens, so that a choice of an earlier
     // share in this process never carries over unasked.
     if (const auto& scope = netTransport().setShareScope) scope(netShareLoopbackOnly());
+    netSetClientMessageLimits();
     // A share made with the share wizard has a password of its own.
     const int32_t result = netTransport().share(netSharePasswordFor(DbPath.toStdString()), port);
     if (result > 0) {

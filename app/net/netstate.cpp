@@ -42,6 +42,13 @@ NetTransport defaultTransport() {
         a->ffnSetShareScope(&on, &result);
         return result;
     };
+    t.setMessageLimit = [](const std::string& command, int32_t maxLength) {
+        const StrovaneApi* a = lib();
+        if (!a || !a->ffnSetMessageLimit) return int32_t{1};
+        int32_t len = static_cast<int32_t>(command.size()), most = maxLength, result = 1;
+        a->ffnSetMessageLimit(command.c_str(), &len, &most, &result);
+        return result;
+    };
     t.disShare = [] {
         const StrovaneApi* a = lib();
         if (!a) return int32_t{1};

@@ -121,6 +121,9 @@ struct NetTransport {
         setClientUser;
     // Closes a client's connection (event 102 follows).
     std::function<int32_t(int32_t clientId)> closeClient;
+    // The messages clients may send: those beginning with command hold at
+    // most maxLength bytes; others close their connection at their start.
+    std::function<int32_t(const std::string& command, int32_t maxLength)> setMessageLimit;
     // Fetches event seq: false when the library has no such event.
     std::function<bool(int32_t seq, int32_t length, int32_t& code, int32_t& value,
                        std::string& data)>

@@ -15,6 +15,7 @@
 #include "core/services.h"
 #include "core/sysnames.h"
 #include "dbopen.h"
+#include "nethooks.h"
 #include "storelib.h"
 
 namespace {
@@ -74,8 +75,26 @@ void neDamageMessage(const std::string& text) {
     state().notes.push_back(text);
 }
 
+namespace {
+
+// A client whose connection to its server has ended (the program may not
+// have heard of it yet): its reads fail for that reason alone, which the
+// connection's loss tells. No damage is reported then.
+bool clientConnectionLost() {
+    const auto& mode = netHooks().netMode;
+    if (!mode || mode() != kNetClient) return false;
+    const StrovaneApi* a = strovaneApi();
+    if (!a || !a->ffnClientConnected) return false;
+    int32_t connected = 0;
+    a->ffnClientConnected(&connected);
+    return connected == 0;
+}
+
+}  // namespace
+
 void neDamagedPartMessage(const std::string& what, const std::string& detail) {
     txtDebugLog("Damaged database: " + detail);
+    if (clientConnectionLost()) return;
     // The opening told the user already: one message, the rest to the log.
     if (openedDamageTold() == DbPath && !DbPath.isEmpty()) return;
     const std::string file = DbPath.isEmpty() ? std::string("open") : glPathText(DbPath);
@@ -123,7 +142,7 @@ bool neOpenedDatabaseDamaged() { return !DbPath.isEmpty() && openedDamageTold() 
 
 void neDamagedElementMet(const std::string& what) {
     txtDebugLog("Damaged database: " + what);
-    if (DbPath.isEmpty() || openedDamageTold() == DbPath || damagedReadsQuiet()) return;
+    if (DbPath.isEmpty() || openedDamageTold() == DbPath || damagedReadsQuiet() || clientConnectionLost()) return;
     // Held back while a scope collects (noted, but no failed open: a record
     // or a stored file is not what an opening stands on).
     if (state().active) {

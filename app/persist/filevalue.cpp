@@ -50,6 +50,19 @@ FileValueHooks& fileValueHooksStore() {
     return hooks;
 }
 
+// Whether the two files hold the same bytes (false when either cannot be
+// read).
+bool sameFileBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(kChunk);
+        if (x.isEmpty() || x != fb.read(kChunk)) return false;
+    }
+    return true;
+}
+
 // The file-name part of a stored path (after the last "\" or "/").
 QString namePart(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
@@ -212,8 +225,15 @@ QString neExtractFile(int32_t id, const std::string& addedFrom, const QString& f
         return written(target);
     }
     if (mode == kExtractTryOldName) {
-        const QString target = txtFreeFileName(folder + ownName);
+        const QString own = folder + ownName;
+        const QString target = txtFreeFileName(own);
         write(target);
+        // In the program's own temporary folder a file of that name holding
+        // the stored file's bytes is that file already (a copy opened
+        // before, or the picture the program stored from there): it is
+        // handed on under its own name, not a neighbour under another.
+        if (ok && target != own && folderIn.size() <= 1 && sameFileBytes(own, target) && QFile::remove(target))
+            return own;
         return written(target);
     }
     if (mode == kExtractUseFileName) {

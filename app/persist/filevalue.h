@@ -73,7 +73,9 @@ QString neSaveFileValue(const std::string& value, int32_t n, const QString& fold
 // - "": folder + "f" + id + "." + extension of addedFrom; an existing file
 //   of that name is reused unchanged;
 // - "try_save_old_name": a free name made from the file name it was added
-//   with;
+//   with; in the temporary folder a file of the name it was added with that
+//   holds the same bytes is reused under that name (the copy just written
+//   beside it is removed);
 // - "use_fname": addedFrom itself (overwritten);
 // - "save_old_names_or_cancel": folder + the file name it was added with;
 //   when it exists the user is asked (text 502) whether to replace it;

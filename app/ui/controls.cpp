@@ -17,7 +17,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "ui/elframe.h"
 #include "ui/events.h"
@@ -459,11 +461,48 @@ private:
     int anchor_ = -1;
 };
 
+// A click on the item already chosen chooses it again: a user expects what
+// such a click does (an entry put into a box) even when the item is
+// highlighted already, as a click on another item does. Code setting the
+// index the list has fires nothing.
+class ClicksOnTheChosenItem : public QObject {
+public:
+    ClicksOnTheChosenItem(ListBox& list, std::function<void()> click)
+        : QObject(&list), list_(list), click_(std::move(click)) {
+        list.viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_.viewport() && event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const int row = list_.row(list_.itemAt(press->position().toPoint()));
+            pressedOnChosen_ = press->button() == Qt::LeftButton && row >= 0 && row == list_.currentRow();
+        } else if (watched == list_.viewport() && event->type() == QEvent::MouseButtonRelease) {
+            const auto* release = static_cast<QMouseEvent*>(event);
+            const bool chosenAgain = pressedOnChosen_ && release->button() == Qt::LeftButton &&
+                                     list_.row(list_.itemAt(release->position().toPoint())) == list_.currentRow();
+            pressedOnChosen_ = false;
+            if (chosenAgain) click_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ListBox& list_;
+    std::function<void()> click_;
+    bool pressedOnChosen_ = false;
+};
+
 }  // namespace
 
+// Click fires when the selected item changes, and when the user clicks the
+// item already chosen (ClicksOnTheChosenItem).
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     new ShiftRangeClicks(*this);
+    new ClicksOnTheChosenItem(*this, [this] {
+        fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
+    });
     connect(this, &QListWidget::currentRowChanged, this, [this] {
         fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
     });

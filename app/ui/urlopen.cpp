@@ -10,6 +10,7 @@
 #include "core/textable.h"
 #include "core/textroutines.h"
 #include "ui/htmlwindow.h"
+#include "ui/picwindow.h"
 
 namespace {
 UrlOpener& opener() {
@@ -22,12 +23,13 @@ bool uiOpenUrl(const QUrl& url) {
     if (url.isEmpty() || !url.isValid()) return false;
     if (opener()) return opener()(url);
     if (QDesktopServices::openUrl(url)) return true;
-    // No desktop browser: a local page (the help) shows in the program's own
-    // window.
+    // No desktop program for it: a local page (the help) and a picture show
+    // in the program's own windows.
     if (url.isLocalFile()) {
         const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
         if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
             return uiShowHtmlWindow(url.toLocalFile());
+        return uiShowPictureWindow(url.toLocalFile());
     }
     return false;
 }

@@ -14,7 +14,8 @@
 
 // Opens url with the desktop's handler for its scheme (a local file by its
 // file type). When the desktop has no handler, a local HTML page shows in
-// the program's own window (uiShowHtmlWindow). Returns false when the url
+// the program's own window (uiShowHtmlWindow), a local picture file in its
+// picture window (uiShowPictureWindow). Returns false when the url
 // is empty or invalid, or when neither could open it (a replaced opener's
 // answer is taken as it is).
 bool uiOpenUrl(const QUrl& url);

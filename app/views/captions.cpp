@@ -22,6 +22,7 @@
 #include "sheets/mainsurface.h"
 #include "ui/controls.h"
 #include "ui/uitext.h"
+#include "views/panels.h"
 #include "views/viewhooks.h"
 #include "views/viewstate.h"
 
@@ -54,18 +55,31 @@ void updateRecordNav() {
 
 }  // namespace
 
+namespace {
+
+// The counter's text: it stands on the folder strip, whose name stops
+// before it, so the strip is drawn again when the counter's new width
+// moved it.
+void setCounter(Label& label, const std::string& text) {
+    label.SetCaption(text);
+    if (frInfoPanelOutdated()) frDrawInfoPanel();
+}
+
+}  // namespace
+
 void frUpdateRecordCount() {
     updateRecordNav();
     Label* label = mainSurface().RecNLab;
     if (!label) return;
     if (RootNow.hidden != 0) {
-        label->SetCaption(txtGet(253, 0));
+        // Red after the strip is drawn, which gives the counter its colour.
+        setCounter(*label, txtGet(253, 0));
         label->SetForeColor(kCounterHiddenColour);
         return;
     }
     const std::string subfolders = txtGet(90, 0) + " " + std::to_string(RootNow.subfolderCount);
     if (RootNow.recordCount <= 0) {
-        label->SetCaption(subfolders);
+        setCounter(*label, subfolders);
         return;
     }
     std::string text = txtGet(90, 1) + " ";
@@ -80,7 +94,7 @@ void frUpdateRecordCount() {
         if (rows != RootNow.recordCount) text += "(" + std::to_string(rows) + ")";
     }
     if (RootNow.subfolderCount > 0) text += ", " + subfolders;
-    label->SetCaption(text);
+    setCounter(*label, text);
 }
 
 void frUpdateRecordCountFor(int32_t) { frUpdateRecordCount(); }

@@ -314,7 +314,8 @@ void planRightAndBottom(const PaneInputs& in, PanePlan& plan, Planner& p) {
     p.move(PaneCtl::MainStatus, 0, clientH - in.mainStatusH, clientW);
     p.move(PaneCtl::PleaseWaitPic, 0, clientH - in.mainStatusH, clientW);
     // The painted strips keep the picture of the width they had when drawn:
-    // widened (a maximised window), they are drawn again.
+    // widened (a maximised window), they are drawn again; so is the folder
+    // strip when the record counter its name stops before has moved.
     p.call(PaneCall::RepaintWidenedStrips);
     p.call(PaneCall::StatusTick);
     p.call(PaneCall::PlaceDebugConsole);
@@ -549,7 +550,7 @@ void applyStep(const PaneStep& s, const PanePlan& plan) {
         for (int16_t t = 0; t < 3; ++t)
             if (bars[t] && !bars[t]->isHidden() && bars[t]->WiderThanDrawn() && m.mwDrawUserToolbar)
                 m.mwDrawUserToolbar(t);
-        if (m.RootInfPic && !m.RootInfPic->isHidden() && m.RootInfPic->WiderThanDrawn()) frDrawInfoPanel();
+        if (frInfoPanelOutdated()) frDrawInfoPanel();
         break;
     }
     case PaneCall::StatusTick: formHooks().statusTick(); break;

@@ -60,6 +60,12 @@ void drawLockedBox(PicBox& pic) {
     repDrawText(pic, cx + (300 * tx - w) / 2, cy + 45 * ty, notice, "", kPanelRed, kRepAlignLeft);
 }
 
+// Where the folder's name on the strip starts (twips), and where it had to
+// stop when the strip was drawn last: the record counter's left edge, -1
+// when nothing stood in its way.
+constexpr double kInfoTitleLeft = 24.0 * TwipsPerPixelX;
+double InfoTitleStop = -1;
+
 }  // namespace
 
 void frDrawInfoPanel() {
@@ -73,6 +79,7 @@ void frDrawInfoPanel() {
     const int32_t laidOutWidth = pic.Width();
     pic.SetWidth(screenW);
     pic.SetHeight(HeaderStripHeight);
+    InfoTitleStop = frStripControlsLeft(pic, kInfoTitleLeft);
     frPaintStrip(pic, HeaderStripHeight, screenW, RootNow.backColour, RootNow.name, RootNow.icon, 0, "",
                  -1, 0);
     const int32_t contrast = glContrastColor(RootNow.backColour);
@@ -95,6 +102,12 @@ void frDrawInfoPanel() {
     repTextExtent(&pic, RootNow.name, w, h);
     InfoTitleWidth = w;
     pic.SetWidth(laidOutWidth);
+}
+
+bool frInfoPanelOutdated() {
+    const MainSurface& s = mainSurface();
+    if (!s.RootInfPic || s.RootInfPic->isHidden()) return false;
+    return s.RootInfPic->WiderThanDrawn() || frStripControlsLeft(*s.RootInfPic, kInfoTitleLeft) != InfoTitleStop;
 }
 
 void frDrawRootPanel() {

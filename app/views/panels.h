@@ -12,6 +12,13 @@
 // the width of the folder's name on the strip. Nothing without RootInfPic.
 void frDrawInfoPanel();
 
+// Whether the shown folder strip is to be drawn again: it is wider than
+// drawn, or the control its name stops before (the record counter) moved
+// since, as the first layout after a database opens and a counter that
+// changed its width do (a name cut for a counter that stood further left
+// would stay cut).
+bool frInfoPanelOutdated();
+
 // Paints the folder page when it is shown: for a user with read access the
 // web view, chart and calendar are shown by content type (none in result
 // mode) and an empty record folder gets its message (its root_norecmsg, or

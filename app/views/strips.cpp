@@ -57,12 +57,8 @@ std::string fittedText(PicBox& pic, const std::string& text, double room) {
 // (the record bar's state label and arrows).
 std::string stripText(PicBox& pic, double x, double middle, const std::string& text) {
     double right = pic.ScaleWidth();
-    for (const QObject* child : pic.children()) {
-        const auto* w = qobject_cast<const QWidget*>(child);
-        if (w == nullptr || w->isHidden()) continue;
-        const double left = uiPxToTwips(w->x());
-        if (left > x) right = std::min(right, left);
-    }
+    const double controls = frStripControlsLeft(pic, x);
+    if (controls >= 0) right = std::min(right, controls);
     const std::string shown = fittedText(pic, text, right - x - 4.0 * TwipsPerPixelX);
     int32_t w = 0, h = 0;
     repTextExtent(&pic, shown, w, h);
@@ -71,6 +67,17 @@ std::string stripText(PicBox& pic, double x, double middle, const std::string& t
 }
 
 }  // namespace
+
+double frStripControlsLeft(const PicBox& pic, double x) {
+    double left = -1;
+    for (const QObject* child : pic.children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w == nullptr || w->isHidden()) continue;
+        const double at = uiPxToTwips(w->x());
+        if (at > x && (left < 0 || at < left)) left = at;
+    }
+    return left;
+}
 
 void frPaintStrip(PicBox& pic, int32_t height, int32_t width, int32_t backColour,
                   const std::string& title, const std::string& icon, int16_t xOffset,

@@ -32,6 +32,10 @@ void frPaintStrip(PicBox& pic, int32_t height, int32_t width, int32_t backColour
                   const std::string& title, const std::string& icon, int16_t xOffset,
                   std::string_view style, int32_t titleColour, int32_t yOffset);
 
+// The left edge (twips) of the first control shown on pic to the right of
+// x, where a title drawn from x stops; -1 when there is none.
+double frStripControlsLeft(const PicBox& pic, double x);
+
 // Engraves the corner groove at the left of a strip: two one-pixel lines
 // down from (14, 21) and (15, 21) to y 34 and two to the right ending at
 // x 20, dark (base darkened by 30) and light (lightened by 30) in turn.

@@ -281,6 +281,14 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     bit 1, full read), record information answers for that user and group
  *     whatever the request names, and uploads and deletes need flags bit 2
  *     (may write). Clients rewrite or delete stored-file elements only.
+ *   ffnSetMessageLimit(command, &commandLength, &maxLength, &result): the
+ *     messages a logged-in client may send: one that begins with command
+ *     holds at most maxLength bytes (below 1: the command is forgotten).
+ *     Once any is set, a client's message that begins with none of them,
+ *     or is longer than its command allows, closes its connection as soon
+ *     as its first bytes arrive, before the rest is read; without any,
+ *     every message up to 16 MiB is taken. Kept across shares; result 1
+ *     for an empty command or one longer than 16 bytes.
  *   ffnCloseClient(&id, &result): closes a connection (event 102 follows).
  *   ffnSetPublicHead(data, &len, &result): the head element as clients may
  *     see it (its plain content, type word first; len 0 removes it). Clients
@@ -307,6 +315,9 @@ static inline int32_t strovaneDefaultAnswer(int32_t style) {
  *     presented (its line in "known-servers" replaced); result 1 when there
  *     is no such refusal or the file cannot be written.
  *   ffnDisConnect(&result), ffnToServer(data, &len, &result).
+ *   ffnClientConnected(&result): 1 while this process's connection to a
+ *     server stands, 0 once it ended (also before the program has handled
+ *     event 202) or when there is none.
  *   ffnSetWaitHook(fn, ctx): see StrovaneWaitHook.
  *   ffnFileOperation(&op, fileName, &id, &result): 1 creates, 2 rewrites
  *     element id from the file, in chunks of 10,000 bytes, one per call:
@@ -506,6 +517,8 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                                 int32_t* result))                                 \
     X(void, ffnSetClientUser, (int32_t* clientId, int32_t* userId,               \
                                int32_t* groupId, int32_t* flags, int32_t* result)) \
+    X(void, ffnSetMessageLimit, (const char* command, int32_t* commandLength,    \
+                                 int32_t* maxLength, int32_t* result))            \
     X(void, ffnCloseClient, (int32_t* clientId, int32_t* result))                 \
     X(void, ffnSetPublicHead, (const char* data, int32_t* length, int32_t* result)) \
     X(void, ffnSetPublicElement, (int32_t* id, const char* data, int32_t* length,  \
@@ -514,6 +527,7 @@ typedef int32_t (*StrovaneLayoutVisitor)(void* ctx, int32_t id, int32_t exists, 
                          const char* password, int32_t* passwordLength,           \
                          int32_t* port, int32_t* result))                         \
     X(void, ffnDisConnect, (int32_t* result))                                    \
+    X(void, ffnClientConnected, (int32_t* result))                               \
     X(void, ffnToServer, (const char* data, int32_t* length, int32_t* result))   \
     X(void, ffnFileOperation, (int32_t* operation, const char* fileName,          \
                                int32_t* id, int32_t* result))                     \

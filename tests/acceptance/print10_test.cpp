@@ -351,10 +351,13 @@ TEST(Accept, P10PrintWindowAsTheHelpSays) {
 }
 
 // The user tool bar's buttons are flat until the mouse is over them: the
-// help says so, and names the sample button "Show Message".
+// help says so, that a new database's tool bar is empty, and names the
+// demo's sample button "Show Message".
 TEST(Accept, P10FlatToolbarButtonsAsTheHelpSays) {
     const std::string page = acc::helpPageText("dbprops.htm");
-    EXPECT_NE(page.find("rises as a button only while the mouse is over it"), std::string::npos) << page;
+    EXPECT_NE(page.find("The buttons of these tool bars are flat"), std::string::npos) << page;
+    EXPECT_NE(page.find("It rises as a button only while the mouse is over it"), std::string::npos) << page;
+    EXPECT_NE(page.find("starts with an empty main tool bar"), std::string::npos) << page;
     EXPECT_NE(page.find("Show Message"), std::string::npos) << page;
 }
 

@@ -10,6 +10,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScrollArea>
 #include <QMimeData>
 #include <QUrl>
 #include <QImage>
@@ -53,8 +56,11 @@
 #include "ui/controls.h"
 #include "ui/geometry.h"
 #include "ui/picbox.h"
+#include "ui/picwindow.h"
 #include "ui/richtextbox.h"
+#include "ui/urlopen.h"
 #include "views/viewstate.h"
+#include "xinput.h"
 
 namespace {
 
@@ -177,7 +183,7 @@ TEST(Accept, S22RecycleBinAsTheHelpSays) {
 // Clients with Folder > Layout > List only: Add > Clients stores an empty
 // row that is chosen and has the focus; Return opens it in the record
 // window, where a name is typed and OK stores it. The help says so, and
-// that a record of another form shows an empty row.
+// that a record of another form shows a row of empty cells.
 TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
     MainForm& m = mainWindow();
     acc::AnswerEverything& answers = acc::AnswerEverything::current();
@@ -223,7 +229,7 @@ TEST(Accept, S22ListOnlyAddedRecordTakesTheFocus) {
 
     const std::string page = acc::helpPageText("folders.htm");
     EXPECT_TRUE(says(page, "is stored at once as an empty row, which is chosen and takes the focus")) << page;
-    EXPECT_TRUE(says(page, "A record of another form in the folder (a translator among orders) shows an empty row"))
+    EXPECT_TRUE(says(page, "so it shows as a row whose cells are all empty, its name too"))
         << page;
 }
 
@@ -473,6 +479,91 @@ TEST(Accept, S22PictureSizeAsTheHelpSays) {
     EXPECT_EQ(pictured, 0) << "size rows show a (missing) picture";
     EXPECT_EQ(storedValue(translator, "Photo"), "") << "Cancel stored a picture";
     EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "also for a picture smaller than the field"));
+}
+
+// Translators' first record: a picture added from photo1.png (stored as
+// JPEG, cphoto1.jpg) shows at full size under that name, the name its field
+// shows, in a window one pixel of the picture to one of the screen (the
+// program's own window stands in for a desktop viewer here); Escape closes
+// it. The help says so.
+TEST(Accept, S35PictureAddedFromAFileShowsAtFullSize) {
+    MainForm& m = mainWindow();
+    ASSERT_TRUE(acc::selectFolder(QStringLiteral("Translators")));
+    idle();
+    const int32_t translator = RecordNow.id;
+    ASSERT_GT(translator, 0);
+    const QString file = acc::runPaths().home + QStringLiteral("/photo1.png");
+    QImage picture(320, 200, QImage::Format_RGB32);
+    picture.fill(QColor(200, 90, 40));
+    ASSERT_TRUE(picture.save(file));
+    ImageCtl* photo = nullptr;
+    for (ImageCtl* c : m.MainPic.findChildren<ImageCtl*>())
+        if (c->isVisible() && c->width() > 20) photo = c;
+    ASSERT_NE(photo, nullptr) << "the form shows no picture field";
+    const auto chooseFromMenu = [](acc::PathResponder& path, const QString& caption, bool& chosen) {
+        path.expect("mnPic", [caption, &chosen](QWidget& w) {
+            auto& menu = static_cast<QMenu&>(w);
+            for (QAction* a : menu.actions())
+                if (a->isVisible() && a->isEnabled() && acc::plainCaption(a->text()) == caption) {
+                    chosen = true;
+                    a->trigger();
+                    break;
+                }
+            menu.hide();
+        });
+    };
+    {
+        acc::PathResponder path;
+        bool chosen = false;
+        chooseFromMenu(path, QStringLiteral("Change the picture..."), chosen);
+        acc::typeFileName(path, file);
+        path.expect("SelectFieldForm", [](QWidget& w) { acc::click(static_cast<SelectFieldForm&>(w).OkButt); });
+        QTest::mouseClick(photo, Qt::RightButton, {}, photo->rect().center());
+        idle();
+        ASSERT_TRUE(chosen) << "the picture's menu offers no Change the picture...";
+        EXPECT_EQ(path.problems(), "");
+    }
+    const int32_t photoField = suFieldIdByName(frFormIndex(RecordNow.formId), "Photo");
+    EXPECT_TRUE(ACC_EVENTUALLY(adGetFieldValue(RecordNow, photoField, 0, 0, {}) == "cphoto1.jpg"))
+        << "the field names the picture " << adGetFieldValue(RecordNow, photoField, 0, 0, {});
+
+    std::vector<QString> opened;
+    uiSetUrlOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toLocalFile());
+        return uiShowPictureWindow(url.toLocalFile());
+    });
+    struct OpenerBack {
+        ~OpenerBack() {
+            uiSetUrlOpener({});
+            uiClosePictureWindow();
+        }
+    } back;
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time == 1 ? "the first time" : "again");
+        acc::PathResponder path;
+        bool chosen = false;
+        chooseFromMenu(path, QStringLiteral("Show at full size"), chosen);
+        QTest::mouseClick(photo, Qt::RightButton, {}, photo->rect().center());
+        idle();
+        ASSERT_TRUE(chosen) << "the picture's menu offers no Show at full size";
+        EXPECT_EQ(path.problems(), "");
+        ASSERT_EQ(opened.size(), static_cast<size_t>(time));
+        EXPECT_EQ(QFileInfo(opened.back()).fileName().toStdString(), "cphoto1.jpg");
+        QPointer<QWidget> window;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(kPictureWindowObjectName) && w->isVisible()) window = w;
+        ASSERT_NE(window, nullptr) << "no picture window";
+        EXPECT_EQ(window->windowTitle().toStdString(), "cphoto1.jpg");
+        auto* shown = qobject_cast<QLabel*>(window->findChild<QScrollArea*>()->widget());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->size(), QSize(320, 200) / window->devicePixelRatioF());
+        shot("s35-picture-full-size");
+        window->activateWindow();
+        ASSERT_TRUE(ACC_EVENTUALLY(QApplication::activeWindow() == window));
+        acc::xKeys({"Escape"});
+        EXPECT_TRUE(ACC_EVENTUALLY(!window || !window->isVisible())) << "Escape left the picture window open";
+    }
+    EXPECT_TRUE(says(acc::helpPageText("folders.htm"), "photo1.png is shown as cphoto1.jpg"));
 }
 
 // Clients' first record: a file dropped onto its form is attached; the

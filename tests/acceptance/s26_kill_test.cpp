@@ -19,10 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -91,44 +89,11 @@ int32_t storedCount(int32_t folderId) {
     return f.recordCount;
 }
 
-// One more run of the acceptance program on the copy, running one check;
-// its output (stdout and stderr) is collected while the caller waits.
-class ProgramRun {
-public:
-    ProgramRun(const QString& db, const char* check) {
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput,
-                         [this] { out_ += process_.readAllStandardOutput().toStdString(); });
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_color=no"), QStringLiteral("--gtest_filter=Accept.") + check,
-                        QStringLiteral("--db=") + db, QStringLiteral("--in-place")});
-    }
-    ~ProgramRun() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kzmtest::scaledMs(5000));
-        }
-    }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
-
-    bool ended() const { return process_.state() == QProcess::NotRunning; }
-    bool said(const char* text) const { return out_.find(text) != std::string::npos; }
-    // Ends the run at once, as `kill -9` does: no close, no handler runs.
-    void killHard() { ::kill(static_cast<pid_t>(process_.processId()), SIGKILL); }
-    QProcess& process() { return process_; }
-    const std::string& out() const { return out_; }
-
-private:
-    QProcess process_;
-    std::string out_;
-};
-
 // Starts the program again on db, running the check that reads Clients
 // (S26StartAfterTheKill), and expects it to pass and to leave no journal.
 void expectStartFindsTheClient(const QString& db, const char* when) {
     SCOPED_TRACE(when);
-    ProgramRun again(db, "S26StartAfterTheKill");
+    acc::ProgramRun again(db, "S26StartAfterTheKill");
     ASSERT_TRUE(acc::waitFor([&again] { return again.ended(); }, 60000)) << "the run did not end:\n" << again.out();
     EXPECT_EQ(again.process().exitStatus(), QProcess::NormalExit) << again.out();
     EXPECT_EQ(again.process().exitCode(), 0) << again.out();
@@ -147,7 +112,7 @@ TEST(Accept, S26AddSurvivesKill) {
     idle();
 
     {
-        ProgramRun first(db, "S26KilledAfterAnAdd");
+        acc::ProgramRun first(db, "S26KilledAfterAnAdd");
         ASSERT_TRUE(acc::waitFor([&first] { return first.said(kShownMark) || first.ended(); }, 60000))
             << "the first run neither showed the client nor ended:\n" << first.out();
         ASSERT_TRUE(first.said(kShownMark)) << "the first run ended before the client showed:\n" << first.out();

@@ -322,6 +322,34 @@ TEST(Accept, S28EscapePutsBackTheEnteredValue) {
     }
 }
 
+// A number refused ("twelve" in Pages) and the field left: the field shows
+// its value again, the message tells why, and the record stays opened for
+// changing, its header reading "Editing" until it is saved.
+TEST(Accept, S28ARefusedNumberLeavesTheRecordEditing) {
+    ASSERT_TRUE(showFirstRecord(QStringLiteral("Open")));
+    std::string name;
+    TextBox* box = textOfSubKind(5, name);
+    ASSERT_NE(box, nullptr) << "no number field";
+    const QString entered = box->text();
+    EXPECT_EQ(headerNow(), txtGet(92, 1)) << "a record just shown";
+    acc::xClickAt(box->mapToGlobal(box->rect().center()), 1);
+    ASSERT_TRUE(ACC_EVENTUALLY(box->hasFocus()));
+    acc::xKeys({"ctrl+a"});
+    acc::xKeys({"t", "w", "e", "l", "v", "e"});
+    EXPECT_EQ(headerNow(), txtGet(92, 2)) << "the header while " << name << " holds a refused text";
+    acc::AnswerEverything::current().clear();
+    acc::xKeys({"Tab"});
+    idle();
+    shot("s28-refused-number-left");
+    EXPECT_FALSE(messagesSeen().empty()) << "leaving " << name << " told nothing";
+    EXPECT_EQ(box->text(), entered) << name << " shows its value again";
+    EXPECT_EQ(headerNow(), txtGet(92, 2)) << "the header after " << name << " refused the text";
+    // Saved, the header says so.
+    acc::xKeys({"ctrl+s"});
+    idle();
+    EXPECT_TRUE(ACC_EVENTUALLY(headerNow() == txtGet(92, 1))) << "the header after Ctrl+S: " << headerNow();
+}
+
 namespace {
 
 // The element id of the field of the form shown with that name (0 none).

@@ -155,6 +155,9 @@ public:
         texts.cdUp();
         QObject::connect(&process_, &QProcess::readyReadStandardOutput,
                          [this] { out_ += process_.readAllStandardOutput().toStdString(); });
+        // The host's log lines (a refusal, a connection it closed) come
+        // with its answers, so that a failure shows why.
+        process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(QCoreApplication::applicationDirPath() + "/kzm-nethost", {});
         ok_ = ok_ && process_.waitForStarted(kzmtest::scaledMs(5000));
         send("texts " + texts.filePath(QStringLiteral("Texts/main_eng.txt")).toStdString());
@@ -209,12 +212,16 @@ private:
 // client's wait for the server on it. With a stopped server, it lets the
 // server go on once the client shows that it waits (waiting() tells when a
 // job shows its wait otherwise than by the server's name on the panel).
+// The panel is looked at each time it is painted too: a request made on
+// the window's thread (the first steps of a job, before it runs aside)
+// draws its wait at once while no event runs.
 struct Watch : QObject {
     Host& host;
     std::function<bool()> waiting;
     int panelPaints = 0;
     bool waitShown = false;
     std::string waitText;
+    bool shotDue = false;
     QTimer timer;
 
     explicit Watch(Host& h, std::function<bool()> w = {}) : host(h), waiting(std::move(w)) {
@@ -228,8 +235,12 @@ struct Watch : QObject {
         host.resume();
     }
 
-    void look() {
+    void look(bool painting = false) {
         MainForm& m = acc::mainWindow();
+        if (shotDue && !painting) {
+            shotDue = false;
+            shot("s34-netlong-waiting");
+        }
         const std::string text = m.PleaseWaitText.isVisible() ? m.PleaseWaitText.Caption() : std::string();
         // One of the wait's texts: working, waited for, silent.
         bool serverNamed = false;
@@ -240,13 +251,17 @@ struct Watch : QObject {
         if (serverNamed && !waitShown) {
             waitShown = true;
             waitText = text;
-            shot("s34-netlong-waiting");
+            // Not while the panel paints: taken at the next look.
+            shotDue = true;
         }
         if (host.stopped() && (serverNamed || (waiting && waiting()))) host.resume();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++panelPaints;
+        if (event->type() == QEvent::Paint) {
+            ++panelPaints;
+            look(true);
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -275,6 +290,14 @@ std::vector<QString> valuesOf(const std::vector<int32_t>& ids, int32_t field, si
         values.push_back(codecToQString(adGetData(r, field)).toCaseFolded());
     }
     return values;
+}
+
+// The listed records in the order the heading's arrow shows (ascending):
+// turned when the arrow points down.
+std::vector<int32_t> inArrowOrder(const Grid& grid) {
+    std::vector<int32_t> listed = grListedRecordIds(grid, false);
+    if (grid.SortMarkDescending()) std::reverse(listed.begin(), listed.end());
+    return listed;
 }
 
 bool sortedBy(const std::vector<int32_t>& ids, int32_t field) {
@@ -337,8 +360,9 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
         SCOPED_TRACE(how);
         const std::string tag = stopServer ? "-stopped" : "-working";
 
-        // A heading sort by Name (descending on the second click of the
-        // same heading: the first run sorts ascending, the second turns it).
+        // A heading sort by Name (working) or Contact person (stopped): a
+        // click on the heading of the folder's sort turns it, so the list
+        // is checked in the order its arrow shows.
         {
             acc::PathResponder path;  // no message may come
             Watch watch(host);
@@ -353,7 +377,7 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             expectStillConnected("heading sort", host);
             const int32_t key = stopServer ? made.contact : made.name;
             EXPECT_EQ(grid.SortMarkKey(), std::to_string(key)) << "no arrow after the heading sort";
-            EXPECT_TRUE(sortedBy(grListedRecordIds(grid, false), key)) << "the heading click did not sort the list";
+            EXPECT_TRUE(sortedBy(inArrowOrder(grid), key)) << "the heading click did not sort the list";
         }
 
         // Folder > Sort... by Name (working) or Contact person (stopped).
@@ -378,7 +402,8 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             }
             expectStillConnected("Folder > Sort...", host);
             EXPECT_EQ(grid.SortMarkKey(), std::to_string(key)) << "no arrow after Folder > Sort...";
-            EXPECT_TRUE(sortedBy(grListedRecordIds(grid, false), key)) << "Folder > Sort... did not sort the list";
+            // The window starts from the folder's sort, its direction too.
+            EXPECT_TRUE(sortedBy(inArrowOrder(grid), key)) << "Folder > Sort... did not sort the list";
         }
 
         // The stored query from the Reports menu: its selection runs on the
@@ -430,9 +455,7 @@ TEST(Accept, S34NetlongClientJobsKeepTheConnectionWhileTheServerWorksOrIsStopped
             expectStillConnected("heading sort of the results", host);
             EXPECT_EQ(results->Model().DataRows(), kClients / 5);
             EXPECT_EQ(results->SortMarkKey(), "-2") << "no arrow on the Title after the click";
-            std::vector<int32_t> listed = grListedRecordIds(*results, false);
-            if (results->SortMarkDescending()) std::reverse(listed.begin(), listed.end());
-            EXPECT_TRUE(sortedBy(listed, made.name)) << "the click did not sort the results";
+            EXPECT_TRUE(sortedBy(inArrowOrder(*results), made.name)) << "the click did not sort the results";
         }
 
         // Folder > Find... of the word in the notes: every client holding it

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "dialogs/selectfield.h"
 #include "forms/selectroot.h"
 #include "harness.h"
+#include "testtime.h"
 #include "import/imform.h"
 #include "import/importpage.h"
 #include "mainwin/mainform.h"
@@ -56,6 +58,24 @@
 #include "wizards/wizform.h"
 
 namespace acc {
+
+ProgramRun::ProgramRun(const QString& db, const char* check) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput,
+                     [this] { out_ += process_.readAllStandardOutput().toStdString(); });
+    process_.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_color=no"), QStringLiteral("--gtest_filter=Accept.") + check,
+                    QStringLiteral("--db=") + db, QStringLiteral("--in-place")});
+}
+
+ProgramRun::~ProgramRun() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(kzmtest::scaledMs(5000));
+    }
+}
+
+void ProgramRun::killHard() { ::kill(static_cast<pid_t>(process_.processId()), SIGKILL); }
 
 void click(QWidget& w, const std::source_location& at) {
     // A user clicks what can be pressed: the click waits for that state (the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QProcess>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,29 @@ class ImportPage;
 class MainForm;
 
 namespace acc {
+
+// One more run of the acceptance program on a database file opened where it
+// lies (--in-place: the run's home is the file's folder), running one
+// check; its output (stdout and stderr) is collected while the caller
+// waits. The run is killed when the object goes while it still runs.
+class ProgramRun {
+public:
+    ProgramRun(const QString& db, const char* check);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool ended() const { return process_.state() == QProcess::NotRunning; }
+    bool said(const char* text) const { return out_.find(text) != std::string::npos; }
+    // Ends the run at once, as `kill -9` does: no close, no handler runs.
+    void killHard();
+    QProcess& process() { return process_; }
+    const std::string& out() const { return out_; }
+
+private:
+    QProcess process_;
+    std::string out_;
+};
 
 // A left click on the widget once it is enabled (waited for with a deadline
 // scaled to the machine; a control that stays greyed fails the check at the

@@ -23,6 +23,7 @@
 #include "harness.h"
 #include "xinput.h"
 #include "mainwin/mainform.h"
+#include "pagesteps.h"
 #include "persist/access.h"
 #include "persist/model.h"
 #include "persist/dbclose.h"
@@ -177,8 +178,13 @@ TEST(Accept, W4TitlesCarryOneProductName) {
         if (title.contains(QStringLiteral("KZM_VN")) || title.trimmed().isEmpty())
             failures += "\n" + where + ": the title is \"" + title.toStdString() + "\"";
     };
+    // The file demo.zqd: the title starts with a capital, as the help says.
     const QString dbTitle = QStringLiteral("Demo.zqd - ") + product;
     EXPECT_EQ(m.windowTitle(), dbTitle);
+    const std::string start = acc::helpPageText("start.htm");
+    EXPECT_NE(start.find("always starts with a capital letter, even where the file's name does not"),
+              std::string::npos)
+        << start;
 
     // Paths that show a message box or a window; every title seen is checked.
     acc::AnswerEverything& answers = acc::AnswerEverything::current();

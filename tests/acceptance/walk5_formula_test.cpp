@@ -253,6 +253,16 @@ TEST(Accept, W5FormulaSetFormatAndExamples) {
         ASSERT_NE(grouped, nullptr);
         QTest::mouseClick(o.FormatExList.viewport(), Qt::LeftButton, {}, o.FormatExList.visualItemRect(grouped).center());
         idle();
+        // A format typed over it, then a click on the entry still
+        // highlighted: the entry is put into the box again.
+        o.FormatText.setFocus();
+        o.FormatText.selectAll();
+        QTest::keyClicks(&o.FormatText, QStringLiteral("math 0.0 EUR"));
+        idle();
+        QTest::mouseClick(o.FormatExList.viewport(), Qt::LeftButton, {}, o.FormatExList.visualItemRect(grouped).center());
+        idle();
+        if (o.FormatText.Text() != grouped->text().toStdString())
+            wrongExamples.push_back("a click on the highlighted entry left the box at " + o.FormatText.Text());
         shot("w5-formula-format-page-chosen");
         click(o.OkButt);
     });

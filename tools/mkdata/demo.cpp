@@ -18,6 +18,7 @@
 #include "persist/folders.h"
 #include "persist/forms.h"
 #include "persist/head.h"
+#include "persist/headhooks.h"
 #include "persist/model.h"
 #include "persist/lookups.h"
 #include "persist/newobjects.h"
@@ -346,6 +347,15 @@ bool makeDemoDatabase(const QString& path) {
     // The compact rich-text bar: it fits above the translators' CV, which
     // the layout leaves room for.
     ParSet(Head.props, "rtfbox_butt", "1");
+    // The tool bar's one button shows what a button does; its message has
+    // no title of its own, so its box is titled as the program's are.
+    Head.toolbar.count = 1;
+    Head.toolbar.buttons[0] = ToolbarButton{};
+    Head.toolbar.buttons[0].caption = "Show Message";
+    Head.toolbar.buttons[0].tip = "Shows a message: what a tool bar button does";
+    Head.toolbar.buttons[0].action =
+        neActionLine("show", "This button runs one action: it shows this message. Make buttons of your own with "
+                             "Tools > Edit the toolbar...");
     neSaveHead(Head);
     addClientTemplates(FormsTable[1]);
     neSaveForms();

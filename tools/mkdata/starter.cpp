@@ -565,6 +565,10 @@ bool makeStarterDatabase(const QString& path) {
 
 bool makeEmptyDatabase(const QString& path) {
     if (!createDatabase(path)) return false;
+    // A database the wizards make from this file starts with an empty tool
+    // bar: the user's own buttons go there.
+    Head.toolbar.count = 0;
+    neSaveHead(Head);
     return closeGenerated();
 }
 

@@ -522,6 +522,11 @@ bool flnClientRunning() {
     return !cl().threadDone;
 }
 
+bool flnClientConnected() {
+    std::lock_guard lock(cl().m);
+    return cl().alive;
+}
+
 int32_t flnToServer(std::string_view data) { return sendThrottled(kPkUser, data) ? 0 : 1; }
 
 ReadStatus flnReadEl(int32_t id, uint32_t& size) {
@@ -604,7 +609,7 @@ bool fitsRequest(size_t bytes) { return bytes <= kServerMaxPayload; }
 int32_t flnRequestQuery(std::string_view queryText, int32_t distinctFieldId,
                         std::string_view sortText, int32_t* ids, int32_t* order,
                         int32_t capacity) {
-    if (capacity <= 0 || !fitsRequest(12 + sortText.size() + queryText.size())) return 0;
+    if (capacity <= 0 || sortText.size() > kMaxSortText || queryText.size() > kMaxQueryText) return 0;
     std::string payload, reply;
     putText(payload, sortText);
     putText(payload, queryText);
@@ -631,7 +636,8 @@ int32_t flnRequestQuery(std::string_view queryText, int32_t distinctFieldId,
 
 bool flnRequestSort(std::string_view sortText, const int32_t* ids, int32_t count,
                     int32_t* order) {
-    if (count <= 0 || !fitsRequest(8 + sortText.size() + 4 * static_cast<size_t>(count)))
+    if (count <= 0 || sortText.size() > kMaxSortText ||
+        !fitsRequest(8 + sortText.size() + 4 * static_cast<size_t>(count)))
         return false;
     std::string payload, reply;
     payload.reserve(8 + sortText.size() + 4 * static_cast<size_t>(count));

@@ -69,6 +69,14 @@ STROVANE_API void ffnSetClientUser(int32_t* clientId, int32_t* userId, int32_t* 
             [&] { *result = flnSetClientUser(*clientId, *userId, *groupId, *flags); });
 }
 
+STROVANE_API void ffnSetMessageLimit(const char* command, int32_t* commandLength,
+                                     int32_t* maxLength, int32_t* result) {
+    *result = 1;
+    guarded("ffnSetMessageLimit", [&] {
+        *result = flnSetMessageLimit(bytesOf(command, commandLength), *maxLength);
+    });
+}
+
 STROVANE_API void ffnSetPublicHead(const char* data, int32_t* length, int32_t* result) {
     *result = 1;
     guarded("ffnSetPublicHead", [&] {
@@ -100,6 +108,11 @@ STROVANE_API void ffnConnect(const char* host, int32_t* /*hostLength*/, const ch
 STROVANE_API void ffnDisConnect(int32_t* result) {
     *result = 1;
     guarded("ffnDisConnect", [&] { *result = flnDisConnect(); });
+}
+
+STROVANE_API void ffnClientConnected(int32_t* result) {
+    *result = 0;
+    guarded("ffnClientConnected", [&] { *result = flnClientConnected() ? 1 : 0; });
 }
 
 STROVANE_API void ffnToServer(const char* data, int32_t* length, int32_t* result) {

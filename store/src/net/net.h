@@ -33,6 +33,14 @@ bool flnServerRunning();
 // The database user of a logged-in connection (flags: 1 full read, 2 may
 // write); 1 when there is no such connection.
 int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int32_t flags);
+// The messages (type 3) a logged-in client may send: one that begins with
+// command holds at most maxLength bytes (maxLength below 1 forgets the
+// command). Once any command is set, a message that begins with none of
+// them, or is longer than its command allows, closes the connection as
+// soon as its first bytes arrive, before the rest is read. Without any,
+// every message up to kServerMaxPayload is taken. Kept across shares.
+// 1 when command is empty or longer than 16 bytes.
+int32_t flnSetMessageLimit(std::string_view command, int32_t maxLength);
 // The head element as clients may receive it (its plain content, type word
 // first; empty: none). Element 1 is served only from this image: without
 // one, clients get an empty answer. Forgotten when the server stops.
@@ -62,6 +70,9 @@ int32_t flnTrustRefusedServer();
 int32_t flnToServer(std::string_view data);
 int32_t flnFileOperation(int32_t operation, const std::string& fileName, int32_t id);
 bool flnClientRunning();
+// Whether the client's connection stands (false once it ended, before the
+// program has handled event 202).
+bool flnClientConnected();
 
 // Client requests, used in client mode under the database lock held by
 // the calling export. A failed wait or an empty reply gives size 0 /
@@ -145,6 +156,11 @@ inline constexpr uint32_t kServerMaxPayload = 16u << 20;
 // to 1 (after its database login): a login needs a few hundred bytes.
 inline constexpr uint32_t kServerPreLoginMaxPayload = 4096;
 inline constexpr uint32_t kClientMaxPayload = 1u << 30;
+// Largest sort text and query text a query or sort request may carry: a
+// sort text names at most a few keys, a query text at most a thousand
+// folders and ten thousand conditions.
+inline constexpr uint32_t kMaxSortText = 4096;
+inline constexpr uint32_t kMaxQueryText = 1u << 20;
 // Largest file an upload may announce.
 inline constexpr int32_t kMaxUploadSize = 256 << 20;
 // Time-outs of the client: a frame that cannot be sent, a connect, a TLS

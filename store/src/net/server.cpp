@@ -190,6 +190,15 @@ Server& sv() {
     return *s;
 }
 
+// The messages logged-in clients may send (flnSetMessageLimit): a command
+// and the most bytes its messages hold.
+struct MessageLimit {
+    std::string command;
+    uint32_t most = 0;
+};
+std::mutex gMessageLimitsM;
+std::vector<MessageLimit> gMessageLimits;  // guarded by gMessageLimitsM
+
 std::atomic<bool> gLoopbackOnly{false};
 // Test hooks: the login deadline, the output stall time and the time a
 // new connection counts as young (0: default); the allowance of new
@@ -740,8 +749,11 @@ int64_t requestLimit(const ServerConn& c, uint8_t type) {
     if (!c.loggedIn) return kServerPreLoginMaxPayload;
     switch (type) {
         case kPkReply:
-        case kPkUser:
+            // A client answers only a version probe, with its text.
+            return 64;
         case kPkQuery:
+            return 12 + int64_t{kMaxSortText} + kMaxQueryText;
+        case kPkUser:
         case kPkSort:
             return kServerMaxPayload;
         case kPkVersion:
@@ -760,6 +772,61 @@ int64_t requestLimit(const ServerConn& c, uint8_t type) {
             return 12 + 2 * kUpChunkSize;
         default:
             return -1;
+    }
+}
+
+// The head check of a message (see requestHead).
+int64_t messageHead(uint32_t length, std::string_view head) {
+    std::lock_guard lock(gMessageLimitsM);
+    if (gMessageLimits.empty()) return 0;
+    size_t longest = 0;
+    for (const MessageLimit& m : gMessageLimits) longest = std::max(longest, m.command.size());
+    const size_t wanted = std::min<size_t>(longest, length);
+    if (head.size() < wanted) return static_cast<int64_t>(wanted);
+    for (const MessageLimit& m : gMessageLimits)
+        if (head.starts_with(m.command)) return length <= m.most ? 0 : -1;
+    return -1;
+}
+
+// The head check of a query or sort: the lengths at its start must fit the
+// frame's length and their limits. Request 16 is [sort text length][sort
+// text][query text length][query text][distinct field id]; request 17 is
+// [sort text length][sort text][count][count ids].
+int64_t queryOrSortHead(uint8_t type, uint32_t length, std::string_view head) {
+    const uint32_t fixed = type == kPkQuery ? 12 : 8;
+    if (length < fixed) return -1;
+    if (head.size() < 4) return 4;
+    const int32_t sortLength = flnGet32(head, 0);
+    if (sortLength < 0 || static_cast<uint32_t>(sortLength) > kMaxSortText ||
+        static_cast<uint32_t>(sortLength) > length - fixed)
+        return -1;
+    const size_t second = 4 + static_cast<size_t>(sortLength);  // where the next word is
+    if (head.size() < second + 4) return static_cast<int64_t>(second + 4);
+    const int32_t word = flnGet32(head, second);
+    const uint32_t rest = length - fixed - static_cast<uint32_t>(sortLength);
+    if (type == kPkQuery)
+        return word >= 0 && static_cast<uint32_t>(word) <= kMaxQueryText &&
+                       static_cast<uint32_t>(word) == rest
+                   ? 0
+                   : -1;
+    return word >= 0 && rest % 4 == 0 && static_cast<uint32_t>(word) == rest / 4 ? 0 : -1;
+}
+
+// Looks at the first bytes of a logged-in client's message, query or sort
+// while the rest is still on its way (FrameAssembler::HeadCheck): a frame
+// whose start shows it is no honest request (a message of no command the
+// program takes, or longer than its command carries; a query or sort whose
+// lengths do not fit) closes the connection before the rest is read.
+int64_t requestHead(const ServerConn& c, uint8_t type, uint32_t length, std::string_view head) {
+    if (!c.loggedIn) return 0;
+    switch (type) {
+        case kPkUser:
+            return messageHead(length, head);
+        case kPkQuery:
+        case kPkSort:
+            return queryOrSortHead(type, length, head);
+        default:
+            return 0;
     }
 }
 
@@ -953,6 +1020,9 @@ void acceptClients() {
         SSL_set_accept_state(ssl);
         auto c = std::make_shared<ServerConn>();
         c->frames.setTypeLimit([conn = c.get()](uint8_t type) { return requestLimit(*conn, type); });
+        c->frames.setHeadCheck([conn = c.get()](uint8_t type, uint32_t length, std::string_view head) {
+            return requestHead(*conn, type, length, head);
+        });
         c->tls = std::make_unique<TlsStream>(fd, ssl);
         c->id = ++s.lastId;
         c->peer = peer;
@@ -1032,16 +1102,24 @@ bool serveConn(ServerConn& c) {
     uint8_t buf[1024];
     for (int i = 0; i < kReadsPerTurn; ++i) {
         long n = c.tls->readSome(buf, sizeof buf);
-        if (n < 0) return false;
+        if (n < 0) {
+            flTrace("net: connection %i ended by its peer or a read error", c.id);
+            return false;
+        }
         if (n == 0) return true;
         if (!c.frames.feed(buf, static_cast<size_t>(n),
                            [&c](uint8_t type, std::string_view p) {
                                if (c.closeNow || c.out.full()) return;
                                const BusyRun busy(c);
                                handleFrame(c, type, p);
-                           }))
+                           })) {
+            flTrace("net: connection %i sent a frame no client sends", c.id);
             return false;
-        if (c.closeNow || c.tls->broken()) return false;
+        }
+        if (c.closeNow || c.tls->broken()) {
+            flTrace("net: connection %i closed (%s)", c.id, c.closeNow ? "a malformed request" : "its stream failed");
+            return false;
+        }
         // The rest waits until the program drains its events or the peer
         // reads its answers.
         if (overLimit(c) || answersHeld(c) || c.out.full()) return true;
@@ -1124,7 +1202,10 @@ void serverThread() {
                 keep = serveConn(*c);
             // Queued frames go out as far as the socket takes them (those
             // queued by the program's thread too, which woke the poll).
-            if (keep && c->out.size() > 0 && !c->out.full()) keep = c->out.flush(*c->tls);
+            if (keep && c->out.size() > 0 && !c->out.full()) {
+                keep = c->out.flush(*c->tls);
+                if (!keep) flTrace("net: connection %i closed (a write failed)", c->id);
+            }
             if (!keep) {
                 // A connection closed for what it sent gets what was queued
                 // for it as far as its socket takes it now (the refusal of
@@ -1134,8 +1215,13 @@ void serverThread() {
                 continue;
             }
             const std::string_view reason = dropReason(*c, Clock::now());
-            if (!reason.empty()) closeConn(c, reason);
-            else if (c->closeRequested.load() && c->out.size() == 0) closeConn(c);
+            if (!reason.empty()) {
+                flTrace("net: connection %i dropped (%.*s)", c->id, static_cast<int>(reason.size()), reason.data());
+                closeConn(c, reason);
+            } else if (c->closeRequested.load() && c->out.size() == 0) {
+                flTrace("net: connection %i closed as the program asked", c->id);
+                closeConn(c);
+            }
         }
     }
     busyRuns().stop();
@@ -1294,6 +1380,15 @@ int32_t flnSetClientUser(int32_t clientId, int32_t userId, int32_t groupId, int3
     c->groupId = groupId;
     c->userFlags = flags;
     c->userSet = true;
+    return 0;
+}
+
+int32_t flnSetMessageLimit(std::string_view command, int32_t maxLength) {
+    if (command.empty() || command.size() > 16) return 1;
+    std::lock_guard lock(gMessageLimitsM);
+    std::erase_if(gMessageLimits, [command](const MessageLimit& m) { return m.command == command; });
+    if (maxLength > 0)
+        gMessageLimits.push_back({std::string(command), std::min<uint32_t>(static_cast<uint32_t>(maxLength), kServerMaxPayload)});
     return 0;
 }
 

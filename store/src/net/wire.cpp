@@ -76,6 +76,48 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
         total_ = kHeaderSize;
         return false;
     };
+    // The head check's first look, at the header alone (type and length);
+    // false (the stream is broken) when it refuses the frame already.
+    const auto firstLook = [&](int32_t length) {
+        checkAt_ = 0;
+        if (!headCheck_) return true;
+        const int64_t want = headCheck_(static_cast<uint8_t>(frame_[0]), static_cast<uint32_t>(length), {});
+        if (want < 0 || want > length) {
+            flTrace("~bad head~ of type %u", static_cast<unsigned>(static_cast<uint8_t>(frame_[0])));
+            broken_ = true;
+            frame_.clear();
+            total_ = kHeaderSize;
+            return false;
+        }
+        checkAt_ = static_cast<size_t>(want);
+        return true;
+    };
+    // Stops the stream: the frame being gathered is dropped.
+    const auto breakStream = [&] {
+        broken_ = true;
+        frame_.clear();
+        total_ = kHeaderSize;
+        checkAt_ = 0;
+    };
+    // The head check's look at the payload held so far, when one is due:
+    // false (the stream is broken) when the frame is refused, or when the
+    // check wants to see more bytes than the frame has.
+    const auto headOk = [&] {
+        while (checkAt_ > 0) {
+            const size_t have = frame_.size() - kHeaderSize;
+            const size_t length = total_ - kHeaderSize;
+            if (have < checkAt_) return true;
+            const int64_t want = headCheck_(static_cast<uint8_t>(frame_[0]), static_cast<uint32_t>(length),
+                                            std::string_view(frame_).substr(kHeaderSize));
+            if (want < 0 || static_cast<uint64_t>(want) > length) {
+                flTrace("~bad head~ of type %u", static_cast<unsigned>(static_cast<uint8_t>(frame_[0])));
+                breakStream();
+                return false;
+            }
+            checkAt_ = static_cast<size_t>(want) > have ? static_cast<size_t>(want) : 0;
+        }
+        return true;
+    };
     // Copies k input bytes into frame_; take() also consumes them.
     const auto copy = [&](size_t k) { frame_.append(reinterpret_cast<const char*>(p), k); };
     const auto take = [&](size_t k) {
@@ -100,7 +142,7 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
             }
             frame_.assign(reinterpret_cast<const char*>(p), kHeaderSize);
             int32_t length;
-            if (!learnLength(length)) return false;
+            if (!learnLength(length) || !firstLook(length)) return false;
             frame_.clear();
             if (length == 0) {
                 flTrace("~4~(%i)", left());
@@ -113,10 +155,12 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
             if (n < total_) {
                 copy(n);
                 flTrace("~7~(%i)", left());
+                if (!headOk()) return false;
                 break;
             }
             copy(total_);
             flTrace("~6~(%i)", left());
+            if (!headOk()) return false;
             deliver('3', total_);
             continue;
         }
@@ -127,6 +171,7 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
             copy(n);
             flTrace("~11~(%i)", left());
             flTrace("~12~(%i)", left());
+            if (total_ > kHeaderSize && !headOk()) return false;
             break;
         }
         flTrace("~13~(%i)", left());
@@ -134,7 +179,7 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
             flTrace("~14~(%i)", left());
             take(missing);
             int32_t length;
-            if (!learnLength(length)) return false;
+            if (!learnLength(length) || !firstLook(length)) return false;
             if (length == 0) {
                 flTrace("~16~(%i)", left());
                 deliver('1', 0);
@@ -144,14 +189,17 @@ bool FrameAssembler::feed(const uint8_t* p, size_t n, const Dispatch& dispatch) 
             flTrace("~17~(%i)", left());
             if (n < static_cast<size_t>(length)) {
                 copy(n);
+                if (!headOk()) return false;
                 break;
             }
             copy(static_cast<size_t>(length));
+            if (!headOk()) return false;
             deliver('1', static_cast<size_t>(length));
             continue;
         }
         copy(missing);
         flTrace("~18~(%i)", left());
+        if (!headOk()) return false;
         deliver('2', missing);
     }
     return true;
@@ -161,6 +209,7 @@ std::string FrameAssembler::takeHeld() {
     std::string rest;
     rest.swap(frame_);
     total_ = kHeaderSize;
+    checkAt_ = 0;
     return rest;
 }
 

@@ -95,6 +95,17 @@ public:
     // then returns false. Empty: only the limit above.
     using TypeLimit = std::function<int64_t(uint8_t type)>;
     void setTypeLimit(TypeLimit limit) { typeLimit_ = std::move(limit); }
+    // Looks at the start of a frame's payload while it is still arriving,
+    // so that a frame whose first bytes already show it is no honest
+    // request is refused before the rest is read. Called once the header is
+    // in (head empty), then again each time the payload bytes held reach
+    // the number it asked for (head: every payload byte held so far, at
+    // least that many; or the whole payload, when it is shorter). It
+    // answers the payload bytes it wants to see next (above the bytes
+    // held), 0 when the frame is fine, below 0 when it is not: feed() then
+    // returns false. Empty: no look.
+    using HeadCheck = std::function<int64_t(uint8_t type, uint32_t length, std::string_view head)>;
+    void setHeadCheck(HeadCheck check) { headCheck_ = std::move(check); }
     // Bytes of an incomplete frame currently held.
     size_t held() const { return frame_.size(); }
     // Hands back the bytes of an incomplete frame (received but never
@@ -104,6 +115,9 @@ public:
 private:
     uint32_t max_;
     TypeLimit typeLimit_;
+    HeadCheck headCheck_;
+    // Payload bytes at which the head check looks again (0: no look due).
+    size_t checkAt_ = 0;
     std::string frame_;        // header and payload gathered so far
     size_t total_ = kHeaderSize;  // length of the frame being gathered
     bool broken_ = false;

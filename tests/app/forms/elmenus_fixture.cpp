@@ -39,13 +39,14 @@ void ElMenusTest::SetUp() {
     AccessDbTest::SetUp();
     // Texts the element menus show: "<id>/<line>" (1455, the mail address
     // messages of 580 after its prompt, the web address messages of 8484
-    // and the failed opening 8483, with their place holder).
+    // and the failed openings 8483 and 1120, with their place holder).
     for (int16_t id : {207, 491, 499, 580, 590, 801, 802, 803, 1120, 1455, 1456, 1457, 4555, 6442, 8483, 8484}) {
         std::vector<std::string> lines;
         for (int l = 0; l < 7; ++l)
             lines.push_back(std::to_string(id) + "/" + std::to_string(l) +
-                            (id == 1455 || id == 8483 || (id == 580 && l > 0) || (id == 8484 && l == 0) ? " [*]"
-                                                                                                       : ""));
+                            (id == 1455 || id == 8483 || (id == 580 && l > 0) || ((id == 8484 || id == 1120) && l == 0)
+                                 ? " [*]"
+                                 : ""));
         setText(id, lines);
     }
     // The base fixture put the services back to their start.

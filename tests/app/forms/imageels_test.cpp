@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -27,7 +28,9 @@
 #include "persist/recvalues.h"
 #include "persist/storedfiles.h"
 #include "persist/textstore.h"
+#include "ui/picwindow.h"
 #include "ui/uitext.h"
+#include "ui/urlopen.h"
 
 namespace kzmtest {
 namespace {
@@ -200,6 +203,44 @@ TEST_F(ImageElementTest, PngIsConvertedAndJpegStoredUnchanged) {
     load(writeFile("plain.bmp", pictureBytes(60, 40, "BMP")));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(ParGet(value(), "file_addedfrom"), temp() + "cplain.jpg");
+}
+
+// Show at full size of a picture added from a PNG file: the stored JPEG is
+// handed to the opener under the name the field shows (the file the program
+// stored it from lies in the temporary folder under that name already, and
+// is not copied beside it under a mangled one), also the second time; a copy
+// the desktop cannot open is named in the message, and the program's own
+// picture window can always show it.
+TEST_F(ImageElementTest, APictureAddedFromAFileShowsAtFullSize) {
+    setOption(kImage, "imresize", "1");
+    setOption(kImage, "imjpeg", "1");
+    load(writeFile("photo1.png", pictureBytes(60, 40, "PNG")));
+    ASSERT_EQ(ParGet(value(), "file_addedfrom"), temp() + "cphoto1.jpg");
+    ElementMenus& m = elementMenus();
+    choose = [&](QMenu&) { m.mnuPicFullsize->trigger(); };
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "the desktop opens it" : "nothing opens it");
+        std::vector<QString> opened;
+        uiSetUrlOpener([&](const QUrl& url) {
+            opened.push_back(url.toLocalFile());
+            return opens;
+        });
+        if (!opens) box_.expect("1120/0", vbOK);
+        elImageCommand(ctl, *host, rec, "mouse");
+        uiSetUrlOpener({});
+        ASSERT_EQ(opened.size(), 1u);
+        const QFileInfo copy(opened[0]);
+        EXPECT_EQ(copy.fileName().toStdString(), "cphoto1.jpg") << "named as the field names the picture";
+        EXPECT_EQ(QImage(copy.filePath()).size(), QSize(60, 40)) << "the copy is the stored picture";
+        EXPECT_TRUE(uiShowPictureWindow(copy.filePath()));
+        uiClosePictureWindow();
+        if (!opens) {
+            ASSERT_FALSE(box_.messages().empty());
+            EXPECT_NE(box_.messages().back().text.find(copy.fileName().toStdString()), std::string::npos)
+                << "the message names the copy: " << box_.messages().back().text;
+        }
+    }
+    box_.verifyAllConsumed();
 }
 
 TEST_F(ImageElementTest, ResizeToScalesAndNamesWithoutExtension) {

@@ -23,6 +23,7 @@
 #include "forms/formhooks.h"
 #include "forms/textentry.h"
 #include "forms/values.h"
+#include "persist/editlocks.h"
 #include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "records/fieldvalues.h"
@@ -246,6 +247,7 @@ TEST_F(TextEntryTest, ARefusedTextKeepsTheFieldsValue) {
         box->Tag.clear();  // as the focus leaves it
         box->SetForeColor(kTextColour);
         propagated.clear();
+        EditLockTable.ownList.clear();  // as the record is shown, saved
         box->selectAll();
         QTest::keyClicks(box, QString::fromStdString(c.typed));
         EXPECT_EQ(stored(), c.held) << c.what;
@@ -261,6 +263,8 @@ TEST_F(TextEntryTest, ARefusedTextKeepsTheFieldsValue) {
         EXPECT_EQ(box->ForeColor(), kTextColour) << c.what;
         EXPECT_EQ(box->Tag, "") << c.what;
         EXPECT_TRUE(propagated.empty()) << c.what << ": nothing changed";
+        EXPECT_TRUE(neIsRecordEditedHere(record.id))
+            << c.what << ": the typing opened the record for changing, its header reads Editing";
 
         box->selectAll();
         QTest::keyClicks(box, QString::fromStdString(c.valid));

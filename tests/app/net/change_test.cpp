@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <map>
 #include <string>
@@ -48,6 +49,7 @@
 #include "persist/nethooks.h"
 #include "persist/openfront.h"
 #include "persist/recordpack.h"
+#include "records/gridops.h"
 #include "persist/records.h"
 #include "persist/recvalues.h"
 #include "persist/userpass.h"
@@ -311,6 +313,49 @@ TEST_F(NetChangeTest, HostileNoticesChangeNothing) {
     }
     EXPECT_EQ(UserList.items[static_cast<size_t>(ids_["Admin"])].password, adminHash);
     EXPECT_EQ(neRecordLockUser(r), userId("User 1"));
+}
+
+// A user who may read a folder but not change it sorts its list or leaves
+// it: our own client then sends the folder with its sort, or as it was. The
+// server stores neither and relays nothing, but such a notice is no fault
+// of the connection (it would be closed after a few sorts); a change of
+// anything else of that folder is.
+TEST_F(NetChangeTest, ASortOfAFolderAUserMayNotChangeIsRefusedWithoutFault) {
+    serve();
+    FolderRec main;
+    neLoadFolder(3, main, false, true);
+    ASSERT_EQ(main.id, 3);
+    const struct {
+        const char* name;
+        std::function<void(FolderRec&)> edit;
+        bool fault;
+    } rows[] = {
+        {"sorted", [](FolderRec& f) { ParSet(f.props, kFolderSortedBy, "1;2"); }, false},
+        {"sorted again", [](FolderRec& f) { ParSet(f.props, kFolderSortedBy, "1;-2"); }, false},
+        {"left as it was", [](FolderRec&) {}, false},
+        {"renamed", [](FolderRec& f) { f.name += " 2"; }, true},
+        {"sorted and a property changed",
+         [](FolderRec& f) {
+             ParSet(f.props, kFolderSortedBy, "1;2");
+             ParSet(f.props, "root_script", "x");
+         },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sent_.clear();
+        FolderRec sent = main;
+        row.edit(sent);
+        const int32_t before = violations(1);
+        change(1, neFolderNotice(sent));
+        EXPECT_EQ(violations(1), before + (row.fault ? 1 : 0));
+        EXPECT_TRUE(sent_[2].empty()) << "relayed";
+        FolderRec stored;
+        neLoadFolderRaw(3, stored);
+        EXPECT_EQ(stored.name, main.name);
+        EXPECT_EQ(stored.props, main.props) << "stored";
+        NetState.clients[static_cast<size_t>(netClientIndex(1))].violations = 0;
+    }
 }
 
 TEST_F(NetChangeTest, ABlockFromAUserWithoutFullRightsLosesItsCommand) {

@@ -213,35 +213,72 @@ TEST_F(CheckQueueTest, TheCheckOfAConnectionThatEndedIsDropped) {
     EXPECT_EQ(order_, std::vector<std::string>{"pw2"});
 }
 
-// A login that names no user, or a user without a hash, still costs one
-// verification, against the dummy hash.
-TEST_F(CheckQueueTest, EveryCheckCostsOneVerification) {
+// A login of a user without a hash still costs one verification, against
+// the dummy hash; one that names no user costs none and takes no worker,
+// but is answered only once as long as a verification took has passed.
+TEST_F(CheckQueueTest, EveryCheckTakesAsLongAsOneVerification) {
     release();
     std::vector<std::string> stored;
+    constexpr int kVerifyMs = 150;
     netCheckHooks().verify = [&stored](std::string_view s, std::string_view) {
         stored.emplace_back(s);
+        QThread::msleep(kVerifyMs);
         return false;
     };
     struct Case {
         const char* name;
         std::vector<NetCheckCandidate> candidates;
+        size_t verifications;
     };
     const Case cases[] = {
-        {"a user with a hash", {{1, "$argon2id$stored"}}},
-        {"no such user", {}},
-        {"a user without a password", {{2, ""}}},
-        {"a legacy plain password", {{3, "plain"}}},
+        {"a user with a hash", {{1, "$argon2id$stored"}}, 1},
+        {"no such user", {}, 0},
+        {"a user without a password", {{2, ""}}, 1},
+        {"a legacy plain password", {{3, "plain"}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         stored.clear();
         NetCheckJob j = job(1, "10.0.0.1");
         j.candidates = c.candidates;
+        QElapsedTimer t;
+        t.start();
         ASSERT_NE(netCheckSubmit(j), 0u);
         ASSERT_TRUE(netCheckSettle(10000));
-        ASSERT_EQ(stored.size(), 1u);
-        EXPECT_EQ(stored[0].rfind("$argon2id$", 0), 0u) << stored[0];
+        EXPECT_GE(t.elapsed(), kVerifyMs - 5);
+        ASSERT_EQ(stored.size(), c.verifications);
+        for (const std::string& s : stored) EXPECT_EQ(s.rfind("$argon2id$", 0), 0u) << s;
+        ASSERT_EQ(results_.size(), 1u);
+        EXPECT_EQ(results_[0].userIndex, -1);
+        results_.clear();
     }
+}
+
+// Logins that name no user, however many, take no worker: while the
+// general workers verify a crowd's checks and such refusals wait for their
+// time, a login of a user is checked at once, and the refusals all come.
+TEST_F(CheckQueueTest, MadeUpNamesTakeNoWorker) {
+    const int32_t general = netCheckWorkers() - 1;
+    netCheckPause(true);
+    for (int32_t c = 1; c <= general; ++c) ASSERT_NE(netCheckSubmit(job(c, "10.0.1." + std::to_string(c))), 0u);
+    netCheckPause(false);
+    ASSERT_TRUE(eventually([&] { return netCheckRunning() == static_cast<size_t>(general); }));
+    // Sixty addresses naming no user, before the user's login.
+    for (int32_t c = 100; c < 160; ++c) {
+        NetCheckJob j = job(c, "10.0.2." + std::to_string(c));
+        j.candidates.clear();
+        ASSERT_NE(netCheckSubmit(j), 0u);
+    }
+    EXPECT_EQ(netCheckQueued(), 0u);
+    ASSERT_NE(netCheckSubmit(job(200, "10.0.3.1")), 0u);
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex_);
+        return std::find(order_.begin(), order_.end(), "pw200") != order_.end();
+    })) << "the user's login waited";
+    release();
+    ASSERT_TRUE(netCheckSettle(10000));
+    EXPECT_EQ(results_.size(), static_cast<size_t>(general + 61));
+    EXPECT_EQ(verifications(), static_cast<size_t>(general + 1));
 }
 
 }  // namespace

@@ -328,11 +328,13 @@ TEST_F(NetLoginTest, FailedLoginsAreCountedPerUserNameAndAddress) {
     EXPECT_EQ(userOf(6), 1);
 }
 
-// A refused login costs one argon2id verification whatever the reason: an
-// existing user with a wrong password, a made-up name, a user who may not
-// log in or has no password hash all take the same work, so that the time
-// of a refusal does not tell which names are users.
-TEST_F(NetLoginTest, EveryRefusalCostsOneVerification) {
+// A refused login of a user who may log in costs one argon2id verification,
+// also when that user has no password hash (against the dummy hash); one
+// that names nobody who may log in (a made-up name, an inactive user, a
+// group without access) costs none: the check queue answers it after as
+// long as a verification takes (checkqueue_test), and the refusal reads
+// the same.
+TEST_F(NetLoginTest, ARefusalVerifiesOnlyForAUserWhoMayLogIn) {
     std::mutex m;
     std::vector<std::string> stored;
     netCheckHooks().verify = [&](std::string_view s, std::string_view entered) {
@@ -345,20 +347,23 @@ TEST_F(NetLoginTest, EveryRefusalCostsOneVerification) {
     addUser(15, "Empty", "", 1, 2);
     connect(9);
     basic(9, "Admin2", "x");  // the dummy hash is made before the first check
-    const char* logins[] = {"User 1", "No such user", "User 2", "Nobody", "Legacy", "Empty"};
+    const struct {
+        const char* login;
+        size_t verifications;
+    } cases[] = {{"User 1", 1}, {"No such user", 0}, {"User 2", 0}, {"Nobody", 0}, {"Legacy", 1}, {"Empty", 1}};
     int32_t id = 1;
-    for (const char* login : logins) {
-        SCOPED_TRACE(login);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
         {
             std::lock_guard lock(m);
             stored.clear();
         }
         connect(id);
-        basic(id, login, "wrong");
+        basic(id, c.login, "wrong");
         EXPECT_EQ(lastCcre(id).kind, "login_info");
         std::lock_guard lock(m);
-        ASSERT_EQ(stored.size(), 1u);
-        EXPECT_TRUE(neIsPasswordHash(stored[0]));
+        ASSERT_EQ(stored.size(), c.verifications);
+        for (const std::string& s : stored) EXPECT_TRUE(neIsPasswordHash(s));
         ++id;
     }
 }

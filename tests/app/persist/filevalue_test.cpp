@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <string>
 
 #include <unistd.h>
 
@@ -150,6 +153,43 @@ TEST_F(FileValueTest, OldNameModes) {
     // A name of ".." never leaves the folder.
     EXPECT_EQ(neExtractFile(id_, "/a/..", out_, kExtractTryOldName),
               out_ + "f" + QString::number(id_) + ".");
+}
+
+// A copy to open, in the temporary folder, keeps the file's own name when a
+// file of that name there holds the same bytes already (opened before, or
+// the picture the program stored from there); any other file of that name,
+// and every file of a folder the user chose, gets a numbered neighbour.
+TEST_F(FileValueTest, AnIdenticalCopyInTheTemporaryFolderKeepsItsName) {
+    QString temp = suSessionTempFolder();
+    if (!temp.endsWith('/')) temp += '/';
+    struct Case {
+        const char* what;
+        bool inTemp;           // the temporary folder, else out_
+        const char* existing;  // the bytes of a file of the own name, nullptr: none
+        const char* name;      // the name of the copy handed back
+    };
+    const Case cases[] = {
+        {"none there", true, nullptr, "cphoto1.jpg"},
+        {"the same bytes there", true, "<content>", "cphoto1.jpg"},
+        {"other bytes there", true, "changed", "cphoto.jpg"},
+        {"an empty file there", true, "", "cphoto.jpg"},
+        {"the same bytes in a folder chosen", false, "<content>", "cphoto.jpg"},
+        {"other bytes in a folder chosen", false, "changed", "cphoto.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = c.inTemp ? temp : out_;
+        for (const char* name : {"cphoto1.jpg", "cphoto.jpg"}) QFile::remove(folder + name);
+        const QByteArray existing = c.existing && std::string(c.existing) == "<content>" ? content_ : QByteArray(c.existing);
+        if (c.existing) writeFile(folder + "cphoto1.jpg", existing);
+        const QString path = neExtractFile(id_, "/tmp/run/cphoto1.jpg", c.inTemp ? QString() : out_, kExtractTryOldName);
+        EXPECT_EQ(path, folder + c.name);
+        EXPECT_EQ(readFile(path), content_);
+        if (c.existing) EXPECT_EQ(readFile(folder + "cphoto1.jpg"), existing) << "the file there is left as it was";
+        const bool neighbour = QFileInfo::exists(folder + "cphoto.jpg");
+        EXPECT_EQ(neighbour, std::string(c.name) == "cphoto.jpg") << "a copy left beside it";
+        for (const char* name : {"cphoto1.jpg", "cphoto.jpg"}) QFile::remove(folder + name);
+    }
 }
 
 // A name with control characters reads with spaces in their place, and the

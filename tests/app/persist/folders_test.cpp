@@ -181,6 +181,26 @@ TEST_F(FolderTest, CountsOutOfRangeLoadAsZeroWithAMessage) {
     box.verifyAllConsumed();
 }
 
+// A client whose connection to its server has ended reads nothing from it
+// (before the program has heard of the end): that is no damage of the
+// database, and no message says so; the connection's loss is told by
+// itself. Locally, the same folder is told as damaged (above).
+TEST_F(FolderTest, AsAClientWhoseConnectionEndedAnUnreadFolderIsNoDamage) {
+    StoredFolder s;
+    s.recordCount = 1000;  // unreadable, as a read the connection's end cut off
+    const int32_t id = store(s);
+    struct Mode {
+        decltype(netHooks().netMode) kept = netHooks().netMode;
+        ~Mode() { netHooks().netMode = kept; }
+    } mode;
+    netHooks().netMode = [] { return kNetClient; };
+    FakeMessageBox box;  // no message expected
+    FolderRec f;
+    neLoadFolder(id, f, false, false);
+    box.verifyAllConsumed();
+    EXPECT_EQ(f.hidden, 2) << "still not shown as a folder";
+}
+
 TEST_F(FolderTest, SubfolderListIsCutAtTheFirstInvalidIdKeepingTheValidOnes) {
     StoredFolder s;
     s.subfolderCount = 3;

@@ -124,6 +124,13 @@ TEST_F(ShippedTest, TheStarterDatabaseCarriesTheToolBarOfNewDatabases) {
     EXPECT_EQ(Head.toolbar.buttons[2].caption, "New record");
 }
 
+// The new-database wizards copy the empty database: its tool bar holds no
+// button.
+TEST_F(ShippedTest, TheEmptyDatabaseHasAnEmptyToolBar) {
+    ASSERT_TRUE(open("KZM_VN/empty.zqd"));
+    EXPECT_EQ(Head.toolbar.count, 0);
+}
+
 TEST_F(ShippedTest, TheTemplateDatabaseOffersItsForms) {
     ASSERT_TRUE(open("KZM_VN/templates.dat"));
     EXPECT_EQ(formNames(), (std::vector<std::string>{"Notes", "Contacts", "Tasks", "Inventory"}));

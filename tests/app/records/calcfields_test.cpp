@@ -2,9 +2,13 @@
 // state, formulas of no field, date results, sessions and dependency lists.
 #include <gtest/gtest.h>
 
+#include "core/ccmath.h"
+#include "core/partext.h"
 #include "core/txtutil.h"
+#include "core/vbnum.h"
 #include "fake_services.h"
 #include "persist/editedrecs.h"
+#include "persist/lookups.h"
 #include "persist/recvalues.h"
 #include "records/calcfields.h"
 #include "records/fieldvalues.h"
@@ -122,6 +126,55 @@ TEST_F(CalcFields, CancelledQuestionGivesZeroForTheRestOfTheField) {
     EXPECT_EQ(box.asked().size(), 1u);
     box.answer("2");
     EXPECT_EQ(ccCalcFieldText(rec, 9, compiled("ask(5,0)")), "2");  // the next field asks again
+}
+
+// An empty field counts as 0 in a formula, so a formula over it shows 0
+// (Gross budget of a client with no Budget); the field's number format with
+// |NO_ZERO| shows nothing for it instead, and a formula field the record
+// never stored a formula in shows nothing.
+TEST_F(CalcFields, AFormulaOverAnEmptyFieldShowsZeroOrNothingByItsFormat) {
+    FormRec& form = FormsTable[static_cast<size_t>(frFormIndex(kCalcForm))];
+    form.elements.push_back(own(20, "Gross", "field(3)*1.2"));
+    form.elements.push_back(makeElement(21, ekText, "Saved", {{"ttype", "2"}}));
+    form.elementCount = static_cast<int16_t>(form.elements.size());
+    struct Case {
+        const char* what;
+        const char* budget;  // nullptr: the record holds no such field
+        const char* format;  // the Gross field's format
+        const char* shown;
+    };
+    const Case cases[] = {
+        // no format: the number the formula gives
+        {"no budget", nullptr, "", "0"},
+        {"a budget emptied", "", "", "0"},
+        {"a budget", "1000", "", "1200"},
+        // a number format shows 0 as a number too
+        {"no budget, a number format", nullptr, "math #,##0.00", "0.00"},
+        {"a budget, a number format", "1000", "math #,##0.00", "1,200.00"},
+        // |NO_ZERO| shows nothing for 0, every other number as before
+        {"no budget, shown as nothing", nullptr, "math #,##0.00|NO_ZERO|", ""},
+        {"a budget emptied, shown as nothing", "", "math #,##0.00|NO_ZERO|", ""},
+        {"a budget of 0, shown as nothing", "0", "math #,##0.00|NO_ZERO|", ""},
+        {"a budget, no zero", "1000", "math #,##0.00|NO_ZERO|", "1,200.00"},
+        {"a negative budget, no zero", "-5", "math #,##0.00|NO_ZERO|", "-6.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParSet(form.elements.back().props, "tformat", "");
+        ParSet(form.elements[form.elements.size() - 2].props, "tformat", c.format);
+        RecordRec r;
+        r.id = 43;
+        r.folderId = 3;
+        r.formId = kCalcForm;
+        if (c.budget) adStoreData(r, 3, c.budget, -1);
+        EXPECT_EQ(adGetFieldValue(r, 20, 0, 0, {}), c.shown);
+        EXPECT_EQ(adGetFieldValue(r, 20, -1, 0, {}), c.budget && *c.budget ? vbCStr(ccVal(c.budget, 0) * 1.2) : "0")
+            << "calculations read the number, whatever the format";
+        EXPECT_EQ(adGetFieldValue(r, 21, 0, 0, {}), "") << "no formula stored with the record";
+        adStoreData(r, 21, mathValue("field(3)*2"), -1);
+        EXPECT_EQ(adGetFieldValue(r, 21, 0, 0, {}), c.budget && *c.budget ? vbCStr(ccVal(c.budget, 0) * 2) : "0")
+            << "a formula stored with the record";
+    }
 }
 
 TEST_F(CalcFields, DependenciesAreNotedOnlyWhileAPageIsFilled) {

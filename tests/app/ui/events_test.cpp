@@ -217,6 +217,43 @@ TEST(Controls, ScrollBarRefusesValuesOutsideItsRange) {
 // In a simple multi-selection list a click turns one item over and a Shift
 // click selects the range from the item clicked last; in the other modes
 // Shift behaves as Qt's.
+// A user's click on a list item is a Click also when that item is chosen
+// already (a format list puts the entry into its box again); code setting the
+// same index fires nothing (the rules above).
+TEST(EventRules, AClickOnTheItemAlreadyChosenFiresClick) {
+    struct Case {
+        const char* what;
+        int multiSelect;
+        int chosen;  // the list's index before the click
+        int row;     // the row clicked, -1: below the last item
+        Qt::MouseButton button;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"the highlighted item", 0, 1, 1, Qt::LeftButton, 1},
+        {"another item", 0, 1, 0, Qt::LeftButton, 1},
+        {"an item of a list with none chosen", 0, -1, 2, Qt::LeftButton, 1},
+        {"the empty space below the items", 0, 1, -1, Qt::LeftButton, 0},
+        {"the right button on the highlighted item", 0, 1, 1, Qt::RightButton, 0},
+        {"the current item of a multi-selection list", 1, 1, 1, Qt::LeftButton, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListBox l;
+        l.SetMultiSelect(c.multiSelect);
+        for (const char* t : {"a", "b", "c"}) l.AddItem(t);
+        l.resize(120, 200);
+        l.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+        l.SetListIndex(c.chosen);
+        EventCounter n(l);
+        const QPoint at = c.row >= 0 ? l.visualItemRect(l.item(c.row)).center()
+                                     : QPoint(10, l.visualItemRect(l.item(2)).bottom() + 20);
+        QTest::mouseClick(l.viewport(), c.button, {}, at);
+        EXPECT_EQ(n.clicks(), c.clicks);
+    }
+}
+
 TEST(Controls, AShiftClickInASimpleMultiSelectionSelectsARange) {
     ListBox l;
     l.SetMultiSelect(1);

@@ -13,9 +13,11 @@
 #include "forms/formhooks.h"
 #include "forms/showrecord.h"
 #include "persist/folders.h"
+#include "persist/nethooks.h"
 #include "records/recaccess.h"
 #include "sheets/mainsurface.h"
 #include "views/rootopen.h"
+#include "views/viewhooks.h"
 #include "views/viewstate.h"
 #include "views_fixture.h"
 
@@ -255,6 +257,54 @@ TEST_F(FolderOpenTest, ReopeningTheCurrentFolderUsesItFromMemoryAndSavesIt) {
     FolderRec stored;
     neLoadFolderRaw(kWork, stored);
     EXPECT_EQ(ParGet(stored.props, "note"), "changed in memory") << "saved before the opening";
+}
+
+// As a client, the new folder's records may be long in coming (a busy or
+// silent server): the record of the folder left goes off the form pane as
+// soon as the new folder is read, before its heading, panel and list are
+// shown, so it never stands beside them; the new folder's record brings
+// its form back. Locally the new record replaces the old one at once.
+TEST_F(FolderOpenTest, AsAClientTheFolderLeftTakesItsRecordOffTheFormPaneAtOnce) {
+    setFolderKey(kPage, "root_content_type", "0");
+    // The network mode as it was, whatever ends the test.
+    struct Mode {
+        decltype(netHooks().netMode) kept = netHooks().netMode;
+        ~Mode() { netHooks().netMode = kept; }
+    } mode;
+    for (const bool client : {true, false}) {
+        SCOPED_TRACE(client ? "client" : "local");
+        netHooks().netMode = [] { return kNetLocal; };
+        frSetRoot(kWork, 15, 0);
+        ASSERT_EQ(RecordNow.id, 15);
+        ASSERT_GE(main->FormFormI, 0) << "the record's form is shown";
+        ASSERT_NE(ShownFormID, 0);
+        const int16_t formBefore = main->FormFormI;
+        if (client) netHooks().netMode = [] { return kNetClient; };
+        // The moment the new folder's panel is drawn: its records are not
+        // listed yet.
+        int16_t formMeanwhile = -2;
+        int32_t shownMeanwhile = -2, recordMeanwhile = -2;
+        const auto panel = folderViewHooks().drawInfoPanel;
+        folderViewHooks().drawInfoPanel = [&] {
+            formMeanwhile = main->FormFormI;
+            shownMeanwhile = ShownFormID;
+            recordMeanwhile = RecordNow.id;
+            if (panel) panel();
+        };
+        frSetRoot(kPage, 0, 0);
+        folderViewHooks().drawInfoPanel = panel;
+        EXPECT_EQ(recordMeanwhile, -1);
+        if (client) {
+            EXPECT_EQ(formMeanwhile, -1) << "the folder left's record stood beside the new folder";
+            EXPECT_EQ(shownMeanwhile, 0);
+        } else {
+            EXPECT_EQ(formMeanwhile, formBefore);
+        }
+        EXPECT_EQ(RootNow.id, kPage);
+        EXPECT_EQ(RecordNow.id, 18);
+        EXPECT_GE(main->FormFormI, 0) << "the new folder's record brings its form";
+        EXPECT_NE(ShownFormID, 0);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "persist/dbclose.h"
 #include "persist/folders.h"
 #include "views/panelayout.h"
+#include "views/panels.h"
 #include "views/panestate.h"
 
 namespace {
@@ -592,6 +593,33 @@ TEST_F(LayoutRun, ControlsLandWhereThePlanSaysAndShownSizesAreKept) {
     EXPECT_FALSE(MReportList.isHidden());
     EXPECT_EQ(MReportList.geometry(), MainGrid.geometry());
     EXPECT_TRUE(RootInfPic.isHidden());
+}
+
+// The folder strip drawn before the first layout (as a database opens at
+// the start) cuts the folder's name before the record counter where the
+// counter stood then; the layout that moves the counter to the strip's
+// right end draws the strip again, the name whole. A layout that leaves the
+// counter where it is draws nothing again.
+TEST_F(LayoutRun, TheFolderStripIsDrawnAgainWhenTheCounterMoved) {
+    ViewToolbar = 0;
+    TreeColumnWidth = 2900;   // the list 600 pixels wide
+    ParSet(RootNow.props, "root_layout_split", "0");
+    RootNow.name = "Customers and suppliers of the whole year";
+    RecNLab.move(60, 4);
+    frDrawInfoPanel();
+    const QString name = QString::fromLatin1(RootNow.name.c_str());
+    ASSERT_NE(RootInfPic.accessibleName(), name) << "the name was not cut before the counter";
+    EXPECT_TRUE(RootInfPic.accessibleName().endsWith(QChar(0x2026)));
+    EXPECT_FALSE(frInfoPanelOutdated());
+    int16_t drag = 0;
+    frLayoutPanes(drag);
+    EXPECT_GT(RecNLab.x(), 500);
+    EXPECT_EQ(RootInfPic.accessibleName(), name);
+    EXPECT_FALSE(frInfoPanelOutdated());
+    // Laid out again with the counter in place: the strip is not drawn anew.
+    RootInfPic.setAccessibleName(QStringLiteral("kept"));
+    frLayoutPanes(drag);
+    EXPECT_EQ(RootInfPic.accessibleName(), QStringLiteral("kept"));
 }
 
 // The View menu's toolbar switch, not the strip's visibility, puts the

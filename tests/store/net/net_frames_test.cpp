@@ -102,6 +102,56 @@ TEST(NetFrames, BadLengthsStopTheStream) {
     EXPECT_EQ(dispatched, 1);
 }
 
+// The head check sees the start of a frame however its bytes are cut: a
+// frame it refuses stops the stream before its payload has all arrived
+// (nothing of it, nor of what follows, is dispatched); frames it accepts,
+// and frames of types it does not look at, are dispatched whole.
+TEST(NetFrames, TheHeadCheckSeesTheStartOfAFrameHoweverItIsCut) {
+    // Type 3 must start with "OK" and then say its own length in a byte;
+    // type 9 is refused at its header; other types are not looked at.
+    const auto check = [](uint8_t type, uint32_t length, std::string_view head) -> int64_t {
+        if (type == 9) return -1;
+        if (type != 3) return 0;
+        if (head.size() < 2) return 2;
+        if (head.substr(0, 2) != "OK") return -1;
+        if (head.size() < 3) return 3;
+        return static_cast<uint8_t>(head[2]) == length % 256 ? 0 : -1;
+    };
+    const std::string good = strovane::flnFrame(3, "OK" + std::string(1, '\x0b') + std::string(8, 'g'));
+    const std::string plain = strovane::flnFrame(4, std::string(3000, 'p'));
+    struct Case {
+        const char* name;
+        std::string bad;  // a frame the check refuses (its payload 3000 bytes or so)
+    };
+    const Case cases[] = {
+        {"a wrong start", strovane::flnFrame(3, "NO" + std::string(2998, 'x'))},
+        {"a wrong length byte", strovane::flnFrame(3, "OK" + std::string(1, '\x01') + std::string(2997, 'x'))},
+        {"a type refused at its header", strovane::flnFrame(9, std::string(3000, 'x'))},
+        {"a payload shorter than the check asks", strovane::flnFrame(3, "O")},
+    };
+    for (const size_t cut : {size_t{1}, size_t{2}, size_t{6}, size_t{1024}, size_t{100000}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(cut));
+            FrameAssembler fa(1u << 20);
+            fa.setHeadCheck(check);
+            Frames got;
+            const std::string stream = good + plain + c.bad + good;
+            size_t at = 0;
+            bool ok = true;
+            while (ok && at < stream.size()) {
+                const size_t n = std::min(cut, stream.size() - at);
+                ok = fa.feed(reinterpret_cast<const uint8_t*>(stream.data() + at), n,
+                             [&](uint8_t t, std::string_view p) { got.emplace_back(t, p); });
+                at += n;
+            }
+            EXPECT_FALSE(ok);
+            const size_t badEnd = good.size() + plain.size() + c.bad.size();
+            if (c.bad.size() > 100 && cut <= 1024) EXPECT_LT(at, badEnd) << "the refused frame was read whole";
+            EXPECT_EQ(got, (Frames{{3, "OK\x0bgggggggg"}, {4, std::string(3000, 'p')}}));
+        }
+    }
+}
+
 TEST(NetFrames, LoginField) {
     uint8_t field[16];
     strovane::flnXorPassword(field, "");

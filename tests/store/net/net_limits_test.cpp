@@ -447,6 +447,97 @@ TEST_F(NetLimits, AFrameNoClientSendsClosesItsConnectionAtItsHeader) {
     EXPECT_TRUE(good.readReply(7));
 }
 
+// The messages a logged-in client may send, as the program sets them when
+// it shares (a few fields for most commands, a record or lists of ids for
+// record changes and database actions); forgotten again at the end.
+class MessageLimits {
+public:
+    MessageLimits() {
+        for (const auto& [command, most] : kLimits) strovane::flnSetMessageLimit(command, most);
+    }
+    ~MessageLimits() {
+        for (const auto& [command, most] : kLimits) strovane::flnSetMessageLimit(command, 0);
+    }
+    MessageLimits(const MessageLimits&) = delete;
+    MessageLimits& operator=(const MessageLimits&) = delete;
+
+private:
+    static constexpr std::pair<const char*, int32_t> kLimits[] = {
+        {"CINF", 4096}, {"TIME", 4096}, {"DBCH", 16 << 20}, {"DBAC", 16 << 20}};
+};
+
+// A logged-in peer's frame whose first bytes show it is nonsense (a
+// message of no command the program takes, or longer than its command
+// carries; a query or sort whose lengths do not fit its frame; a reply,
+// which a client sends only to a version probe) closes its connection
+// before the rest is read: only the start of the 16 MiB announced goes
+// out. Another peer is answered meanwhile, within a bound scaled to the
+// machine; honest large requests (a sort of a million ids, a record change
+// of 8 MiB) are still taken whole.
+TEST_F(NetLimits, ALoggedInPeersNonsenseFrameClosesItAtItsStart) {
+    const MessageLimits limits;
+    RawPeer good;
+    ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));
+    const std::string sort = le32(10) + "9;1;1;2;0;";
+    const struct {
+        const char* name;
+        uint8_t type;
+        int32_t length;
+        std::string head;  // the first payload bytes; 'x' follow
+    } cases[] = {
+        {"a message of no command, 16 MiB", strovane::kPkUser, 16 << 20, "xxxx"},
+        {"a message of zero bytes, 16 MiB", strovane::kPkUser, 16 << 20, std::string(8, '\0')},
+        {"a time request of 1 MiB", strovane::kPkUser, 1 << 20, "TIME"},
+        {"a login message of 64 KiB", strovane::kPkUser, 64 << 10, "CINFbasic"},
+        {"a message shorter than its command", strovane::kPkUser, 3, "DBC"},
+        {"a reply of 16 MiB", strovane::kPkReply, 16 << 20, "\x03"},
+        {"a reply of 1 KiB", strovane::kPkReply, 1024, "\x03Ver:00.4"},
+        {"a query of 16 MiB", strovane::kPkQuery, 16 << 20, sort + le32(100)},
+        {"a query whose sort text passes its limit", strovane::kPkQuery, 1 << 20, le32(8192)},
+        {"a query whose text does not fill the frame", strovane::kPkQuery, 1 << 20, sort + le32(100)},
+        {"a sort whose lengths are filler", strovane::kPkSort, 16 << 20, "xxxxxxxx"},
+        {"a sort whose count does not fill the frame", strovane::kPkSort, 16 << 20, sort + le32(7)},
+        {"a sort whose ids are not whole", strovane::kPkSort, (16 << 20) - 1, sort + le32(4194299)},
+        {"a sort of a negative count", strovane::kPkSort, 1 << 20, sort + le32(-1)},
+    };
+    long slowest = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer p;
+        ASSERT_TRUE(loginAtLevel1(p, "127.0.0.1"));
+        std::string frame(1, static_cast<char>(c.type));
+        frame += le32(c.length);
+        const size_t sent = static_cast<size_t>(std::min(c.length, 4096));
+        frame += c.head.substr(0, sent);
+        frame += std::string(sent - std::min(sent, c.head.size()), 'x');
+        ASSERT_TRUE(p.sendRaw(frame));
+        EXPECT_TRUE(p.closedByPeer(kzmtest::scaledMs(3000)));
+        const long ms = timedRead(good);
+        ASSERT_GE(ms, 0);
+        slowest = std::max(slowest, ms);
+    }
+    std::printf("nonsense frames: slowest answer to another peer %ld ms\n", slowest);
+    EXPECT_LT(slowest, kzmtest::scaledMs(500));
+    for (const Event& e : events_->all())
+        if (e.code == 300) EXPECT_LT(e.data.size(), 4096u) << "a nonsense frame reached the program";
+
+    // Honest large requests go through: a sort of a million ids (4 MB)...
+    constexpr int32_t kIds = 1000000;
+    std::string payload = sort + le32(kIds);
+    payload.reserve(payload.size() + 4 * static_cast<size_t>(kIds));
+    for (int32_t i = 0; i < kIds; ++i) payload += le32(ids_[static_cast<size_t>(i) % ids_.size()]);
+    ASSERT_TRUE(good.sendFrame(strovane::kPkSort, payload));
+    auto order = good.readReply(strovane::kReplyData, kzmtest::scaledMs(60000));
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->size(), 4 + 4 * static_cast<size_t>(kIds));
+    // ... and a record change of 8 MiB, which reaches the program whole.
+    const std::string change = "DBCHrec_changed" + std::string(8 << 20, 'r');
+    ASSERT_TRUE(good.sendFrame(strovane::kPkUser, change));
+    EXPECT_TRUE(events_->waitUntil(
+        [&change](const Event& e) { return e.code == 300 && e.data == change; }, 20000));
+    EXPECT_GE(timedRead(good), 0);
+}
+
 TEST_F(NetLimits, APeerWhoseQueueIsFullIsDroppedAlone) {
     RawPeer good;
     ASSERT_TRUE(loginAtLevel1(good, "127.0.0.2"));

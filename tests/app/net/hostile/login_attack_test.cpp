@@ -54,6 +54,8 @@ struct Guessers {
     std::atomic<bool> stop{false};
     std::atomic<int> answered{0};
     std::atomic<int> checked{0};  // answers that took a password check ("wait" first)
+    // Set before start: each guess names a user nobody has ("Nobody-<n>").
+    bool madeUpNames = false;
 
     void start(uint16_t port, const std::string& sharePassword, const std::string& label, int first,
                int addresses, int perAddress, int total, int deadlineMs) {
@@ -72,7 +74,9 @@ struct Guessers {
             t.start();
             int guess = 0;
             auto sendGuess = [&](Slot& s) {
-                s.waiting = s.peer->sendText("CINF", netCinfBasic(label, "", "Client 1", "guess-" + std::to_string(++guess)), 2000);
+                ++guess;
+                const std::string login = madeUpNames ? "Nobody-" + std::to_string(guess) : "Client 1";
+                s.waiting = s.peer->sendText("CINF", netCinfBasic(label, "", login, "guess-" + std::to_string(guess)), 2000);
                 s.sawWait = false;
                 ++s.sent;
             };
@@ -192,6 +196,40 @@ TEST_F(HostileLoginTest, GuessingFromTwentyAddressesHoldsUpNobody) {
     EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
     EXPECT_LT(after, scaledNowMs(2000));
     EXPECT_GE(askTime(*victim()->peer, 5000), 0);
+}
+
+// Made-up names tried from sixty addresses, one connection each: their
+// refusals take no password check, so the logins of users from another
+// address are each checked at once and get in within two seconds, and the
+// victim is answered within a second.
+TEST_F(HostileLoginTest, MadeUpNamesFromSixtyAddressesHoldUpNoLogin) {
+    ASSERT_NE(share(6), 0);
+    addVictim("Client 6");
+    ASSERT_NE(victim(), nullptr);
+    Guessers guessers;
+    guessers.madeUpNames = true;
+    const int guessMs = scaledNowMs(60000);
+    // The names keep coming until the last honest login is answered.
+    guessers.start(tcpPort(), netConnectionPassword(), netWindowHooks().buildLabel(), 100, 60, 1, 1000000, guessMs);
+    QElapsedTimer attack;
+    attack.start();
+    std::vector<long> honest;
+    for (int i = 2; i <= 5; ++i) {
+        waitFor([&] { return attack.elapsed() > (i - 1) * 2500; }, 20000);
+        std::string answer;
+        const long took = timedLogin("Client " + std::to_string(i), kHostilePassword, "127.0.0.2", answer);
+        std::printf("honest login %d during the made-up names (%d answered): %ld ms\n", i, guessers.answered.load(),
+                    took);
+        EXPECT_NE(answer.find("welcome"), std::string::npos) << answer;
+        honest.push_back(took < 0 ? 99999 : took);
+    }
+    guessers.join();
+    std::printf("made-up names: %d answered in %lld ms\n", guessers.answered.load(),
+                static_cast<long long>(attack.elapsed()));
+    printVictim("during the made-up names");
+    EXPECT_GE(guessers.answered.load(), 60) << "the made-up names were answered";
+    EXPECT_LT(*std::max_element(honest.begin(), honest.end()), scaledNowMs(2000));
+    EXPECT_LT(victim()->worst, scaledNowMs(1000));
 }
 
 // A wrong password for an existing user and any password for a made-up name
