@@ -24,6 +24,7 @@
 #include "designer/kindpages.h"
 #include "designer/selection.h"
 #include "forms/elsetup.h"
+#include "forms/layout.h"
 #include "forms/placeform.h"
 #include "persist/lookups.h"
 #include "persist/model.h"
@@ -31,6 +32,7 @@
 #include "persist/records.h"
 #include "records/formlookups.h"
 #include "sheets/tablesheet.h"
+#include "ui/controls.h"
 #include "ui/geometry.h"
 
 namespace {
@@ -309,8 +311,14 @@ void edCreateElement(int16_t kind, double x, double y, bool quiet, int16_t subKi
     }
 }
 
-void edFitLabelToName(FormRec& form, ElementRec& label) {
-    if (label.kind == ekLabel) widenForTexts(form, label, {label.name}, kLabelPaddingPx);
+bool edFitLabelToText(const FormRec& form, ElementRec& label, const Control& control) {
+    const auto* shown = dynamic_cast<const Label*>(&control);
+    if (label.kind != ekLabel || !shown) return false;
+    const int32_t width = label.width, height = label.height;
+    const int32_t need = uiPxToTwips(shown->TextWidthPx());
+    if (label.width < need) label.width = std::min(need, std::max(label.width, roomRight(form, label)));
+    label.height = frLabelHeight(control, label.width, label.height);
+    return label.width != width || label.height != height;
 }
 
 void edAddLabelForElement() {

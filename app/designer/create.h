@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class Control;
+struct ElementRec;
 struct FormRec;
 
 // An element tool of the tool bars: its key and what it creates.
@@ -38,10 +40,12 @@ bool edChooseComboSource(int16_t elementIndex);
 // left of 0) at its top; the panel's name box then shows the element's
 // name followed by ":".
 void edAddLabelForElement();
-// Widens a label (of form) to show its name's first line whole, as its
-// letters measure in its font, as far as the form's right edge allows; any
-// other element is left alone.
-void edFitLabelToName(FormRec& form, ElementRec& label);
+// Grows a label's record to show its whole caption (its name and further
+// lines) as its control on the canvas shows it: as wide as the longest line
+// needs, as far as the form's right edge allows, and as tall as the lines
+// take at that width. Never shrinks it. True when the record changed;
+// false for any other element.
+bool edFitLabelToText(const FormRec& form, ElementRec& label, const Control& control);
 
 // Drops the records past the form's element count (the factory leaves
 // spare slots there; a deletion leaves the moved record's old copy), so

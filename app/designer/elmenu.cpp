@@ -282,5 +282,7 @@ void edAlignButtonClick(int index) {
     edAlignElements(form, flagged, AlignBox{b.left, b.top, b.right, b.bottom}, d.AlignButt2[index].Tag,
                     TwipsPerPixel);
     frPlaceEls(d, fi, -1);
+    // The box stays where the selection was made: every alignment lines the
+    // elements up on that same box, so the frame keeps its place and size.
     edDrawSelectionFrame();
 }

@@ -10,6 +10,7 @@
 #include "designer/designstate.h"
 #include "designer/panel.h"
 #include "designer/panelpages.h"
+#include "designer/selection.h"
 #include "forms/placeform.h"
 #include "forms/elsetup.h"
 #include "persist/lookups.h"
@@ -43,12 +44,15 @@ void edPanelChanged(const std::string& what) {
         ElementRec* element = edPanelElement();
         if (!element || !form) return;
         const int32_t index = frElIndex(DesState.PanelObjectId, *form);
-        // A label grows to show its text whole, in any script.
-        const int32_t width = element->width;
-        if (what == "name") edFitLabelToName(*form, *element);
         if (Control* control = frElObj(d, index)) {
-            if (element->width != width) control->SetWidth(element->width);
             frSetEl(d, fi, control, index, -1);
+            // A label grows to show its name and text whole, in any script:
+            // as wide as its longest line (as far as the form's right edge
+            // allows) and as tall as its lines then take.
+            if (edFitLabelToText(*form, *element, *control)) {
+                control->Move(element->left, element->top, element->width, element->height);
+                edPlaceHandles();
+            }
         }
         if (what == "name") {
             d.frSetFormInfo();

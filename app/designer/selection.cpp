@@ -36,6 +36,14 @@ FormRec* designedForm(DesignerForm& d) {
 
 int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// The multi-selection's frame over its box, snapped to the grid.
+void placeSelectionFrame(DesignerForm& d) {
+    const auto& box = DesState.MultiSelBox;
+    d.msSelPic.Move(static_cast<int>(edSnappedX(box.left)), static_cast<int>(edSnappedY(box.top)),
+                    static_cast<int>(edSnappedX(box.right - box.left)),
+                    static_cast<int>(edSnappedY(box.bottom - box.top)));
+}
+
 // The id of the sheet the designer shows (0 for a form without sheets).
 int32_t shownSheetId(const FormRec& form, int16_t page) {
     if (page < 0 || static_cast<size_t>(page) >= form.sheets.size() || page >= form.sheetCount) return 0;
@@ -140,10 +148,7 @@ void edSelectElementList(const std::vector<ElementRec>& elements) {
             if (QListWidgetItem* it = d.msList.item(item)) it->setSelected(true);
         }
         DesState.PanelLoading = 0;
-        const auto& box = DesState.MultiSelBox;
-        d.msSelPic.Move(static_cast<int>(edSnappedX(box.left)), static_cast<int>(edSnappedY(box.top)),
-                        static_cast<int>(edSnappedX(box.right - box.left)),
-                        static_cast<int>(edSnappedY(box.bottom - box.top)));
+        placeSelectionFrame(d);
         d.msSelPic.SetVisible(true);
         d.msSelPic.raise();
         edDrawSelectionFrame();

@@ -205,6 +205,8 @@ void frSetEl(HostForm& host, int32_t formIndex, Control* control, int32_t elemen
         label.SetCaption(el.name + "\r\n" + ParGet(props, "mlinetext"));
         label.SetBackStyle(el.transparent != 0 ? 0 : 1);
         applyColours(el, label);
+        // A label grows to show its whole caption in its font.
+        frFitLabel(label);
         break;
     }
     case kElText: {

@@ -17,6 +17,7 @@
 #include "forms/rights.h"
 #include "persist/model.h"
 #include "sheets/mainsurface.h"
+#include "ui/controls.h"
 #include "ui/drawsurface.h"
 #include "ui/geometry.h"
 #include "ui/uitext.h"
@@ -26,6 +27,9 @@ namespace {
 
 constexpr int32_t kPx = TwipsPerPixel;
 constexpr char kFocusMark[] = "kzm_focus_mark";
+// The height (twips) the last placing gave a label, before it grew to its
+// caption: a label styled again afterwards grows from there.
+constexpr char kPlacedHeight[] = "kzm_placed_height";
 
 int32_t widgetHeight(const QWidget* w) { return w ? uiPxToTwips(w->height()) : 0; }
 bool shown(const QWidget* w) { return w && !w->isHidden(); }
@@ -257,6 +261,10 @@ void frPlaceEls(HostForm& host, int32_t formIndex, int16_t designMode) {
                 continue;
             }
         }
+        if (el.kind == kElLabel) {
+            control->widget().setProperty(kPlacedHeight, y.size);
+            y.size = frLabelHeight(*control, x.size, y.size);
+        }
         if (el.kind == kElCombo) {
             control->Move(x.position, y.position, x.size);
             // The designer's cover is drawn for the size it has now.
@@ -264,6 +272,18 @@ void frPlaceEls(HostForm& host, int32_t formIndex, int16_t designMode) {
         } else
             control->Move(x.position, y.position, x.size, y.size);
     }
+}
+
+int32_t frLabelHeight(const Control& control, int32_t width, int32_t height) {
+    const auto* label = dynamic_cast<const Label*>(&control);
+    if (!label) return height;
+    return std::max(height, uiPxToTwips(label->TextHeightPx(uiTwipsToPx(width))));
+}
+
+void frFitLabel(Control& label) {
+    const QVariant placed = label.widget().property(kPlacedHeight);
+    const int32_t from = placed.isValid() ? placed.toInt() : label.Height();
+    label.SetHeight(frLabelHeight(label, label.Width(), from));
 }
 
 std::optional<int16_t> frShowEl(HostForm& host, const RecordRec& record, Control* control,

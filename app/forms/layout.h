@@ -72,8 +72,17 @@ void frPlaceMainScrollBars();
 void frLayoutMain();
 // Moves and sizes every element control of the form the host shows
 // (scaled in position mode 2, never below the design size); parked grids
-// stay parked.
+// stay parked; a label is made as tall as its caption needs at its width
+// (frLabelHeight).
 void frPlaceEls(HostForm& host, int32_t formIndex, int16_t designMode);
+// The height (twips) of a label's control that shows its whole caption
+// (its name and further lines, wrapped at width twips): height, or more
+// where the caption needs it. A control that is no label keeps height.
+int32_t frLabelHeight(const Control& label, int32_t width, int32_t height);
+// Sizes a label's control anew for its present caption and font: the height
+// the last placing gave it (its own height before any placing), or more
+// where the caption needs it.
+void frFitLabel(Control& label);
 // Shows or hides the control of element elementIndex for record (its page,
 // and off the designer its "visible" right); a grid is parked instead of
 // hidden. Returns -1 or 0; nothing on the main window while MainListOnly is

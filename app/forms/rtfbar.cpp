@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -98,6 +99,39 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Set while the bar's colour picker is open: the picker's window has the
+// focus then, and the bar stays as it is.
+bool colourPickerOpen = false;
+
+// Escape in the active box puts its bar away; a click in the box or the
+// focus coming back to it brings the bar back.
+class BoxWatch : public QObject {
+public:
+    explicit BoxWatch(RichTextToolbar& bar) : bar_(bar) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !bar_.dismissed) {
+                bar_.dismissed = true;
+                rtfPlaceBar(bar_);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+            if (bar_.dismissed) {
+                bar_.dismissed = false;
+                rtfPlaceBar(bar_);
+            }
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    RichTextToolbar& bar_;
 };
 
 // The twips of a whole-pixel line position one pixel inside an edge.
@@ -239,6 +273,16 @@ void rtfInitBar(RichTextToolbar& bar) {
 }
 
 void rtfSetActiveBox(RichTextBox& box, RichTextToolbar& bar) {
+    if (ActiveRtfBox.data() != &box) {
+        if (!bar.boxWatch_) bar.boxWatch_ = std::make_unique<BoxWatch>(bar);
+        if (RichTextBox* before = ActiveRtfBox.data()) {
+            before->removeEventFilter(bar.boxWatch_.get());
+            before->viewport()->removeEventFilter(bar.boxWatch_.get());
+        }
+        box.installEventFilter(bar.boxWatch_.get());
+        box.viewport()->installEventFilter(bar.boxWatch_.get());
+        bar.dismissed = false;
+    }
     ActiveRtfBox = &box;
     ActiveRtfWindow = &bar;
     ActiveRtfHwnd = box.hWnd();
@@ -258,10 +302,15 @@ int32_t rtfBarTopNextToBox(int32_t boxTop, int32_t boxHeight, int32_t backTop, i
 
 bool rtfBoxEdited(RichTextToolbar& bar, const RichTextBox& box) {
     const QWidget* focus = QApplication::focusWidget();
-    // The focus in another window (a colour dialog, a list's popup of the
-    // bar) or nowhere leaves the bar as it is.
-    if (focus == nullptr || focus->window() != bar.RTBox.window()) return bar.RTBox.isVisible();
-    return focus == &box || box.isAncestorOf(focus) || bar.RTBox.isAncestorOf(focus);
+    if (focus == nullptr || colourPickerOpen) return bar.RTBox.isVisible();
+    // Up through the windows too: a list's popup belongs to its list.
+    for (const QWidget* w = focus; w != nullptr; w = w->parentWidget())
+        if (w == &box || w == &bar.RTBox) return true;
+    return false;
+}
+
+int32_t rtfBarLeftNextToBox(int32_t boxLeft, int32_t barWidth, int32_t areaLeft, int32_t areaWidth) {
+    return std::max(areaLeft, std::min(boxLeft, areaLeft + areaWidth - barWidth));
 }
 
 void rtfPlaceBar(RichTextToolbar& bar) {
@@ -285,7 +334,9 @@ void rtfPlaceBar(RichTextToolbar& bar) {
         const int32_t backTop = uiPxToTwips(backAt.y());
         const int32_t top = rtfBarTopNextToBox(uiPxToTwips(boxAt.y()) - backTop, box->Height(), backTop, 0,
                                                bar.barHeight());
-        r.Move(uiPxToTwips(boxAt.x()), top);
+        r.Move(rtfBarLeftNextToBox(uiPxToTwips(boxAt.x()), r.Width(), uiPxToTwips(backAt.x()),
+                                   host->BackPic.Width()),
+               top);
         r.Cls();
         const double w = r.ScaleWidth(), h = r.ScaleHeight();
         r.Line(0, 0, w, 0, kRtfEdgeGrey);
@@ -295,7 +346,8 @@ void rtfPlaceBar(RichTextToolbar& bar) {
         // is hidden (the list alone) takes its bar with it. Shown only while
         // the box is edited, so that it never covers the form's other
         // elements (a label beside the box) while the user reads them.
-        visible = box->isVisibleTo(&bar.window()) && rtfBoxEdited(bar, *box);
+        visible = box->window() == r.window() && box->isVisibleTo(&bar.window()) && !bar.dismissed &&
+                  rtfBoxEdited(bar, *box);
         if (!box->Locked()) rtfEnableBar(true);
     } else if (pos == 1) {
         const int32_t windowWidth = uiPxToTwips(bar.window().width());
@@ -426,11 +478,17 @@ void rtfColorClick(int button, double x) {
     RichTextToolbar* bar = ActiveRtfWindow;
     RichTextBox* box = ActiveRtfBox.data();
     if (!bar || !box) return;
+    const auto pick = [](int32_t colour) {
+        colourPickerOpen = true;
+        const int32_t picked = suPickColor(colour);
+        colourPickerOpen = false;
+        return picked;
+    };
     if (x < bar->RTBoxCols.ScaleWidth() / 2) {
-        const int32_t colour = suPickColor(rtfGetSelColor(*box));
+        const int32_t colour = pick(rtfGetSelColor(*box));
         if (!PickerCancelFlag) box->SetSelColor(colour);
     } else if (button == 1) {
-        const int32_t colour = suPickColor(rtfGetSelBackColor(*box));
+        const int32_t colour = pick(rtfGetSelBackColor(*box));
         if (!PickerCancelFlag) rtfSetSelBackColor(*box, colour);
     } else {
         rtfSetSelBackColor(*box, -1);

@@ -62,6 +62,10 @@ public:
     int32_t barHeight() const { return barHeight_; }
     void setBarHeight(int32_t twips);
 
+    // Escape in the box puts the bar next to it away until the box is
+    // clicked or entered again.
+    bool dismissed = false;
+
     PicBox RTBox;
     ComboBox RTBoxFontName;
     ComboBox RTBoxFontSize;
@@ -76,6 +80,8 @@ private:
     HostForm* host_;
     int32_t barHeight_ = kRtfBarHeightOther;
     std::unique_ptr<QObject> colsWatch_;
+    std::unique_ptr<QObject> boxWatch_;
+    friend void rtfSetActiveBox(RichTextBox& box, RichTextToolbar& bar);
 };
 
 // ---- The active box and window ------------------------------------------
@@ -121,13 +127,21 @@ void rtfSetActiveBox(RichTextBox& box, RichTextToolbar& bar);
 // sight (-barHeight) when it would reach below the box's bottom.
 int32_t rtfBarTopNextToBox(int32_t boxTop, int32_t boxHeight, int32_t backTop, int32_t mainTop,
                            int32_t barHeight);
-// Whether the box is being edited: the focus in it or in the bar. With the
-// focus in another window (a dialog, a list's popup) or nowhere, whether
-// the bar shows now.
+// Whether the box is being edited: the focus in it or in the bar, or in a
+// window they opened (a list's popup, a menu). While the colour picker of
+// the bar is open or the focus is nowhere (the program not active), whether
+// the bar shows now. The focus in any other window (the designer, another
+// record) is leaving the box.
 bool rtfBoxEdited(RichTextToolbar& bar, const RichTextBox& box);
+// The left (twips, in the bar's window) of a bar next to a box: the box's
+// left, moved left as far as needed to keep the bar inside the form area
+// (from areaLeft, areaWidth wide), never left of the area.
+int32_t rtfBarLeftNextToBox(int32_t boxLeft, int32_t barWidth, int32_t areaLeft, int32_t areaWidth);
 // Places the bar of a window by rtfbox_pos (the results window always at the
 // top): next to the active box with grey edges at its top, left and right,
-// shown while the box is edited (rtfBoxEdited) and following the focus;
+// inside the form area (rtfBarLeftNextToBox), shown while the box is edited
+// (rtfBoxEdited) and following the focus, not after Escape in the box, never
+// for a box of another window;
 // at the top of the form area (on the main window below the user tool bar,
 // with a grey bottom edge elsewhere); or hidden. Nothing unless the bar's
 // window is the active window, on the designer, or (not at the top) when

@@ -104,7 +104,10 @@ bool MainForm::Form_QueryUnload(bool cancel) {
     // 9.
     step([] { mainWinHooks().netDone(); });
     // 10.
-    step([this] { sysWheelUnhook(&BackPic); });
+    step([this] {
+        sysWheelUnhook(&BackPic);
+        sysWheelClearRoute(kWheelMainFormArea);
+    });
     // 11. The web views keep no window procedure of their own here: a
     // handle in their Tag only gets the routine's answer back.
     step([this] {

@@ -137,8 +137,19 @@ void mwLoadMainLoop(MainForm& m) {
     m.BackPic.SetHeight(kBackPicHeight);
     m.BackPic.SetAutoRedraw(true);
     mwDrawFormAreaLine(m.BackPic);
-    // 7. Wheel turns over the form area scroll it.
+    // 7. Wheel turns over the form area (the form and the fields that leave
+    // the wheel to it) step its vertical scroll bar, then the focus goes
+    // back to the form area.
     sysWheelHook(&m.BackPic);
+    WheelRoute route;
+    route.matches = [back = QPointer<QWidget>(&m.BackPic)](QWidget* receiver) {
+        return back && receiver == back.data();
+    };
+    route.bar = [bar = QPointer<ScrollBar>(&m.VScroll1)]() -> QScrollBar* {
+        return bar && bar->Visible() ? bar.data() : nullptr;
+    };
+    route.refocus = &m.BackPic;
+    sysWheelSetRoute(kWheelMainFormArea, std::move(route));
     // 8. The template rich-text box is the bar's box until a form's box
     // takes the focus.
     if (m.RtfBar) {

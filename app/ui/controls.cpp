@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -665,6 +666,20 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent)
     });
 }
 
+void ScrollBar::wheelEvent(QWheelEvent* event) {
+    const QPoint turn = event->angleDelta();
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    // Each step moves by the bar's small change and stops at either end.
+    const int steps = std::abs(delta) / 60 + 1;
+    const int by = (delta > 0 ? -1 : 1) * std::max(1, singleStep());
+    for (int i = 0; i < steps; ++i) SetValue(std::clamp(value() + by, minimum(), maximum()));
+    event->accept();
+}
+
 bool ScrollBar::SetValue(int value) {
     if (value < minimum() || value > maximum()) return false;
     setValue(value);
@@ -720,6 +735,51 @@ void Label::fitText() {
     const int right = x() + width();
     resize(w, height());
     if (alignment() & Qt::AlignRight) move(right - w, y());
+}
+
+namespace {
+
+// What a label's text measures like: the caption without the empty lines at
+// its end (a label shows its name and then its further lines, which may be
+// none).
+QString measuredText(const QLabel& label) {
+    QString text = label.text();
+    while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r')) text.chop(1);
+    return text;
+}
+
+// The room around the text, as the label lays it out: its contents
+// margins, its margin on each side and, in a frame, the indent.
+QSize labelExtra(const QLabel& label) {
+    int h = 2 * label.margin(), v = 2 * label.margin();
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth() > 0)
+        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) - 2 * label.margin();
+    if (indent > 0) {
+        if (label.alignment() & (Qt::AlignLeft | Qt::AlignRight)) h += indent;
+        if (label.alignment() & (Qt::AlignTop | Qt::AlignBottom)) v += indent;
+    }
+    const QMargins m = label.contentsMargins();
+    return {h + m.left() + m.right(), v + m.top() + m.bottom()};
+}
+
+constexpr int kLabelMeasureRoom = 1000000;
+
+}  // namespace
+
+int Label::TextWidthPx() const {
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, kLabelMeasureRoom, kLabelMeasureRoom),
+                                                  Qt::AlignLeft | Qt::TextExpandTabs, measuredText(*this));
+    return text.width() + labelExtra(*this).width();
+}
+
+int Label::TextHeightPx(int widthPx) const {
+    const QSize extra = labelExtra(*this);
+    const int inside = std::max(1, widthPx - extra.width());
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, inside, kLabelMeasureRoom),
+                                                  Qt::AlignLeft | Qt::TextExpandTabs | Qt::TextWordWrap,
+                                                  measuredText(*this));
+    return text.height() + extra.height();
 }
 
 void Label::changeEvent(QEvent* event) {

@@ -345,6 +345,11 @@ public:
 
 signals:
     void Change();
+
+protected:
+    // A wheel turn over the bar steps it as a turn over its view does: a
+    // notch (120) three small changes, against the turn's sign.
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // Push button; Click fires when it is pressed, also through Press().
@@ -389,6 +394,12 @@ public:
     // other its left edge.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
+    // The least width (pixels) that shows every line of the caption without
+    // wrapping, and the height (pixels) the caption takes wrapped at a width:
+    // the label's frame, margins and indent counted, empty lines at the
+    // caption's end not.
+    int TextWidthPx() const;
+    int TextHeightPx(int widthPx) const;
 
 signals:
     void Click();

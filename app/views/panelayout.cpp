@@ -44,6 +44,9 @@ constexpr int32_t kRightUsablePx = 300;     // the right area beside the column
 constexpr int32_t kPaneUsablePx = 120;      // a list, a form or a tree pane
 constexpr int32_t kFormBesideUsablePx = 320;  // the form beside the list, its record bar whole
 constexpr int32_t kFormScrollBarPx = 20;    // room for the form area's vertical scroll bar
+// The form area keeps the form this far (twips) from its left edge; the
+// same room on the right shows the form whole.
+constexpr int32_t kFormAreaMargin = 150;
 // Space (pixels) between two labels of the status bar.
 constexpr int32_t kStatusLabelGapPx = 12;
 
@@ -385,6 +388,14 @@ PaneSizes frUsablePaneSizes(const PaneSizes& stored, const PaneRoom& room) {
     return out;
 }
 
+int32_t frFormBesideWidth(int32_t current, int32_t formWidth, int32_t rightW) {
+    if (formWidth <= 0) return current;
+    const int32_t tx = TwipsPerPixelX;
+    const int32_t need = formWidth + 2 * kFormAreaMargin + kFormScrollBarPx * tx + VSplitterWidth;
+    const int32_t most = rightW - std::max(kPaneUsablePx * tx, rightW * 2 / 5);
+    return std::max(current, std::min(need, most));
+}
+
 PaneSizes frRecheckPaneSizes(const PaneSizes& current, const PaneRoom& room, PaneSizeWish& wish) {
     // Each size still as the last check gave it comes back to the one
     // wanted before that check: a window made small and then large again
@@ -664,7 +675,25 @@ void frLayoutPanes(int16_t& drag) {
         in.statusLab1Shown = paneShown(paneWidget(PaneCtl::StatusLab1));
         in.mainStatusH = twipsH(paneWidget(PaneCtl::MainStatus));
     }
-    const PanePlan plan = frPlanPanes(in);
+    PanePlan plan = frPlanPanes(in);
+    // The form beside the list gets the room it needs, where the window
+    // allows, when it comes beside the list (the layout chosen, another form
+    // shown); a width the user drags afterwards is kept.
+    static int32_t besideForm = -1;
+    static bool beside = false;
+    if (!plan.stopped && !in.drag) {
+        const bool nowBeside = plan.arrangement == 2;
+        if (nowBeside && (!beside || besideForm != ShownFormI)) {
+            const int32_t width =
+                frFormBesideWidth(RightPaneWidth, paneFormWidth(), static_cast<int32_t>(plan.right.Width));
+            if (width != RightPaneWidth) {
+                RightPaneWidth = in.rightPaneWidth = width;
+                plan = frPlanPanes(in);
+            }
+        }
+        beside = nowBeside;
+        besideForm = ShownFormI;
+    }
     TreePaneHeight = plan.treePaneHeight;
     if (plan.stopped) return;
     if (plan.column.Width > 0) TreeColumnWidthShown = static_cast<int32_t>(vbRound(plan.column.Width));

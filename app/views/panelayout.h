@@ -139,6 +139,13 @@ struct PaneSizeWish {
 // as the new wish. wish is updated.
 PaneSizes frRecheckPaneSizes(const PaneSizes& current, const PaneRoom& room, PaneSizeWish& wish);
 
+// The side-by-side pane (with its bar, twips) that shows a form of
+// formWidth whole beside the list, its margins and vertical scroll bar
+// counted, as far as a right area of rightW lets the list keep its usable
+// width (two fifths of the area, at least a usable pane): current when that
+// is already as wide, or when no form is shown (formWidth 0).
+int32_t frFormBesideWidth(int32_t current, int32_t formWidth, int32_t rightW);
+
 // Once per shown window and database: replaces the preferred sizes the
 // user could not work with (frUsablePaneSizes with the main window's client
 // size, top bars and status bar, and the height of the form shown, else of

@@ -99,4 +99,12 @@ void xDoubleClickLiveAt(QPoint global, int pauseMs) {
     idle();
 }
 
+void xWheelAt(QPoint global, int notches, bool down) {
+    // Each notch is one wheel event to the program.
+    send({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
+          QStringLiteral("--repeat"), QString::number(notches), QStringLiteral("--delay"), QStringLiteral("60"),
+          QString::number(down ? 5 : 4)},
+         QEvent::Wheel, QEvent::Wheel, notches);
+}
+
 }  // namespace acc

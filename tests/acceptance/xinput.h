@@ -31,4 +31,8 @@ void xDoubleClickAt(QPoint global);
 // fire between the clicks), as a user's hand makes it.
 void xDoubleClickLiveAt(QPoint global, int pauseMs);
 
+// notches turns of the mouse wheel at a point of the screen, towards the
+// user (down) or away from the user (up).
+void xWheelAt(QPoint global, int notches, bool down);
+
 }  // namespace acc

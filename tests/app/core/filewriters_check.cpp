@@ -70,6 +70,7 @@ const std::map<std::string, const char*> kRemovers = {
     {"app/actions/extdb.cpp", "a link to an outside database in the session's temporary folder"},
     {"app/persist/dbclose.cpp", "the program's own backup copy of the open database when it closes"},
     {"app/persist/f2dll.cpp", "the temporary copies of a stored file in the session's folder"},
+    {"app/persist/filevalue.cpp", "a second copy of a stored file just written in the session's folder beside one of the same bytes"},
     {"app/persist/dbopen.cpp", "the working copy of an older database being upgraded"},
     {"app/export/textoutform.cpp", "the template editor's preview file in the session's temporary folder"},
     {"app/mail/spell.cpp", "the user's unreadable spelling dictionary, put back from the shipped one"},

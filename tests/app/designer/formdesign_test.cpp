@@ -468,6 +468,8 @@ TEST_F(FormDesignTest, AlignButtonsMoveOnlyTheFlaggedElements) {
     EXPECT_EQ(frElObj(d, 0)->Left(), kzmtest::shown(boxBefore.left)) << "the control follows its record";
     EXPECT_EQ(DesState.MultiSelBox.left, boxBefore.left);
     EXPECT_EQ(DesState.MultiSelBox.right, boxBefore.right);
+    EXPECT_EQ(d.msSelPic.Width(), kzmtest::shown(boxBefore.right - boxBefore.left))
+        << "aligning keeps the frame where the selection was made";
     EXPECT_TRUE(edMultiSelectionShown());
 }
 

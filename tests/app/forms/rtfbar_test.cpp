@@ -154,7 +154,8 @@ TEST(RtfBarTop, NextToTheBoxAboveItsFirstLineOrOutOfSight) {
 
 TEST_F(RtfBar, PlacedNextToTheBoxWithGreyEdges) {
     make(HostKind::Main);
-    host->BackPic.Move(300, 450, 9000, 6000);
+    // A form area wide enough for the full bar beside the box.
+    host->BackPic.Move(300, 450, 12000, 6000);
     box().Move(990, 990, 4500, 1995);
     // Shown while the box is edited: the box has the focus.
     QApplication::setActiveWindow(host.get());
@@ -193,6 +194,55 @@ TEST_F(RtfBar, NextToTheBoxShownWhileTheBoxIsEdited) {
     EXPECT_TRUE(bar->RTBox.Visible()) << "hidden when its own list took the focus";
     other.setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(bar->RTBox.Visible()) << "still shown after the box was left";
+}
+
+// Escape in the box puts the bar away; a click in the box brings it back.
+// The focus in another window (the designer, another record) is leaving
+// the box; a box of another window never places this window's bar.
+TEST_F(RtfBar, GoneAfterEscapeAndWhenTheBoxIsLeftForAnotherWindow) {
+    make(HostKind::Main);
+    rtfInstallHooks();
+    QApplication::setActiveWindow(host.get());
+    box().setFocus(Qt::MouseFocusReason);
+    activate();
+    ASSERT_TRUE(bar->RTBox.Visible());
+    QTest::keyClick(&box(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->RTBox.Visible()) << "the bar stays after Escape";
+    QTest::mouseClick(box().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(bar->RTBox.Visible()) << "a click in the box does not bring it back";
+
+    QWidget other;
+    QLineEdit field(&other);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    field.setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(bar->RTBox.Visible()) << "the bar stays while another window is worked in";
+
+    TestHost designerLike(HostKind::Record);
+    designerLike.show();
+    RichTextBox& elsewhere = designerLike.SomeRTF[1];
+    elsewhere.SetVisible(true);
+    QApplication::setActiveWindow(&designerLike);
+    elsewhere.setFocus(Qt::MouseFocusReason);
+    rtfResetBox(elsewhere);  // a new box of that window becomes the active box
+    rtfPlaceBar(*bar);
+    EXPECT_FALSE(bar->RTBox.Visible()) << "this window's bar placed for another window's box";
+}
+
+// Next to a box near the form area's right edge, the bar moves left to stay
+// inside the area, never past its left edge.
+TEST(RtfBarLeft, StaysInsideTheFormArea) {
+    struct Case {
+        const char* what;
+        int32_t boxLeft, barWidth, areaLeft, areaWidth, left;
+    };
+    const Case cases[] = {
+        {"room beside: at the box's left", 1000, 4400, 300, 9000, 1000},
+        {"near the right edge: moved left", 6000, 4400, 300, 9000, 4900},
+        {"a narrow area: at its left edge", 1000, 4400, 300, 3000, 300},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rtfBarLeftNextToBox(c.boxLeft, c.barWidth, c.areaLeft, c.areaWidth), c.left) << c.what;
 }
 
 TEST_F(RtfBar, PlacedAtTheTopOrHidden) {

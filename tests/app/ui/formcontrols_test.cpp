@@ -160,6 +160,34 @@ TEST(Label, TransparentStaysTransparentWhateverColoursFollow) {
     }
 }
 
+// A label's measures agree with how the label itself lays its caption out,
+// with and without a frame, so a label made that size shows every line.
+TEST(Label, MeasuresTheCaptionItShows) {
+    for (const bool framed : {false, true}) {
+        Label label;
+        label.setFrameStyle(framed ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        label.SetCaption("Budget (net):\r\nin EUR per month, for each client");
+        const int width = label.TextWidthPx();
+        Label oneLine;
+        oneLine.setFrameStyle(label.frameStyle());
+        oneLine.SetCaption("Budget (net):");
+        const int lineHeight = oneLine.TextHeightPx(width);
+        // Unwrapped at its width: two lines, as the label lays them out.
+        EXPECT_EQ(label.TextHeightPx(width), label.heightForWidth(width)) << framed;
+        EXPECT_GT(label.TextHeightPx(width), lineHeight) << framed;
+        EXPECT_LT(label.TextHeightPx(width), 3 * lineHeight) << "no third line at its own width " << framed;
+        // Narrower: the long line wraps and the label needs more height.
+        EXPECT_GT(label.TextHeightPx(width / 2), label.TextHeightPx(width)) << framed;
+        EXPECT_EQ(label.TextHeightPx(width / 2), label.heightForWidth(width / 2)) << framed;
+        // A name without further lines measures as the name alone.
+        Label named;
+        named.setFrameStyle(label.frameStyle());
+        named.SetCaption("Budget (net):\r\n");
+        EXPECT_EQ(named.TextHeightPx(width), lineHeight) << framed;
+        EXPECT_EQ(named.TextWidthPx(), oneLine.TextWidthPx()) << framed;
+    }
+}
+
 TEST(Shape, DottedBorderLeavesGaps) {
     Shape shape;
     shape.resize(60, 30);

@@ -210,3 +210,21 @@ TEST(WebPanes, HaveNothingToFilter) {
 }
 
 }  // namespace
+
+// A turn over a scroll bar itself steps it as a turn routed to it does
+// (three small changes a notch), not by one small change.
+TEST(ScrollBarWheel, ANotchOverTheBarStepsItThreeSmallChanges) {
+    struct Case {
+        int start, delta, smallChange, after;
+    };
+    for (Case c : {Case{50, -120, 1, 53}, Case{50, 120, 1, 47}, Case{50, -120, 5, 65}, Case{50, -240, 1, 55},
+                   Case{99, -120, 1, 100}, Case{1, 120, 1, 0}, Case{2, 120, 5, 0}}) {
+        ScrollBar bar(Qt::Vertical);
+        bar.SetMin(0);
+        bar.SetMax(100);
+        bar.SetSmallChange(c.smallChange);
+        bar.SetValue(c.start);
+        EXPECT_TRUE(sendWheel(&bar, c.delta)) << "the turn is consumed";
+        EXPECT_EQ(bar.Value(), c.after) << c.start << " " << c.delta << " by " << c.smallChange;
+    }
+}

@@ -492,6 +492,25 @@ TEST(PaneSizesCheck, StoredSizesAreKeptOnlyWhenEveryPaneStaysUsable) {
     }
 }
 
+// The form beside the list gets its width, its margins, its scroll bar and
+// the splitter bar, as far as the list keeps two fifths of the right area
+// (here 17300 twips, so at most 10380); a wider pane stays as it is.
+TEST(FormBeside, TheFormGetsTheRoomItNeedsWhereTheWindowAllows) {
+    struct Case {
+        const char* name;
+        int32_t current, formWidth, rightW, width;
+    };
+    const Case cases[] = {
+        {"a 420 pixel pane, a 6000 twip form", 6300, 6000, 17300, 6700},
+        {"a pane already wide enough", 8000, 6000, 17300, 8000},
+        {"a wide form: the list keeps two fifths", 6300, 15000, 17300, 10380},
+        {"a pane the user made wider still", 12000, 15000, 17300, 12000},
+        {"no form shown", 6300, 0, 17300, 6300},
+        {"a narrow window: nothing taken from the list", 2500, 6000, 3000, 2500},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frFormBesideWidth(c.current, c.formWidth, c.rightW), c.width) << c.name;
+}
+
 // The checks run again on every resize: a size replaced in a small window
 // comes back when the window grows again, unless the user set another one
 // in between. Steps in order on one wish; column 800 pixels high.
