@@ -21,6 +21,7 @@
 #include "persist/editedrecs.h"
 #include "ui/geometry.h"
 #include "ui/helpkey.h"
+#include "ui/menubar.h"
 #include "ui/modal.h"
 #include "ui/viewinput.h"
 
@@ -103,7 +104,8 @@ RecordForm::RecordForm()
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    MenuBar = new QMenuBar(this);
+    // Hidden while all its menus are (a new record's window offers none).
+    MenuBar = new ShownMenuBar(this);
     box->setMenuBar(MenuBar);
     box->addWidget(client_, 1);
     client_->installEventFilter(this);

@@ -40,9 +40,13 @@ void pollPane(HtmlView& pane, std::array<std::string, 3>& pars) {
         if (std::optional<std::string> alt = pane.ElementAlt(kParNames[i])) pars[i] = *alt;
     }
     if (command.empty()) return;
+    // A double click's second command, taken before the first may show
+    // another page in the pane, is written once the first has run.
+    const std::vector<HtmlChannelWrite> next = pane.TakeFollowUp();
     mwRunPageCommand(command, pars);
     // Each command runs once.
     pane.SetElementAlt("txract", "");
+    pane.WriteCommand(next);
 }
 
 // The visible subfolders of a folder.

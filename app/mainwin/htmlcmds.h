@@ -32,7 +32,8 @@ int32_t mwPageFolderId(const std::string& reference);
 // TreeWB. A pane's command is read from txract (trimmed, lower case) and
 // its parameters from txrpar1..3 where the page carries them; parameters a
 // page does not carry keep what the pane before set in the same poll. A
-// command runs, then txract is emptied.
+// command runs, then txract is emptied; a double click's second command
+// (HtmlView::TakeFollowUp) is then written to run on a later poll.
 void mwHtmlCommandTick();
 
 // Connects the two panes' right clicks (the double-click statements of the

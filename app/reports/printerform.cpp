@@ -10,6 +10,9 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +89,23 @@ constexpr int32_t kPfListLeft = 1440, kPfListWidth = 2175, kPfListWidthMax = 600
 // Frame2's controls when the area editor button is shown, and the left
 // edge they move to when it is not.
 constexpr int32_t kPfInfoLeft = 1575, kPfInfoLeftAlone = 120;
+
+// The designed width of the group button (twips).
+constexpr int32_t kPfGroupWidth = 1455;
+
+// The width (twips) a button needs to show the longest of texts whole, in
+// its own font, inside its style's frame and margins, with a little air.
+int32_t pfButtonWidthFor(const QPushButton& button, const std::vector<std::string>& texts) {
+    const QFontMetrics metrics(button.font());
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QStyle& style = *button.style();
+    const int frame = 2 * (style.pixelMetric(QStyle::PM_ButtonMargin, &option, &button) +
+                           style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button));
+    int widest = 0;
+    for (const std::string& text : texts) widest = std::max(widest, metrics.horizontalAdvance(uiToWidget(text)));
+    return uiPxToTwips(widest + frame + 6);
+}
 
 // Process-wide count of activations (the first one maximises).
 int pfActivations = 0;
@@ -234,7 +254,7 @@ void PrinterForm::placeDesigned() {
     PageButt4.Move(2640, 0, 495, 375);
     ScPlusButt.Move(3240, 0, 1200, 375);
     ScMinusButt.Move(4425, 0, 1200, 375);
-    GroupButt.Move(5700, 0, 1455, 375);
+    GroupButt.Move(5700, 0, kPfGroupWidth, 375);
     PageButt1.SetCaption("<<");
     PageButt2.SetCaption("<");
     PageButt3.SetCaption(">");
@@ -486,17 +506,30 @@ void PrinterForm::FitColumn() {
     // Measured only: a list left to adjust to its contents would shrink to
     // them again whenever its entries change.
     WhereCombo.setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    const int32_t listWidth = std::clamp(needed, kPfListWidth, kPfListWidthMax);
+    // The window keeps room for its tool bar whole (the page arrows, both
+    // zoom buttons and the group button side by side) and for the text
+    // fields' frame under the settings. The group button is as wide as the
+    // longer of its two captions, so that neither is cut and it keeps its
+    // width when its caption changes; each zoom button gets at least the
+    // room its caption needs.
+    GroupButt.SetWidth(std::max(kPfGroupWidth, pfButtonWidthFor(GroupButt, {txtGet(kPfTextGroups, 0),
+                                                                           txtGet(kPfTextGroups, 1)})));
+    const int32_t zoomWidth = std::max(kPfZoomMinWidth, pfButtonWidthFor(ScPlusButt, {txtGet(kPfTextZoom, 0),
+                                                                                     txtGet(kPfTextZoom, 1)}));
+    const int32_t toolBar =
+        ScPlusButt.Left() + 2 * zoomWidth + kPrnZoomGap + 100 + GroupButt.Width() + 100 + 4 * TwipsPerPixel;
+    // On a small screen the list gives up width (its entries then end in
+    // "...") so that the window, tool bar included, stays on the screen.
+    const int32_t screenWidth = uiPxToTwips(screen() ? screen()->availableGeometry().width() : 0);
+    const int32_t roomForList = screenWidth - toolBar - kPfPaneGap - 2 * kPfColumnLeft - kPfListLeft;
+    const int32_t widest = std::max(kPfListWidth, std::min(kPfListWidthMax, roomForList));
+    const int32_t listWidth = std::clamp(needed, kPfListWidth, widest);
     for (ComboBox* c : {&WhereCombo, &FormCombo, &TmpCombo}) c->SetWidth(listWidth);
     addTmpButt.SetWidth(listWidth);
     ColumnWidth = std::max(kPfColumnWidth, kPfListLeft + listWidth + kPfColumnLeft);
     for (PicBox* f : {&Frame1, &Frame2, &Frame3}) f->SetWidth(ColumnWidth);
     PaneLeft = kPfColumnLeft + ColumnWidth + kPfPaneGap;
     Frame4.SetLeft(PaneLeft);
-    // The window keeps room for its tool bar whole (the page arrows, both
-    // zoom buttons and the group button side by side) and for the text
-    // fields' frame under the settings.
-    const int32_t toolBar = ScPlusButt.Left() + 2 * kPfZoomMinWidth + 100 + GroupButt.Width() + 100 + 4 * TwipsPerPixel;
     setMinimumSize(uiTwipsToPx(PaneLeft + toolBar), uiTwipsToPx(kPfFrame3Top + kPfFrame3MinHeight));
     SetSeparator(Frame1, "", false, true, true, "arsel", 0);
     SetSeparator(Frame2, "", false, true, true, "arsel", 0);

@@ -43,6 +43,8 @@ inline constexpr char kPrinterFormObjectName[] = "PrinterForm";
 
 // Zoom levels 0..4 show the page at (level + 1) / 5 of its size.
 inline constexpr int16_t kPrnZoomMax = 4;
+// The room left between the two zoom buttons of the tool bar (twips).
+inline constexpr int32_t kPrnZoomGap = 60;
 // Scroll step of the preview and the slack its ranges allow (twips).
 inline constexpr int32_t kPrnScrollStep = 500;
 inline constexpr int32_t kPrnScrollSlack = 1500;

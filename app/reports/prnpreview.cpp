@@ -183,13 +183,13 @@ void PrinterForm::Form_Resize() {
                   pfNotNegative(BackPic.Height() - HScroll1.Height() - kPfOnePixel));
     HScroll1.Move(0, BackPic.Height() - HScroll1.Height() - kPfOnePixel,
                   pfNotNegative(BackPic.Width() - VScroll1.Width() - kPfOnePixel), HScroll1.Height());
-    // 6, 7: the zoom buttons share the tool bar's room; the group button
-    // keeps to the right end.
+    // 6, 7: the zoom buttons share the tool bar's room, a small gap between
+    // them so that they read as two; the group button keeps to the right end.
     const int32_t half =
         pfNotNegative(W - Frame4.Left() - ScPlusButt.Left() - 100.0 - GroupButt.Width() - 100.0) / 2;
-    ScPlusButt.SetWidth(half);
-    ScMinusButt.SetLeft(ScPlusButt.Left() + half - kPfOnePixel);
-    ScMinusButt.SetWidth(pfNotNegative(half - 2.0 * kPfOnePixel));
+    ScPlusButt.SetWidth(pfNotNegative(half - kPrnZoomGap / 2.0));
+    ScMinusButt.SetLeft(ScPlusButt.Left() + half + kPrnZoomGap / 2);
+    ScMinusButt.SetWidth(pfNotNegative(half - kPrnZoomGap / 2.0 - 2.0 * kPfOnePixel));
     GroupButt.SetLeft(W - Frame4.Left() - GroupButt.Width() - 100 - 2 * kPfOnePixel);
     // 8: the text fields run to the bottom.
     Frame3.SetHeight(pfNotNegative(H - Frame3.Top() - 100.0));

@@ -931,6 +931,12 @@ void CalendarControl::moveCursor(QDate day, int row) {
     update();
 }
 
+void CalendarControl::GoToDay(QDate day) {
+    if (!day.isValid()) return;
+    moveCursor(day, isDayView() ? (cursorRow_ >= 0 ? cursorRow_ : vbar_.value()) : -1);
+    setFocus(Qt::OtherFocusReason);
+}
+
 void CalendarControl::chooseEvent(const CalendarEvent& e) {
     // An entry moved out of the days shown takes the view with it.
     if (!calEventInRange(e, dayStartMs(FirstShownDay()), dayStartMs(LastShownDay().addDays(1))))
@@ -1083,6 +1089,9 @@ DatePicker::DatePicker(QWidget* parent)
     keepNaturalHeight();
     connect(this, &QCalendarWidget::selectionChanged, this, [this] {
         if (calendar_) calendar_->SetDate(selectedDate());
+    });
+    connect(this, &QCalendarWidget::activated, this, [this](QDate day) {
+        if (calendar_) calendar_->GoToDay(day);
     });
 }
 

@@ -131,6 +131,9 @@ public:
     // The date the view is about: the view shows the period holding it.
     QDate Date() const { return date_; }
     void SetDate(QDate date);
+    // The day taken in the date picker (Return there): shown, its slot
+    // chosen for the keyboard, and the focus in the calendar.
+    void GoToDay(QDate day);
     // First and last day the current view shows.
     QDate FirstShownDay() const;
     QDate LastShownDay() const;
@@ -258,9 +261,10 @@ class DatePicker : public QCalendarWidget, public Control {
     Q_OBJECT
 public:
     explicit DatePicker(QWidget* parent = nullptr);
-    // Follows calendar from now on (nullptr: none): picking a date shows the
-    // calendar's period holding it, and the days the calendar shows are
-    // marked here.
+    // Follows calendar from now on (nullptr: none): picking a date (a click,
+    // the arrow keys) shows the calendar's period holding it, and the days
+    // the calendar shows are marked here. Return, or a double click on a
+    // day, takes the day: the calendar gets the focus on it.
     void AttachToCalendar(CalendarControl* calendar);
     // Whether the day is marked as shown by the attached calendar.
     bool IsMarked(QDate day) const;

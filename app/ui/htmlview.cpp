@@ -2,6 +2,7 @@
 // and printing.
 #include "ui/htmlview.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 
 #include "core/textcharset.h"
 #include "ui/printer.h"
@@ -44,6 +47,8 @@ HtmlView::HtmlView(QWidget* parent)
     setReadOnly(true);
     setUndoRedoEnabled(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { linkClicked(url); });
+    heldTimer_.setSingleShot(true);
+    connect(&heldTimer_, &QTimer::timeout, this, [this] { releaseHeldClick(); });
 }
 
 void HtmlView::showPage(const QString& source, const std::vector<HtmlKnownLink>& known) {
@@ -54,6 +59,8 @@ void HtmlView::showPage(const QString& source, const std::vector<HtmlKnownLink>&
     }
     commands_ = std::move(page.commands);
     activeLink_.clear();
+    // What a link of the page before asked for goes with it.
+    dropPending();
     document()->setBaseUrl(location_);
     setHtml(page.html);
     emit DocumentComplete();
@@ -130,20 +137,52 @@ void HtmlView::linkClicked(const QUrl& url) {
         swallowNextClick_ = false;
         return;
     }
+    runClick(url, !keyClick_);
+}
+
+void HtmlView::runClick(const QUrl& url, bool mayDoubleClick) {
     activeLink_ = url;
     if (url.scheme() == QLatin1String(kHtmlCommandScheme)) {
-        if (const HtmlLinkCommand* cmd = commandOf(url)) apply(cmd->click);
+        const HtmlLinkCommand* cmd = commandOf(url);
+        if (!cmd) return;
+        // A user's latest click on a link decides: what an earlier one left
+        // waiting is dropped.
+        dropPending();
+        if (mayDoubleClick && !cmd->click.empty() && !cmd->dblclick.empty()) {
+            heldClick_ = cmd->click;
+            heldTimer_.start(QApplication::doubleClickInterval());
+            return;
+        }
+        apply(cmd->click);
         return;
     }
     if (uiIsWebOrMailUrl(url)) uiOpenUrl(url);
 }
 
+void HtmlView::dropPending() {
+    heldTimer_.stop();
+    heldClick_.reset();
+    followUp_.clear();
+}
+
+void HtmlView::releaseHeldClick() {
+    if (!heldClick_) return;
+    const std::vector<HtmlChannelWrite> writes = std::move(*heldClick_);
+    heldClick_.reset();
+    apply(writes);
+}
+
 bool HtmlView::DoubleClickActiveLink() {
     const HtmlLinkCommand* cmd = commandOf(activeLink_);
     if (!cmd) return false;
+    dropPending();
     apply(cmd->dblclick);
     return true;
 }
+
+std::vector<HtmlChannelWrite> HtmlView::TakeFollowUp() { return std::exchange(followUp_, {}); }
+
+void HtmlView::WriteCommand(const std::vector<HtmlChannelWrite>& writes) { apply(writes); }
 
 QVariant HtmlView::loadResource(int type, const QUrl& name) {
     // A refused resource answers empty bytes, not an empty variant: on an
@@ -175,7 +214,10 @@ void HtmlView::keyPressEvent(QKeyEvent* event) {
         const QString href = at.hasSelection() ? at.charFormat().anchorHref() : QString();
         if (!href.isEmpty()) {
             event->accept();
+            // A key makes no double click: its command runs at once.
+            keyClick_ = true;
             emit anchorClicked(QUrl(href));
+            keyClick_ = false;
             return;
         }
     }
@@ -200,11 +242,17 @@ void HtmlView::mouseDoubleClickEvent(QMouseEvent* event) {
         QTextBrowser::mouseDoubleClickEvent(event);
         return;
     }
-    // A browser clicks twice and then double-clicks; the second click's
-    // release is not taken as a further click.
+    // The click command runs first and the double-click command after it
+    // has run (the follow-up); the second click's release is not taken as
+    // a further click.
     activeLink_ = url;
-    apply(cmd->click);
-    apply(cmd->dblclick);
+    dropPending();
+    if (cmd->click.empty()) {
+        apply(cmd->dblclick);
+    } else {
+        apply(cmd->click);
+        followUp_ = cmd->dblclick;
+    }
     swallowNextClick_ = true;
     event->accept();
 }

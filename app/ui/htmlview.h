@@ -8,9 +8,18 @@
 // The channel, one per view, is four texts (txract, txrpar1, txrpar2,
 // txrpar3) read and written with ElementAlt and SetElementAlt; a page's
 // hidden channel images give them their first values, and the command links
-// of the page write them when clicked or double-clicked (a double-click runs
-// the link's click statements first, as a browser clicks before it
-// double-clicks). Command links go to the channel only.
+// of the page write them when clicked or double-clicked. Command links go to
+// the channel only.
+//
+// A link with a click and a double-click command: a click writes the click
+// command only once the system's double-click time has passed without a
+// second click (the click command may replace the page, and the second
+// click of a double click would then find no link). A double click writes
+// the click command at once and keeps the double-click command as the
+// follow-up, which the program's command poll takes before it runs the
+// click command and writes once that has run (TakeFollowUp, WriteCommand):
+// a double click runs the first command and then the second, also when the
+// first shows another folder. A link with one command writes it at once.
 //
 // Other links: http, https and mailto addresses go to the program's URL
 // opener (uiOpenUrl); every other address does nothing. Return on the link
@@ -20,6 +29,7 @@
 #pragma once
 
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -67,6 +77,14 @@ public:
     // link.
     bool DoubleClickActiveLink();
 
+    // The double-click command a double click left to run after the click
+    // command now in the channel (empty: none); taking it clears it.
+    std::vector<HtmlChannelWrite> TakeFollowUp();
+    // Writes a command's statements into the channel (a taken follow-up).
+    void WriteCommand(const std::vector<HtmlChannelWrite>& writes);
+    // True while a click waits for the double-click time to pass.
+    bool ClickHeld() const { return heldClick_.has_value(); }
+
     // Prints the document on the program's printer, after the print dialog
     // when withDialog (cancelling prints nothing). True when it printed.
     bool Print(bool withDialog);
@@ -89,6 +107,10 @@ protected:
 private:
     void showPage(const QString& source, const std::vector<HtmlKnownLink>& known = {});
     void linkClicked(const QUrl& url);
+    void runClick(const QUrl& url, bool mayDoubleClick);
+    void releaseHeldClick();
+    // Forgets a held click and a double click's follow-up.
+    void dropPending();
     const HtmlLinkCommand* commandOf(const QUrl& url) const;
     void apply(const std::vector<HtmlChannelWrite>& writes);
 
@@ -98,4 +120,9 @@ private:
     QUrl location_;
     QUrl activeLink_;
     bool swallowNextClick_ = false;
+    bool keyClick_ = false;  // the anchorClicked under way came from Return
+    // The click statements waiting for the double-click time, and its timer.
+    std::optional<std::vector<HtmlChannelWrite>> heldClick_;
+    QTimer heldTimer_;
+    std::vector<HtmlChannelWrite> followUp_;
 };

@@ -79,15 +79,14 @@ constexpr OnPurpose kOverOnPurpose[] = {
     // The print window: the progress panel covers the window while a run
     // is busy; the preview's scroll bars stand over the page, whose drop
     // shadows lie under its edges and meet at its corner; neighbouring
-    // paging and zoom buttons share a pixel, the page label the edges of
-    // the buttons beside it.
+    // paging buttons share a pixel, the page label the edges of the
+    // buttons beside it.
     {"PrinterForm", "PWPic", "*"},
     {"PrinterForm", "VScroll1", "*"},
     {"PrinterForm", "HScroll1", "*"},
     {"PrinterForm", "PageImage", "ShadowX"},
     {"PrinterForm", "PageImage", "ShadowY"},
     {"PrinterForm", "ShadowX", "ShadowY"},
-    {"PrinterForm", "ScMinusButt", "ScPlusButt"},
     {"PrinterForm", "PageButt2", "PageButt1"},
     {"PrinterForm", "PageButt4", "PageButt3"},
     {"PrinterForm", "PageLab", "*"},

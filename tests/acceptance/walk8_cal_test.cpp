@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -356,6 +357,7 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
     int32_t shownId = 0;
     std::string shownDate;
     bool calendarShown = false;
+    bool menuStrip = true;
     {
         acc::PathResponder path({"RecordForm"});
         path.expect("RecordForm", [&](QWidget& w) {
@@ -363,6 +365,8 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
             idle();
             shot("w8-cal-new-window");
             shownId = window.FormRecordID;
+            // A new record's window offers no menu: no empty menu strip.
+            menuStrip = window.MenuBar->isVisible();
             calendarShown = m.xCal.isVisible() && RootNow.id == folder;
             RecordRec r;
             neLoadAdRec(shownId, r, false, false);
@@ -377,6 +381,7 @@ TEST(Accept, W8CalendarNewRecordOpensInTheRecordWindow) {
     shot("w8-cal-new-after");
     ASSERT_GT(shownId, 0) << "no record window on the new record";
     EXPECT_TRUE(calendarShown) << "the calendar was left while the record window was open";
+    EXPECT_FALSE(menuStrip) << "the new record's window shows an empty menu strip";
     EXPECT_EQ(shownDate, "2026-12-08");
     EXPECT_EQ(RootNow.id, folder) << "the calendar folder is no longer shown";
     EXPECT_TRUE(ACC_EVENTUALLY(m.xCal.isVisible()));

@@ -85,6 +85,20 @@ void xDoubleClickAt(QPoint global) {
          QEvent::MouseButtonPress, QEvent::MouseButtonRelease, 2);
 }
 
+void xDoubleClickLiveAt(QPoint global, int pauseMs) {
+    waitFor([] { return QApplication::activeWindow() != nullptr; }, 2000);
+    InputCount input(QEvent::MouseButtonPress, QEvent::MouseButtonRelease);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                   QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                   QString::number(pauseMs), QStringLiteral("1")});
+    // The event loop turns while xdotool clicks.
+    waitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 5000);
+    waitFor([&] { return input.seen() >= 4; }, 2000);
+    idle();
+}
+
 void xWheelAt(QPoint global, int notches, bool down) {
     // Each notch is one wheel event to the program.
     send({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),

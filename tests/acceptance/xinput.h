@@ -26,6 +26,11 @@ void xClickAt(QPoint global, int button);
 // A double click of the left button at a point of the screen.
 void xDoubleClickAt(QPoint global);
 
+// A double click of the left button at a point of the screen with pauseMs
+// between the two clicks, the program running on meanwhile (its timers
+// fire between the clicks), as a user's hand makes it.
+void xDoubleClickLiveAt(QPoint global, int pauseMs);
+
 // notches turns of the mouse wheel at a point of the screen, towards the
 // user (down) or away from the user (up).
 void xWheelAt(QPoint global, int notches, bool down);

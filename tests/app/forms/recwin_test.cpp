@@ -100,6 +100,9 @@ protected:
 TEST_F(RecWin, ListShowsTheDefaultRecordAndNavigates) {
     RecordForm w;
     ASSERT_TRUE(w.InitRecsEdit({13, 14, 10}, 3, 14));
+    // The menu strip shows while a menu is offered on it.
+    EXPECT_EQ(w.MenuBar->isVisibleTo(&w), w.recordMenus->mnuAtts.menuAction()->isVisible() ||
+                                              w.recordMenus->mnuRecLinks.menuAction()->isVisible());
     EXPECT_EQ(w.Mode(), 2);
     EXPECT_EQ(w.CurrentIndex(), 1);
     EXPECT_EQ(w.RecLab.Caption(), "2/3");
@@ -320,6 +323,14 @@ TEST_F(RecWin, NewRecordMode) {
         EXPECT_TRUE(w.CancelButt.Visible());
         EXPECT_FALSE(w.NavPic.Visible());
         EXPECT_FALSE(w.recordMenus->mnuAtts.menuAction()->isVisible());
+        // No menu is offered: no empty menu strip, and the hidden menus'
+        // access keys open nothing.
+        w.recordMenus->mnuAtts.setTitle(QStringLiteral("&Attachments"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_FALSE(w.MenuBar->isVisible());
+        QTest::keyClick(&w, Qt::Key_A, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(RecordWindowCancelled, 0);
         EXPECT_EQ(adGetData(w.ShownRecord(), -300000), "102") << "the admin user's id";
         // Cancel releases the record without storing and tells the caller.

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -613,6 +616,36 @@ TEST_F(MainLoopTest, PageCommandsRunOnceWithTheirParameters) {
     probes.clear();
     mwRunPageCommand("nobody", {"", "", ""});
     EXPECT_TRUE(probes.empty());
+}
+
+// A double click on a page link of two commands runs both, the second on the
+// poll after the first, though the first showed another folder.
+TEST_F(MainLoopTest, ADoubleClickedLinkRunsItsSecondCommandAfterTheFirst) {
+    MainForm& m = mwMainForm();
+    frSetRoot(kMain, 0, 0);
+    addFunction("second", probe("second"), {});
+    // The page pane shown, as for a page folder.
+    m.RootWB.setGeometry(0, 0, 400, 200);
+    for (QWidget* w = &m.RootWB; w; w = w->parentWidget()) w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.RootWB.SetBodyHtml("<a href=\"\" onclick=\"txract.alt='select_root'; txrpar1.alt='5'; return false;\" "
+                         "ondblclick=\"txract.alt='second'; return false;\">LINK</a>");
+    QTextCursor at = m.RootWB.document()->find(QStringLiteral("LINK"));
+    ASSERT_FALSE(at.isNull());
+    at.setPosition(at.selectionStart() + 2);
+    const QPoint link = m.RootWB.cursorRect(at).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, link, m.RootWB.viewport()->mapToGlobal(link), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m.RootWB.viewport(), &dbl);
+    ASSERT_EQ(m.RootWB.ElementAlt("txract"), std::optional<std::string>("select_root"));
+    uiTimersAdvance(50);
+    EXPECT_EQ(RootNow.id, kWork);
+    EXPECT_TRUE(probes.empty());
+    uiTimersAdvance(50);
+    EXPECT_EQ(probes, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(m.RootWB.ElementAlt("txract"), std::optional<std::string>(""));
+    uiTimersAdvance(50);
+    EXPECT_EQ(probes.size(), 1u);
 }
 
 TEST_F(MainLoopTest, RunQueryReadsItsParameterAsANumber) {

@@ -507,6 +507,35 @@ TEST_F(Calendar, DatePickerShowsThePeriodAndMarksTheShownDays) {
     EXPECT_FALSE(picker.IsMarked(QDate(2024, 7, 14)));
 }
 
+// The picker by keyboard: the arrow keys move its chosen day, into the next
+// month too, and the calendar follows; Return takes the day: the calendar
+// gets the focus with its slot on that day.
+TEST_F(Calendar, DatePickerKeysMoveTheChosenDayAndReturnTakesIt) {
+    for (const int view : {kCalDayView, kCalFullWeekView, kCalMonthView}) {
+        SCOPED_TRACE(view);
+        cal.SetViewType(view);
+        cal.SetDate(QDate(2026, 12, 29));
+        DatePicker picker;
+        picker.AttachToCalendar(&cal);
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        picker.activateWindow();
+        picker.setFocus(Qt::TabFocusReason);
+        QWidget* keys = picker.focusProxy() ? picker.focusProxy() : &picker;
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}) QTest::keyClick(keys, key);
+        EXPECT_EQ(picker.selectedDate(), QDate(2027, 1, 13));
+        EXPECT_EQ(picker.monthShown(), 1);
+        EXPECT_EQ(cal.Date(), QDate(2027, 1, 13));
+        EXPECT_TRUE(picker.IsMarked(QDate(2027, 1, 13)));
+
+        QTest::keyClick(keys, Qt::Key_Return);
+        EXPECT_EQ(cal.focusWidget(), &cal);  // the calendar's window has it next
+        EXPECT_EQ(cal.Date(), QDate(2027, 1, 13));
+        // The slot chosen is on that day: Return there makes a record on it.
+        EXPECT_EQ(cal.Selection().Begin.date(), QDate(2027, 1, 13));
+    }
+}
+
 // Placed in an area taller than its month (the calendar folder gives it
 // the page's height), the picker keeps its natural height: its day rows
 // were stretched over the whole height. A larger font makes it taller.

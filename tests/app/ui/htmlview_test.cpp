@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "testtime.h"
 #include "ui/printer.h"
 #include "ui/urlopen.h"
 #include "ui_harness.h"
@@ -66,6 +68,7 @@ struct Html : ::testing::Test {
 
     HtmlView view;
     std::vector<std::string> opened;
+    std::function<void()> pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
 };
 
 const std::string kPartLink =
@@ -107,13 +110,66 @@ TEST_F(Html, LinkFormsWriteTheChannelOnClickAndDoubleClick) {
         view.SetBodyHtml(c.page + kImages);
         ASSERT_EQ(channelOf(view), kSeeds);
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+        // A link of two commands writes its click part once the
+        // double-click time has passed.
+        EXPECT_TRUE(kzmtest::waitUntil("click held", [&] { return !view.ClickHeld(); }, 5000, pump));
         EXPECT_EQ(channelOf(view), c.afterClick);
 
         view.SetBodyHtml(c.page + kImages);
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+        // What the double click left to follow is written as the poll does
+        // once the click part has run.
+        view.WriteCommand(view.TakeFollowUp());
         EXPECT_EQ(channelOf(view), c.afterDouble);
         EXPECT_TRUE(opened.empty());  // command links never reach the opener
     }
+}
+
+// A link of two commands (a folder on a click, a query on a double click):
+// the click part waits for the double-click time, so that the folder it
+// shows does not take the page from under the second click; a double click
+// writes the click part and keeps the double-click part until the poll has
+// run the first, also when that showed another page.
+TEST_F(Html, ATwoCommandLinkRunsItsClickPartAfterTheDoubleClickTimeAndBothOnADoubleClick) {
+    const Channel first = {"select_root", "7", "", ""};
+    view.SetBodyHtml(kPartLink + "LINK</a>" + kImages);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+    EXPECT_TRUE(view.ClickHeld());
+    EXPECT_EQ(channelOf(view), kSeeds);  // nothing yet: a second click may come
+    EXPECT_TRUE(kzmtest::waitUntil("click held", [&] { return !view.ClickHeld(); }, 5000, pump));
+    EXPECT_EQ(channelOf(view), first);
+    EXPECT_TRUE(view.TakeFollowUp().empty());
+
+    // A double click: the first command now, the second after it has run.
+    view.SetBodyHtml(kPartLink + "LINK</a>" + kImages);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+    EXPECT_FALSE(view.ClickHeld());
+    EXPECT_EQ(channelOf(view), first);
+    // The poll: the follow-up taken, the first command shows another page,
+    // txract emptied, the follow-up written into the new page's channel.
+    const std::vector<HtmlChannelWrite> next = view.TakeFollowUp();
+    view.SetBodyHtml("<p>another page</p>" + kImages);
+    view.SetElementAlt("txract", "");
+    view.WriteCommand(next);
+    EXPECT_EQ(channelOf(view), (Channel{"run_query", "3", "", ""}));
+    EXPECT_TRUE(view.TakeFollowUp().empty());
+
+    // A page shown while a click waits drops the click: its link is gone.
+    view.SetBodyHtml(kPartLink + "LINK</a>" + kImages);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+    ASSERT_TRUE(view.ClickHeld());
+    view.SetBodyHtml("<p>another page</p>" + kImages);
+    EXPECT_FALSE(view.ClickHeld());
+    EXPECT_EQ(channelOf(view), kSeeds);
+
+    // Return on the link makes no double click: the click part at once.
+    view.SetBodyHtml("<p>x</p>" + kPartLink + "LINK</a>" + kImages);
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(&view, Qt::Key_Tab);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_FALSE(view.ClickHeld());
+    EXPECT_EQ(channelOf(view), first);
 }
 
 TEST_F(Html, ScriptsAndChannelImagesAreTakenOut) {
@@ -158,6 +214,7 @@ TEST_F(Html, TwoViewsKeepSeparateChannels) {
     view.SetBodyHtml(kPartLink + "LINK</a>" + kImages);
     other.SetBodyHtml(kImages);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+    ASSERT_TRUE(kzmtest::waitUntil("click held", [&] { return !view.ClickHeld(); }, 5000, pump));
     EXPECT_EQ(view.ElementAlt("txract"), std::optional<std::string>("select_root"));
     EXPECT_EQ(other.ElementAlt("txract"), std::optional<std::string>("a0"));
     other.SetElementAlt("txrpar1", "9");
@@ -280,6 +337,7 @@ TEST_F(Html, RightClickOpensNoMenuAndDoubleClicksTheActiveLink) {
     EXPECT_FALSE(view.DoubleClickActiveLink());  // no link is active yet
 
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, linkPoint());
+    ASSERT_TRUE(kzmtest::waitUntil("click held", [&] { return !view.ClickHeld(); }, 5000, pump));
     ASSERT_EQ(view.ElementAlt("txract"), std::optional<std::string>("select_root"));
     QContextMenuEvent right(QContextMenuEvent::Mouse, linkPoint(), view.viewport()->mapToGlobal(linkPoint()));
     QApplication::sendEvent(view.viewport(), &right);

@@ -1,6 +1,7 @@
 // The folder page view: link tags turned into anchors (one table on the
 // produced page text), and pages rendered into a real HTML view offscreen,
 // clicked and double-clicked, rendered again without loading the blank page.
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 #include <QTextCursor>
@@ -16,6 +17,7 @@
 #include "core/partext.h"
 #include "core/textroutines.h"
 #include "fake_services.h"
+#include "testtime.h"
 #include "persist/dbopen.h"
 #include "persist/folders.h"
 #include "records/textexpand.h"
@@ -154,9 +156,17 @@ TEST_F(FolderPageView, ClicksAndDoubleClicksReachTheChannelAsWritten) {
     EXPECT_TRUE(view.LocationUrl().endsWith(QStringLiteral("KZM_VN/empty.html")));
     EXPECT_EQ(channelOf(view), (Channel{"", "", "", ""}));
 
+    // A click on a link of two commands writes once the double-click time
+    // has passed.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointOf("LINK"));
+    EXPECT_TRUE(kzmtest::waitUntil(
+        "click held", [this] { return !view.ClickHeld(); }, 5000,
+        [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
     EXPECT_EQ(channelOf(view), (Channel{"select_root", "7", "", ""}));
+    // A double click: the click's command, the double click's to follow it.
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointOf("LINK"));
+    EXPECT_EQ(channelOf(view), (Channel{"select_root", "7", "", ""}));
+    view.WriteCommand(view.TakeFollowUp());
     EXPECT_EQ(channelOf(view), (Channel{"run_query", "3", "", ""}));
 
     // Quotes and braces pass through exactly; a single link's double-click
