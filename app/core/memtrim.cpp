@@ -13,9 +13,32 @@ MemTrimHooks& memTrimHooks() {
     return h;
 }
 
-void coReleaseJobMemory() {
+namespace {
+
+int gHolds = 0;
+bool gPutOff = false;
+
+void releaseNow() {
     if (const auto& release = memTrimHooks().releaseCaches) release();
     coReleaseFreedMemory();
+}
+
+}  // namespace
+
+void coReleaseJobMemory() {
+    if (gHolds > 0) {
+        gPutOff = true;
+        return;
+    }
+    releaseNow();
+}
+
+JobMemoryHold::JobMemoryHold() { ++gHolds; }
+
+JobMemoryHold::~JobMemoryHold() {
+    if (--gHolds > 0 || !gPutOff) return;
+    gPutOff = false;
+    releaseNow();
 }
 
 long long coResidentBytes() {

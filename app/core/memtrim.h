@@ -20,8 +20,22 @@ struct MemTrimHooks {
 };
 MemTrimHooks& memTrimHooks();
 
-// The end of a large job: releaseCaches, then coReleaseFreedMemory.
+// The end of a large job: releaseCaches, then coReleaseFreedMemory. Put off
+// while a JobMemoryHold lives, to the end of the last one.
 void coReleaseJobMemory();
+
+// Work made of several large jobs in a row over the same records (a stored
+// query: the selection, then the sort of its hits) keeps what the first
+// read for the next: the job ends inside the hold give nothing back, the
+// hold's end gives back once what they would have (however the work ended:
+// done, cancelled, failed). Window thread only, as the jobs' ends are.
+class JobMemoryHold {
+public:
+    JobMemoryHold();
+    ~JobMemoryHold();
+    JobMemoryHold(const JobMemoryHold&) = delete;
+    JobMemoryHold& operator=(const JobMemoryHold&) = delete;
+};
 
 // Returns the freed memory of the process's heaps to the system (the pages
 // of free blocks; what is in use stays). Costs a walk over the heaps: a few

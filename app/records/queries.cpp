@@ -64,6 +64,9 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
     std::vector<int32_t> ids;
     std::vector<int32_t> order;
     SortOutcome sorted = SortOutcome::NoSort;
+    // The sort reads the hits the selection just read: what the selection
+    // cached stays for it, and both give their memory back at the sort's end.
+    std::optional<JobMemoryHold> memoryHold(std::in_place);
     // A long selection runs as long work of its own (adSelectRecordsEx);
     // a Cancel there selects nothing and says nothing.
     if (adSelectQueryRecords(folderId, query.includeSubfolders != 0, query.ruleSetId, context, {}, count, ids,
@@ -76,6 +79,7 @@ int32_t adRunQueryEx(int32_t queryId, const RecordRec& context, VarFrame& vars, 
         sorted = neSortRecordIds(ids, count, ParGet(p, "sort"), order, false);
         if (sorted == SortOutcome::Cancelled) return 0;
     }
+    memoryHold.reset();
     const int32_t limit = ParGetNum(p, "limitrecn");
     const int32_t found = count;
     if (ParGetNum(p, "limitrec") == 1 && limit >= 0 && count > limit) count = limit;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/longwork.h"
+#include "core/memtrim.h"
 #include "core/partext.h"
 #include "core/progress.h"
 #include "core/services.h"
@@ -355,6 +356,8 @@ void adQueryRecordIds(int32_t queryIndex, int32_t& count, std::vector<int32_t>& 
     const bool ask = !given1 && !given2;
     const int32_t folderId = tfFolderIdParam(ParGet(query.props, "folder"), vars, true);
     const int32_t distinct = ParGetNum(query.props, "distinct");
+    // The sort reads the hits the selection just read (see adRunQueryEx).
+    const JobMemoryHold memoryHold;
     if (adSelectQueryRecords(folderId, query.includeSubfolders != 0, query.ruleSetId, context, answers, count, ids,
                              vars, true, ask, distinct) == 0) {
         count = 0;

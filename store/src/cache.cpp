@@ -226,7 +226,7 @@ void forgetAll() {
     std::unordered_map<int32_t, Entry>().swap(c.others);
     c.count = 0;
     c.total = 0;
-    flCacheMemTrim();
+    flCacheMemTrim(kCacheMemSpareKeep);
 }
 
 }  // namespace

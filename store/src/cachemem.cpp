@@ -26,6 +26,7 @@ constexpr size_t kSlabBytes = kHugePage;
 
 struct CacheArena {
     std::vector<uint8_t*> slabs;
+    size_t carved = 0;  // slabs handed out from; the rest are kept spare
     uint8_t* next = nullptr;  // the unused rest of the newest slab
     size_t left = 0;
     std::array<std::vector<uint8_t*>, kClasses> free;
@@ -73,11 +74,17 @@ uint8_t* flCacheMemTake(uint32_t n) {
                 a.next += (k + 1) * kClassBytes;
                 a.left -= (k + 1) * kClassBytes;
             }
-            a.slabs.reserve(a.slabs.size() + 1);
-            // The first slab in ordinary pages: a small database's whole
-            // cache fits it (see flMapHuge).
-            a.next = static_cast<uint8_t*>(flMapHuge(kSlabBytes, true, !a.slabs.empty()));
-            a.slabs.push_back(a.next);
+            if (a.carved < a.slabs.size()) {
+                // A slab kept from an earlier run: already backed.
+                a.next = a.slabs[a.carved++];
+            } else {
+                a.slabs.reserve(a.slabs.size() + 1);
+                // The first slab in ordinary pages: a small database's
+                // whole cache fits it (see flMapHuge).
+                a.next = static_cast<uint8_t*>(flMapHuge(kSlabBytes, true, !a.slabs.empty()));
+                a.slabs.push_back(a.next);
+                a.carved = a.slabs.size();
+            }
             a.left = kSlabBytes;
         }
         at = a.next;
@@ -109,16 +116,19 @@ bool flCacheMemSameBlock(uint32_t n, uint32_t m) noexcept {
     return c == classOf(m) && !onHeap(c);
 }
 
-void flCacheMemTrim() noexcept {
+void flCacheMemTrim(size_t keep) noexcept {
     CacheArena& a = arena();
     if (a.inUse != 0) return;
     // The first slab stays, whole, for the next copies (the cache of the
-    // next database opened, often this one again): on the machines the
-    // library runs on, a fresh slab costs far more than a reused one.
-    for (size_t k = 1; k < a.slabs.size(); ++k) flUnmapHuge(a.slabs[k], kSlabBytes);
-    if (a.slabs.size() > 1) a.slabs.resize(1);
+    // next database opened, often this one again), and whole slabs up to
+    // `keep` bytes besides: on the machines the library runs on, a fresh
+    // slab (mapped and backed anew) costs far more than a reused one.
+    const size_t kept = std::min(a.slabs.size(), 1 + keep / kSlabBytes);
+    for (size_t k = kept; k < a.slabs.size(); ++k) flUnmapHuge(a.slabs[k], kSlabBytes);
+    a.slabs.resize(kept);
     // Swapped with empty lists: `= {}` would keep their memory.
     for (auto& list : a.free) std::vector<uint8_t*>().swap(list);
+    a.carved = a.slabs.empty() ? 0 : 1;
     a.next = a.slabs.empty() ? nullptr : a.slabs.front();
     a.left = a.slabs.empty() ? 0 : kSlabBytes;
 }

@@ -8,6 +8,7 @@
 // are still caught. Used under the database lock, as the cache is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace strovane {
@@ -19,8 +20,14 @@ void flCacheMemGive(uint8_t* at, uint32_t n) noexcept;
 // True when a block taken for n bytes serves m bytes as well (both small
 // and of one size class).
 bool flCacheMemSameBlock(uint32_t n, uint32_t m) noexcept;
-// Releases the slabs but the first when no block is in use (the cache was
-// emptied); the first is handed out again from its start.
-void flCacheMemTrim() noexcept;
+// Slab memory kept between jobs beside the first slab: the copies of a
+// query's hits over a large folder (tens of megabytes) are taken again by
+// the next job from slabs already backed instead of fresh ones.
+inline constexpr size_t kCacheMemSpareKeep = size_t(32) << 20;
+
+// When no block is in use (the cache was emptied), releases the slabs but
+// the first and whole slabs up to `keep` bytes besides; the kept ones are
+// handed out again from the first slab's start.
+void flCacheMemTrim(size_t keep) noexcept;
 
 }  // namespace strovane

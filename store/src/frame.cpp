@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cache.h"
+#include "cachemem.h"
 #include "errors.h"
 #include "failure.h"
 #include "format.h"
@@ -65,6 +66,9 @@ void flClose() {
     // costs far more than memory reused.
     flTrimSparePages(StoreFile::kSpareKeep);
     flReleaseSpareWholeFile();
+    // The element cache keeps its first slab only: the spare slabs kept
+    // between jobs are the closed database's.
+    flCacheMemTrim(0);
     flReleaseHeadTypes();
     // The sorts' spare blocks (up to 64 MiB) are the closed database's: a
     // program that closed its database gives them back.
@@ -86,6 +90,7 @@ void flReleaseMemory() {
     // With no database open (the user closed it) nothing is kept for the
     // next one; while one is open, what a batch's end keeps.
     flTrimSparePages(flIsOpen() ? StoreFile::kSpareKeep : 0);
+    if (!flIsOpen()) flCacheMemTrim(0);
     // The element buffer grew to the largest element read (a million-record
     // folder's list: megabytes); with no database open and no server read
     // through it, it goes back to its first size (an open starts from that).

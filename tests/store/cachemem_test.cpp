@@ -1,7 +1,8 @@
 // The element cache's copy memory: blocks of every size hold their bytes
 // independently of each other while blocks are taken and given back in any
-// order, and a block given back is reused; the cache keeps exact contents
-// through a long run of reads, rewrites and deletes.
+// order, a block given back is reused, and so are the slabs kept between
+// runs; the cache keeps exact contents through a long run of reads,
+// rewrites and deletes.
 #include <cstring>
 #include <random>
 #include <string>
@@ -90,15 +91,24 @@ TEST(CacheMemTest, BlocksOfEverySizeKeepTheirBytes) {
     }
     for (const Held& h : held) ASSERT_TRUE(intact(h)) << "block of " << h.n << " bytes overwritten";
     held.clear();
-    flCacheMemTrim();
-    // After the slabs went back (all but the first, handed out anew), new
-    // blocks keep their bytes.
-    Held h;
-    h.n = 500;
-    h.bytes = CacheBytes(h.n);
-    h.fill = 9;
-    fillBlock(h);
-    EXPECT_TRUE(intact(h));
+    // After the slabs went back (all but the first and, with a spare bound,
+    // the kept ones, all handed out anew), blocks taken from the kept slabs
+    // and from fresh ones beyond them keep their bytes.
+    for (const size_t keep : {kCacheMemSpareKeep, size_t(0)}) {
+        flCacheMemTrim(keep);
+        std::vector<Held> again;
+        for (size_t k = 0; k < (kCacheMemSpareKeep >> 14) + 400; ++k) {
+            Held h;
+            h.n = 16000 + static_cast<uint32_t>(k % 300);
+            h.bytes = CacheBytes(h.n);
+            ASSERT_NE(h.bytes.get(), nullptr);
+            h.fill = static_cast<uint8_t>(k * 7 + 1);
+            fillBlock(h);
+            again.push_back(std::move(h));
+        }
+        for (const Held& h : again) ASSERT_TRUE(intact(h)) << "block of " << h.n << " bytes overwritten";
+    }
+    flCacheMemTrim(0);
 }
 
 // Through the cache: every element read is cached, rewrites and deletes

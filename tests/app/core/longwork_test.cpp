@@ -209,7 +209,8 @@ TEST(LongWork, HeldOffPanelShowsNothingAndLetsNoEventsThrough) {
 
 // The memory the work took goes back when the outermost run ends, done or
 // cancelled part way; not at an inner run's end, nor for a run whose panel
-// is held off (inside a record's change handling).
+// is held off (inside a record's change handling); under a hold, once at
+// its end.
 TEST(LongWork, TheOuterRunsEndGivesTheMemoryBackDoneOrCancelled) {
     kzmtest::FakeProgress panel;
     Windows windows;
@@ -232,6 +233,22 @@ TEST(LongWork, TheOuterRunsEndGivesTheMemoryBackDoneOrCancelled) {
         LongWork work("Working");
     }
     EXPECT_EQ(released, 2);
+    // Runs in a row under a hold (a query's selection, then its sort, one
+    // of them cancelled) give back once, at the hold's end.
+    {
+        JobMemoryHold hold;
+        { LongWork select("Running the query"); }
+        {
+            JobMemoryHold nested;
+            LongWork sort("Sorting the records");
+            mwAskStop();
+            EXPECT_FALSE(sort.step(30));
+        }
+        EXPECT_EQ(released, 2) << "given back inside the hold";
+    }
+    EXPECT_EQ(released, 3);
+    { JobMemoryHold idle; }
+    EXPECT_EQ(released, 3) << "a hold without a run's end gave back";
     memTrimHooks().releaseCaches = {};
 }
 
