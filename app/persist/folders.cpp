@@ -255,6 +255,16 @@ void removePositions(std::vector<int32_t>& list, int32_t count, const std::vecto
     list.erase(out, list.end());
 }
 
+// The bytes a folder's element starts with: its type and its head, as a
+// whole write of the folder puts them (the subfolder ids and the list follow).
+std::string folderHeadBytes(FolderRec& folder) {
+    F2Capture capture;
+    int32_t type = kTypeFolder;
+    f2Do4(type);
+    neSerializeFolder(kStreamWrite, folder, true);
+    return std::move(capture.bytes());
+}
+
 // Writes what appending ids to a folder's list changed: the record count
 // and the new ids behind the old end, as one change of the store. The
 // store refuses (false) unless the element holds exactly the old list's
@@ -265,14 +275,7 @@ bool patchFolderAppend(int32_t id, FolderRec& folder, int32_t oldCount) {
         folder.recordIds.size() < static_cast<size_t>(folder.recordCount) ||
         folder.subfolderCount < 0)
         return false;
-    std::string head;
-    {
-        F2Capture capture;
-        int32_t type = kTypeFolder;
-        f2Do4(type);
-        neSerializeFolder(kStreamWrite, folder, true);
-        head = std::move(capture.bytes());
-    }
+    const std::string head = folderHeadBytes(folder);
     // The head ends with the record count, the subfolder count, the parent
     // and the table sheet; the subfolder ids and then the list follow.
     const int64_t countAt = static_cast<int64_t>(head.size()) - 16;
@@ -296,14 +299,7 @@ bool patchFolderRange(int32_t id, FolderRec& folder, int32_t lo, int32_t hi) {
     if (!a || lo < 0 || hi < lo || hi >= folder.recordCount ||
         folder.recordIds.size() < static_cast<size_t>(folder.recordCount) || folder.subfolderCount < 0)
         return false;
-    std::string head;
-    {
-        F2Capture capture;
-        int32_t type = kTypeFolder;
-        f2Do4(type);
-        neSerializeFolder(kStreamWrite, folder, true);
-        head = std::move(capture.bytes());
-    }
+    const std::string head = folderHeadBytes(folder);
     // The subfolder ids and then the list follow the head.
     const int64_t listAt = static_cast<int64_t>(head.size()) + 4 * int64_t(folder.subfolderCount);
     const int64_t size = listAt + 4 * int64_t(folder.recordCount);
