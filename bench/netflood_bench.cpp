@@ -11,6 +11,7 @@
 // settles for 5; the full run (KZM_BENCH_FULL=1) floods for 60 seconds and
 // settles for 60, as a user measured it. The figures are printed and kept as
 // test properties; no time is checked.
+#include <malloc.h>
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -116,6 +117,10 @@ protected:
         for (auto& p : peers) r.closed += p->closed() ? 1 : 0;
         r.worstAnswer = victim() ? victim()->worst : -1;
         peers.clear();
+        // The peers' frames were built in their sender threads' own heaps;
+        // those are the attackers' bytes, not the server's, and are given
+        // back here so that what stays is what the server holds.
+        ::malloc_trim(0);
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < settleMs) {
