@@ -446,7 +446,9 @@ TEST(NetQuery, ClientsBehindAnotherClientsLongRequestKeepTheirConnection) {
     const std::vector<int32_t> localSort = runSort(big);
     ffClose();
 
-    const int32_t silence = kzmtest::scaledMs(400);
+    // Long enough that a slowed build (address sanitizer, a busy machine)
+    // still hears the server's beat, a fifth of it, well within it.
+    const int32_t silence = kzmtest::scaledMs(1000);
     const int32_t port = freeSharePort();
     const pid_t pid = startQueryServer(db, dir.path + "/server", port, silence / 5, silence * 2);
     ASSERT_GT(pid, 0);
