@@ -501,12 +501,9 @@ private:
 ListBox::ListBox(QWidget* parent)
     : QListWidget(parent), Control(*this, kWindowBack, QPalette::Base, kWindowText, QPalette::Text) {
     new ShiftRangeClicks(*this);
-    new ClicksOnTheChosenItem(*this, [this] {
-        fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
-    });
-    connect(this, &QListWidget::currentRowChanged, this, [this] {
-        fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); });
-    });
+    const auto click = [this] { fire(CtlKind::ListBox, CtlChange::ListIndex, [this](CtlEvent) { emit Click(); }); };
+    new ClicksOnTheChosenItem(*this, click);
+    connect(this, &QListWidget::currentRowChanged, this, click);
 }
 
 void ListBox::AddItem(std::string_view text, int index) {

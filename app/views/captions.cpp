@@ -53,10 +53,6 @@ void updateRecordNav() {
     if (s.RecNavNext) s.RecNavNext->setEnabled(n > 0 && n < total);
 }
 
-}  // namespace
-
-namespace {
-
 // The counter's text: it stands on the folder strip, whose name stops
 // before it, so the strip is drawn again when the counter's new width
 // moved it.
